@@ -332,7 +332,8 @@ void XAEditCommand::MarkCurrentPageChanged(bool on) {
   if (IsLoggingChanges()) RecordChangeArea(CurrentLogId(), ASFixedRect{}, ASFixedRect{}, false);
 }
 
-void XAEditCommand::NotePageChanged(int32_t page, bool whole) {
+void XAEditCommand::MarkPageChanged(int32_t page, bool whole) {
+  fChanged = true;
   if (!whole) return;
   if (page == GetShownPageIndex()) {
     if (XAPage* p = GetPageByIndex(page)) {
@@ -363,7 +364,7 @@ void XAEditCommand::Publish() {
     fContext->SetAreaListener([this](const double before[4], const double after[4]) {
       AddRedrawArea(FixedRectOf(before), FixedRectOf(after));
     });
-    fContext->SetPageChangeListener([this](int32_t page, bool whole) { NotePageChanged(page, whole); });
+    fContext->SetPageChangeListener([this](int32_t page, bool whole) { MarkPageChanged(page, whole); });
     fContext->SetDocumentChangeListener([this] { MarkCurrentPageChanged(true); });
     fContext->SetPageListener([this](XAEditContext::PageEvent event, int32_t page) {
       if (event == XAEditContext::PageEvent::kGoing)
@@ -408,6 +409,30 @@ void XAEditCommand::Do() {
   // A run that reports works on the text as typed so far.
   if (fReport) CommitPendingTextEdit();
   SetCurrentEdit(this, true);
+  XASelection* selection = XASelection::GetCurrentRaw();
+  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
+  // A redo replaces and removes elements: the list lets go of them first
+  // (their marks stay) and is rebuilt afterwards. The first run works on the
+  // list as it is.
+  if (fromMarks && !fFirstRun) Forget(*selection);
+  RunUnderEditColors([this] {
+    if (fFirstRun)
+      FirstRun();
+    else
+      Redo();
+  });
+  // Elements the run replaced or removed leave the selection; replacements
+  // that kept their marks enter it.
+  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
+  SetCurrentEdit(nullptr, true);
+}
+
+int32_t XAEditCommand::Execute() {
+  Do();
+  return 0;
+}
+
+void XAEditCommand::RunUnderEditColors(const std::function<void()>& body) {
   // Every run starts from the default colour settings; an operation may
   // set explicit ones for the rest of its run. The colour conversions read
   // them as the edit's settings.
@@ -415,26 +440,13 @@ void XAEditCommand::Do() {
   if (colors) colors->SetAllDefault();
   // On the colour-settings stack for the time of the run.
   std::unique_ptr<EditColorLayer> layer(colors ? new EditColorLayer(*colors) : nullptr);
-  XASelection* selection = XASelection::GetCurrentRaw();
-  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
-  // A redo replaces and removes elements: the list lets go of them first
-  // (their marks stay) and is rebuilt afterwards. The first run works on the
-  // list as it is.
-  if (fromMarks && !fFirstRun) Forget(*selection);
   try {
-    if (fFirstRun)
-      FirstRun();
-    else
-      Redo();
+    body();
   } catch (...) {
     // Nothing stays current or running when the run fails.
     Abandon();
     throw;
   }
-  // Elements the run replaced or removed leave the selection; replacements
-  // that kept their marks enter it.
-  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
-  SetCurrentEdit(nullptr, true);
 }
 
 void XAEditCommand::FirstRun() {

@@ -46,7 +46,7 @@ class NamedPageMark : public XAVOperation {
   int32_t GetKind() const override { return kActionOperation; }
   uint32_t GetObjectMask() const override { return kPageKind; }
   void GetDescription(GText& out) const override { out = GText(fName); }
-  void VisitPage(XANode& page) override { GetCurrentEdit()->NotePageChanged(page.GetPageNumber(), true); }
+  void VisitPage(XANode& page) override { GetCurrentEdit()->MarkPageChanged(page.GetPageNumber(), true); }
 
  private:
   const char* fName;
