@@ -2,23 +2,34 @@
 // plughost cannot reach: the user's cancel in the middle of the pages, the
 // cancel state a host error leaves, the removed-pages list and the
 // compression of the document's objects after the pages.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "binding/CosCalls.h"
+#include "binding/SupportCalls.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/cos/XAParamStore.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
 #include "platform/win/WinWindows.h"
 #include "report/ReportDatabase.h"
 #include "session/SVPageRunCommand.h"
 #include "tests/session/EditFixture.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
 
 namespace edit_test {
 namespace {
 
-// On one page: raises a host error, posts the user's Escape, or takes the
+// On one page: raises a host error, posts the user's Escape, finds no
+// content (of this page or of one the host does not have), or takes the
 // page out of the document as a page-removing fix does.
 class PageRunProbe : public XAVOperation {
  public:
-  enum What { kNothing, kHostError, kEscape, kRemove };
+  enum What { kNothing, kHostError, kEscape, kRemove, kNoContent, kNoPage };
   PageRunProbe(What what, int32_t page) : fWhat(what), fPage(page) { SetTypeCode(1010); }
   int32_t GetKind() const override { return kActionOperation; }
   uint32_t GetObjectMask() const override { return kPageKind; }
@@ -33,6 +44,11 @@ class PageRunProbe : public XAVOperation {
       case kEscape:
         PostMessageA(nullptr, WM_KEYDOWN, 0x1B, 0);
         break;
+      case kNoContent:
+        throw XAPage::EXNilContent(page.GetPageNumber());
+      case kNoPage:
+        // As for a page the host cannot give at all.
+        throw XAPage::EXNilContent(99);
       case kRemove: {
         fDone = true;
         XAEditContext* edit = XAEditContext::Current();
@@ -84,7 +100,7 @@ class PageRunTest : public EditTest {
   }
 };
 
-TEST_F(PageRunTest, CancelAndHostErrorsLeaveTheirStateAndOnlyAFinishedRunCompresses) {
+TEST_F(PageRunTest, CancelErrorsAndMissingContentLeaveTheirStateAndOnlyASoundRunCompresses) {
   const struct {
     const char* name;
     PageRunProbe::What what;
@@ -92,12 +108,17 @@ TEST_F(PageRunTest, CancelAndHostErrorsLeaveTheirStateAndOnlyAFinishedRunCompres
     int visits;
     bool cancelled;
     int32_t errorPage;  // -1: no error recorded
+    bool failed;
     bool merged;
   } cases[] = {
-      {"a quiet run", PageRunProbe::kNothing, -1, 4, false, -1, true},
+      {"a quiet run", PageRunProbe::kNothing, -1, 4, false, -1, false, true},
       // The page loop ends after the third page's operation.
-      {"Escape on the third page", PageRunProbe::kEscape, 2, 3, true, -1, false},
-      {"a host error on the second page", PageRunProbe::kHostError, 1, 4, false, 1, true},
+      {"Escape on the third page", PageRunProbe::kEscape, 2, 3, true, -1, false, false},
+      {"a host error on the second page", PageRunProbe::kHostError, 1, 4, false, 1, false, true},
+      // A page without content ends the pages; a sound page does not fail
+      // the run, one the host does not have does, and nothing is merged.
+      {"no content on the second page", PageRunProbe::kNoContent, 1, 2, false, 1, false, true},
+      {"no content of a page the host lacks", PageRunProbe::kNoPage, 1, 2, false, 99, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +135,7 @@ TEST_F(PageRunTest, CancelAndHostErrorsLeaveTheirStateAndOnlyAFinishedRunCompres
     SVPageRunCommand::SetCompressAfterRun(false);
     EXPECT_EQ(probe->visits, c.visits);
     EXPECT_EQ(SVPageRunCommand::WasCancelled(), c.cancelled);
-    EXPECT_FALSE(SVPageRunCommand::HasFailed());
+    EXPECT_EQ(SVPageRunCommand::HasFailed(), c.failed);
     int32_t errorPage = -1;
     XACosDict::OpenChildAt(&results, 0, 0).GetInt(17, errorPage);
     EXPECT_EQ(errorPage, c.errorPage);
@@ -142,6 +163,60 @@ TEST_F(PageRunTest, ThePageThatMovesIntoARemovedPagesPlaceRunsNext) {
   // Every page left met both operations; the removed one only the first.
   EXPECT_EQ(removal->visits, 4);
   EXPECT_EQ(after->visits, 3);
+}
+
+TEST_F(PageRunTest, ADocumentThatBarsChangesKeepsItsPagesAndTheResultsSaySo) {
+  std::string folder = (std::filesystem::temp_directory_path() / "dvpagerun-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string plain = folder + "/plain.pdf";
+  std::ofstream(plain, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+       StreamObject("", "2 w 10 10 m 150 150 l S")});
+  const struct {
+    const char* qpdfOptions;
+    bool barred;
+  } cases[] = {
+      {"", false},
+      {"--encrypt '' owner 256 --modify=none --", true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qpdfOptions);
+    const std::string file = folder + "/checked" + std::to_string(n++) + ".pdf";
+    int status = -1;
+    ToolOutput(std::string("qpdf ") + c.qpdfOptions + " '" + plain + "' '" + file + "' 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    ASPathName path =
+        ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
+    AVDoc view = AVDocOpenFromFile(path, ASGetDefaultFileSys(), nullptr);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    ASSERT_NE(view, nullptr);
+    XADocumentRecord* record = OnDocumentOpened(view);
+    ASSERT_NE(record, nullptr);
+    SetCurrentDocumentRecord(record);
+    session_ = GetCurrentDocumentSession();
+    ASSERT_NE(session_, nullptr);
+    PDDoc doc = AVDocGetPDDoc(view);
+    PDPage page = PDDocAcquirePage(doc, 0);
+    const CosObj contents = CosDictGet(PDPageGetCosObj(page), ASAtomFromString("Contents"));
+    ReportDatabase results(PDDocGetCosDoc(doc), CosNewDict(PDDocGetCosDoc(doc), true, 4));
+    SetNextEditMode(3);
+    XAVActionSequence sequence(1095, 0, -1, -1);
+    sequence.AppendLight(new LineWeightFix(5));
+    EXPECT_EQ(SVPageRunCommand::Run(sequence, *session_, &results), 0);
+    // The changed page is written back only where the document allows it;
+    // else the results hold the refusal.
+    const bool rewritten =
+        !CosObjEqual(CosDictGet(PDPageGetCosObj(page), ASAtomFromString("Contents")), contents);
+    EXPECT_EQ(rewritten, !c.barred);
+    EXPECT_EQ(CosObjGetType(CosDictGet(results.Root(), ParamKeyToAtom(1))) == CosArray, c.barred);
+    PDPageRelease(page);
+    RemoveDocumentRecord(record);
+    session_ = nullptr;
+    host_->App().Close(host_->App().Doc(view), true);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
