@@ -59,7 +59,7 @@ void SVPageRunCommand::NoteChange(XAVOperation* change) {
   if (IsLoggingChanges()) fLogIds.push_back(SourceIndexOf(fCurrentItem));
 }
 
-void SVPageRunCommand::TakeChanges() {
+void SVPageRunCommand::CollectChanges(int32_t) {
   if (!fContext) return;
   for (auto& change : fContext->TakeRecordedChanges()) NoteChange(change.release());
 }
@@ -100,34 +100,14 @@ bool SVPageRunCommand::RunPages() {
   fState = kRunning;
   ClearChangedAreas();
   const bool certified = IsCertified();
-  std::unique_ptr<XAVActionSequence> list;
-  if (certified) {
-    BeginCertifiedChanges();
-    list.reset(fSequence.BuildEvaluationList2(fSourceIndex));
-  } else {
-    list.reset(fSequence.BuildEvaluationList());
-  }
+  std::unique_ptr<XAVActionSequence> list(BuildRunList(certified));
   const int32_t n = list->Count();
-  for (int32_t i = 0; i < n; ++i) list->At(i)->BeginRun();
   Publish();
   XADocument* model = SessionDocument();
   PDDoc doc = HostDocument();
-
-  // The operations' document visits, before the pages and after them; a
-  // host error there is passed by.
-  auto documentPass = [&](bool before) {
-    if (!model) return;
-    for (int32_t i = 0; i < n; ++i) {
-      XAVOperation* item = list->At(i);
-      if (item->TopDown() != before) continue;
-      fCurrentItem = i;
-      fLogging = certified && item->GetKind() == kActionOperation;
-      RunInHostFrame([&] { item->VisitDocument(*model); });
-      TakeChanges();
-    }
-    fCurrentItem = -1;
-  };
-  documentPass(true);
+  // The operations' document visits come before the pages and after them;
+  // a host error there is passed by.
+  DocumentPass(*list, certified, true);
 
   const int32_t count = model ? model->GetPageCount() : 0;
   fPageCountAtStart = count;
@@ -158,24 +138,14 @@ bool SVPageRunCommand::RunPages() {
         // questions one after the other: the elements keep the answers.
         XAElementSharedReads shared;
         for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
-          fCurrentItem = i;
-          XAVOperation* item = list->At(i);
-          fLogging = certified && item->GetKind() == kActionOperation;
-          fContext->SetTracksAllPages(fLogging);
-          shared.Allow(item->OnlyReads());
-          const ASInt32 code = RunInHostFrame([&] { page->AcceptExecute(*item); });
-          TakeChanges();
+          const ASInt32 code = VisitPageWithItem(*list, i, *page, certified, shared);
+          CollectChanges(i);
           if (code != 0) pageError(fCurrentPage);
           progress.Step(0, 1);
           if (progress.PollCancel()) break;
         }
       }
-      if (fPageRemoved) {
-        // The page that moved into the removed one's place runs next.
-        --fCurrentPage;
-        fRemovals.emplace_back(fCurrentPage, fCurrentItem);
-        --last;
-      }
+      if (fPageRemoved) NoteRemovedPage(last);
       fCurrentItem = -1;
       if (fChanged && !fPageRemoved) {
         if (canModify) {
@@ -215,7 +185,7 @@ bool SVPageRunCommand::RunPages() {
   }
   SetPageExceptionsEnabled(false);
   fCurrentItem = -1;
-  documentPass(false);
+  DocumentPass(*list, certified, false);
 
   if (!runFailed) {
     if (doc) RunInHostFrame([&] { EmbedCreatedFonts(doc); });
@@ -244,7 +214,7 @@ void SVPageRunCommand::CompressObjects() {
   model->PushBit(true);
   const ASInt32 code = RunInHostFrame([&] { fix.VisitDocument(*model); });
   model->PopBit();
-  TakeChanges();
+  CollectChanges(-1);
   if (code != 0) runFailed = true;
   ProgressReporter::Instance().Step(fPageCountAtStart, 0);
 }

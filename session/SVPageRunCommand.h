@@ -53,7 +53,7 @@ class SVPageRunCommand : public XAEditCommand {
   bool RunPages();
   // The change records the operations left since the last call, each
   // through the change notice.
-  void TakeChanges();
+  void CollectChanges(int32_t item) override;
   // The page's index under key 17 of the result dictionary's error record.
   void RecordPageError(int32_t page);
   void CompressObjects();

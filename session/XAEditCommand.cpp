@@ -454,14 +454,7 @@ void XAEditCommand::FirstRun() {
   ClearChangedAreas();
   TextEditorBeforeRun();
   const bool certified = IsCertified();
-  std::unique_ptr<XAVActionSequence> list;
-  if (certified) {
-    BeginCertifiedChanges();
-    list.reset(fSequence.BuildEvaluationList2(fSourceIndex));
-  } else {
-    list.reset(fSequence.BuildEvaluationList());
-  }
-  for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->BeginRun();
+  std::unique_ptr<XAVActionSequence> list(BuildRunList(certified));
   if (!fRecorder) fRecorder = std::make_unique<XAVPageStructureRecorder>(-1);
   fRecorderActive = true;
   Publish();
@@ -528,9 +521,41 @@ void XAEditCommand::FirstRun() {
   fApplied = true;
 }
 
-void XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
+XAVActionSequence* XAEditCommand::BuildRunList(bool certified) {
+  XAVActionSequence* list = nullptr;
+  if (certified) {
+    BeginCertifiedChanges();
+    list = fSequence.BuildEvaluationList2(fSourceIndex);
+  } else {
+    list = fSequence.BuildEvaluationList();
+  }
+  for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->BeginRun();
+  return list;
+}
+
+ASInt32 XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
   const ASInt32 code = RunInHostFrame([&] { node.AcceptExecute(item); });
   if (code != 0) fFaults.push_back({fCurrentPage, fCurrentItem, code});
+  return code;
+}
+
+ASInt32 XAEditCommand::VisitPageWithItem(XAVActionSequence& list, int32_t index, XAPage& page, bool certified,
+                                         XAElementSharedReads& shared) {
+  fCurrentItem = index;
+  XAVOperation* item = list.At(index);
+  fLogging = certified && item->GetKind() == kActionOperation;
+  fContext->SetTracksAllPages(fLogging);
+  shared.Allow(item->OnlyReads());
+  return VisitWithItem(*item, page);
+}
+
+void XAEditCommand::CollectChanges(int32_t item) { SyncLogIds(fLogging ? SourceIndexOf(item) : -1); }
+
+void XAEditCommand::NoteRemovedPage(int32_t& last) {
+  // The page that moved into the removed one's place is visited next.
+  --fCurrentPage;
+  fRemovals.emplace_back(fCurrentPage, fCurrentItem);
+  --last;
 }
 
 void XAEditCommand::SavePage(XAPage* page) {
@@ -608,7 +633,7 @@ void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool b
     // The document visit alone: the pages come in the pages pass.
     const ASInt32 code = RunInHostFrame([&] { item->VisitDocument(*model); });
     if (code != 0) fFaults.push_back({-1, i, code});
-    SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+    CollectChanges(i);
   }
   fCurrentItem = -1;
 }
@@ -631,22 +656,13 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
       // one after the other: the elements keep the answers between them.
       XAElementSharedReads shared;
       for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
-        fCurrentItem = i;
-        XAVOperation* item = list.At(i);
-        fLogging = certified && item->GetKind() == kActionOperation;
-        fContext->SetTracksAllPages(fLogging);
-        shared.Allow(item->OnlyReads());
-        VisitWithItem(*item, *page);
-        SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+        VisitPageWithItem(list, i, *page, certified, shared);
+        CollectChanges(i);
         progress.Step(0, 1);
         if (progress.PollCancel()) break;
       }
     }
-    if (fPageRemoved) {
-      --fCurrentPage;
-      fRemovals.emplace_back(fCurrentPage, fCurrentItem);
-      --last;
-    }
+    if (fPageRemoved) NoteRemovedPage(last);
     fCurrentItem = -1;
     if (fChanged && !fPageRemoved) {
       if (fRecorder) {

@@ -29,6 +29,7 @@ class XAActiveTextLayout;
 class XADocSession;
 class XADocument;
 class XAElement;
+class XAElementSharedReads;
 class XAPage;
 class XAVOperation;
 class XAVPageStructureRecorder;
@@ -190,7 +191,19 @@ class XAEditCommand : public XAEditUndoEntry {
   void PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last);
   // One item over one node inside a host frame; a host error is kept as a
   // fault and the run goes on.
-  void VisitWithItem(XAVOperation& item, XANode& node);
+  ASInt32 VisitWithItem(XAVOperation& item, XANode& node);
+  // The sequence's evaluation list for a first run (with the items' places
+  // in the sequence on a certified document), each item told the run starts.
+  XAVActionSequence* BuildRunList(bool certified);
+  // Item `index` of the list over the page as the running item; answers the
+  // host's error code (0: none), which is kept as a fault.
+  ASInt32 VisitPageWithItem(XAVActionSequence& list, int32_t index, XAPage& page, bool certified,
+                            XAElementSharedReads& shared);
+  // After item `item` visited: the change records it left are taken in.
+  virtual void CollectChanges(int32_t item);
+  // The running page was removed: the page that moved into its place runs
+  // next, the range ends a page earlier, and the removal is kept.
+  void NoteRemovedPage(int32_t& last);
   void SavePage(XAPage* page);
   void RefreshView();
   GProgressBase* CreateProgress() const;
