@@ -64,6 +64,11 @@ void SVPageRunCommand::CollectChanges(int32_t) {
   for (auto& change : fContext->TakeRecordedChanges()) NoteChange(change.release());
 }
 
+void SVPageRunCommand::NotePageHostError(int32_t page) {
+  RecordPageError(page);
+  cancelState = -1;
+}
+
 void SVPageRunCommand::RecordPageError(int32_t page) {
   if (!fReport) return;
   XACosDict record = XACosDict::OpenChild(fReport, kPageErrorKey, false);
@@ -123,28 +128,13 @@ bool SVPageRunCommand::RunPages() {
   const bool canModify = !fSession || fSession->CanModify();
   bool notEditableNoted = false;
   bool saveError = false;
-  auto pageError = [&](int32_t page) {
-    RecordPageError(page);
-    cancelState = -1;
-  };
   try {
     for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
       XAPage* page = GetPageByIndex(fCurrentPage);
       if (!page) break;
       fPageRemoved = false;
       fChanged = false;
-      {
-        // The items that only read ask the page's elements the same
-        // questions one after the other: the elements keep the answers.
-        XAElementSharedReads shared;
-        for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
-          const ASInt32 code = VisitPageWithItem(*list, i, *page, certified, shared);
-          CollectChanges(i);
-          if (code != 0) pageError(fCurrentPage);
-          progress.Step(0, 1);
-          if (progress.PollCancel()) break;
-        }
-      }
+      RunItemsOnPage(*list, *page, certified);
       if (fPageRemoved) NoteRemovedPage(last);
       fCurrentItem = -1;
       if (fChanged && !fPageRemoved) {
@@ -158,7 +148,7 @@ bool SVPageRunCommand::RunPages() {
             }
             page->SaveContent(true);
           });
-          if (code != 0) pageError(fCurrentPage);
+          if (code != 0) NotePageHostError(fCurrentPage);
         } else if (!notEditableNoted) {
           if (fReport) XACosDict::OpenChild(fReport, kNotEditableKey, false);
           notEditableNoted = true;

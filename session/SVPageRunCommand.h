@@ -56,5 +56,7 @@ class SVPageRunCommand : public XAEditCommand {
   void CollectChanges(int32_t item) override;
   // The page's index under key 17 of the result dictionary's error record.
   void RecordPageError(int32_t page);
+  // Recorded in the result dictionary; the run goes on.
+  void NotePageHostError(int32_t page) override;
   void CompressObjects();
 };

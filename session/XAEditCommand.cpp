@@ -539,14 +539,23 @@ ASInt32 XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
   return code;
 }
 
-ASInt32 XAEditCommand::VisitPageWithItem(XAVActionSequence& list, int32_t index, XAPage& page, bool certified,
-                                         XAElementSharedReads& shared) {
-  fCurrentItem = index;
-  XAVOperation* item = list.At(index);
-  fLogging = certified && item->GetKind() == kActionOperation;
-  fContext->SetTracksAllPages(fLogging);
-  shared.Allow(item->OnlyReads());
-  return VisitWithItem(*item, page);
+void XAEditCommand::RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool certified) {
+  ProgressReporter& progress = ProgressReporter::Instance();
+  // The items that only read ask the page's elements the same questions
+  // one after the other: the elements keep the answers between them.
+  XAElementSharedReads shared;
+  for (int32_t i = 0; i < list.Count() && !fPageRemoved; ++i) {
+    fCurrentItem = i;
+    XAVOperation* item = list.At(i);
+    fLogging = certified && item->GetKind() == kActionOperation;
+    fContext->SetTracksAllPages(fLogging);
+    shared.Allow(item->OnlyReads());
+    const ASInt32 code = VisitWithItem(*item, page);
+    CollectChanges(i);
+    if (code != 0) NotePageHostError(fCurrentPage);
+    progress.Step(0, 1);
+    if (progress.PollCancel()) break;
+  }
 }
 
 void XAEditCommand::CollectChanges(int32_t item) { SyncLogIds(fLogging ? SourceIndexOf(item) : -1); }
@@ -640,8 +649,7 @@ void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool b
 
 void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last) {
   fChanged = false;
-  const int32_t n = list.Count();
-  BeginProgress(first, last, n);
+  BeginProgress(first, last, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
   XADocument* model = SessionDocument();
   fPageCountAtStart = model ? model->GetPageCount() : 0;
@@ -651,17 +659,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if (!page) break;
     fPageRemoved = false;
     fChanged = false;
-    {
-      // The items that only read ask the page's elements the same questions
-      // one after the other: the elements keep the answers between them.
-      XAElementSharedReads shared;
-      for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
-        VisitPageWithItem(list, i, *page, certified, shared);
-        CollectChanges(i);
-        progress.Step(0, 1);
-        if (progress.PollCancel()) break;
-      }
-    }
+    RunItemsOnPage(list, *page, certified);
     if (fPageRemoved) NoteRemovedPage(last);
     fCurrentItem = -1;
     if (fChanged && !fPageRemoved) {

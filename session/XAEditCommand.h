@@ -29,7 +29,6 @@ class XAActiveTextLayout;
 class XADocSession;
 class XADocument;
 class XAElement;
-class XAElementSharedReads;
 class XAPage;
 class XAVOperation;
 class XAVPageStructureRecorder;
@@ -195,10 +194,12 @@ class XAEditCommand : public XAEditUndoEntry {
   // The sequence's evaluation list for a first run (with the items' places
   // in the sequence on a certified document), each item told the run starts.
   XAVActionSequence* BuildRunList(bool certified);
-  // Item `index` of the list over the page as the running item; answers the
-  // host's error code (0: none), which is kept as a fault.
-  ASInt32 VisitPageWithItem(XAVActionSequence& list, int32_t index, XAPage& page, bool certified,
-                            XAElementSharedReads& shared);
+  // Every item of the list over the page, until one removes the page or the
+  // user cancels. A host error in an item's visit is kept as a fault and
+  // the next item runs.
+  void RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool certified);
+  // A host error met on the page by an item's visit (kept as a fault).
+  virtual void NotePageHostError(int32_t /*page*/) {}
   // After item `item` visited: the change records it left are taken in.
   virtual void CollectChanges(int32_t item);
   // The running page was removed: the page that moved into its place runs
