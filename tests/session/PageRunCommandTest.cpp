@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "binding/CosCalls.h"
-#include "binding/SupportCalls.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAParamStore.h"
@@ -19,7 +18,6 @@
 #include "session/SVPageRunCommand.h"
 #include "tests/session/EditFixture.h"
 #include "tests/support/HandWrittenPdf.h"
-#include "tests/support/ToolOutput.h"
 
 namespace edit_test {
 namespace {
@@ -183,20 +181,8 @@ TEST_F(PageRunTest, ADocumentThatBarsChangesKeepsItsPagesAndTheResultsSaySo) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.qpdfOptions);
-    const std::string file = folder + "/checked" + std::to_string(n++) + ".pdf";
-    int status = -1;
-    ToolOutput(std::string("qpdf ") + c.qpdfOptions + " '" + plain + "' '" + file + "' 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    ASPathName path =
-        ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
-    AVDoc view = AVDocOpenFromFile(path, ASGetDefaultFileSys(), nullptr);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    AVDoc view = OpenThroughQpdf(plain, folder + "/checked" + std::to_string(n++) + ".pdf", c.qpdfOptions);
     ASSERT_NE(view, nullptr);
-    XADocumentRecord* record = OnDocumentOpened(view);
-    ASSERT_NE(record, nullptr);
-    SetCurrentDocumentRecord(record);
-    session_ = GetCurrentDocumentSession();
-    ASSERT_NE(session_, nullptr);
     PDDoc doc = AVDocGetPDDoc(view);
     PDPage page = PDDocAcquirePage(doc, 0);
     const CosObj contents = CosDictGet(PDPageGetCosObj(page), ASAtomFromString("Contents"));
@@ -212,9 +198,7 @@ TEST_F(PageRunTest, ADocumentThatBarsChangesKeepsItsPagesAndTheResultsSaySo) {
     EXPECT_EQ(rewritten, !c.barred);
     EXPECT_EQ(CosObjGetType(CosDictGet(results.Root(), ParamKeyToAtom(1))) == CosArray, c.barred);
     PDPageRelease(page);
-    RemoveDocumentRecord(record);
-    session_ = nullptr;
-    host_->App().Close(host_->App().Doc(view), true);
+    CloseFileView(view);
   }
   std::filesystem::remove_all(folder);
 }
