@@ -110,8 +110,8 @@ bool SVPageRunCommand::RunPages() {
   Publish();
   XADocument* model = SessionDocument();
   PDDoc doc = HostDocument();
-  // The operations' document visits come before the pages and after them;
-  // a host error there is passed by.
+  // The operations' document visits come before the pages and after them
+  // (unless a page ends the run); a host error there is passed by.
   DocumentPass(*list, certified, true);
 
   const int32_t count = model ? model->GetPageCount() : 0;
@@ -158,6 +158,8 @@ bool SVPageRunCommand::RunPages() {
       progress.Step(1, 0);
       if (progress.IsCancelled()) break;
     }
+    fCurrentItem = -1;
+    DocumentPass(*list, certified, false);
   } catch (const XAPage::EXNilContent& missing) {
     fMissingContentPage = missing.GetPageNumber();
     RecordPageError(fMissingContentPage);
@@ -175,7 +177,6 @@ bool SVPageRunCommand::RunPages() {
   }
   SetPageExceptionsEnabled(false);
   fCurrentItem = -1;
-  DocumentPass(*list, certified, false);
 
   if (!runFailed) {
     if (doc) RunInHostFrame([&] { EmbedCreatedFonts(doc); });
