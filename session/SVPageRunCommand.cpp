@@ -59,6 +59,11 @@ void SVPageRunCommand::NoteChange(XAVOperation* change) {
   if (IsLoggingChanges()) fLogIds.push_back(SourceIndexOf(fCurrentItem));
 }
 
+void SVPageRunCommand::MarkPageChanged(int32_t page, bool whole) {
+  fChanged = true;
+  XAEditCommand::MarkPageChanged(page, whole);
+}
+
 void SVPageRunCommand::CollectChanges(int32_t) {
   if (!fContext) return;
   for (auto& change : fContext->TakeRecordedChanges()) NoteChange(change.release());

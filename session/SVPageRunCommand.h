@@ -41,6 +41,9 @@ class SVPageRunCommand : public XAEditCommand {
   // operation's report index joins the list of changing operations.
   void AddUndoItem(XAVOperation* change) override { NoteChange(change); }
   void NoteChange(XAVOperation* change);
+  // The page counts as changed: its content is saved at the end of the
+  // page.
+  void MarkPageChanged(int32_t page, bool whole) override;
 
  protected:
   // The progress over the page range, with no operation name.

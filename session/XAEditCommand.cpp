@@ -333,7 +333,6 @@ void XAEditCommand::MarkCurrentPageChanged(bool on) {
 }
 
 void XAEditCommand::MarkPageChanged(int32_t page, bool whole) {
-  fChanged = true;
   if (!whole) return;
   if (page == GetShownPageIndex()) {
     if (XAPage* p = GetPageByIndex(page)) {

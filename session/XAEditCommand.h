@@ -123,10 +123,9 @@ class XAEditCommand : public XAEditUndoEntry {
   // to; -1 when none.
   int32_t CurrentLogId() const;
   void MarkCurrentPageChanged(bool on);
-  // Page n changed (its content is saved at the end of the page); with the
-  // whole-page flag and when it is the page shown, the whole page is
-  // redrawn.
-  void MarkPageChanged(int32_t page, bool whole);
+  // Page n changed: with the whole-page flag and when it is the page shown,
+  // the whole page is redrawn.
+  virtual void MarkPageChanged(int32_t page, bool whole);
   void ClearChangedAreas();
   void SetChanged() { fChanged = true; }
   bool IsLoggingChanges() const;
