@@ -174,8 +174,10 @@ intptr_t RunWorkflowReport(intptr_t argument) {
   const GText suffix(request->suffix ? request->suffix : "");
   GFile database = WorkflowDatabaseFile(GFile(), suffix);
   int32_t result = WriteWorkflowReportPages(request->document, GFile(), database, 0, nullptr, profile, suffix, -1,
-                                            -1, false, false);
-  if (result == kWorkflowReportClean)
+                                            -1, false, false, request->compressAfterRun != 0);
+  // A run that failed on a page still has its results (the page's error
+  // among them) to report.
+  if (result == kWorkflowReportClean || result == kWorkflowReportRunFailed)
     result = WriteWorkflowReport(database, request->document, suffix, nullptr, profile, request->openWhenClean != 0);
   database.Delete();
   request->result = result;

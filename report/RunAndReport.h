@@ -53,8 +53,16 @@ struct ReportRunServices {
   // a view) to each other, the report as linked to its checked document.
   void (*linkReport)(PDDoc checked, PDDoc report) = nullptr;
   // Runs the sequence over its pages on the checked document's session
-  // without an undo step (the certification workflow's run), as runAsEdit.
-  bool (*runPages)(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results) = nullptr;
+  // without an undo step (the certification workflow's run), as runAsEdit;
+  // with compressAfterRun the document's objects are compressed after the
+  // pages. The outcome says whether the user stopped the run and whether it
+  // failed (a page not saved, a broken page, the compression).
+  struct PageRunOutcome {
+    bool cancelled = false;
+    bool failed = false;
+  };
+  bool (*runPages)(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results, bool compressAfterRun,
+                   PageRunOutcome& outcome) = nullptr;
 };
 void SetReportRunServices(const ReportRunServices& services);
 const ReportRunServices& GetReportRunServices();

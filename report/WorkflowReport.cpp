@@ -105,7 +105,7 @@ GFile WorkflowReportFile() {
 int32_t WriteWorkflowReportPages(PDDoc document, const GFile& reportFile, const GFile& databaseFile,
                                  int32_t runOption, const XAVActionSequence* extra, const JobProfile* profile,
                                  const GText& suffix, int32_t firstPage, int32_t lastPage, bool useOwnName,
-                                 bool writeReport) {
+                                 bool writeReport, bool compressAfterRun) {
   if (!document) return kWorkflowReportNothingToRun;
   XAVActionSequence sequence(kRunTypeCode, 0, firstPage, lastPage);
   BuildWorkflowSequence(sequence, extra, profile, firstPage, lastPage);
@@ -120,15 +120,16 @@ int32_t WriteWorkflowReportPages(PDDoc document, const GFile& reportFile, const 
 
   const ReportRunServices& services = GetReportRunServices();
   bool ran = false;
+  ReportRunServices::PageRunOutcome outcome;
   try {
-    ran = services.runPages && services.runPages(document, sequence, *database);
+    ran = services.runPages && services.runPages(document, sequence, *database, compressAfterRun, outcome);
   } catch (...) {
     database.reset();
     CloseDocument(scratchDocument);
     return kWorkflowReportError;
   }
   if (!ran) sequence.Clear();
-  if (!ran || (services.wasCancelled && services.wasCancelled())) {
+  if (!ran || outcome.cancelled) {
     database.reset();
     CloseDocument(scratchDocument);
     GFile(file).Delete();
@@ -150,7 +151,7 @@ int32_t WriteWorkflowReportPages(PDDoc document, const GFile& reportFile, const 
     SaveDocumentAs(scratchDocument, file);
     CloseDocument(scratchDocument);
   }
-  return result;
+  return outcome.failed ? kWorkflowReportRunFailed : result;
 }
 
 int32_t BuildWorkflowReportPdf(PDDoc document, const GFile& reportFile, ReportDatabase& database,

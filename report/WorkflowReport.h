@@ -24,6 +24,7 @@ enum WorkflowReportResult : int32_t {
   kWorkflowReportStopped = 2,       // the run was stopped (or could not start)
   kWorkflowReportFindings = 3,      // report made with findings
   kWorkflowReportNotMade = 4,       // the report could not be made
+  kWorkflowReportRunFailed = 5,     // the run failed (a page not saved, a broken page, the compression)
   kWorkflowReportDatabaseUnreadable = 20,
   kWorkflowReportNotShown = 21,  // made, but the host could not open it for viewing
   kWorkflowReportError = -1,     // an error escaped the run
@@ -34,11 +35,14 @@ enum WorkflowReportResult : int32_t {
 // database. The database's file: with useOwnName a name of its own with the
 // suffix in the folder (the temporary folder without one), deleted
 // afterwards; else databaseFile, where it is saved before and after the run.
-// With writeReport the report PDF is built into reportFile.
+// With writeReport the report PDF is built into reportFile. With
+// compressAfterRun the run compresses the document's objects after the
+// pages. A failed run answers kWorkflowReportRunFailed once its database is
+// written.
 int32_t WriteWorkflowReportPages(PDDoc document, const GFile& reportFile, const GFile& databaseFile,
                                  int32_t runOption, const XAVActionSequence* extra, const JobProfile* profile,
                                  const GText& suffix, int32_t firstPage, int32_t lastPage, bool useOwnName,
-                                 bool writeReport);
+                                 bool writeReport, bool compressAfterRun = false);
 
 // Builds the report PDF from the database into reportFile and saves it with
 // the profile (or the extra operations) and the document's information.

@@ -23,10 +23,15 @@ bool RunAsEdit(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& res
   return RunEditCommandFor(&sequence, session, &results) == 0;
 }
 
-bool RunPages(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results) {
+bool RunPages(PDDoc checked, XAVActionSequence& sequence, XARecordDatabase& results, bool compressAfterRun,
+              ReportRunServices::PageRunOutcome& outcome) {
   XADocSession* session = SessionOf(checked);
   if (!session || IsEditRunning()) return false;
-  return SVPageRunCommand::Run(sequence, *session, &results) == 0;
+  SVPageRunCommand::SetCompressAfterRun(compressAfterRun);
+  const bool ran = SVPageRunCommand::Run(sequence, *session, &results) == 0;
+  outcome.cancelled = SVPageRunCommand::WasCancelled();
+  outcome.failed = SVPageRunCommand::HasFailed();
+  return ran;
 }
 
 bool WasCancelled() { return XABatchState::Instance().IsCancelled(); }

@@ -332,7 +332,7 @@ void XAEditCommand::MarkCurrentPageChanged(bool on) {
   if (IsLoggingChanges()) RecordChangeArea(CurrentLogId(), ASFixedRect{}, ASFixedRect{}, false);
 }
 
-void XAEditCommand::NotePageChanged(int32_t page, bool whole) {
+void XAEditCommand::MarkPageChanged(int32_t page, bool whole) {
   if (!whole) return;
   if (page == GetShownPageIndex()) {
     if (XAPage* p = GetPageByIndex(page)) {
@@ -363,7 +363,7 @@ void XAEditCommand::Publish() {
     fContext->SetAreaListener([this](const double before[4], const double after[4]) {
       AddRedrawArea(FixedRectOf(before), FixedRectOf(after));
     });
-    fContext->SetPageChangeListener([this](int32_t page, bool whole) { NotePageChanged(page, whole); });
+    fContext->SetPageChangeListener([this](int32_t page, bool whole) { MarkPageChanged(page, whole); });
     fContext->SetDocumentChangeListener([this] { MarkCurrentPageChanged(true); });
     fContext->SetPageListener([this](XAEditContext::PageEvent event, int32_t page) {
       if (event == XAEditContext::PageEvent::kGoing)
@@ -408,6 +408,30 @@ void XAEditCommand::Do() {
   // A run that reports works on the text as typed so far.
   if (fReport) CommitPendingTextEdit();
   SetCurrentEdit(this, true);
+  XASelection* selection = XASelection::GetCurrentRaw();
+  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
+  // A redo replaces and removes elements: the list lets go of them first
+  // (their marks stay) and is rebuilt afterwards. The first run works on the
+  // list as it is.
+  if (fromMarks && !fFirstRun) Forget(*selection);
+  RunUnderEditColors([this] {
+    if (fFirstRun)
+      FirstRun();
+    else
+      Redo();
+  });
+  // Elements the run replaced or removed leave the selection; replacements
+  // that kept their marks enter it.
+  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
+  SetCurrentEdit(nullptr, true);
+}
+
+int32_t XAEditCommand::Execute() {
+  Do();
+  return 0;
+}
+
+void XAEditCommand::RunUnderEditColors(const std::function<void()>& body) {
   // Every run starts from the default colour settings; an operation may
   // set explicit ones for the rest of its run. The colour conversions read
   // them as the edit's settings.
@@ -415,26 +439,13 @@ void XAEditCommand::Do() {
   if (colors) colors->SetAllDefault();
   // On the colour-settings stack for the time of the run.
   std::unique_ptr<EditColorLayer> layer(colors ? new EditColorLayer(*colors) : nullptr);
-  XASelection* selection = XASelection::GetCurrentRaw();
-  const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
-  // A redo replaces and removes elements: the list lets go of them first
-  // (their marks stay) and is rebuilt afterwards. The first run works on the
-  // list as it is.
-  if (fromMarks && !fFirstRun) Forget(*selection);
   try {
-    if (fFirstRun)
-      FirstRun();
-    else
-      Redo();
+    body();
   } catch (...) {
     // Nothing stays current or running when the run fails.
     Abandon();
     throw;
   }
-  // Elements the run replaced or removed leave the selection; replacements
-  // that kept their marks enter it.
-  if (fromMarks && selection == XASelection::GetCurrentRaw()) selection->Rebuild(false);
-  SetCurrentEdit(nullptr, true);
 }
 
 void XAEditCommand::FirstRun() {
@@ -442,14 +453,7 @@ void XAEditCommand::FirstRun() {
   ClearChangedAreas();
   TextEditorBeforeRun();
   const bool certified = IsCertified();
-  std::unique_ptr<XAVActionSequence> list;
-  if (certified) {
-    BeginCertifiedChanges();
-    list.reset(fSequence.BuildEvaluationList2(fSourceIndex));
-  } else {
-    list.reset(fSequence.BuildEvaluationList());
-  }
-  for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->BeginRun();
+  std::unique_ptr<XAVActionSequence> list(BuildRunList(certified));
   if (!fRecorder) fRecorder = std::make_unique<XAVPageStructureRecorder>(-1);
   fRecorderActive = true;
   Publish();
@@ -516,9 +520,50 @@ void XAEditCommand::FirstRun() {
   fApplied = true;
 }
 
-void XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
+XAVActionSequence* XAEditCommand::BuildRunList(bool certified) {
+  XAVActionSequence* list = nullptr;
+  if (certified) {
+    BeginCertifiedChanges();
+    list = fSequence.BuildEvaluationList2(fSourceIndex);
+  } else {
+    list = fSequence.BuildEvaluationList();
+  }
+  for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->BeginRun();
+  return list;
+}
+
+ASInt32 XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
   const ASInt32 code = RunInHostFrame([&] { node.AcceptExecute(item); });
   if (code != 0) fFaults.push_back({fCurrentPage, fCurrentItem, code});
+  return code;
+}
+
+void XAEditCommand::RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool certified) {
+  ProgressReporter& progress = ProgressReporter::Instance();
+  // The items that only read ask the page's elements the same questions
+  // one after the other: the elements keep the answers between them.
+  XAElementSharedReads shared;
+  for (int32_t i = 0; i < list.Count() && !fPageRemoved; ++i) {
+    fCurrentItem = i;
+    XAVOperation* item = list.At(i);
+    fLogging = certified && item->GetKind() == kActionOperation;
+    fContext->SetTracksAllPages(fLogging);
+    shared.Allow(item->OnlyReads());
+    const ASInt32 code = VisitWithItem(*item, page);
+    CollectChanges(i);
+    if (code != 0) NotePageHostError(fCurrentPage);
+    progress.Step(0, 1);
+    if (progress.PollCancel()) break;
+  }
+}
+
+void XAEditCommand::CollectChanges(int32_t item) { SyncLogIds(fLogging ? SourceIndexOf(item) : -1); }
+
+void XAEditCommand::NoteRemovedPage(int32_t& last) {
+  // The page that moved into the removed one's place is visited next.
+  --fCurrentPage;
+  fRemovals.emplace_back(fCurrentPage, fCurrentItem);
+  --last;
 }
 
 void XAEditCommand::SavePage(XAPage* page) {
@@ -596,15 +641,14 @@ void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool b
     // The document visit alone: the pages come in the pages pass.
     const ASInt32 code = RunInHostFrame([&] { item->VisitDocument(*model); });
     if (code != 0) fFaults.push_back({-1, i, code});
-    SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
+    CollectChanges(i);
   }
   fCurrentItem = -1;
 }
 
 void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last) {
   fChanged = false;
-  const int32_t n = list.Count();
-  BeginProgress(first, last, n);
+  BeginProgress(first, last, list.Count());
   ProgressReporter& progress = ProgressReporter::Instance();
   XADocument* model = SessionDocument();
   fPageCountAtStart = model ? model->GetPageCount() : 0;
@@ -614,27 +658,8 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if (!page) break;
     fPageRemoved = false;
     fChanged = false;
-    {
-      // The items that only read ask the page's elements the same questions
-      // one after the other: the elements keep the answers between them.
-      XAElementSharedReads shared;
-      for (int32_t i = 0; i < n && !fPageRemoved; ++i) {
-        fCurrentItem = i;
-        XAVOperation* item = list.At(i);
-        fLogging = certified && item->GetKind() == kActionOperation;
-        fContext->SetTracksAllPages(fLogging);
-        shared.Allow(item->OnlyReads());
-        VisitWithItem(*item, *page);
-        SyncLogIds(fLogging ? SourceIndexOf(i) : -1);
-        progress.Step(0, 1);
-        if (progress.PollCancel()) break;
-      }
-    }
-    if (fPageRemoved) {
-      --fCurrentPage;
-      fRemovals.emplace_back(fCurrentPage, fCurrentItem);
-      --last;
-    }
+    RunItemsOnPage(list, *page, certified);
+    if (fPageRemoved) NoteRemovedPage(last);
     fCurrentItem = -1;
     if (fChanged && !fPageRemoved) {
       if (fRecorder) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,11 +89,18 @@ class XAEditCommand : public XAEditUndoEntry {
 
   void Do();
   void Undo();
+  // The command's one run when it is not kept as an undo step (the runner
+  // deletes it afterwards): the first run; a variant replaces it with a
+  // loop of its own. Answers 0.
+  virtual int32_t Execute();
 
   // ---- Services for the operations and their change records ----
   int32_t GetShownPageIndex() const;
   XARecordDatabase* GetReportRecord() const { return fReport; }
   void SetReportTarget(XARecordDatabase* report) { fReport = report; }
+  // The dictionary the run's results go to, and where a run that keeps
+  // going past a page's host error records that page (the report target).
+  void SetResultDict(XARecordDatabase* results) { SetReportTarget(results); }
   XADocument* SessionDocument() const;
   XAPage* GetPageByIndex(int32_t page);
   // The child at the index of page n's content.
@@ -105,8 +113,9 @@ class XAEditCommand : public XAEditUndoEntry {
   int32_t LogicalPageCount() const;
   void PageRemoved();
   void PageInserted(int32_t index);
-  // Keeps a change record (the command owns it) at the end or at an index.
-  void AddUndoItem(XAVOperation* change);
+  // The change notice: keeps a change record (the command owns it) at the
+  // end or at an index.
+  virtual void AddUndoItem(XAVOperation* change);
   void InsertChange(int32_t index, XAVOperation* change);
   bool IsPageShown(int32_t page) const;
   void AddRedrawArea(const ASFixedRect& before, const ASFixedRect& after);
@@ -114,9 +123,9 @@ class XAEditCommand : public XAEditUndoEntry {
   // to; -1 when none.
   int32_t CurrentLogId() const;
   void MarkCurrentPageChanged(bool on);
-  // With the whole-page flag and when it is the page shown, the whole page
-  // is redrawn.
-  void NotePageChanged(int32_t page, bool whole);
+  // Page n changed: with the whole-page flag and when it is the page shown,
+  // the whole page is redrawn.
+  virtual void MarkPageChanged(int32_t page, bool whole);
   void ClearChangedAreas();
   void SetChanged() { fChanged = true; }
   bool IsLoggingChanges() const;
@@ -147,6 +156,9 @@ class XAEditCommand : public XAEditUndoEntry {
   // The page without content that ended the run, or -1.
   int32_t GetMissingContentPage() const { return fMissingContentPage; }
   const std::vector<int32_t>& GetLogIds() const { return fLogIds; }
+  // The pages operations took away during the run, as {page index, index
+  // of the operation that took it}.
+  const std::vector<std::pair<int32_t, int32_t>>& GetRemovedPages() const { return fRemovals; }
   const std::vector<XAChangeRecord>& GetSentChangeRecords() const { return fSent; }
   bool HasChangedAreas() const { return fHaveAreas; }
   const ASFixedRect& AreaBefore() const { return fAreaBefore; }
@@ -161,7 +173,11 @@ class XAEditCommand : public XAEditUndoEntry {
   void FreeChangeRecords();
   void RemoveChangeDescriptions();
 
- private:
+ protected:
+  // Runs the body as the current edit's work under the edit's colour
+  // settings (all Default, an operation may set explicit ones for the rest
+  // of the run); an exception ends whatever the run left open and passes on.
+  void RunUnderEditColors(const std::function<void()>& body);
   void FirstRun();
   void Redo();
   void UndoChanges();
@@ -173,12 +189,28 @@ class XAEditCommand : public XAEditUndoEntry {
   void PagesPass(XAVActionSequence& list, bool certified, int32_t first, int32_t last);
   // One item over one node inside a host frame; a host error is kept as a
   // fault and the run goes on.
-  void VisitWithItem(XAVOperation& item, XANode& node);
+  ASInt32 VisitWithItem(XAVOperation& item, XANode& node);
+  // The sequence's evaluation list for a first run (with the items' places
+  // in the sequence on a certified document), each item told the run starts.
+  XAVActionSequence* BuildRunList(bool certified);
+  // Every item of the list over the page, until one removes the page or the
+  // user cancels. A host error in an item's visit is kept as a fault and
+  // the next item runs.
+  void RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool certified);
+  // A host error met on the page by an item's visit (kept as a fault).
+  virtual void NotePageHostError(int32_t /*page*/) {}
+  // After item `item` visited: the change records it left are taken in.
+  virtual void CollectChanges(int32_t item);
+  // The running page was removed: the page that moved into its place runs
+  // next, the range ends a page earlier, and the removal is kept.
+  void NoteRemovedPage(int32_t& last);
   void SavePage(XAPage* page);
   void RefreshView();
   GProgressBase* CreateProgress() const;
-  void BeginProgress(int32_t first, int32_t last, int32_t items);
-  void EndProgress();
+  virtual void BeginProgress(int32_t first, int32_t last, int32_t items);
+  // The progress reporter over the page range, titled with the text given.
+  void StartProgress(int32_t first, int32_t last, int32_t items, const GText& text);
+  virtual void EndProgress();
   // Makes the edit context on first use and publishes it.
   void Publish();
   void Unpublish();
@@ -281,6 +313,11 @@ void RunActionWithoutUndo(XAVOperation* operation, int32_t typeCode, int32_t sco
                           XARecordDatabase* reportTarget);
 void RunActionWithoutUndoOn(XADocSession* session, XAVOperation* operation, int32_t typeCode, int32_t scope,
                             int32_t firstPage, int32_t lastPage, XARecordDatabase* reportTarget);
+
+// Runs the command once (Execute) on the session under the session's lock,
+// leaving no undo step; answers what the run answers. An exception ends the
+// current edit and passes on.
+int32_t ExecuteWithoutUndo(XAEditCommand& command, XADocSession& session);
 
 // The current edit; SetCurrentEdit posts "edit started" (15) or "edit
 // ended" (16) when asked to.

@@ -80,11 +80,15 @@ GProgressBase* XAEditCommand::CreateProgress() const {
 }
 
 void XAEditCommand::BeginProgress(int32_t first, int32_t last, int32_t items) {
+  GText text;
+  if (fTypeCode != -1) text = GetLocalizedText(static_cast<uint32_t>(kProgressTextBase + fTypeCode));
+  StartProgress(first, last, items, text);
+}
+
+void XAEditCommand::StartProgress(int32_t first, int32_t last, int32_t items, const GText& text) {
   fEditMode = GetNextEditMode();
   SetNextEditMode(0);
   ProgressReporter& reporter = ProgressReporter::Instance();
-  GText text;
-  if (fTypeCode != -1) text = GetLocalizedText(static_cast<uint32_t>(kProgressTextBase + fTypeCode));
   reporter.Configure(CreateProgress(), first, last - first + 1, items, text);
   reporter.AttachBatch(&XABatchState::Instance());
   reporter.Begin();

@@ -28,16 +28,24 @@ void RunAsCommand(XAVActionSequence& sequence, XADocSession* session, XARecordDa
 void RunWithoutUndo(XAVActionSequence& sequence, XADocSession& session, XARecordDatabase* report, bool noRedraw) {
   XAEditCommand command(sequence, &session, noRedraw);
   command.SetReportTarget(report);
+  ExecuteWithoutUndo(command, session);
+}
+}  // namespace
+
+int32_t ExecuteWithoutUndo(XAEditCommand& command, XADocSession& session) {
   session.BeginLock();
+  int32_t result = 0;
   try {
-    command.Do();
+    result = command.Execute();
   } catch (...) {
     session.EndLock();
+    // Nothing stays current when the run fails.
+    if (GetCurrentEdit() == &command) SetCurrentEdit(nullptr, true);
     throw;
   }
   session.EndLock();
+  return result;
 }
-}  // namespace
 
 bool EditLibraryBusy() {
   if (!gCurrent) return false;

@@ -111,6 +111,8 @@ int32_t RunProfileThroughMainPlugIn(PDDoc doc, const JobProfile& profile, bool o
   request.profile = item.CStr();
   request.suffix = suffix.IsEmpty() ? "" : suffix.CStr();
   request.openWhenClean = openWhenClean ? 1 : 0;
+  // The workflow's run compresses the document once its pages are done.
+  request.compressAfterRun = 1;
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
   call(kRunWorkflowReportServiceId, reinterpret_cast<intptr_t>(&request));
   GFile(profileFile).Delete();

@@ -61,4 +61,6 @@ struct WorkflowReportRequest {
   // the report's path (UTF-8) when one was made.
   int32_t result;
   char report[1024];
+  // 1: the run compresses the document's objects after the pages.
+  int32_t compressAfterRun;
 };

@@ -4,6 +4,7 @@
 #include "foundation/system/GFolderTable.h"
 #include "report/ProfileOperationItems.h"
 #include "report/WorkflowReport.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "session/SVPageRunCommand.h"
 #include "session/XADocSession.h"
 #include "session/XAUndoManager.h"
@@ -11,6 +12,16 @@
 
 namespace profile_run_test {
 namespace {
+
+// Finds no content of a page the host does not have: the run over the
+// pages fails.
+class WorkflowBrokenPage : public XAVOperation {
+ public:
+  WorkflowBrokenPage() { SetTypeCode(1010); }
+  XAVOperation* Clone() const override { return new WorkflowBrokenPage(*this); }
+  uint32_t GetObjectMask() const override { return kPageKind; }
+  void VisitPage(XANode&) override { throw XAPage::EXNilContent(99); }
+};
 
 class WorkflowReportRun : public ProfileRunTest {
  protected:
@@ -62,6 +73,24 @@ TEST_F(WorkflowReportRun, NothingToRunAnswersOneAndMakesNoDatabase) {
                                      false),
             kWorkflowReportNothingToRun);
   EXPECT_FALSE(database.Exists());
+  Close();
+}
+
+TEST_F(WorkflowReportRun, AFailedRunAnswersFiveOnceItsDatabaseIsWritten) {
+  OpenWorkflowPdf();
+  GFile database;
+  ASSERT_TRUE(GetTempFolder(database));
+  database.SetFileName(GText("WorkflowReportFailedRunTest.pdf"));
+  database.Delete();
+  XAVActionSequence extra(1095, 0, -1, -1);
+  extra.Append(new WorkflowBrokenPage);
+  EXPECT_EQ(WriteWorkflowReportPages(pd_, GFile(), database, 0, &extra, nullptr, GText("__2026"), -1, -1, false,
+                                     false),
+            kWorkflowReportRunFailed);
+  EXPECT_TRUE(SVPageRunCommand::HasFailed());
+  EXPECT_TRUE(database.Exists());
+  database.Delete();
+  extra.Clear();
   Close();
 }
 

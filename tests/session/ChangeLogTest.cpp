@@ -5,6 +5,7 @@
 // removal the engine refuses.
 #include <map>
 
+#include "session/SVPageRunCommand.h"
 #include "session/XAChangeLog.h"
 #include "tests/session/EditFixture.h"
 
@@ -46,7 +47,7 @@ class NamedPageMark : public XAVOperation {
   int32_t GetKind() const override { return kActionOperation; }
   uint32_t GetObjectMask() const override { return kPageKind; }
   void GetDescription(GText& out) const override { out = GText(fName); }
-  void VisitPage(XANode& page) override { GetCurrentEdit()->NotePageChanged(page.GetPageNumber(), true); }
+  void VisitPage(XANode& page) override { GetCurrentEdit()->MarkPageChanged(page.GetPageNumber(), true); }
 
  private:
   const char* fName;
@@ -115,6 +116,28 @@ TEST_F(ChangeLogTest, ActionsWithOtherTextsStartNewDescriptionsRemovedInReverse)
   }
   History().Undo();
   EXPECT_EQ(engine.removed, (std::vector<int32_t>{4, 3, 2, 1}));
+}
+
+TEST_F(ChangeLogTest, APageRunKeepsNoChangeRecordButLogsAndListsTheChangingActions) {
+  for (const bool certified : {true, false}) {
+    SCOPED_TRACE(certified ? "certified" : "ordinary");
+    engine.certified = certified;
+    Open(3);
+    XAVActionSequence sequence(1095, 0, -1, -1);
+    sequence.AppendLight(new LineWeightFix(5));
+    SVPageRunCommand command(sequence, *session_);
+    ASSERT_EQ(ExecuteWithoutUndo(command, *session_), 0);
+    // Every page's changes are written back, none is kept for undo.
+    for (int page = 0; page < 3; ++page) EXPECT_EQ(Widths(page), (std::vector<std::string>{"5", "5", "1"}));
+    EXPECT_EQ(command.ChangeCount(), 0);
+    // On a certified document the changes are described and each one
+    // lists the fix's place in the sequence.
+    EXPECT_EQ(engine.held.size(), certified ? 1u : 0u);
+    EXPECT_EQ(command.GetLogIds().empty(), !certified);
+    for (int32_t id : command.GetLogIds()) EXPECT_EQ(id, 0);
+    engine.held.clear();
+    Close();
+  }
 }
 
 TEST_F(ChangeLogTest, ARefusedRemovalIsTriedAgainOnTheNextUndo) {

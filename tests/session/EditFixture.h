@@ -16,6 +16,7 @@
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
+#include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/OperationLibrary.h"
@@ -35,6 +36,7 @@
 #include "session/XAUndoManager.h"
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/ToolOutput.h"
 
 namespace edit_test {
 
@@ -209,6 +211,30 @@ class EditTest : public StartedFoundation {
     return out;
   }
   XAUndoManager& History() { return *session_->GetUndoManager(); }
+
+  // The plain file rewritten by qpdf with the options (a protection, say)
+  // into the file, opened in a view whose editing session becomes the
+  // current one (session_); null when qpdf or the host refused.
+  // CloseFileView closes it again.
+  AVDoc OpenThroughQpdf(const std::string& plain, const std::string& file, const std::string& qpdfOptions) {
+    int status = -1;
+    ToolOutput("qpdf " + qpdfOptions + " '" + plain + "' '" + file + "' 2>&1", &status);
+    if (status != 0) return nullptr;
+    ASPathName path =
+        ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
+    AVDoc view = AVDocOpenFromFile(path, ASGetDefaultFileSys(), nullptr);
+    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    XADocumentRecord* record = view ? OnDocumentOpened(view) : nullptr;
+    if (!record) return nullptr;
+    SetCurrentDocumentRecord(record);
+    session_ = GetCurrentDocumentSession();
+    return session_ ? view : nullptr;
+  }
+  void CloseFileView(AVDoc view) {
+    if (XADocumentRecord* record = GetDocumentRecordOfView(view)) RemoveDocumentRecord(record);
+    session_ = nullptr;
+    host_->App().Close(host_->App().Doc(view), true);
+  }
 
   std::unique_ptr<Host> host_;
   PDDoc pd_ = nullptr;

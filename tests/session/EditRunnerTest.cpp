@@ -258,20 +258,8 @@ TEST_F(EditTest, APageWithoutContentIsRecordedWithTheDocumentsCopyPermission) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.qpdfOptions);
-    const std::string file = folder + "/checked" + std::to_string(n++) + ".pdf";
-    int status = -1;
-    ToolOutput(std::string("qpdf ") + c.qpdfOptions + " '" + plain + "' '" + file + "' 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    ASPathName path =
-        ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), file.c_str(), nullptr);
-    AVDoc view = AVDocOpenFromFile(path, ASGetDefaultFileSys(), nullptr);
-    ASFileSysReleasePath(ASGetDefaultFileSys(), path);
+    AVDoc view = OpenThroughQpdf(plain, folder + "/checked" + std::to_string(n++) + ".pdf", c.qpdfOptions);
     ASSERT_NE(view, nullptr);
-    XADocumentRecord* record = OnDocumentOpened(view);
-    ASSERT_NE(record, nullptr);
-    SetCurrentDocumentRecord(record);
-    session_ = GetCurrentDocumentSession();
-    ASSERT_NE(session_, nullptr);
     ASSERT_FALSE(session_->CanCopy());
     PDDoc doc = AVDocGetPDDoc(view);
     ReportDatabase records(PDDocGetCosDoc(doc), CosNewDict(PDDocGetCosDoc(doc), true, 4));
@@ -285,9 +273,7 @@ TEST_F(EditTest, APageWithoutContentIsRecordedWithTheDocumentsCopyPermission) {
     bool barred = false;
     EXPECT_EQ(fatal.GetBool(20, barred), c.barred);
     EXPECT_EQ(barred, c.barred);
-    RemoveDocumentRecord(record);
-    session_ = nullptr;
-    host_->App().Close(host_->App().Doc(view), true);
+    CloseFileView(view);
   }
   std::filesystem::remove_all(folder);
 }
