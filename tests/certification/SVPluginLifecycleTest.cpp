@@ -41,6 +41,7 @@
 #include "profiles/ProfileStorage.h"
 #include "report/ReportLibrary.h"
 #include "session/ClipboardDocument.h"
+#include "tests/platform/win/WinTestRoot.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace fs = std::filesystem;
@@ -84,28 +85,7 @@ size_t LifecycleAddressSpace() {
   return pages * 4096;
 }
 
-class SVPluginLifecycleTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "svlifecycle-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
-    const fs::path exe = root_ / "win" / "Program Files" / "Host" / "Acrobat.exe";
-    fs::create_directories(exe.parent_path());
-    std::ofstream(exe) << "MZ";
-    setenv("DV_WIN_HOST_EXE", exe.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("DV_WIN_HOST_EXE");
-    unsetenv("DV_WIN_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path Temporary(const char* folder) const { return root_ / "win" / "Temp" / folder / std::to_string(getpid()); }
-
-  fs::path root_;
-};
+using SVPluginLifecycleTest = HostRootTest;
 
 TEST(SVPluginLifecycle, HandshakeDataNamesTheCertificationExtension) {
   Host host;

@@ -11,22 +11,17 @@
 
 #include "binding/HostCalls.h"
 #include "plugin/DorvaneHft.h"
+#include "tests/platform/win/WinTestRoot.h"
 #include "tests/plugin/TestPlugin.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class DorvaneTableTest : public testing::Test {
+class DorvaneTableTest : public HostRootTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dvtable-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
-    const fs::path exe = root_ / "win" / "Program Files" / "Host" / "Acrobat.exe";
-    fs::create_directories(exe.parent_path());
-    std::ofstream(exe) << "MZ";
-    setenv("DV_WIN_HOST_EXE", exe.c_str(), 1);
+    HostRootTest::SetUp();
+    if (HasFatalFailure()) return;
     host_ = std::make_unique<Host>();
     dorvane_ = &host_->Plugins().LoadFile(DV_DORVANE_API);
     ASSERT_TRUE(dorvane_->loaded) << dorvane_->failure;
@@ -36,17 +31,11 @@ class DorvaneTableTest : public testing::Test {
   }
   void TearDown() override {
     host_.reset();
-    unsetenv("DV_WIN_HOST_EXE");
-    unsetenv("DV_WIN_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    HostRootTest::TearDown();
   }
   static HFT Import(ASVersion version) { return ASExtensionMgrGetHFT(ASAtomFromString(kDorvaneHftName), version); }
-  fs::path Temporary() const {
-    return root_ / "win" / "Temp" / "Dorvane 4 Temporary Folder" / std::to_string(getpid());
-  }
+  fs::path Temporary() const { return HostRootTest::Temporary("Dorvane 4 Temporary Folder"); }
 
-  fs::path root_;
   std::unique_ptr<Host> host_;
   LoadedPlugin* dorvane_ = nullptr;
 };

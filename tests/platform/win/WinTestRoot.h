@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,4 +57,32 @@ class WinRootTest : public ::testing::Test {
   }
   std::unique_ptr<ScopedWinRoot> scoped_;
   std::string root_;
+};
+
+// A root whose "win" folder is the stand-in's, with a host executable in
+// "Program Files/Host", as plug-ins loaded from file expect; the plug-ins'
+// temporary folders are under "win/Temp/<folder>/<process id>".
+class HostRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dvhost-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    setenv("DV_WIN_ROOT", (root_ / "win").c_str(), 1);
+    const std::filesystem::path exe = root_ / "win" / "Program Files" / "Host" / "Acrobat.exe";
+    std::filesystem::create_directories(exe.parent_path());
+    std::ofstream(exe) << "MZ";
+    setenv("DV_WIN_HOST_EXE", exe.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("DV_WIN_HOST_EXE");
+    unsetenv("DV_WIN_ROOT");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  std::filesystem::path Temporary(const char* folder) const {
+    return root_ / "win" / "Temp" / folder / std::to_string(getpid());
+  }
+
+  std::filesystem::path root_;
 };
