@@ -42,6 +42,7 @@
 #include "report/ReportLibrary.h"
 #include "session/ClipboardDocument.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/PluginFolderFiles.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace fs = std::filesystem;
@@ -56,24 +57,6 @@ std::vector<int> LifecycleStartCounts() {
   return {GetSystemServicesUseCount(), CosUtilitiesStartCount(),  GetColorSystemUseCount(),
           EngineStartCount(),          ReportLibraryStartCount(), OperationLibraryStartCount(),
           ProfileStorageStartCount(),  GetNetUseCount(),          GetUIToolkitStartCount()};
-}
-
-std::vector<std::string> LifecycleMarkers(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find("_Active.tmp") != std::string::npos) names.push_back(name);
-  }
-  return names;
-}
-
-fs::path LifecyclePath(const GFile& file) {
-  GText path;
-  file.GetNativePath(path);
-  GBytes bytes;
-  path.ConvertTo(bytes, GetSystemEncoding());
-  return bytes.CStr();
 }
 
 size_t LifecycleAddressSpace() {
@@ -132,16 +115,16 @@ TEST_F(SVPluginLifecycleTest, BothPluginsStartAndUnloadTwiceInEitherOrder) {
     ASSERT_NE(GetInUseMarkers(), nullptr);
     // Both plug-ins keep their markers in one preference folder: the main
     // plug-in holds its two, and the certification plug-in sees them.
-    const fs::path prefs = LifecyclePath(GetInUseMarkers()->Folder());
-    EXPECT_EQ(prefs, LifecyclePath(GetFolder(kPreferencesFolderKind)));
-    EXPECT_EQ(LifecycleMarkers(prefs).size(), 2u) << prefs;
+    const fs::path prefs = NativePathOf(GetInUseMarkers()->Folder());
+    EXPECT_EQ(prefs, NativePathOf(GetFolder(kPreferencesFolderKind)));
+    EXPECT_EQ(InUseMarkerFiles(prefs).size(), 2u) << prefs;
     EXPECT_TRUE(GetInUseMarkers()->FindMarker(true, kAnyMarkerId));
     // The earlier workflow version's settings, migrated from the same folder.
-    EXPECT_EQ(LifecyclePath(GetFolder(15)), prefs / "SealvantWorkflow Preferences.ini");
+    EXPECT_EQ(NativePathOf(GetFolder(15)), prefs / "SealvantWorkflow Preferences.ini");
     // Each plug-in has a temporary folder of its own.
     const fs::path temporary = Temporary("SealvantWF 1 Temporary Folder");
-    ASSERT_TRUE(fs::is_directory(temporary)) << LifecyclePath(GetFolder(kTempFolderKind));
-    EXPECT_TRUE(fs::equivalent(LifecyclePath(GetFolder(kTempFolderKind)), temporary));
+    ASSERT_TRUE(fs::is_directory(temporary)) << NativePathOf(GetFolder(kTempFolderKind));
+    EXPECT_TRUE(fs::equivalent(NativePathOf(GetFolder(kTempFolderKind)), temporary));
     EXPECT_TRUE(fs::is_directory(Temporary("Dorvane 4 Temporary Folder")));
     std::ofstream(temporary / "left.tmp") << "x";
     EXPECT_NE(GetCommunityStatusClient(), nullptr);
@@ -158,7 +141,7 @@ TEST_F(SVPluginLifecycleTest, BothPluginsStartAndUnloadTwiceInEitherOrder) {
     EXPECT_EQ(GetProgressFactory(), nullptr);
     EXPECT_EQ(DatabaseRegistry::Instance(), nullptr);
     EXPECT_EQ(GetInUseMarkers(), nullptr);
-    EXPECT_TRUE(LifecycleMarkers(prefs).empty());
+    EXPECT_TRUE(InUseMarkerFiles(prefs).empty());
     EXPECT_FALSE(fs::exists(temporary));
     EXPECT_FALSE(fs::exists(Temporary("Dorvane 4 Temporary Folder")));
     EXPECT_EQ(GetCommunityStatusClient(), nullptr);

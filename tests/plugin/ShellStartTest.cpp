@@ -43,6 +43,7 @@
 #include "session/ProgressFactorySlot.h"
 #include "session/StartupMemory.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/PluginFolderFiles.h"
 #include "ui/toolkit/PDFPreview.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -105,24 +106,6 @@ const bool gCheckAdded = [] {
 int LibraryCountSum() {
   return CosUtilitiesStartCount() + EngineStartCount() + CoreLibrary::StartCount() + ReportLibraryStartCount() +
          OperationLibraryStartCount() + ProfileStorageStartCount();
-}
-
-std::vector<std::string> MarkerFiles(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find("_Active.tmp") != std::string::npos) names.push_back(name);
-  }
-  return names;
-}
-
-std::string NativePath(const GFile& file) {
-  GText path;
-  file.GetNativePath(path);
-  GBytes bytes;
-  path.ConvertTo(bytes, GetSystemEncoding());
-  return bytes.CStr();
 }
 
 class ShellStart : public WinRootTest {
@@ -301,8 +284,8 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   delete field;
   // The markers of both databases are held in the preferences folder.
   ASSERT_NE(GetInUseMarkers(), nullptr);
-  const fs::path prefs = NativePath(GetFolder(kPreferencesFolderKind));
-  const std::vector<std::string> held = MarkerFiles(prefs);
+  const fs::path prefs = NativePathOf(GetFolder(kPreferencesFolderKind));
+  const std::vector<std::string> held = InUseMarkerFiles(prefs);
   ASSERT_EQ(held.size(), 2u) << prefs;
   EXPECT_TRUE((held[0].rfind("PDFProfileDB_", 0) == 0) != (held[1].rfind("PDFProfileDB_", 0) == 0));
   // A clipboard document made by a copy.
@@ -324,7 +307,7 @@ TEST_F(ShellStart, InitPublishesWhatUnloadTakesAway) {
   EXPECT_EQ(PageBoxTemplateList::Instance(), nullptr);
   EXPECT_EQ(GProductInfo::Get(), nullptr);
   EXPECT_EQ(GetInUseMarkers(), nullptr);
-  EXPECT_TRUE(MarkerFiles(prefs).empty());
+  EXPECT_TRUE(InUseMarkerFiles(prefs).empty());
   EXPECT_EQ(GetClipboardDocument(), nullptr);
   EXPECT_FALSE(listed(clipboard));
   EXPECT_FALSE(SplashScreen::IsShown());
@@ -361,7 +344,7 @@ TEST_F(ShellStart, PageBoxTemplatesAreReadFromTheTemplateFolder) {
   Host host;
   LoadedPlugin& plugin = LoadAndStart(host);
   ASSERT_TRUE(plugin.initialised) << plugin.failure;
-  const fs::path folder = NativePath(GetFolder(kPageBoxTemplatesFolderKind));
+  const fs::path folder = NativePathOf(GetFolder(kPageBoxTemplatesFolderKind));
   ASSERT_TRUE(fs::is_directory(folder)) << folder;
   const std::string info = "\"Info\"\r\n#BEGINDICT\r\n\"100\" \"%s\"\r\n\"101\" \"ISPBT\"\r\n\"102\" \"1\"\r\n#ENDDICT\r\n";
   auto infoOf = [&](const std::string& name) {
