@@ -1,6 +1,7 @@
 #include "certification/engine/SVCertData.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -17,6 +18,8 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "profiles/CheckItemByKind.h"
 #include "foundation/base/GEventChannel.h"
+#include "foundation/base/GLocalizedText.h"
+#include "ui/toolkit/UIAlert.h"
 
 namespace {
 // A full or linearized save would rewrite the bytes the stamps cover.
@@ -35,6 +38,26 @@ SVCertData::SVCertData(PDDoc doc) : fInfo(doc), fDecider(SVSaveDecisionProvider:
 
 namespace {
 constexpr ASInt32 kRepairedAtOpening = 0x10;
+constexpr int32_t kStampFailedTitle = 105700, kStampFailedMessage = 105701;
+constexpr int32_t kStopIcon = 3;
+
+// A save whose session stamp could not be written is not certified.
+void TellStampNotWritten(PDDoc doc) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    static const GStringTableEntry kTexts[] = {
+        {kStampFailedTitle, "Tarlemo Sealvant PDF: Save"},
+        {kStampFailedMessage,
+         "%1 was written, but its certification stamp could not be. This save is not part of the Tarlemo "
+         "Sealvant PDF Workflow: save the document again."},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, static_cast<int32_t>(std::size(kTexts)));
+  }
+  GText path;
+  FileOfDocument(doc).GetNativePath(path);
+  ShowAlert(kStampFailedTitle, kStampFailedMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0, &path);
+}
 
 // {host PDF document, certification data}.
 void Post(int32_t channel, PDDoc doc, SVCertData* data) {
@@ -290,7 +313,7 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
   }
 }
 
-void SVCertData::OnDidSave(ASInt32 error) {
+bool SVCertData::OnDidSave(ASInt32 error) {
   if (error == 0 && fInfo.IsVersionChanged()) {
     int32_t major = 0, minor = 0;
     fInfo.GetVersion(major, minor);
@@ -304,7 +327,7 @@ void SVCertData::OnDidSave(ASInt32 error) {
     fPreviousDoc = nullptr;
     fPreviousPath.clear();
   }
-  if (!fSaving) return;
+  if (!fSaving) return true;
   fSaving = false;
   const bool written = fEntryWritten;
   fEntryWritten = false;
@@ -316,22 +339,36 @@ void SVCertData::OnDidSave(ASInt32 error) {
     if (fSession) fSession->Subscribe();
     fSaveCancelled = false;
     fInfo.ClearSessionCache();
-    return;
+    return true;
   }
   if (!written) {
     // A repeat rewrote the file the previous save had stamped: the newest
     // entry is stamped again over the new bytes.
-    if (repeated) StampAfterSave(fInfo);
+    const bool stamped = !repeated || StampAfterSave(fInfo);
     fInfo.ClearSessionCache();
-    return;
+    if (!stamped) TellStampNotWritten(fInfo.GetDocument());
+    return stamped;
   }
-  StampAfterSave(fInfo);
+  if (!StampAfterSave(fInfo)) {
+    // The entry on disk keeps its placeholder, which vouches for nothing:
+    // it is taken out as for a failed save, and the session goes on to be
+    // recorded by the next save.
+    fInfo.RemoveSession(fAddedIndex);
+    if (fSession) {
+      fSession->ResetPreflightState();
+      fSession->Subscribe();
+    }
+    fInfo.ClearSessionCache();
+    TellStampNotWritten(fInfo.GetDocument());
+    return false;
+  }
   fStoredSessions = fInfo.SessionCount();
   fInfo.ClearSessionCache();
   // The next session carries on the preflight state of the one just saved
   // (read back from the file); the old one goes once it is replaced.
   const std::unique_ptr<SVSession> saved = std::move(fSession);
   EnsureActiveSession();
+  return true;
 }
 
 std::vector<SVSessionCheck> SVCertData::CheckStoredSessions() {

@@ -106,7 +106,11 @@ class SVCertData {
   // path is not asked again. Every other save of a certified document is
   // made incremental and records the active session.
   void OnWillSave(PDDocSaveParams params);
-  void OnDidSave(ASInt32 error);
+  // Answers false when the save wrote the file but its session stamp could
+  // not be written: the user has been told, the save does not count as one
+  // of the workflow's (its entry is taken out again, the session goes on),
+  // and the caller makes the save fail.
+  bool OnDidSave(ASInt32 error);
   // The reduced handlers of a save that records no session entry: the
   // will-save step only lists a pending session of kind 4 (edited outside
   // the workflow) for a certified document; the did-save step either lets

@@ -94,30 +94,13 @@ int64_t SVHistorySession::EntryOffsetInRevision(const SVHostFile& file, int64_t 
   // The file as it was when it ended there: its session list array, then
   // the reference at this entry's index.
   SVFileSource earlier(file.GetFile(), length);
-  const int64_t listOffset = earlier.FindObjectOffsetOf(fSessions);
-  if (listOffset < 0) return -1;
-  SVTokenScanner scanner(file, listOffset);
-  std::string number, generation, token;
-  if (scanner.NextToken(number) < 0 || scanner.NextToken(generation) < 0 || scanner.NextToken(token) < 0 ||
-      token.rfind("obj", 0) != 0 || scanner.NextToken(token) < 0 || token.rfind("[", 0) != 0)
+  SVRawValue list;
+  if (fIndex < 0 || !earlier.ReadObjectOf(fSessions, list) || list.kind != SVRawValue::kArray ||
+      static_cast<size_t>(fIndex) >= list.items.size())
     return -1;
-  // "[" may carry the first number with it.
-  std::string first = token.substr(1);
-  for (int32_t i = 0; i <= fIndex; ++i) {
-    std::string objNumber = first, objGeneration, r;
-    first.clear();
-    if ((objNumber.empty() && scanner.NextToken(objNumber) < 0) || scanner.NextToken(objGeneration) < 0 ||
-        scanner.NextToken(r) < 0 || r.rfind("R", 0) != 0)
-      return -1;
-    if (i < fIndex) continue;
-    char* end = nullptr;
-    const long n = std::strtol(objNumber.c_str(), &end, 10);
-    if (*end != 0 || n <= 0) return -1;
-    const long g = std::strtol(objGeneration.c_str(), &end, 10);
-    if (*end != 0 || g < 0) return -1;
-    return earlier.FindObjectOffset(static_cast<int32_t>(n), static_cast<int32_t>(g), CosObjGetDoc(fEntry));
-  }
-  return -1;
+  const SVRawValue& entry = list.items[static_cast<size_t>(fIndex)];
+  if (entry.kind != SVRawValue::kReference || entry.integer <= 0) return -1;
+  return earlier.FindObjectOffset(static_cast<int32_t>(entry.integer), entry.generation);
 }
 
 bool SVHistorySession::GetStamp(uint8_t out[16]) const {

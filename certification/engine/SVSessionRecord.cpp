@@ -86,10 +86,11 @@ void OnWillSave(PDDoc doc, PDDocSaveParams params, void*) {
 // listeners see the document's state after it.
 void OnDidSave(PDDoc doc, intptr_t error, void*) {
   const uintptr_t code = static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<ASInt32>(error)));
+  bool stamped = true;
   AtHost([&] {
     SVSessionRecord* r = FindRecord(doc);
     if (r) {
-      r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
+      stamped = r->GetCertData().OnDidSave(static_cast<ASInt32>(error));
       if (r->GetSaveFlag() != 0) return;
       r->DidSave();
       // The document's report follows it to the file it was saved to.
@@ -101,6 +102,8 @@ void OnDidSave(PDDoc doc, intptr_t error, void*) {
     if (GetDocumentRecordOf(doc)) Broadcast(kDidSaveChannel, doc, code);
     Broadcast(kSavedChannel, doc, code);
   });
+  // Told already; the host fails the save for whoever asked for it.
+  if (!stamped) ASRaise(kErrPDSaveFailed);
 }
 // Pages first to last went; the later ones first, so that each index is
 // still the page's own.

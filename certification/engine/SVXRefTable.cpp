@@ -3,10 +3,7 @@
 #include <cctype>
 #include <climits>
 
-#include "binding/CosCalls.h"
-#include "binding/HostCalls.h"
-#include "binding/HostFrame.h"
-#include "binding/SupportCalls.h"
+#include "certification/engine/SVRawObject.h"
 
 namespace {
 // The shortest entry a table can hold: "0 0 n" and a line end.
@@ -31,13 +28,23 @@ bool ParseTokenNumber(const std::string& token, int64_t& value) {
   return true;
 }
 
-int64_t SVXRefSections::Lookup(int32_t number, int32_t generation, int64_t headerOffset) const {
-  for (auto s = fSections.rbegin(); s != fSections.rend(); ++s) {
-    if (number < s->first || number - s->first >= static_cast<int64_t>(s->entries.size())) continue;
-    const SVXRefEntry& e = s->entries[number - s->first];
-    if (e.inUse && e.generation == generation) return (headerOffset < 0 ? 0 : headerOffset) + e.offset;
+const SVXRefEntry* SVXRefSections::Find(int32_t number, int32_t generation) const {
+  for (const SVXRefSection& s : fSections) {
+    if (number < s.first || number - s.first >= static_cast<int64_t>(s.entries.size())) continue;
+    const SVXRefEntry& e = s.entries[number - s.first];
+    if (e.inUse && e.generation == generation) return &e;
   }
-  return -1;
+  return nullptr;
+}
+
+int64_t SVXRefSections::Lookup(int32_t number, int32_t generation, int64_t headerOffset) const {
+  const SVXRefEntry* e = Find(number, generation);
+  if (!e || e->objectStream >= 0) return -1;
+  return (headerOffset < 0 ? 0 : headerOffset) + e->offset;
+}
+
+void SVXRefSections::Append(const SVXRefSections& other) {
+  fSections.insert(fSections.end(), other.fSections.begin(), other.fSections.end());
 }
 
 SVXRefTable::SVXRefTable(const SVHostFile& file, int64_t position) : SVTokenScanner(file, position) {}
@@ -79,100 +86,94 @@ bool SVXRefTable::Read(int64_t position) {
   }
 }
 
-SVXRefStream::SVXRefStream(const SVHostFile& file, int64_t position, CosDoc doc)
-    : SVTokenScanner(file, position), fDoc(doc) {}
+SVXRefStream::SVXRefStream(const SVHostFile& file, int64_t position) : SVTokenScanner(file, position) {}
 
 int64_t SVXRefStream::PreviousOffset() { return FromHeader(fPrev); }
 
 bool SVXRefStream::Read(int64_t position) {
+  fSections.clear();
   fPrev = -1;
+  fEnd = -1;
   Seek(position);
   std::string token;
   int64_t number = 0;
   if (NextToken(token) < 0 || token.compare(0, 4, "xref") == 0 || !ParseTokenNumber(token, number) || number <= 0)
     return false;
+  // The stream as the file holds it: the host's document may not have it
+  // (a revision the host has just appended, or one it reads differently).
+  SVRawObject stream;
+  if (!ReadRawObject(fFile, position, fFile.GetSize(), stream) || !stream.isStream || stream.number != number)
+    return false;
+  const SVRawValue& dict = stream.value;
+  if (!dict.Get("Type").IsName("XRef")) return false;
+  const SVRawValue& sizeValue = dict.Get("Size");
+  const int64_t size = sizeValue.IsInteger() ? sizeValue.integer : 0;
+  const SVRawValue& w = dict.Get("W");
+  if (size < 0 || w.kind != SVRawValue::kArray || w.items.size() != 3) return false;
+  int widths[3];
+  for (int i = 0; i < 3; ++i) {
+    const SVRawValue& v = w.items[static_cast<size_t>(i)];
+    if (!v.IsInteger() || v.integer < 0 || v.integer > kMaxFieldWidth) return false;
+    widths[i] = static_cast<int>(v.integer);
+  }
+  const int entrySize = widths[0] + widths[1] + widths[2];
+  if (entrySize == 0) return false;
+  // The ranges, each checked; then the decoded data, whose length caps how
+  // many entries can exist at all.
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+  const SVRawValue& index = dict.Get("Index");
+  if (index.kind == SVRawValue::kArray) {
+    for (size_t k = 0; k + 1 < index.items.size(); k += 2) {
+      const SVRawValue& a = index.items[k];
+      const SVRawValue& b = index.items[k + 1];
+      if (!a.IsInteger() || !b.IsInteger() || a.integer < 0 || b.integer < 0) return false;
+      ranges.emplace_back(a.integer, b.integer);
+    }
+  } else {
+    ranges.emplace_back(0, size);
+  }
+  // No more data is decoded than the ranges can use.
+  int64_t needed = 0, listed = 0;
+  for (const auto& [first, count] : ranges) {
+    listed += count;
+    if (first + count > kMaxObjects + 1 || listed > kMaxObjects) return false;
+    needed += count * entrySize;
+  }
+  std::string data;
+  if (!DecodeRawStream(stream, data, static_cast<size_t>(needed))) return false;
+  const int64_t available = static_cast<int64_t>(data.size()) / entrySize;
+  size_t at = 0;
+  auto field = [&](int width, int64_t fallback) {
+    if (width == 0) return fallback;
+    int64_t v = 0;
+    for (int i = 0; i < width; ++i) v = v << 8 | static_cast<uint8_t>(data[at++]);
+    return v;
+  };
+  int64_t used = 0;
   std::vector<SVXRefSection> sections;
-  int64_t prev = 0;
-  const ASInt32 error = RunInHostFrame([&] {
-    const CosObj stream = CosDocGetObjByID(fDoc, static_cast<ASInt32>(number));
-    if (CosObjGetType(stream) != CosStream) return;
-    const CosObj dict = CosStreamDict(stream);
-    const CosObj type = CosDictGet(dict, ASAtomFromString("Type"));
-    if (CosObjGetType(type) != CosName || CosNameValue(type) != ASAtomFromString("XRef")) return;
-    auto integer = [&](const char* key, int64_t fallback) {
-      const CosObj v = CosDictGet(dict, ASAtomFromString(key));
-      return CosObjGetType(v) == CosInteger ? static_cast<int64_t>(CosIntegerValue(v)) : fallback;
-    };
-    const int64_t size = integer("Size", 0);
-    const CosObj w = CosDictGet(dict, ASAtomFromString("W"));
-    if (size < 0 || CosObjGetType(w) != CosArray || CosArrayLength(w) != 3) return;
-    int widths[3];
-    for (int i = 0; i < 3; ++i) {
-      const CosObj v = CosArrayGet(w, i);
-      if (CosObjGetType(v) != CosInteger) return;
-      const ASInt32 width = CosIntegerValue(v);
-      if (width < 0 || width > kMaxFieldWidth) return;
-      widths[i] = width;
+  for (const auto& [first, count] : ranges) {
+    SVXRefSection section;
+    section.first = static_cast<int32_t>(first);
+    const int64_t take = count < available - used ? count : available - used;
+    section.entries.resize(static_cast<size_t>(take));
+    for (SVXRefEntry& e : section.entries) {
+      const int64_t type = field(widths[0], 1), f2 = field(widths[1], 0), f3 = field(widths[2], 0);
+      if (f2 > INT32_MAX || f3 > INT32_MAX) continue;
+      if (type == 0 || type == 1)
+        e = {static_cast<int32_t>(f2), static_cast<int32_t>(f3), type == 1, -1};
+      else if (type == 2 && f2 > 0)
+        e = {static_cast<int32_t>(f3), 0, true, static_cast<int32_t>(f2)};
     }
-    const int entrySize = widths[0] + widths[1] + widths[2];
-    if (entrySize == 0) return;
-    // The ranges, each checked; then the decoded data, whose length caps
-    // how many entries can exist at all.
-    std::vector<std::pair<int64_t, int64_t>> ranges;
-    const CosObj index = CosDictGet(dict, ASAtomFromString("Index"));
-    if (CosObjGetType(index) == CosArray) {
-      const ASInt32 n = CosArrayLength(index);
-      for (ASInt32 k = 0; k + 1 < n; k += 2) {
-        const CosObj a = CosArrayGet(index, k), b = CosArrayGet(index, k + 1);
-        if (CosObjGetType(a) != CosInteger || CosObjGetType(b) != CosInteger) return;
-        const int64_t first = CosIntegerValue(a), count = CosIntegerValue(b);
-        if (first < 0 || count < 0) return;
-        ranges.emplace_back(first, count);
-      }
-    } else {
-      ranges.emplace_back(0, size);
-    }
-    // No more data is read than the ranges can use.
-    int64_t needed = 0, listed = 0;
-    for (const auto& [first, count] : ranges) {
-      listed += count;
-      if (first + count > kMaxObjects + 1 || listed > kMaxObjects) return;
-      needed += count * entrySize;
-    }
-    std::vector<uint8_t> data;
-    ASStm stm = CosStreamOpenStm(stream, 2);
-    char block[4096];
-    for (ASInt32 got; static_cast<int64_t>(data.size()) < needed && (got = ASStmRead(block, 1, sizeof block, stm)) > 0;)
-      data.insert(data.end(), block, block + got);
-    ASStmClose(stm);
-    const int64_t available = static_cast<int64_t>(data.size()) / entrySize;
-    size_t at = 0;
-    auto field = [&](int width, int64_t fallback) {
-      if (width == 0) return fallback;
-      int64_t v = 0;
-      for (int i = 0; i < width; ++i) v = v << 8 | data[at++];
-      return v;
-    };
-    int64_t used = 0;
-    for (const auto& [first, count] : ranges) {
-      SVXRefSection section;
-      section.first = static_cast<int32_t>(first);
-      const int64_t take = count < available - used ? count : available - used;
-      section.entries.resize(static_cast<size_t>(take));
-      for (SVXRefEntry& e : section.entries) {
-        const int64_t type = field(widths[0], 1), f2 = field(widths[1], 0), f3 = field(widths[2], 0);
-        if ((type == 0 || type == 1) && f2 <= INT32_MAX && f3 <= INT32_MAX)
-          e = {static_cast<int32_t>(f2), static_cast<int32_t>(f3), type == 1};
-      }
-      used += take;
-      sections.push_back(std::move(section));
-    }
-    prev = integer("Prev", 0);
-    if (prev < 0) sections.clear();
-  });
-  if (error != 0 || sections.empty()) return false;
-  for (SVXRefSection& s : sections) fSections.push_back(std::move(s));
-  fPrev = prev;
+    used += take;
+    sections.push_back(std::move(section));
+  }
+  const SVRawValue& prev = dict.Get("Prev");
+  if (prev.kind != SVRawValue::kNull && (!prev.IsInteger() || prev.integer < 0 || prev.integer > INT32_MAX))
+    return false;
+  if (sections.empty()) return false;
+  fSections = std::move(sections);
+  fPrev = prev.IsInteger() ? prev.integer : 0;
+  fEnd = stream.end;
   return true;
 }
 
@@ -180,8 +181,11 @@ SVTrailerReader::SVTrailerReader(const SVHostFile& file, int64_t position) : SVT
 
 int64_t SVTrailerReader::PreviousOffset() { return FromHeader(fPrev); }
 
+int64_t SVTrailerReader::XRefStreamOffset() { return FromHeader(fXRefStm); }
+
 bool SVTrailerReader::Read(int64_t position) {
   fPrev = -1;
+  fXRefStm = -1;
   fLength = 0;
   Seek(position);
   std::string token;
@@ -198,6 +202,15 @@ bool SVTrailerReader::Read(int64_t position) {
     } else if (token == "%%EOF") {
       fLength = at - position + 5 + (lineEnd ? 1 : 0);
       fPrev = prev;
+      // A hybrid file's trailer names its cross-reference stream; the
+      // dictionary is parsed whole, as keys may be written without blanks.
+      std::string bytes;
+      SVRawValue dict;
+      size_t after = 7;  // "trailer"
+      if (ReadRawBytes(fFile, position, at - position, bytes) && ParseRawValue(bytes, after, dict)) {
+        const SVRawValue& stm = dict.Get("XRefStm");
+        if (stm.IsInteger() && stm.integer > 0 && stm.integer <= INT32_MAX) fXRefStm = stm.integer;
+      }
       return true;
     }
   }

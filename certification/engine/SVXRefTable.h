@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "certification/engine/SVTokenScanner.h"
-#include "platform/hostapi/Cos.h"
 
 struct SVXRefEntry {
-  int32_t offset = -1;  // from the header
+  int32_t offset = -1;  // from the header; the index inside an object stream
   int32_t generation = -1;
   bool inUse = false;
+  int32_t objectStream = -1;  // the object stream that holds the object, or -1
 };
 
 struct SVXRefSection {
@@ -28,9 +28,14 @@ struct SVXRefSection {
 // The sections read, newest first in lookup order.
 class SVXRefSections {
  public:
-  // The absolute offset of an object in use with that generation, or -1.
+  // The absolute offset of an object in use with that generation, or -1
+  // (also for an object inside an object stream, which has none).
   int64_t Lookup(int32_t number, int32_t generation, int64_t headerOffset) const;
+  // The first entry in use for the object with that generation, or none.
+  const SVXRefEntry* Find(int32_t number, int32_t generation) const;
   bool IsEmpty() const { return fSections.empty(); }
+  // Appends the other's sections after these (searched after them).
+  void Append(const SVXRefSections& other);
 
  protected:
   std::vector<SVXRefSection> fSections;
@@ -48,19 +53,25 @@ class SVXRefTable : public SVTokenScanner, public SVXRefSections {
   int64_t fTrailerDistance = 0;
 };
 
+// Read from the file's bytes: the stream object at the position, its
+// dictionary's /W, /Index, /Size and /Prev, and its data decoded through the
+// host's stream filters. Entries of type 2 name the object stream that holds
+// the object and its index there.
 class SVXRefStream : public SVTokenScanner, public SVXRefSections {
  public:
-  SVXRefStream(const SVHostFile& file, int64_t position, CosDoc doc);
-  // Adds the sections of the stream at the position (those of streams read
-  // before stay, and are searched first).
+  SVXRefStream(const SVHostFile& file, int64_t position);
+  // Reads the sections of the stream at the position, replacing those read
+  // before.
   bool Read(int64_t position);
   // Header offset + Prev, or -1 before a successful read.
   int64_t PreviousOffset();
+  // The position after the stream object's "endobj", -1 before a read.
+  int64_t EndPosition() const { return fEnd; }
   int64_t Lookup(int32_t number, int32_t generation) { return SVXRefSections::Lookup(number, generation, HeaderOffset()); }
 
  private:
-  CosDoc fDoc;
   int64_t fPrev = -1;
+  int64_t fEnd = -1;
 };
 
 class SVTrailerReader : public SVTokenScanner {
@@ -71,10 +82,14 @@ class SVTrailerReader : public SVTokenScanner {
   int64_t TrailerLength() const { return fLength; }
   // Header offset + Prev, or -1 without "/Prev".
   int64_t PreviousOffset();
+  // Header offset + the trailer's /XRefStm (the cross-reference stream of a
+  // hybrid file), or -1 without one.
+  int64_t XRefStreamOffset();
 
  private:
   int64_t fLength = 0;
   int64_t fPrev = -1;
+  int64_t fXRefStm = -1;
 };
 
 // A token's leading decimal number (a sign allowed), false when it has none

@@ -21,7 +21,8 @@
 struct HostDocumentHooks {
   // Before anything of a save is written; the handler may change the record.
   std::function<void(PDDoc, PDDocSaveParamsRec&)> willSave;
-  // After a save, 0 when the file is complete, else the error.
+  // After a save, 0 when the file is complete, else the error. A host error
+  // it raises after a complete file makes the save fail for its caller.
   std::function<void(PDDoc, ASInt32 error)> didSave;
   // A document was opened or created (not yet shown anywhere).
   std::function<void(PDDoc)> didOpen;

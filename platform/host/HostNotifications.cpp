@@ -66,7 +66,15 @@ void HostNotifications::Send(ASInt32 selector, std::initializer_list<Word> args)
   Send(selector, std::vector<Word>(args));
 }
 
-void HostNotifications::Send(ASInt32 selector, const std::vector<Word>& args) {
+void HostNotifications::Send(ASInt32 selector, const std::vector<Word>& args) { SendRound(selector, args, nullptr); }
+
+ASInt32 HostNotifications::SendRefusable(ASInt32 selector, std::initializer_list<Word> args) {
+  ASInt32 refused = 0;
+  SendRound(selector, std::vector<Word>(args), &refused);
+  return refused;
+}
+
+void HostNotifications::SendRound(ASInt32 selector, const std::vector<Word>& args, ASInt32* refused) {
   if (!Sendable(selector) || static_cast<size_t>(kAVNotificationArgCount[selector]) != args.size())
     HostExceptions::Raise(kErrBadParameter);
   sent_.push_back({selector, args});
@@ -79,8 +87,20 @@ void HostNotifications::Send(ASInt32 selector, const std::vector<Word>& args) {
     if (it == ids_.end()) continue;  // removed meanwhile
     Handler h = handlers_[static_cast<size_t>(it - ids_.begin())];
     std::string why;
-    if (!Guard([&] { CallHandler(h.proc, args, h.clientData); }, &why))
+    if (refused) {
+      try {
+        CallHandler(h.proc, args, h.clientData);
+        continue;
+      } catch (const HostError& e) {
+        if (*refused == 0) *refused = e.Code();
+        continue;
+      } catch (...) {
+        why = "threw an exception";
+      }
       failures_.push_back("notification " + std::to_string(selector) + " handler " + why);
+    } else if (!Guard([&] { CallHandler(h.proc, args, h.clientData); }, &why)) {
+      failures_.push_back("notification " + std::to_string(selector) + " handler " + why);
+    }
   }
 }
 

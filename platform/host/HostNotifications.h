@@ -43,6 +43,10 @@ class HostNotifications {
   // same round is not called.
   void Send(ASInt32 selector, std::initializer_list<Word> args);
   void Send(ASInt32 selector, const std::vector<Word>& args);
+  // The same, for a notification whose handlers may refuse what it reports:
+  // the first host error a handler raises is answered (0 when none did)
+  // instead of being recorded as a failure.
+  ASInt32 SendRefusable(ASInt32 selector, std::initializer_list<Word> args);
   // Handlers registered for a selector.
   size_t CountFor(ASInt32 selector) const;
   const std::vector<Handler>& Handlers() const { return handlers_; }
@@ -61,6 +65,8 @@ class HostNotifications {
   const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
+  void SendRound(ASInt32 selector, const std::vector<Word>& args, ASInt32* refused);
+
   std::vector<Handler> handlers_;
   uint64_t nextId_ = 0;
   std::vector<uint64_t> ids_;

@@ -406,8 +406,12 @@ void WireDocuments(Host& host) {
   hooks.willSave = [&n](PDDoc d, PDDocSaveParamsRec& params) {
     n.Send(kPDDocWillSave, {reinterpret_cast<W>(d), reinterpret_cast<W>(&params)});
   };
+  // A handler that raises after a written save (a certified file whose stamp
+  // could not be written) makes the save fail for its caller.
   hooks.didSave = [&n](PDDoc d, ASInt32 error) {
-    n.Send(kPDDocDidSave, {reinterpret_cast<W>(d), static_cast<W>(static_cast<uintptr_t>(static_cast<intptr_t>(error)))});
+    const ASInt32 refused = n.SendRefusable(
+        kPDDocDidSave, {reinterpret_cast<W>(d), static_cast<W>(static_cast<uintptr_t>(static_cast<intptr_t>(error)))});
+    if (refused != 0 && error == 0) HostExceptions::Raise(refused);
   };
   hooks.didClose = [&n](PDDoc d) { n.Send(kPDDocDidClose, {reinterpret_cast<W>(d)}); };
 }

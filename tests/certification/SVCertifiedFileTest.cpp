@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 
 #include "binding/CosCalls.h"
@@ -288,11 +291,11 @@ TEST_F(SVRawReader, StatedOffsetsCountFromTheHeader) {
   const auto path = Write("junk.pdf", junk + OnePagePdf());
   SVFileSource source(PathOf(path.c_str()));
   EXPECT_EQ(source.HeaderOffset(), 200);
-  const int64_t catalog = source.FindObjectOffset(1, 0, nullptr);
+  const int64_t catalog = source.FindObjectOffset(1, 0);
   ASSERT_GT(catalog, 0);
   EXPECT_EQ(Read(path).substr(static_cast<size_t>(catalog), 7), "1 0 obj");
-  EXPECT_EQ(source.FindObjectOffset(1, 1, nullptr), -1);
-  EXPECT_EQ(source.FindObjectOffset(77, 0, nullptr), -1);
+  EXPECT_EQ(source.FindObjectOffset(1, 1), -1);
+  EXPECT_EQ(source.FindObjectOffset(77, 0), -1);
   // A header past the first 1048 bytes is no header.
   const auto late = Write("late.pdf", std::string(1100, 'j') + OnePagePdf());
   EXPECT_EQ(SVFileSource(PathOf(late.c_str())).HeaderOffset(), -1);
@@ -339,15 +342,15 @@ TEST_F(SVRawReader, CrossReferenceStreamsFindTheirObjectsAndRefuseBadWidths) {
   ASSERT_NE(doc, nullptr);
   SVFileSource source(PDDocGetFile(doc));
   EXPECT_TRUE(source.IsXRefStreamAt(static_cast<int64_t>(xref)));
-  EXPECT_EQ(source.FindObjectOffset(2, 0, PDDocGetCosDoc(doc)), static_cast<int64_t>(Read(path).find("2 0 obj")));
-  EXPECT_EQ(source.FindObjectOffset(4, 0, PDDocGetCosDoc(doc)), -1);  // inside an object stream
+  EXPECT_EQ(source.FindObjectOffset(2, 0), static_cast<int64_t>(Read(path).find("2 0 obj")));
+  EXPECT_EQ(source.FindObjectOffset(4, 0), -1);  // inside an object stream
   // Two sections from the index: objects 1 to 2 and object 3.
   const auto indexed = Write("xi.pdf", XRefStreamPdf({1, 4, 2}, "/Index [0 3 3 1]", &xref));
   PDDoc indexedDoc = Open(indexed);
   ASSERT_NE(indexedDoc, nullptr);
   SVFileSource indexedSource(PDDocGetFile(indexedDoc));
-  EXPECT_EQ(indexedSource.FindObjectOffset(3, 0, PDDocGetCosDoc(indexedDoc)), static_cast<int64_t>(xref));
-  EXPECT_EQ(indexedSource.FindObjectOffset(4, 0, PDDocGetCosDoc(indexedDoc)), -1);
+  EXPECT_EQ(indexedSource.FindObjectOffset(3, 0), static_cast<int64_t>(xref));
+  EXPECT_EQ(indexedSource.FindObjectOffset(4, 0), -1);
   // Fields wider than 4 bytes, an index with a negative count or more
   // objects than a PDF file may hold are not read at all.
   for (const auto& [w, index] : std::vector<std::pair<std::vector<int>, std::string>>{
@@ -356,7 +359,7 @@ TEST_F(SVRawReader, CrossReferenceStreamsFindTheirObjectsAndRefuseBadWidths) {
     PDDoc badDoc = Open(bad);
     if (!badDoc) continue;  // the host may refuse it outright
     SVFileSource badSource(PDDocGetFile(badDoc));
-    EXPECT_EQ(badSource.FindObjectOffset(1, 0, PDDocGetCosDoc(badDoc)), -1) << index;
+    EXPECT_EQ(badSource.FindObjectOffset(1, 0), -1) << index;
   }
   // Objects numbered beyond what a PDF file may hold: the host reads the
   // file, the raw reader refuses the stream.
@@ -364,7 +367,167 @@ TEST_F(SVRawReader, CrossReferenceStreamsFindTheirObjectsAndRefuseBadWidths) {
   PDDoc beyondDoc = Open(beyond);
   ASSERT_NE(beyondDoc, nullptr);
   SVFileSource beyondSource(PDDocGetFile(beyondDoc));
-  EXPECT_EQ(beyondSource.FindObjectOffset(1, 0, PDDocGetCosDoc(beyondDoc)), -1);
+  EXPECT_EQ(beyondSource.FindObjectOffset(1, 0), -1);
+}
+
+// The file rewritten by qpdf with object streams (and numbered anew): its
+// cross-reference stream is Flate-compressed with the PNG predictor, and
+// most objects lie inside an object stream.
+std::string WithObjectStreams(const std::filesystem::path& in, const std::filesystem::path& out) {
+  const std::string command = std::string(QPDF_PROGRAM) + " --object-streams=generate --compress-streams=y '" +
+                              in.string() + "' '" + out.string() + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream file(out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Where qpdf finds each object of the file: its offset, or -1 for one
+// inside an object stream.
+std::map<int, int64_t> QpdfXRef(const std::filesystem::path& path) {
+  std::map<int, int64_t> objects;
+  std::string out;
+  if (FILE* pipe = popen((std::string(QPDF_PROGRAM) + " --show-xref '" + path.string() + "' 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  static const std::regex line("(\\d+)/0: (uncompressed; offset = (\\d+)|compressed)");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+    objects[std::stoi(it->str(1))] = (*it)[3].matched ? std::stoll(it->str(3)) : -1;
+  return objects;
+}
+
+// The raw reader finds every object where qpdf does, and reads the value of
+// every one (a stream's dictionary).
+void ExpectObjectsAsQpdfFindsThem(const std::filesystem::path& path, int64_t length = -1) {
+  const auto objects = QpdfXRef(path);
+  ASSERT_FALSE(objects.empty());
+  SVFileSource source(PathOf(path.c_str()), length);
+  int compressed = 0;
+  for (const auto& [number, offset] : objects) {
+    EXPECT_EQ(source.FindObjectOffset(number, 0), offset) << number;
+    SVRawValue value;
+    EXPECT_TRUE(source.ReadObject(number, 0, value)) << number;
+    compressed += offset < 0;
+  }
+  EXPECT_GT(compressed, 0);
+}
+
+TEST_F(SVRawReader, CompressedEntriesAreReadFromTheDecodedObjectStream) {
+  const auto plain = Write("plain.pdf", OnePagePdf("Inside"));
+  const auto packed = root_ / "packed.pdf";
+  const std::string bytes = WithObjectStreams(plain, packed);
+  ASSERT_NE(bytes.find("/ObjStm"), std::string::npos);
+  ASSERT_NE(bytes.find("/Predictor 12"), std::string::npos);
+  ExpectObjectsAsQpdfFindsThem(packed);
+  // The catalog, inside an object stream, read whole.
+  std::smatch root;
+  ASSERT_TRUE(std::regex_search(bytes, root, std::regex("/Root (\\d+) 0 R")));
+  SVFileSource source(PathOf(packed.c_str()));
+  SVRawValue catalog;
+  ASSERT_TRUE(source.ReadObject(std::stoi(root.str(1)), 0, catalog));
+  EXPECT_TRUE(catalog.Get("Type").IsName("Catalog"));
+  EXPECT_EQ(catalog.Get("Pages").kind, SVRawValue::kReference);
+  EXPECT_FALSE(source.ReadObject(std::stoi(root.str(1)), 1, catalog));
+  EXPECT_FALSE(source.ReadObject(99, 0, catalog));
+  EXPECT_EQ(source.RevisionCount(), 1);
+  EXPECT_EQ(source.RevisionEnd(0), static_cast<int64_t>(bytes.size()));
+}
+
+TEST_F(SVRawReader, AnAppendedCrossReferenceStreamChainsToThePreviousOne) {
+  const auto plain = Write("plain.pdf", OnePagePdf("Appended"));
+  const auto packed = root_ / "packed.pdf";
+  const std::string bytes = WithObjectStreams(plain, packed);
+  std::smatch root, pages;
+  ASSERT_TRUE(std::regex_search(bytes, root, std::regex("/Root (\\d+) 0 R")));
+  SVFileSource before(PathOf(packed.c_str()));
+  SVRawValue catalog;
+  ASSERT_TRUE(before.ReadObject(std::stoi(root.str(1)), 0, catalog));
+  const int pagesNumber = static_cast<int>(catalog.Get("Pages").integer);
+  // A revision as a program appends one to such a file: the page tree
+  // replaced by a new object, listed by a stream of widths 1 4 2 with two
+  // subsections.
+  const size_t startxref = bytes.rfind("startxref");
+  const long previous = std::strtol(bytes.c_str() + startxref + 9, nullptr, 10);
+  std::string out = bytes;
+  const size_t object = out.size();
+  out += std::to_string(pagesNumber) + " 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+  const size_t xref = out.size();
+  std::string data;
+  for (const size_t offset : {object, xref}) {
+    data.push_back(1);
+    for (int i = 3; i >= 0; --i) data.push_back(char((offset >> (8 * i)) & 0xFF));
+    data += std::string(2, '\0');
+  }
+  out += "20 0 obj\n<< /Type /XRef /Size 21 /Root " + root.str(1) + " 0 R /Prev " + std::to_string(previous) +
+         " /W [1 4 2] /Index [" + std::to_string(pagesNumber) + " 1 20 1] /Length " + std::to_string(data.size()) +
+         " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  const auto path = Write("appended.pdf", out);
+  ASSERT_EQ(QpdfCheck(path), 0);
+  ExpectObjectsAsQpdfFindsThem(path);
+  SVFileSource source(PathOf(path.c_str()));
+  EXPECT_EQ(source.FindObjectOffset(pagesNumber, 0), static_cast<int64_t>(object));
+  ASSERT_EQ(source.RevisionCount(), 2);
+  EXPECT_EQ(source.RevisionEnd(0), static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(source.RevisionEnd(1), static_cast<int64_t>(out.size()));
+  // The file as it was before the revision: the older page tree, inside
+  // the object stream.
+  SVFileSource earlier(PathOf(path.c_str()), static_cast<int64_t>(bytes.size()));
+  SVRawValue tree;
+  EXPECT_EQ(earlier.FindObjectOffset(pagesNumber, 0), -1);
+  ASSERT_TRUE(earlier.ReadObject(pagesNumber, 0, tree));
+  EXPECT_EQ(tree.Get("Count").integer, 1);
+  EXPECT_EQ(earlier.RevisionCount(), 1);
+}
+
+TEST_F(SVRawReader, AHybridFileFindsWhatItsTableLeavesOutInItsStream) {
+  // Objects 1 and 2 in the classic table; object 4 inside the object stream
+  // 3, which only the trailer's /XRefStm lists.
+  std::string pdf = "%PDF-1.5\n";
+  std::vector<size_t> offsets;
+  const std::string header = "4 0 ";
+  const std::string inside = "<< /Hidden (in the stream) >>";
+  for (const std::string& o :
+       {std::string("<< /Type /Catalog /Pages 2 0 R /Extra 4 0 R >>"), std::string("<< /Type /Pages /Kids [] /Count 0 >>"),
+        "<< /Type /ObjStm /N 1 /First " + std::to_string(header.size()) + " /Length " +
+            std::to_string(header.size() + inside.size()) + " >>\nstream\n" + header + inside + "\nendstream"}) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + o + "\nendobj\n";
+  }
+  const size_t stm = pdf.size();
+  // Object 3 (the object stream) in the stream too, then object 4 inside it.
+  std::string rows;
+  rows += '\x01';
+  rows += char(offsets[2] >> 8);
+  rows += char(offsets[2] & 0xFF);
+  rows += '\x00';
+  rows += '\x02';
+  rows += '\x00';
+  rows += '\x03';
+  rows += '\x00';
+  pdf += "5 0 obj\n<< /Type /XRef /Size 5 /W [1 2 1] /Index [3 2] /Length " + std::to_string(rows.size()) +
+         " >>\nstream\n" + rows + "\nendstream\nendobj\n";
+  const size_t xref = pdf.size();
+  char entry[32];
+  pdf += "xref\n0 3\n0000000000 65535 f \n";
+  for (int i = 0; i < 2; ++i) {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[static_cast<size_t>(i)]);
+    pdf += entry;
+  }
+  pdf += "trailer\n<</Size 5/Root 1 0 R/XRefStm " + std::to_string(stm) + ">>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
+  const auto path = Write("hybrid.pdf", pdf);
+  ASSERT_EQ(QpdfCheck(path), 0);
+  ExpectObjectsAsQpdfFindsThem(path);
+  SVFileSource source(PathOf(path.c_str()));
+  EXPECT_EQ(source.FindObjectOffset(2, 0), static_cast<int64_t>(offsets[1]));
+  EXPECT_EQ(source.FindObjectOffset(3, 0), static_cast<int64_t>(offsets[2]));
+  EXPECT_EQ(source.FindObjectOffset(4, 0), -1);
+  SVRawValue hidden;
+  ASSERT_TRUE(source.ReadObject(4, 0, hidden));
+  EXPECT_EQ(hidden.Get("Hidden").text, "in the stream");
+  ASSERT_EQ(source.RevisionCount(), 1);
+  EXPECT_EQ(source.RevisionEnd(0), static_cast<int64_t>(pdf.size()));
 }
 
 TEST_F(SVRawReader, StampLocatorReadsAndPatchesExactlyThirtyFourBytes) {

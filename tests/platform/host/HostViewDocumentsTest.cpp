@@ -37,6 +37,11 @@ void WillSave(PDDoc doc, PDDocSaveParamsRec* params, void*) {
 }
 void DidSave(PDDoc doc, ASInt32 error, void*) { Called("33 " + Arg(doc) + " " + std::to_string(error)); }
 void DidCloseView(AVDoc, void*) { Called("8"); }
+// Refuses a save that wrote its file, as a plug-in does whose own part of
+// the save could not be done.
+void RefusingDidSave(PDDoc, ASInt32 error, void*) {
+  if (error == 0) ASRaise(kErrPDSaveFailed);
+}
 void PerformRecorded(void* data, PDAction action, PDDoc doc) {
   Called("perform " + Arg(data) + (action.a ? " an action" : " no action") + " of " + Arg(doc));
 }
@@ -101,6 +106,27 @@ TEST_F(ViewDocumentsTest, SavesAndClosesAreAnnouncedToThePlugIns) {
   EXPECT_TRUE(fs::exists(Path("copy.pdf")));
   App().Close(doc, true);
   EXPECT_THAT(gCalls, ElementsAre("56 " + Arg(pd) + " flags 33", "33 " + Arg(pd) + " 0", "8", "77 " + Arg(pd)));
+}
+
+TEST_F(ViewDocumentsTest, ASaveThatAPlugInRefusesAfterwardsFailsForItsCaller) {
+  InstallViewDocEntries(host_);
+  ASExtension me = gHostBinding.extension;
+  AVAppRegisterNotification(kPDDocDidSave, me, MakeHostCallback(&DidSave), nullptr);
+  AVAppRegisterNotification(kPDDocDidSave, me, MakeHostCallback(&RefusingDidSave), nullptr);
+  HostDocView& doc = App().OpenFile(Path("two.pdf"), "");
+  PDDoc pd = doc.pdDoc;
+  ASInt32 raised = 0;
+  try {
+    App().Documents().saveAs(pd, Path("copy.pdf"));
+  } catch (const HostError& e) {
+    raised = e.Code();
+  }
+  EXPECT_EQ(raised, kErrPDSaveFailed);
+  // The file is written and every handler heard of it; nothing is recorded
+  // as a plug-in's failure.
+  EXPECT_TRUE(fs::exists(Path("copy.pdf")));
+  EXPECT_THAT(gCalls, ElementsAre("33 " + Arg(pd) + " 0"));
+  EXPECT_TRUE(App().Failures().empty());
 }
 
 TEST_F(ViewDocumentsTest, TheProgressMonitorShowsTheHostsTexts) {
