@@ -41,6 +41,8 @@ enum : int32_t {
   kTooRecentTitle = 101652,
   kTooRecentMessage = 101653,
   kNotSavedMessage = 101654,
+  kNoCheckerMessage = 101655,
+  kNoProfileMessage = 101656,
   kConfirmTitle = 101600,
   kNeverPreflighted = 101600,
   kOlderVersion = 101620,
@@ -60,6 +62,9 @@ enum : int32_t {
   kRunFindings = 3,
   kRunNotWritten = 4,
   kRunNotOpened = 21,
+  // Not a step's answer: the main plug-in, which runs the checks, is not
+  // loaded.
+  kRunNoChecker = -2,
 };
 
 const GStringTableEntry kTexts[] = {
@@ -68,6 +73,12 @@ const GStringTableEntry kTexts[] = {
     {kTooRecentTitle, "Tarlemo Sealvant PDF: Preflight Error"},
     {kTooRecentMessage, "The Preflight cannot be performed. The PDF Profile is too recent for this version of Sealify PDF."},
     {kNotSavedMessage, "Acrobat could not perform a save on this document."},
+    {kNoCheckerMessage,
+     "The Preflight cannot be performed because Tarlemo Dorvane Professional, which runs the checks of the PDF "
+     "Profile, is not loaded. The document has not been preflighted and has not been saved."},
+    {kNoProfileMessage,
+     "The Preflight cannot be performed because there is no PDF Profile attached to this document. The document has "
+     "not been preflighted and has not been saved."},
     {kConfirmTitle, "Tarlemo Sealvant PDF: Confirm Preflight"},
     {kNeverPreflighted + 2,
      "The document needs to be preflighted to show the report. A Preflight and Save will be performed instead."},
@@ -98,7 +109,7 @@ int32_t RunProfileThroughMainPlugIn(PDDoc doc, const JobProfile& profile, bool o
   HFT table = ASExtensionMgrGetHFT(ASAtomFromString(kDorvaneHftName), 0x00010000);
   if (!table) {
     GFile(profileFile).Delete();
-    return kRunNothing;
+    return kRunNoChecker;
   }
   GText path;
   profileFile.GetNativePath(path);
@@ -249,7 +260,12 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   if (flags.flags[0] && !SessionCommentDialog(*record)) return;
   SVCertData& data = record->GetCertData();
   JobProfile* profile = data.CurrentProfile();
-  if (!profile) return;
+  // Nothing to check against: neither a preflight nor a save, and the user
+  // is told so rather than left to think the document was saved.
+  if (!profile) {
+    ShowStopAlert(kSaveErrorTitle, kNoProfileMessage);
+    return;
+  }
   if (!profile->IsBeforeVersion2_6()) {
     ShowStopAlert(kTooRecentTitle, kTooRecentMessage);
     return;
@@ -258,6 +274,7 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   record->BeginLock();
   const int32_t result = RunProfileThroughMainPlugIn(doc, *profile, flags.flags[3], report);
   record->EndLock();
+  if (result == kRunNoChecker) ShowStopAlert(kSaveErrorTitle, kNoCheckerMessage);
   if (result != kRunClean && result != kRunFindings) return;
   LinkReportRecord(*record, report);
   if (AVDoc view = FindViewOfDocument(doc))
