@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "binding/HostCalls.h"
 #include "binding/HostFilePaths.h"
@@ -215,6 +216,13 @@ void OpenReport(SVSessionRecord& record, const GFile& report) {
   LinkReportRecord(record, report);
 }
 
+// The copies of kept reports shown in this process: the views that show
+// them read them until they close, so they go at unload.
+std::vector<GFile>& ShownReportCopies() {
+  static std::vector<GFile> copies;
+  return copies;
+}
+
 // Takes the host's tool and selection out of the way while the workflow
 // runs, and gives the host its last tool back afterwards.
 class WorkflowRunBracket {
@@ -305,7 +313,13 @@ void ConfirmWorkflowPreflight(PDDoc doc) {
   const bool stored = data.LastProfileDatabaseVersion(version);
   if (stored && version == ProfileDatabaseVersion()) {
     const GFile report = TemporarySessionFile("WflReport");
-    if (report.HasPath() && data.ExtractLastProfileDatabase(report)) OpenReport(*record, report);
+    if (!report.HasPath()) return;
+    if (data.ExtractLastProfileDatabase(report)) {
+      OpenReport(*record, report);
+      ShownReportCopies().push_back(report);
+    } else {
+      GFile(report).Delete();
+    }
     return;
   }
   bool confirmed = false;
@@ -385,6 +399,11 @@ void DoPreflightAndSave(void*) {
 
 void DoShowPreflightReport(void*) {
   AtHost([] { ConfirmWorkflowPreflight(nullptr); });
+}
+
+void RemoveShownReportCopies() {
+  for (GFile& copy : ShownReportCopies()) copy.Delete();
+  ShownReportCopies().clear();
 }
 
 void RegisterWorkflowCommandStrings() {

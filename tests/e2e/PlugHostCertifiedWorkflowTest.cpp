@@ -192,6 +192,27 @@ TEST_F(PlugHostCertifiedWorkflow, PreflightAndSaveAfterAChangedByteRunsWithTheJo
   EXPECT_EQ(sessions[4].kind, 2);
 }
 
+// What the runs made in the system temporary folder (the workflow report,
+// the copy of a kept report shown again) is gone once plughost has ended;
+// the plug-ins' own temporary folders stay, empty.
+TEST_F(PlugHostCertifiedWorkflow, TheWorkflowLeavesNoFileInTheTemporaryFolder) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  // The kept report shown again from the status; then a report closed by
+  // the user before the end.
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog 103032\nmenu KWEL:TSW:Show_Document_Status\n"
+                               "views\nactivate press-sample.pdf\ndrag 100 40 160 100\n"
+                               "dialog \"101005:Closed report,101007\"\nmenu KWEL:TSW:Preflight_and_save\nviews\n"
+                               "close\nviews\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("closed \"Sealv Workfl PDF Report.pdf\""));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(root_->Root()) / "Temp"))
+    if (!entry.is_directory()) left.push_back(entry.path().string());
+  EXPECT_THAT(left, testing::IsEmpty());
+  ExpectWorkflowStampsHold(file, 4);
+}
+
 // Preflight and Save with the certification plug-in loaded alone cannot
 // preflight (the main plug-in runs the profile's checks): it says so, and
 // saves nothing.
