@@ -31,6 +31,7 @@
 #include "report/ReportDatabase.h"
 #include "report/ReportLibrary.h"
 #include "report/ReportNavigator.h"
+#include "report/WorkflowReport.h"
 #include "ui/toolkit/UIViewObject.h"
 
 namespace {
@@ -280,7 +281,7 @@ AVDoc OnReportViewClosed(AVDoc view) {
   ReportRunState& state = GetReportRunState();
   if (view == state.reportView) state.reportView = nullptr;
   if (view == state.correctionView) state.correctionView = nullptr;
-  if (view == state.workflowView) state.workflowView = nullptr;
+  if (view == state.workflowView) OnWorkflowReportViewClosed();
   return view;
 }
 
@@ -289,6 +290,7 @@ PDDoc OnReportDocumentClosed(PDDoc document) {
   if (document == state.reportDocument) state.reportDocument = nullptr;
   if (document == state.correctionDocument) state.correctionDocument = nullptr;
   if (document == state.workflowDocument) state.workflowDocument = nullptr;
+  OnWorkflowReportDocumentClosed(document);
   return document;
 }
 

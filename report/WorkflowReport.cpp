@@ -21,6 +21,7 @@
 #include "report/ProfileConversion.h"
 #include "report/RecordFilePaths.h"
 #include "report/ReportDatabase.h"
+#include "report/ReportLibrary.h"
 #include "report/RunAndReport.h"
 
 namespace {
@@ -70,6 +71,30 @@ void BuildWorkflowSequence(XAVActionSequence& sequence, const XAVActionSequence*
   AddInformationGatherers(sequence, profile, firstPage, lastPage);
 }
 
+// Whether this process wrote the workflow report into the temporary
+// folder: what a run made there goes when its report is closed, and at the
+// latest when the library stops.
+bool gReportMade = false;
+// The report whose view the user closed, until the host closes it.
+PDDoc gClosingReport = nullptr;
+
+void RemoveWorkflowReportFile() {
+  if (!gReportMade) return;
+  gReportMade = false;
+  GFile(WorkflowReportFile()).Delete();
+}
+
+class WorkflowReportModule : public GModule {
+ public:
+  WorkflowReportModule() { ReportLibraryAddModule(this); }
+  void Init() override { SetStarted(true); }
+  void Exit() override {
+    RemoveWorkflowReportFile();
+    SetStarted(false);
+  }
+};
+WorkflowReportModule gWorkflowReportModule;
+
 // Closes the workflow report shown last: its view without asking, then
 // its document.
 void RetireWorkflowReport() {
@@ -93,6 +118,24 @@ GFile WorkflowDatabaseFile(const GFile& folder, const GText& suffix) {
   if (folder.HasPath()) file = folder;
   file.SetFileName(name);
   return file;
+}
+
+void OnWorkflowReportViewClosed() {
+  ReportRunState& state = GetReportRunState();
+  state.workflowView = nullptr;
+  PDDoc document = state.workflowDocument;
+  if (!document) return;
+  // The closing view still holds the document: letting go of the run's
+  // hold leaves the host to close it, after which its file goes.
+  state.workflowDocument = nullptr;
+  gClosingReport = document;
+  RunInHostFrame([&] { PDDocRelease(document); });
+}
+
+void OnWorkflowReportDocumentClosed(PDDoc document) {
+  if (document == nullptr || document != gClosingReport) return;
+  gClosingReport = nullptr;
+  RemoveWorkflowReportFile();
 }
 
 GFile WorkflowReportFile() {
@@ -206,6 +249,7 @@ int32_t WriteWorkflowReport(const GFile& databaseFile, PDDoc document, const GTe
     ReportDatabase database(databaseDocument, false);
     result = BuildWorkflowReportPdf(document, reportFile, database, extra, profile, GFile(), suffix, info, 0);
   }
+  gReportMade = gReportMade || reportFile.Exists();
   CloseDocument(databaseDocument);
   if (result != kWorkflowReportFindings && !(result == kWorkflowReportClean && openWhenClean)) return result;
 

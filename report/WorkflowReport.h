@@ -60,6 +60,11 @@ int32_t WriteWorkflowReport(const GFile& databaseFile, PDDoc document, const GTe
 // The workflow report's file: "Sealv Workfl PDF Report.pdf" in the
 // temporary folder.
 GFile WorkflowReportFile();
+// The user closed the workflow report's view: the run lets go of its
+// document, and once the host has closed it the file this process wrote
+// is removed.
+void OnWorkflowReportViewClosed();
+void OnWorkflowReportDocumentClosed(PDDoc document);
 // The run's own report database file: the scratch database's name with
 // the suffix, in the folder (the temporary folder without one).
 GFile WorkflowDatabaseFile(const GFile& folder, const GText& suffix);

@@ -87,10 +87,7 @@ GText NativePathOf(const GFile& file) {
 // Asks the user before a path from the report is opened.
 bool UserAllowsOpening(const GFile& file) {
   RegisterPathTexts();
-  GText shown;
-  file.GetNativePath(shown);
-  return ShowAlert(kAskOpenTitle, kAskOpenMessage, kNoteIcon, kAlertOK, kAlertCancel, 0, GBytes("Dorvane"), 0,
-                   &shown) == kAnswerOK;
+  return UserAllowsStoredPath(file, kAskOpenTitle, kAskOpenMessage);
 }
 
 // Opens a file as a document view; null when it is missing or the host
@@ -120,6 +117,17 @@ bool IsRemotePath(const GText& path) {
   const std::string text = gpath::Ansi(path);
   if (text.size() >= 2 && (text[0] == '\\' || text[0] == '/') && (text[1] == '\\' || text[1] == '/')) return true;
   return text.find("://") != std::string::npos;
+}
+
+bool UserAllowsStoredPath(const GFile& file, int32_t titleId, int32_t messageId) {
+  const GText shown = NativePathOf(file);
+  if (file.IsEmpty() || IsRemotePath(shown) || !file.Exists()) return false;
+  return ShowAlert(titleId, messageId, kNoteIcon, kAlertOK, kAlertCancel, 0, GBytes("Dorvane"), 0, &shown) ==
+         kAnswerOK;
+}
+
+void RememberStoredDialogFolder(const GFile& file) {
+  if (!file.IsEmpty() && !IsRemotePath(NativePathOf(file))) RememberDialogFolder(file);
 }
 
 XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
@@ -160,8 +168,8 @@ XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
     GText title;
     CopyLocalizedText(kOpenTitleText, title);
     title.Format1(name);
-    // The dialog starts in the described file's folder.
-    if (!described.IsEmpty()) RememberDialogFolder(described);
+    // The dialog starts in the described file's folder, when it is local.
+    RememberStoredDialogFolder(described);
     if (!ChooseFileToOpen(chosen, title, GFileType::Find(kPdfFileType), false)) return nullptr;
     view = OpenView(chosen);
   }

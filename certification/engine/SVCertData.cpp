@@ -555,7 +555,13 @@ JobProfile* SVCertData::ProfileOfSession(int32_t index) {
     // check its stamp.
     if (!CollectedSessionAt(index, false)->IsProfileChanged()) continue;
     const SVSessionInterface* session = CollectedSessionAt(index, true);
-    const int32_t kind = session->GetKind();
+    int32_t kind = session->GetKind();
+    // A byte changed outside the workflow fails every stamp that covers it;
+    // the profile the session chose stays the job's (the change is told
+    // and recorded as a session of its own), where choosing anew would
+    // replace it.
+    if (kind == kSessionTampered)
+      if (const auto* stored = dynamic_cast<const SVHistorySession*>(session)) kind = stored->GetRecordedKind();
     if (kind < kSessionNotPreflighted || kind > kSessionPreflightOK) continue;
     return session->GetNewProfile();
   }

@@ -249,6 +249,7 @@ ASBool SVPluginUnload() {
     SVWorkflowContext::Destroy();
     SVFileDigestService::Install(nullptr);
     SetProgressFactory(nullptr);
+    RemoveShownReportCopies();
     if (gStarted.temporary) TemporaryFolder::Remove();
     gStarted.temporary = false;
     if (gStarted.splash) SplashScreen::Close();

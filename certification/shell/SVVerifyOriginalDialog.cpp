@@ -8,6 +8,7 @@
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "foundation/base/GLocalizedText.h"
+#include "session/RemotePaths.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/win32/UIFileDialogs.h"
@@ -24,6 +25,8 @@ enum : int32_t {
   kNoOriginals = 105400,
   kNoOriginalsMessage = 105402,
   kNoOriginalsButton = 105403,
+  kReadOriginalTitle = 100730,
+  kReadOriginalMessage = 100731,
 };
 constexpr int32_t kOKText = 11;
 constexpr int32_t kCautionIcon = 1003;
@@ -45,6 +48,9 @@ const GStringTableEntry kTexts[] = {
     {Status::kDifferentData, "Different data fork"},
     {Status::kDifferentResources, "Different resource fork"},
     {kNoOriginalsMessage, "No original documents were specified at the start of the Tarlemo Sealvant PDF workflow."},
+    {kReadOriginalTitle, "Read the original document?"},
+    {kReadOriginalMessage,
+     "This document names an original document at\n%1\n\nRead that file to compare it with the record?"},
 };
 
 #define SV_CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 0
@@ -115,6 +121,12 @@ int32_t CompareBoth(const SVOrigDocRecord& record, const GFile& file) {
   return SVVerifyOriginalDialog::Combine(SVVerifyOriginalDialog::CompareData(record, file),
                                          SVVerifyOriginalDialog::CompareResources(record, file));
 }
+
+bool IsRemoteFile(const GFile& file) {
+  GText native;
+  file.GetNativePath(native);
+  return IsRemotePath(native);
+}
 }  // namespace
 
 void RegisterVerifyOriginalStrings() {
@@ -129,7 +141,10 @@ SVVerifyOriginalDialog::SVVerifyOriginalDialog(const std::vector<SVOrigDocRecord
 GFile SVVerifyOriginalDialog::LocateFile(const SVOrigDocRecord& record, const GFile& documentFile) {
   GFile file;
   if (!record.GetFullPath().IsEmpty()) file.SetPortableFolderPath(record.GetFullPath());
-  if (file.Exists() || record.GetRelativePath().IsEmpty() || !documentFile.HasPath()) return file;
+  // A full path to another computer is never looked at; the path beside
+  // the document may still find the file.
+  const bool found = file.Exists() && !IsRemoteFile(file);
+  if (found || record.GetRelativePath().IsEmpty() || !documentFile.HasPath()) return file;
   GFile relative;
   relative.SetPortablePathRelativeTo(record.GetRelativePath(), documentFile);
   return relative;
@@ -165,8 +180,11 @@ void SVVerifyOriginalDialog::FillList() {
   if (!list) return;
   list->DeleteAllItems();
   for (const SVOrigDocRecord& record : fRecords) {
+    // The document names the paths: a file there is read only when it is
+    // local and the user agrees; otherwise it counts as missing.
     const GFile file = LocateFile(record, fDocumentFile);
-    list->AppendItem(RowText(file, CompareBoth(record, file)));
+    const bool read = UserAllowsStoredPath(file, kReadOriginalTitle, kReadOriginalMessage);
+    list->AppendItem(RowText(file, read ? CompareBoth(record, file) : kMissing));
   }
   SetControlValue(kList, fRecords.empty() ? -1 : 0);
 }
@@ -199,8 +217,9 @@ void SVVerifyOriginalDialog::CompareWithChosenFile() {
   const SVOrigDocRecord& record = fRecords[static_cast<size_t>(row)];
   GFile recorded;
   recorded.SetPortableFolderPath(record.GetFullPath());
-  // The open dialog starts in the folder the original lay in.
-  RememberDialogFolder(recorded);
+  // The open dialog starts in the folder the original lay in, when that is
+  // on this computer.
+  RememberStoredDialogFolder(recorded);
   GText prompt = GetLocalizedText(kAddPrompt);
   prompt.Append(GText(": "));
   prompt.Append(FileNameOf(recorded));

@@ -27,8 +27,8 @@ class SVVerifyOriginalDialog : public UIModalDialog {
   // relative paths.
   SVVerifyOriginalDialog(const std::vector<SVOrigDocRecord>& records, const GFile& documentFile);
 
-  // The record's file: its full path, or when no file is there its path
-  // relative to the certified document.
+  // The record's file: its full path, or when no file is there (or the path
+  // leads to another computer) its path relative to the certified document.
   static GFile LocateFile(const SVOrigDocRecord& record, const GFile& documentFile);
   // The status text ids of comparing the record with a file: the data part,
   // the resource part (0 when the file has none) and both combined.

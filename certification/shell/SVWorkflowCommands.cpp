@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "binding/HostCalls.h"
 #include "binding/HostFilePaths.h"
@@ -41,6 +42,8 @@ enum : int32_t {
   kTooRecentTitle = 101652,
   kTooRecentMessage = 101653,
   kNotSavedMessage = 101654,
+  kNoCheckerMessage = 101655,
+  kNoProfileMessage = 101656,
   kConfirmTitle = 101600,
   kNeverPreflighted = 101600,
   kOlderVersion = 101620,
@@ -60,6 +63,9 @@ enum : int32_t {
   kRunFindings = 3,
   kRunNotWritten = 4,
   kRunNotOpened = 21,
+  // Not a step's answer: the main plug-in, which runs the checks, is not
+  // loaded.
+  kRunNoChecker = -2,
 };
 
 const GStringTableEntry kTexts[] = {
@@ -68,6 +74,12 @@ const GStringTableEntry kTexts[] = {
     {kTooRecentTitle, "Tarlemo Sealvant PDF: Preflight Error"},
     {kTooRecentMessage, "The Preflight cannot be performed. The PDF Profile is too recent for this version of Sealify PDF."},
     {kNotSavedMessage, "Acrobat could not perform a save on this document."},
+    {kNoCheckerMessage,
+     "The Preflight cannot be performed because Tarlemo Dorvane Professional, which runs the checks of the PDF "
+     "Profile, is not loaded. The document has not been preflighted and has not been saved."},
+    {kNoProfileMessage,
+     "The Preflight cannot be performed because there is no PDF Profile attached to this document. The document has "
+     "not been preflighted and has not been saved."},
     {kConfirmTitle, "Tarlemo Sealvant PDF: Confirm Preflight"},
     {kNeverPreflighted + 2,
      "The document needs to be preflighted to show the report. A Preflight and Save will be performed instead."},
@@ -98,7 +110,7 @@ int32_t RunProfileThroughMainPlugIn(PDDoc doc, const JobProfile& profile, bool o
   HFT table = ASExtensionMgrGetHFT(ASAtomFromString(kDorvaneHftName), 0x00010000);
   if (!table) {
     GFile(profileFile).Delete();
-    return kRunNothing;
+    return kRunNoChecker;
   }
   GText path;
   profileFile.GetNativePath(path);
@@ -204,6 +216,13 @@ void OpenReport(SVSessionRecord& record, const GFile& report) {
   LinkReportRecord(record, report);
 }
 
+// The copies of kept reports shown in this process: the views that show
+// them read them until they close, so they go at unload.
+std::vector<GFile>& ShownReportCopies() {
+  static std::vector<GFile> copies;
+  return copies;
+}
+
 // Takes the host's tool and selection out of the way while the workflow
 // runs, and gives the host its last tool back afterwards.
 class WorkflowRunBracket {
@@ -249,7 +268,12 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   if (flags.flags[0] && !SessionCommentDialog(*record)) return;
   SVCertData& data = record->GetCertData();
   JobProfile* profile = data.CurrentProfile();
-  if (!profile) return;
+  // Nothing to check against: neither a preflight nor a save, and the user
+  // is told so rather than left to think the document was saved.
+  if (!profile) {
+    ShowStopAlert(kSaveErrorTitle, kNoProfileMessage);
+    return;
+  }
   if (!profile->IsBeforeVersion2_6()) {
     ShowStopAlert(kTooRecentTitle, kTooRecentMessage);
     return;
@@ -258,6 +282,7 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   record->BeginLock();
   const int32_t result = RunProfileThroughMainPlugIn(doc, *profile, flags.flags[3], report);
   record->EndLock();
+  if (result == kRunNoChecker) ShowStopAlert(kSaveErrorTitle, kNoCheckerMessage);
   if (result != kRunClean && result != kRunFindings) return;
   LinkReportRecord(*record, report);
   if (AVDoc view = FindViewOfDocument(doc))
@@ -288,7 +313,13 @@ void ConfirmWorkflowPreflight(PDDoc doc) {
   const bool stored = data.LastProfileDatabaseVersion(version);
   if (stored && version == ProfileDatabaseVersion()) {
     const GFile report = TemporarySessionFile("WflReport");
-    if (report.HasPath() && data.ExtractLastProfileDatabase(report)) OpenReport(*record, report);
+    if (!report.HasPath()) return;
+    if (data.ExtractLastProfileDatabase(report)) {
+      OpenReport(*record, report);
+      ShownReportCopies().push_back(report);
+    } else {
+      GFile(report).Delete();
+    }
     return;
   }
   bool confirmed = false;
@@ -368,6 +399,11 @@ void DoPreflightAndSave(void*) {
 
 void DoShowPreflightReport(void*) {
   AtHost([] { ConfirmWorkflowPreflight(nullptr); });
+}
+
+void RemoveShownReportCopies() {
+  for (GFile& copy : ShownReportCopies()) copy.Delete();
+  ShownReportCopies().clear();
 }
 
 void RegisterWorkflowCommandStrings() {

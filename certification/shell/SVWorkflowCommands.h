@@ -42,6 +42,10 @@ void DoShowPreflightReport(void*);
 // cut to 16 characters.
 GText WorkflowReportSuffix();
 
+// Removes the copies of kept reports that this process showed from the
+// temporary folder; called at unload.
+void RemoveShownReportCopies();
+
 // The texts and the confirmation dialogs of the commands.
 void RegisterWorkflowCommandStrings();
 

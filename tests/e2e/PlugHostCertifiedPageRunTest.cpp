@@ -66,15 +66,15 @@ class PlugHostCertifiedPageRun : public CertificationPlugHostTest {
     KeepHostRoot();
   }
   // Imports the profile, starts the workflow on the document with it and
-  // runs Preflight and Save.
+  // runs Preflight and Save; the report, opened in front, is saved as a
+  // file of the user's (the run's own goes with the run).
   PlugHostResult StartAndPreflight(const fs::path& document, const fs::path& profile) {
     return Run("profiles import " + profile.string() + "\nopen " + document.string() +
                "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-               "dialog \"101005:Page run,101007\"\nmenu KWEL:TSW:Preflight_and_save\nviews\n");
+               "dialog \"101005:Page run,101007\"\nmenu KWEL:TSW:Preflight_and_save\nviews\nsave " +
+               (dir_ / "workflow-report.pdf").string() + "\n");
   }
-  std::string ReportText() {
-    return ToolOutput("pdftotext '" + (dir_ / "root" / "Temp" / "Sealv Workfl PDF Report.pdf").string() + "' -");
-  }
+  std::string ReportText() { return ToolOutput("pdftotext '" + (dir_ / "workflow-report.pdf").string() + "' -"); }
   std::string Object(const fs::path& file, int number) {
     return QpdfOutput("--show-object=" + std::to_string(number) + " '" + file.string() + "'");
   }

@@ -41,7 +41,10 @@ class PlugHostCertifiedReport : public CertificationPlugHostTest {
 
 TEST_F(PlugHostCertifiedReport, PreflightAndSaveBuildsTheReportSavesItAndLinksItToTheDocument) {
   // The report's second result line (the trim box of page 2) is clicked.
-  const PlugHostResult r = StartEditAndPreflight("click 50 642\nviews\n");
+  // Then the report, brought to the front, is saved as a file of the user's.
+  const fs::path kept = dir_ / "kept-report.pdf";
+  const PlugHostResult r = StartEditAndPreflight("click 50 642\nviews\nactivate 2\nsave " +
+                                                 kept.string() + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_THAT(r.err, testing::Not(HasSubstr("plughost:")));
   // The report opened in front of the document...
@@ -51,9 +54,10 @@ TEST_F(PlugHostCertifiedReport, PreflightAndSaveBuildsTheReportSavesItAndLinksIt
   EXPECT_THAT(r.out, HasSubstr("1. \"press-sample.pdf\"  page 2 of 2"));
   EXPECT_THAT(r.out, testing::Not(HasSubstr("Error locating document")));
 
-  const std::vector<fs::path> reports = WorkflowReportFilesNamed(dir_ / "root", "Sealv Workfl PDF Report.pdf");
-  ASSERT_EQ(reports.size(), 1u);
-  const fs::path& report = reports.front();
+  // The run's report file in the temporary folder is gone once plughost
+  // has ended; the user's copy holds the report.
+  EXPECT_TRUE(WorkflowReportFilesNamed(dir_ / "root", "Sealv Workfl PDF Report.pdf").empty());
+  const fs::path& report = kept;
   EXPECT_EQ(std::system(("qpdf --check '" + report.string() + "' > /dev/null 2>&1").c_str()), 0);
   const std::string text = ToolOutput("pdftotext '" + report.string() + "' -");
   EXPECT_THAT(text, HasSubstr("Report for press-sample.pdf"));

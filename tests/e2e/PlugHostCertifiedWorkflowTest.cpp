@@ -148,7 +148,93 @@ TEST_F(PlugHostCertifiedWorkflow, AByteChangedOutsideTheWorkflowShowsInTheStatus
   EXPECT_THAT(r.out, HasSubstr("press-sample.pdf has been changed outside the Tarlemo Sealvant PDF Workflow."));
   EXPECT_THAT(r.out, HasSubstr("  103035: The document has been changed outside the Tarlemo Sealvant PDF Workflow: "
                                "its file no longer matches the last stamp.\n"));
+  // The changed byte fails every stamp, yet the job keeps the profile its
+  // sessions chose: nothing offers to choose another one in its place.
+  EXPECT_THAT(r.out, HasSubstr("  103011: Press check: fonts, RGB, trim size\n"));
+  EXPECT_THAT(r.out, HasSubstr("  103021: The Sealvant PDF Profile is equal to this PDF Profile: Press check: fonts, "
+                               "RGB, trim size.\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr("There is no PDF Profile attached")));
+  EXPECT_THAT(r.out, Not(HasSubstr("103022: Select PDF Profile")));
+  EXPECT_THAT(r.out, HasSubstr("  103031: The document has not been preflighted with the Sealvant PDF Profile since the "
+                               "last edit.\n"));
   EXPECT_GT(fs::file_size(dir_ / "changed.png"), fs::file_size(dir_ / "status.png") / 2);
+}
+
+// After the changed byte, Preflight and Save runs with the job's profile and
+// saves: the new session's stamp holds over the whole file as it now is,
+// the changed byte recorded as a session of its own before it.
+TEST_F(PlugHostCertifiedWorkflow, PreflightAndSaveAfterAChangedByteRunsWithTheJobsProfile) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  std::string bytes = Read(file);
+  const size_t comment = bytes.find("\n%") + 2;
+  bytes[comment] = static_cast<char>(bytes[comment] ^ 0x01);
+  Write("press-sample.pdf", bytes);
+  const PlugHostResult r = Run("dialog \"105005:A byte changed by hand,105006\"\nopen " + file.string() +
+                               "\ndialog \"101005:Checked again,101007\"\nmenu KWEL:TSW:Preflight_and_save\n"
+                               "alerts\nviews\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("no alerts"));
+  EXPECT_THAT(r.out, testing::ContainsRegex("\"Sealv Workfl PDF Report.pdf\"  page 1 of [1-9]"));
+  const std::string saved = Read(file);
+  ASSERT_GT(saved.size(), bytes.size());
+  EXPECT_EQ(saved.compare(0, bytes.size(), bytes), 0);
+  const auto stamps = FileStamps(saved);
+  ASSERT_FALSE(stamps.empty());
+  EXPECT_TRUE(StampHolds(saved, stamps.back().first, stamps.back().second));
+  EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  EXPECT_EQ(std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+  const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
+  ASSERT_EQ(sessions.size(), 5u);
+  EXPECT_EQ(sessions[3].kind, 4);
+  EXPECT_EQ(sessions[3].comment, "A byte changed by hand");
+  EXPECT_EQ(sessions[4].comment, "Checked again");
+  EXPECT_EQ(sessions[4].kind, 2);
+}
+
+// What the runs made in the system temporary folder (the workflow report,
+// the copy of a kept report shown again) is gone once plughost has ended;
+// the plug-ins' own temporary folders stay, empty.
+TEST_F(PlugHostCertifiedWorkflow, TheWorkflowLeavesNoFileInTheTemporaryFolder) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  // The kept report shown again from the status; then a report closed by
+  // the user before the end.
+  const PlugHostResult r = Run("open " + file.string() + "\ndialog 103032\nmenu KWEL:TSW:Show_Document_Status\n"
+                               "views\nactivate press-sample.pdf\ndrag 100 40 160 100\n"
+                               "dialog \"101005:Closed report,101007\"\nmenu KWEL:TSW:Preflight_and_save\nviews\n"
+                               "close\nviews\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("closed \"Sealv Workfl PDF Report.pdf\""));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(root_->Root()) / "Temp"))
+    if (!entry.is_directory()) left.push_back(entry.path().string());
+  EXPECT_THAT(left, testing::IsEmpty());
+  ExpectWorkflowStampsHold(file, 4);
+}
+
+// Preflight and Save with the certification plug-in loaded alone cannot
+// preflight (the main plug-in runs the profile's checks): it says so, and
+// saves nothing.
+TEST_F(PlugHostCertifiedWorkflow, APreflightWithoutTheMainPlugInTellsTheUserAndSavesNothing) {
+  ASSERT_EQ(RunScriptFile("certified-workflow.txt").exitCode, 0);
+  const fs::path file = dir_ / "press-sample.pdf";
+  const std::string certified = Read(file);
+  const fs::path alone = dir_ / "certification_alone" / "plug_ins";
+  const fs::path plugin(DV_CERTIFICATION_PLUGIN);
+  fs::create_directories(alone / plugin.stem());
+  fs::create_symlink(plugin, alone / plugin.stem() / plugin.filename());
+  PlugHostResult r = RunScriptOver(alone, "open " + file.string() +
+                                              "\ndialog \"101005:Not checked,101007\"\n"
+                                              "menu KWEL:TSW:Preflight_and_save\nalerts\nviews\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("alert (alert): Tarlemo Sealvant PDF: Preflight Error\n\nThe Preflight cannot be "
+                               "performed because Tarlemo Dorvane Professional, which runs the checks of the PDF "
+                               "Profile, is not loaded. The document has not been preflighted and has not been saved."))
+      << r.out;
+  EXPECT_THAT(r.out, Not(HasSubstr("Report.pdf")));
+  EXPECT_EQ(Read(file), certified);
+
 }
 }  // namespace
 

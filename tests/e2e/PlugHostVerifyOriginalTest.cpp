@@ -146,4 +146,32 @@ TEST_F(PlugHostVerifyOriginal, ADocumentWithoutOriginalsSaysSo) {
   EXPECT_THAT(r.out, Not(HasSubstr("100703 TabListBox")));
 }
 
+// The paths are the certified document's: a file on another computer is
+// never read (here the path names this computer's own file in the form of
+// another's), and a local one only when the user agrees.
+TEST_F(PlugHostVerifyOriginal, AnOriginalIsReadOnlyWhereTheUserAgreesAndNeverOnAnotherComputer) {
+  Write("report.txt", "quarterly report\n");
+  Write("artwork.txt", "artwork, second proof\n");
+  const std::string entries = VerifyOriginalDocs({
+      {"/" + Portable(dir_ / "report.txt"), "", "quarterly report\n"},
+      {Portable(dir_ / "artwork.txt"), "artwork.txt", "artwork, second proof\n"},
+  });
+  const fs::path file = Write("certified.pdf", CertifiedRevision(OnePagePdf("Certified"), entries));
+  // First the user refuses to have the local file read, then agrees.
+  const PlugHostResult r =
+      Run("dialog \"105005:Changed here\"\nopen " + file.string() +
+          "\nanswer Cancel\ndialog 100703=1,100711\nmenu KWEL:TSW:Verify_Original_Doc\n"
+          "answer OK\ndialog 100703=1,100711\nmenu KWEL:TSW:Verify_Original_Doc\n"
+          "dialog 100703=0,100711\nmenu KWEL:TSW:Verify_Original_Doc\ndialogs controls\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(VerifyOriginalRows(r.out), testing::ElementsAre("artwork.txt Missing", "artwork.txt Identical",
+                                                              "report.txt Missing"))
+      << r.out;
+  // Asked about the local file each time, never about the other computer's.
+  size_t asked = 0;
+  const std::string question = "This document names an original document at\r\n" + (dir_ / "artwork.txt").string();
+  for (size_t at = r.out.find(question); at != std::string::npos; at = r.out.find(question, at + 1)) ++asked;
+  EXPECT_EQ(asked, 3u) << r.out;
+  EXPECT_THAT(r.out, Not(HasSubstr("original document at\r\n/" + (dir_ / "report.txt").string())));
+}
 }  // namespace
