@@ -189,6 +189,7 @@ XAPage* XAEditCommand::GetPageByIndex(int32_t page) {
 }
 
 XAElement* XAEditCommand::ElementOfPage(int32_t page, int32_t index) {
+  if (fState == kUndoing && fWholePages.count(page)) return nullptr;
   XAPage* p = GetPageByIndex(page);
   XAContent* content = p ? p->GetContent() : nullptr;
   return content ? content->GetChild(index, kWholeElement) : nullptr;
@@ -228,6 +229,7 @@ XAElement* FindElementByPaths(XAPage& page, const GArray<int32_t>& a, const GArr
 
 XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                                      const GArray<int32_t>& c) {
+  if (fState == kUndoing && fWholePages.count(page)) return nullptr;
   XAPage* p = GetPageByIndex(page);
   if (!p || a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
   fPageTouched = true;
@@ -775,6 +777,26 @@ void XAEditCommand::MoveViewTo(int32_t page) {
   fSession->BeginLock();
 }
 
+bool XAEditCommand::CheckPageStructures() {
+  fWholePages.clear();
+  // Undoing a page's records can move other pages only when pages were
+  // removed or inserted: then each page is checked when its records come.
+  if (fPagesMoved) return true;
+  for (int32_t i = 0; i < ChangeCount(); ++i) {
+    XAVOperation* change = ChangeAt(i);
+    if (change->GetTypeCode() != kMergeTypeCode) continue;
+    const int32_t page = change->GetChangePage();
+    if (fWholePages.count(page)) continue;
+    RunInHostFrame([&] { change->UndoChange(); });
+    if (!GetPendingFlag()) continue;
+    if (!IsKeptWhole(page)) return false;
+    SetPendingFlag(0);
+    fWholePages.insert(page);
+  }
+  fPageTouched = false;
+  return true;
+}
+
 void XAEditCommand::UndoChanges() {
   fState = kUndoing;
   SetCurrentEdit(this, true);
@@ -782,6 +804,16 @@ void XAEditCommand::UndoChanges() {
   Publish();
   const int32_t n = ChangeCount();
   const bool record = !fUndoneBefore;
+  // A page that cannot be undone stops the undo before anything changed:
+  // the document keeps the edit whole rather than half of it.
+  if (!CheckPageStructures()) {
+    Alert(kUndoFailedTitle, kUndoFailedMessage, false);
+    fWholePages.clear();
+    Unpublish();
+    SetCurrentEdit(nullptr, true);
+    fState = kIdle;
+    return;
+  }
   BeginCertifiedChanges();
   for (int32_t i = 0; i < n; ++i)
     if (ChangeAt(i)->GetChangePage() != -1) {
@@ -834,6 +866,8 @@ void XAEditCommand::UndoChanges() {
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) fFaults.push_back({page, -1, code});
+    // The page's objects from before the run come back whole.
+    if (GetPendingFlag() && fWholePages.count(page)) SetPendingFlag(0);
     if (GetPendingFlag()) {
       Alert(kUndoFailedTitle, kUndoFailedMessage, false);
       break;
@@ -857,6 +891,7 @@ void XAEditCommand::UndoChanges() {
   Unpublish();
   SetCurrentEdit(nullptr, true);
   fState = kIdle;
+  fWholePages.clear();
   fUndoneBefore = true;
 }
 

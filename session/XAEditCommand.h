@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -279,6 +280,15 @@ class XAEditCommand : public XAEditUndoEntry {
   // no longer hold.
   bool fPagesMoved = false;
   void RestoreOriginal(int32_t page);
+  // Pages whose content read back no longer has the structure the run left
+  // (the host reads written content in a form of its own), while their
+  // objects from before the run are kept: an undo gives those objects back
+  // whole, and their records find no element of the page.
+  std::set<int32_t> fWholePages;
+  bool IsKeptWhole(int32_t page) const { return !fPagesMoved && fOriginal.find(page) != fOriginal.end(); }
+  // Before an undo changes anything: whether every page of the records can
+  // be undone; pages that can only be given back whole go to fWholePages.
+  bool CheckPageStructures();
 };
 
 // The element of the page that a located object's three index paths name
