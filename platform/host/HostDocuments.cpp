@@ -337,7 +337,19 @@ ASInt32 HostDocuments::PageIndex(PDPage page) {
   if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
   HostDocument& d = Doc(DocHandle(it->second.doc));
   RefreshPages(d);
-  return HostQpdfCall(kErrPDBadPage, [&] { return static_cast<ASInt32>(d.cos->Qpdf().findPage(it->second.dict)); });
+  const QPDFObjGen og = it->second.dict.getObjGen();
+  return HostQpdfCall(kErrPDBadPage, [&] {
+    const std::vector<QPDFObjectHandle>& all = d.cos->Qpdf().getAllPages();
+    auto known = d.pageIndexes.find(og);
+    if (known == d.pageIndexes.end() || static_cast<size_t>(known->second) >= all.size() ||
+        all[static_cast<size_t>(known->second)].getObjGen() != og) {
+      d.pageIndexes.clear();
+      for (size_t i = 0; i < all.size(); ++i) d.pageIndexes.emplace(all[i].getObjGen(), static_cast<ASInt32>(i));
+      known = d.pageIndexes.find(og);
+      if (known == d.pageIndexes.end()) HostExceptions::Raise(kErrPDBadPage);
+    }
+    return known->second;
+  });
 }
 
 void HostDocuments::TouchPageTree(HostDocument& doc) {
