@@ -18,7 +18,7 @@ namespace {
 
 struct UndoCase {
   const char* name;
-  const char* fixture;  // in tests/e2e/fixtures
+  const char* fixture;  // in tests/e2e/fixtures, or relative to it
   std::string actions;  // the list's actions as an Action List stores them
   const char* select = "";  // commands between the opening and the run
 };
@@ -37,6 +37,11 @@ const UndoCase kCases[] = {
     {"transparency-fop", "fop-pages.pdf", Action(3124, "/1 true /2 true /4 false /5 0.5 /6 0.5 /8 0")},
     // A page tree of several levels with object streams.
     {"smoothness-tree", "libtasn1.pdf", Action(1059, "/1 0.5")},
+    // A clip made of text on each of two pages.
+    {"make-mask-fop", "fop-pages.pdf", Action(1117, "")},
+    // Ghostscript: the trim box's corner moved to the origin, every box
+    // given back with the very values the page held.
+    {"move-box-to-origin-gs", "../sweep/gs-sweep.pdf", Action(2056, "/0 4 /1 0 /2 0")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {};
