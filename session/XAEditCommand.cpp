@@ -570,9 +570,13 @@ void XAEditCommand::NoteRemovedPage(int32_t& last) {
 
 void XAEditCommand::SavePage(XAPage* page) {
   if (!page) return;
-  if (fState == kRunning && !fPagesMoved && fOriginal.find(page->GetPageNumber()) == fOriginal.end()) {
-    const CosObj dict = page->GetPageDict();
-    PageObjects& original = fOriginal[page->GetPageNumber()];
+  const CosObj pageDict = page->GetPageDict();
+  const bool kept = std::any_of(fOriginal.begin(), fOriginal.end(),
+                                [&](const auto& entry) { return CosObjEqual(entry.first, pageDict); });
+  if (fState == kRunning && !kept) {
+    const CosObj dict = pageDict;
+    fOriginal.emplace_back(dict, PageObjects{});
+    PageObjects& original = fOriginal.back().second;
     original.contents = CosDictGet(dict, ASAtomFromString("Contents"));
     original.resources = CosDictGet(dict, ASAtomFromString("Resources"));
     const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
@@ -590,8 +594,18 @@ void XAEditCommand::SavePage(XAPage* page) {
   }
 }
 
-void XAEditCommand::RestoreOriginal(int32_t page) {
-  const PageObjects& objects = fOriginal[page];
+const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) const {
+  XADocument* model = SessionDocument();
+  if (fOriginal.empty() || !model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return nullptr;
+  PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
+  const CosObj dict = PDPageGetCosObj(host);
+  PDPageRelease(host);
+  for (const auto& [pageDict, objects] : fOriginal)
+    if (CosObjEqual(pageDict, dict)) return &objects;
+  return nullptr;
+}
+
+void XAEditCommand::RestoreOriginal(int32_t page, const PageObjects& objects) {
   XADocument* model = SessionDocument();
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
@@ -843,8 +857,8 @@ void XAEditCommand::UndoChanges() {
       const int32_t added = ChangeCount() - before;
       if (added > 0) fLogIds.insert(fLogIds.begin() + std::min<int32_t>(insertAt, fLogIds.size()), added, -1);
     }
-    if (!fPagesMoved && fOriginal.find(page) != fOriginal.end())
-      RestoreOriginal(page);
+    if (const PageObjects* kept = KeptObjectsOf(page))
+      RestoreOriginal(page, *kept);
     else if (fPageTouched)
       SavePage(p);
     fPageTouched = false;
