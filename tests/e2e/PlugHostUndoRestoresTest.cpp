@@ -37,6 +37,11 @@ const UndoCase kCases[] = {
     {"transparency-fop", "fop-pages.pdf", Action(3124, "/1 true /2 true /4 false /5 0.5 /6 0.5 /8 0")},
     // A page tree of several levels with object streams.
     {"smoothness-tree", "libtasn1.pdf", Action(1059, "/1 0.5")},
+    // Every object of each page removed and then each emptied page but the
+    // last: Undo puts the very page objects back into their page tree
+    // nodes, so that the 52 bookmarks and 3 links lead to their pages again.
+    {"remove-pages-pdftex", "fontconfig-user.pdf",
+     "<< /100000 1215 /100001 1 /100003 true >> " + Action(1021, "") + " " + Action(1043, "/1 false /100005 [2] /2 1")},
     // A clip made of text on each of two pages.
     {"make-mask-fop", "fop-pages.pdf", Action(1117, "")},
     // Ghostscript: the trim box's corner moved to the origin, every box
