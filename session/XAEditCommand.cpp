@@ -189,6 +189,7 @@ XAPage* XAEditCommand::GetPageByIndex(int32_t page) {
 }
 
 XAElement* XAEditCommand::ElementOfPage(int32_t page, int32_t index) {
+  if (fState == kUndoing && fWholePages.count(page)) return nullptr;
   XAPage* p = GetPageByIndex(page);
   XAContent* content = p ? p->GetContent() : nullptr;
   return content ? content->GetChild(index, kWholeElement) : nullptr;
@@ -228,6 +229,7 @@ XAElement* FindElementByPaths(XAPage& page, const GArray<int32_t>& a, const GArr
 
 XAElement* XAEditCommand::FindByPath(int32_t page, const GArray<int32_t>& a, const GArray<int32_t>& b,
                                      const GArray<int32_t>& c) {
+  if (fState == kUndoing && fWholePages.count(page)) return nullptr;
   XAPage* p = GetPageByIndex(page);
   if (!p || a.Count() == 0 || b.Count() != a.Count() || c.Count() != a.Count()) return nullptr;
   fPageTouched = true;
@@ -568,9 +570,13 @@ void XAEditCommand::NoteRemovedPage(int32_t& last) {
 
 void XAEditCommand::SavePage(XAPage* page) {
   if (!page) return;
-  if (fState == kRunning && !fPagesMoved && fOriginal.find(page->GetPageNumber()) == fOriginal.end()) {
-    const CosObj dict = page->GetPageDict();
-    PageObjects& original = fOriginal[page->GetPageNumber()];
+  const CosObj pageDict = page->GetPageDict();
+  const bool kept = std::any_of(fOriginal.begin(), fOriginal.end(),
+                                [&](const auto& entry) { return CosObjEqual(entry.first, pageDict); });
+  if (fState == kRunning && !kept) {
+    const CosObj dict = pageDict;
+    fOriginal.emplace_back(dict, PageObjects{});
+    PageObjects& original = fOriginal.back().second;
     original.contents = CosDictGet(dict, ASAtomFromString("Contents"));
     original.resources = CosDictGet(dict, ASAtomFromString("Resources"));
     const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
@@ -588,8 +594,18 @@ void XAEditCommand::SavePage(XAPage* page) {
   }
 }
 
-void XAEditCommand::RestoreOriginal(int32_t page) {
-  const PageObjects& objects = fOriginal[page];
+const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) const {
+  XADocument* model = SessionDocument();
+  if (fOriginal.empty() || !model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return nullptr;
+  PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
+  const CosObj dict = PDPageGetCosObj(host);
+  PDPageRelease(host);
+  for (const auto& [pageDict, objects] : fOriginal)
+    if (CosObjEqual(pageDict, dict)) return &objects;
+  return nullptr;
+}
+
+void XAEditCommand::RestoreOriginal(int32_t page, const PageObjects& objects) {
   XADocument* model = SessionDocument();
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
@@ -775,6 +791,26 @@ void XAEditCommand::MoveViewTo(int32_t page) {
   fSession->BeginLock();
 }
 
+bool XAEditCommand::CheckPageStructures() {
+  fWholePages.clear();
+  // Undoing a page's records can move other pages only when pages were
+  // removed or inserted: then each page is checked when its records come.
+  if (fPagesMoved) return true;
+  for (int32_t i = 0; i < ChangeCount(); ++i) {
+    XAVOperation* change = ChangeAt(i);
+    if (change->GetTypeCode() != kMergeTypeCode) continue;
+    const int32_t page = change->GetChangePage();
+    if (fWholePages.count(page)) continue;
+    RunInHostFrame([&] { change->UndoChange(); });
+    if (!GetPendingFlag()) continue;
+    if (!IsKeptWhole(page)) return false;
+    SetPendingFlag(0);
+    fWholePages.insert(page);
+  }
+  fPageTouched = false;
+  return true;
+}
+
 void XAEditCommand::UndoChanges() {
   fState = kUndoing;
   SetCurrentEdit(this, true);
@@ -782,6 +818,16 @@ void XAEditCommand::UndoChanges() {
   Publish();
   const int32_t n = ChangeCount();
   const bool record = !fUndoneBefore;
+  // A page that cannot be undone stops the undo before anything changed:
+  // the document keeps the edit whole rather than half of it.
+  if (!CheckPageStructures()) {
+    Alert(kUndoFailedTitle, kUndoFailedMessage, false);
+    fWholePages.clear();
+    Unpublish();
+    SetCurrentEdit(nullptr, true);
+    fState = kIdle;
+    return;
+  }
   BeginCertifiedChanges();
   for (int32_t i = 0; i < n; ++i)
     if (ChangeAt(i)->GetChangePage() != -1) {
@@ -811,8 +857,8 @@ void XAEditCommand::UndoChanges() {
       const int32_t added = ChangeCount() - before;
       if (added > 0) fLogIds.insert(fLogIds.begin() + std::min<int32_t>(insertAt, fLogIds.size()), added, -1);
     }
-    if (!fPagesMoved && fOriginal.find(page) != fOriginal.end())
-      RestoreOriginal(page);
+    if (const PageObjects* kept = KeptObjectsOf(page))
+      RestoreOriginal(page, *kept);
     else if (fPageTouched)
       SavePage(p);
     fPageTouched = false;
@@ -834,6 +880,8 @@ void XAEditCommand::UndoChanges() {
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) fFaults.push_back({page, -1, code});
+    // The page's objects from before the run come back whole.
+    if (GetPendingFlag() && fWholePages.count(page)) SetPendingFlag(0);
     if (GetPendingFlag()) {
       Alert(kUndoFailedTitle, kUndoFailedMessage, false);
       break;
@@ -857,6 +905,7 @@ void XAEditCommand::UndoChanges() {
   Unpublish();
   SetCurrentEdit(nullptr, true);
   fState = kIdle;
+  fWholePages.clear();
   fUndoneBefore = true;
 }
 

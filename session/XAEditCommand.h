@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -274,11 +275,23 @@ class XAEditCommand : public XAEditUndoEntry {
     bool stamped = false;
     std::string lastModified;
   };
-  std::unordered_map<int32_t, PageObjects> fOriginal;
-  // Pages were removed or inserted: the page indices of the kept objects
-  // no longer hold.
+  // By page object, which keeps its identity when pages are removed and
+  // put back.
+  std::vector<std::pair<CosObj, PageObjects>> fOriginal;
+  // The kept objects of the page now at an index; null when none.
+  const PageObjects* KeptObjectsOf(int32_t page) const;
+  // Pages were removed or inserted: the pages' indices moved during the run.
   bool fPagesMoved = false;
-  void RestoreOriginal(int32_t page);
+  void RestoreOriginal(int32_t page, const PageObjects& objects);
+  // Pages whose content read back no longer has the structure the run left
+  // (the host reads written content in a form of its own), while their
+  // objects from before the run are kept: an undo gives those objects back
+  // whole, and their records find no element of the page.
+  std::set<int32_t> fWholePages;
+  bool IsKeptWhole(int32_t page) const { return KeptObjectsOf(page) != nullptr; }
+  // Before an undo changes anything: whether every page of the records can
+  // be undone; pages that can only be given back whole go to fWholePages.
+  bool CheckPageStructures();
 };
 
 // The element of the page that a located object's three index paths name

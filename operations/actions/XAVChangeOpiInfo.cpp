@@ -111,13 +111,16 @@ bool XAVChangeOpiInfo::Report(XACosDict& record, ReportWriter& writer) {
 
 bool XAVChangeOpiInfo::ApplyNewValue(XANode& node) {
   auto* form = dynamic_cast<XAForm*>(&node);
-  if (form == nullptr) return false;
+  // Only a proxy's own OPI dictionary takes the record, and only a record
+  // that holds an OPI version has something to write (the one made from an
+  // Action List holds none): otherwise nothing changes, so nothing is
+  // counted or recorded as changed.
+  if (form == nullptr || fNew.present == 0 || !OwnsOPI(*form)) return false;
   ReleaseKeptForm();
   fOld = XAOPIInfo();
   form->GetOPIInfo(fOld);
-  if (!OwnsOPI(*form)) return true;
   PDEForm fresh = CopyWithOwnOPI(*form);
-  if (fresh == nullptr) return true;
+  if (fresh == nullptr) return false;
   fKeptForm = form->ReplaceHostElement(fresh);
   form->SetOPIInfo(fNew);
   return true;

@@ -1,6 +1,8 @@
-// Removes a page from the document, never the only one. The removed page is
-// first copied to the end of a holding document that the user keeps, so
-// that undo can copy it back to its old index. In the certification
+// Removes a page from the document, never the only one. Undo puts the very
+// page object back into its place in the page tree, so that bookmarks and
+// links that lead to it lead there again; the page is also copied to the end
+// of a holding document that the user keeps, from which undo copies it back
+// when its place in the tree is gone. In the certification
 // plug-in, whose edits are never undone, nothing is copied (XAVPluginRole.h).
 #pragma once
 
@@ -44,6 +46,14 @@ class XAVRemovePageCommand : public XAVTarget, public XAVObjectChange {
  private:
   void PutBack();
 
+  // Puts the removed page object back under its page tree node; false when
+  // the node no longer has its place.
+  bool PutBackInTree();
+
   PDDoc* fHoldingDocument;
   int32_t fHoldingIndex = -1;
+  // The removed page, the page tree node it stood in and its place there.
+  CosObj fPageDict{};
+  CosObj fParentNode{};
+  int32_t fPlace = -1;
 };

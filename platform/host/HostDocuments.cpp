@@ -337,7 +337,19 @@ ASInt32 HostDocuments::PageIndex(PDPage page) {
   if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
   HostDocument& d = Doc(DocHandle(it->second.doc));
   RefreshPages(d);
-  return HostQpdfCall(kErrPDBadPage, [&] { return static_cast<ASInt32>(d.cos->Qpdf().findPage(it->second.dict)); });
+  const QPDFObjGen og = it->second.dict.getObjGen();
+  return HostQpdfCall(kErrPDBadPage, [&] {
+    const std::vector<QPDFObjectHandle>& all = d.cos->Qpdf().getAllPages();
+    auto known = d.pageIndexes.find(og);
+    if (known == d.pageIndexes.end() || static_cast<size_t>(known->second) >= all.size() ||
+        all[static_cast<size_t>(known->second)].getObjGen() != og) {
+      d.pageIndexes.clear();
+      for (size_t i = 0; i < all.size(); ++i) d.pageIndexes.emplace(all[i].getObjGen(), static_cast<ASInt32>(i));
+      known = d.pageIndexes.find(og);
+      if (known == d.pageIndexes.end()) HostExceptions::Raise(kErrPDBadPage);
+    }
+    return known->second;
+  });
 }
 
 void HostDocuments::TouchPageTree(HostDocument& doc) {
@@ -379,7 +391,32 @@ void HostDocuments::DeletePages(PDDoc doc, ASInt32 first, ASInt32 last) {
   HostQpdfCall(kErrPDBadFile, [&] {
     QPDF& q = d.cos->Qpdf();
     std::vector<QPDFObjectHandle> gone(q.getAllPages().begin() + first, q.getAllPages().begin() + last + 1);
-    for (QPDFObjectHandle& p : gone) q.removePage(p);
+    // Each page leaves the /Kids of its own node, whose counts up to the
+    // root go down: the tree keeps its shape (qpdf's own removal would
+    // move every page under the root).
+    bool flat = false;
+    for (QPDFObjectHandle& p : gone) {
+      QPDFObjectHandle parent = p.getKey("/Parent");
+      QPDFObjectHandle kids = parent.isDictionary() ? parent.getKey("/Kids") : QPDFObjectHandle();
+      int at = -1;
+      for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i)
+        if (kids.getArrayItem(i).isSameObjectAs(p)) at = i;
+      if (at < 0 || flat) {
+        if (!flat) q.updateAllPagesCache();
+        flat = true;
+        q.removePage(p);
+        continue;
+      }
+      kids.eraseItem(at);
+      QPDFObjectHandle node = parent;
+      for (int depth = 0; depth < 64 && node.isDictionary(); ++depth, node = node.getKey("/Parent")) {
+        QPDFObjectHandle count = node.getKey("/Count");
+        node.replaceKey("/Count", QPDFObjectHandle::newInteger(count.isInteger() ? count.getIntValue() - 1 : 0));
+        if (node.isIndirect()) d.cos->MarkChanged(node.getObjGen());
+      }
+      if (kids.isIndirect()) d.cos->MarkChanged(kids.getObjGen());
+    }
+    q.updateAllPagesCache();
     TouchPageTree(d);
   });
   if (hooks_.didDeletePages) hooks_.didDeletePages(doc, first, last);

@@ -67,6 +67,9 @@ struct HostDocument {
   // read of the pages' content (each with its offset in the content).
   std::vector<std::string> warnings;
   HostSaveKind lastSave = HostSaveKind::kNone;
+  // The place of each page in the page list, as last seen (qpdf's own page
+  // lookup flattens the page tree, which the file must keep as it is).
+  std::map<QPDFObjGen, ASInt32> pageIndexes;
 };
 
 class HostDocuments {

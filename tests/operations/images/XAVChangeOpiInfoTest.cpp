@@ -1,8 +1,8 @@
 // Change OPI Info on pages written for it: the file paths of a record
 // written into the OPI dictionaries of proxy forms (OPI 1.3 and 2.0, direct
 // and file-specification paths), shared forms changed only where the action
-// ran, forms without OPI counted but untouched; undo and redo back to the
-// same stream bytes.
+// ran, forms without OPI and records without an OPI version neither touched
+// nor counted; undo and redo back to the same stream bytes.
 #include "operations/actions/XAVChangeOpiInfo.h"
 
 #include "color/XAUndoEntry.h"
@@ -75,12 +75,23 @@ TEST_F(ChangeOpiInfoTest, BothVersionsTakeTheNewPathsAndUndoBringsBackTheOld) {
   EXPECT_EQ(RawStreams(), after);
 }
 
-TEST_F(ChangeOpiInfoTest, AFormWithoutOPIIsCountedButNotWritten) {
+// Nothing written is nothing changed: no count, no change to undo.
+TEST_F(ChangeOpiInfoTest, AFormWithoutOPIIsNeitherWrittenNorCounted) {
   OpenPdf(OnePage("/Fm1 Do\n", "/XObject << /Fm1 5 0 R >>",
                   {Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", "0 g 0 0 10 10 re f")}));
   Run(Logged(new XAVChangeOpiInfo(NewPaths())));
-  EXPECT_EQ(Reported(kOpiInfoCode), 1);
+  EXPECT_EQ(Reported(kOpiInfoCode), 0);
   EXPECT_EQ(RawStreams()[0].find("/OPI"), std::string::npos);
+}
+
+// The record an Action List makes holds no OPI version: proxies keep theirs.
+TEST_F(ChangeOpiInfoTest, ARecordWithoutOPIChangesNoProxy) {
+  OpenPdf(OnePage("/Fm1 Do\n", "/XObject << /Fm1 5 0 R >>", {Proxy(kOPI13)}));
+  const std::vector<std::string> before = RawStreams();
+  Run(Logged(new XAVChangeOpiInfo(XAOPIInfo())));
+  EXPECT_EQ(Reported(kOpiInfoCode), 0);
+  EXPECT_EQ(RawStreams(), before);
+  EXPECT_EQ(Paths(0), std::vector<std::string>{"old13.tif"});
 }
 
 TEST_F(ChangeOpiInfoTest, ASharedProxyChangesOnlyOnThePageRun) {

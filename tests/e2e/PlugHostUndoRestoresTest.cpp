@@ -1,0 +1,87 @@
+// Undo of an Action List run on whole real documents of several producers,
+// through plughost as a user does it: the file saved as it was opened, then
+// the list run and undone and the document saved again. The two saves must
+// hold the same objects and values in qpdf's normal form (the trailer's /ID
+// aside): every page given back, the page tree kept in its shape, and Redo
+// still offered.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
+#include "tests/support/QpdfNormalForm.h"
+
+namespace {
+
+struct UndoCase {
+  const char* name;
+  const char* fixture;  // in tests/e2e/fixtures, or relative to it
+  std::string actions;  // the list's actions as an Action List stores them
+  const char* select = "";  // commands between the opening and the run
+};
+
+// An action of kind 2 as an Action List stores it, enabled.
+std::string Action(int typeCode, const std::string& keys) {
+  return "<< /100000 " + std::to_string(typeCode) + " /100001 2 /100003 true " + keys + " >>";
+}
+
+const UndoCase kCases[] = {
+    // 15 pages of pdfTeX, several text runs in one text object on every page.
+    {"overprint-pdftex", "fontconfig-user.pdf", Action(1003, "/1 2 /3 2")},
+    // FOP: several text runs in one text object under a flipped text matrix
+    // beside a path, on two pages.
+    {"overprint-mode-fop", "fop-pages.pdf", Action(3232, "/1 1")},
+    {"transparency-fop", "fop-pages.pdf", Action(3124, "/1 true /2 true /4 false /5 0.5 /6 0.5 /8 0")},
+    // A page tree of several levels with object streams.
+    {"smoothness-tree", "libtasn1.pdf", Action(1059, "/1 0.5")},
+    // Every object of each page removed and then each emptied page but the
+    // last: Undo puts the very page objects back into their page tree
+    // nodes, so that the 52 bookmarks and 3 links lead to their pages again.
+    {"remove-pages-pdftex", "fontconfig-user.pdf",
+     "<< /100000 1215 /100001 1 /100003 true >> " + Action(1021, "") + " " + Action(1043, "/1 false /100005 [2] /2 1")},
+    // A clip made of text on each of two pages.
+    {"make-mask-fop", "fop-pages.pdf", Action(1117, "")},
+    // Ghostscript: the trim box's corner moved to the origin, every box
+    // given back with the very values the page held.
+    {"move-box-to-origin-gs", "../sweep/gs-sweep.pdf", Action(2056, "/0 4 /1 0 /2 0")},
+};
+
+class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
+  const UndoCase& c = GetParam();
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
+  const std::string list = Path("list.pdf"), before = Path("before.pdf"), run = Path("run.pdf"),
+                    undone = Path("undone.pdf");
+  Write(list, ::ActionListFile(c.name, c.actions));
+  const std::string open = "open \"" + input + "\" doc\n" + c.select;
+  const std::string runList = "runlist \"" + list + "\"\nactivate doc\n";
+  Write(Path("script.txt"), open + "save \"" + before + "\"\nclose discard\n" + open + runList + "save \"" + run +
+                                "\"\nclose discard\n" + open + runList +
+                                "menu KWEL:Dorvane_Undo\nmenus Edit\nsave \"" + undone + "\"\nclose discard\n");
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // (The first start's note on the missing documentation stands first.)
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  // Redo stays offered: the undo went through.
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Redo  \"Redo "), std::string::npos) << r.out;
+  const std::string expected = QpdfNormalForm(before);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(QpdfNormalForm(run), expected) << "the run changed nothing, so its Undo proves nothing";
+  const std::string got = QpdfNormalForm(undone);
+  EXPECT_TRUE(got == expected) << c.name << ": after Undo the save differs from the one before the run at "
+                               << FirstNormalFormDifference(expected, got);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PlugHostUndoRestores, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<UndoCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+}  // namespace

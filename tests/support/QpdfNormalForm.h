@@ -1,0 +1,49 @@
+// A PDF file in qpdf's normal form (qpdf --qdf --object-streams=disable),
+// without what says nothing of its content: the trailer's /ID, which every
+// save makes anew, qpdf's notes of the object numbers the file used and the
+// byte offsets that follow from them (the cross-reference table).
+// Two saves hold the same objects and values when their normal forms agree.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/ToolOutput.h"
+
+// Empty when qpdf cannot read the file.
+inline std::string QpdfNormalForm(const std::string& pdf) {
+  int status = -1;
+  const std::string raw = ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null", &status);
+  // Exit status 3: qpdf wrote the file with warnings.
+  if (status != 0 && status != 3) return {};
+  std::istringstream in(raw);
+  std::string line, out;
+  bool offsets = false;
+  while (std::getline(in, line)) {
+    if (line == "xref" || line == "startxref") offsets = true;
+    if (line.rfind("trailer <<", 0) == 0) offsets = false;
+    if (offsets || line.rfind("  /ID [", 0) == 0 || line.rfind("%% Original object ID:", 0) == 0) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The first line where two normal forms differ, with a few lines around it,
+// for a failure message; empty when they agree.
+inline std::string FirstNormalFormDifference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  std::istringstream ia(a), ib(b);
+  std::string la, lb, context;
+  for (int line = 1;; ++line) {
+    const bool ha = static_cast<bool>(std::getline(ia, la)), hb = static_cast<bool>(std::getline(ib, lb));
+    if (!ha && !hb) return "(the same lines, in another order)";
+    if (!ha || !hb || la != lb) {
+      std::string text = "line " + std::to_string(line) + ":\n" + context + "  < " + (ha ? la : "(end)") + "\n";
+      for (int i = 0; i < 6 && std::getline(ia, la); ++i) text += "  < " + la + "\n";
+      text += "  > " + (hb ? lb : "(end)") + "\n";
+      for (int i = 0; i < 6 && std::getline(ib, lb); ++i) text += "  > " + lb + "\n";
+      return text;
+    }
+    context = "    " + la + "\n";
+  }
+}
