@@ -12,6 +12,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostExtGStateWrite.h"
 #include "platform/host/HostInlineImage.h"
 
 namespace {
@@ -112,6 +113,12 @@ class Writer {
     initial->intent = E_.DefaultGState().renderIntent;
     w_.current = initial;
   }
+  ~Writer() {
+    for (auto& [key, id] : written_)
+      if (id) E_.Release(id);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   // Writes a content's elements and closes it: marked content with its EMC
   // once the states saved since its opening at `openDepth` are restored.
@@ -154,6 +161,10 @@ class Writer {
   HostDrawState Needs(const HostPDEObj& e);
   HostDrawState Needs(const HostPDEObj& text, const HostTextRun& run);
   HostDrawState Needs(const PDEGraphicState* gs, const HostDrawState* read);
+  // The ExtGState an element writes (HostWrittenExtGState): the one it was
+  // read with when nothing in it changed, none when it sets nothing, else
+  // one made for this write.
+  PDEId WrittenExtGState(PDEId now, PDEId read);
 
   // The written state and the operators that change it.
   // The written state's current part, copied first while others share it.
@@ -209,6 +220,8 @@ class Writer {
   };
   std::map<NameKey, std::pair<QPDFObjectHandle, std::string>> names_;
   HostElements& E_ = HostElements::Of();
+  // The ExtGStates made for this write, by (now, read); released with it.
+  std::map<std::pair<PDEId, PDEId>, PDEId> written_;
   int depth_ = 0;
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
@@ -674,9 +687,33 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   if (!gs->strokeColorSpec.space) s.stroke = now.stroke;
   if (gs->miterLimit < fixedOne) s.miterLimit = now.miterLimit;
   if (gs->renderIntent == ASAtomNull) s.intent = now.intent;
+  s.extGState = WrittenExtGState(s.extGState, read ? read->extGState : 0);
   // An ExtGState the element was not read with goes in before its matrix.
   if (s.extGState && (!read || read->extGState != s.extGState)) s.extMatrix = now.ctm;
   return s;
+}
+
+PDEId Writer::WrittenExtGState(PDEId now, PDEId read) {
+  if (!now || now == read) return now;
+  auto known = written_.find({now, read});
+  if (known != written_.end()) return known->second;
+  HostPDEObj* n = E_.Find(now);
+  HostPDEObj* r = read ? E_.Find(read) : nullptr;
+  if (!n || !n->cos.isDictionary()) return now;
+  QPDFObjectHandle readDict = r ? r->cos : QPDFObjectHandle::newNull();
+  QPDFObjectHandle dict = HostWrittenExtGState(n->cos, readDict);
+  PDEId id = 0;
+  if (r && readDict.isDictionary() && HostSameCos(dict, readDict)) {
+    id = read;
+    E_.Acquire(id);
+  } else if (dict.getKeys().empty()) {
+    id = 0;
+  } else {
+    id = E_.New(kPDEExtGState, n->cosDoc);
+    E_.Get(id).cos = dict;
+  }
+  written_[{now, read}] = id;
+  return id;
 }
 
 HostDrawState Writer::Needs(const HostPDEObj& e) {
