@@ -100,12 +100,11 @@ ASBool SetPDEContent(PDPage page, ASExtension ext) {
   QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
   stream.replaceStreamData(data, flate, QPDFObjectHandle::newNull());
   // Resources that come out as they were stay the object they were; others
-  // are held as the page held them, directly or as an object of their own
-  // (a new one: the old one may be shared with other pages).
+  // are a new object (the old one may be shared with other pages).
   QPDFObjectHandle old = dict.getKey("/Resources");
   QPDFObjectHandle res = written.resources;
   if (old.isDictionary() && HostSameCos(old, res)) res = old;
-  else if (old.isIndirect() || !old.isDictionary()) res = q.makeIndirectObject(res);
+  else res = q.makeIndirectObject(res);
   dict.replaceKey("/Contents", stream);
   dict.replaceKey("/Resources", res);
   doc.cos->MarkChanged(stream.getObjGen());
