@@ -419,22 +419,50 @@ void XAForm::AddShadingColorSpace(CosObj resources) {
   CosDictPut(spaces, Atom(""), CosNewName(doc, false, Atom("DeviceGray")));
 }
 
+namespace {
+// The box of a form XObject's own dictionary, as the host's content
+// attributes hold a box ({left, top, right, bottom}); false without one.
+bool OwnBBox(CosObj form, ASFixedRect& out) {
+  if (CosObjGetType(form) != CosStream) return false;
+  const CosObj box = CosDictGet(CosStreamDict(form), Atom("BBox"));
+  if (CosObjGetType(box) != CosArray || CosArrayLength(box) != 4) return false;
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    const CosObj item = CosArrayGet(box, i);
+    if (!CosIsNumber(item)) return false;
+    v[i] = CosNumberValue(item);
+  }
+  out = ASFixedRect{DoubleToFixed(std::min(v[0], v[2])), DoubleToFixed(std::max(v[1], v[3])),
+                    DoubleToFixed(std::max(v[0], v[2])), DoubleToFixed(std::min(v[1], v[3]))};
+  return true;
+}
+}  // namespace
+
 void XAForm::WriteBack(XAPage*) {
   XAContent* content = GetContent();
   if (!content) return;
   const CosObj old = GetFormCosObj();
   PDEGraphicState gs = ReadGState();
+  // The elements go back into the form's own space: the new XObject keeps
+  // the old one's "Matrix" and "BBox" (its clip), so that a form whose
+  // elements did not change reads as it did. A parked form takes the
+  // parking matrix, and a form without a box of its own the bounds of its
+  // elements.
+  ASFixedRect ownBox{};
+  const bool keep = !fParked && OwnBBox(old, ownBox);
   double placement[6], inverse[6];
-  GetMatrixDoubles(placement);
+  if (keep) PageMatrix(placement);
+  else GetMatrixDoubles(placement);
   Invert(placement, inverse);
   const bool placed = !IsIdentity(inverse);
   if (placed) TransformContent(inverse);
-  // The new XObject's box is the bounds of its elements; its matrix the
-  // identity, or the parking matrix while the form is hidden.
   PDEContent host = content->GetHostContent();
   PDEContentAttrs attrs;
   PDEContentGetAttrs(host, &attrs, sizeof attrs);
-  {
+  if (keep) {
+    attrs.bbox = ownBox;
+    GetFormMatrix(attrs.matrix);
+  } else {
     XAVBoundsCollector bounds(0);
     XAElementMap* map = content->GetElementMap();
     if (map) map->PushVisitMark();
@@ -443,8 +471,8 @@ void XAForm::WriteBack(XAPage*) {
     ASFixedRect box{};
     bounds.GetBounds(box);
     attrs.bbox = box;
+    attrs.matrix = fParked ? kParkingMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   }
-  attrs.matrix = fParked ? kParkingMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   PDEFilterArray filters = ReadFilters(old);
   XAKindFinder postscript(kPostScriptKind, true);
   AcceptExecute(postscript);
@@ -466,6 +494,19 @@ void XAForm::WriteBack(XAPage*) {
   GArray<ASAtom> excluded;
   for (const char* key : {"Resources", "Matrix", "BBox", "Length", "Filter", "DecodeParms"}) excluded.Append(Atom(key));
   CopyStreamDictEntries(old, contents, excluded);
+  if (keep) {
+    // The box and matrix as the file wrote them, not rounded to 16.16.
+    const CosObj from = CosStreamDict(old), to = CosStreamDict(contents);
+    auto same = [&](const char* key) {
+      const CosObj v = CosDictGet(from, Atom(key));
+      CosDictPut(to, Atom(key), CosObjIsIndirect(v) ? v : CosObjCopy(v, doc, false));
+    };
+    same("BBox");
+    if (!fChanged) {
+      if (CosDictKnown(from, Atom("Matrix"))) same("Matrix");
+      else CosDictRemove(to, Atom("Matrix"));
+    }
+  }
   SetLastModified(CosStreamDict(contents));
   ASFixedMatrix matrix{};
   PDEElementGetMatrix(GetHostElement(), &matrix);

@@ -21,7 +21,6 @@
 #include "pdfmodel/elements/XAPageWriteBack.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVMatrixVisitor.h"
-#include "pdfmodel/elements/XAVExtGStateKeyScan.h"
 #include "pdfmodel/elements/XAVRenderingIntentPass.h"
 
 namespace {
@@ -208,17 +207,16 @@ bool XAPage::SaveContent(bool stampModified) {
       if (XAPageContentChangedProc changed = PageContentChangedProc()) changed(*this);
       const CosObj contents = CosDictGet(pageDict, Atom("Contents"));
       if (postscript.Found()) XAForm::AddPostScriptXObject(CosDictGet(pageDict, Atom("Resources")), contents);
-      XAVExtGStateKeyScan scan;
-      AcceptExecute(scan);
-      GArray<uint16_t> keys;
-      scan.CollectKeys(keys);
       if (fMarkerPending) {
         if (CosObjGetType(contents) == CosStream)
           CosDictPut(pageDict, Atom("Contents"), ReencodeWithoutMarker(contents));
         RefilterFormXObjects(pageDict);
         fMarkerPending = false;
       }
-      PruneExtGStateKeys(pageDict, keys);
+      // The graphics states are left as written: the host writes each with
+      // the entries it was read with and those an edit changed, so a prune
+      // would only take keys the file had (and make every graphics state of
+      // the page a new object).
       AddShadingColorSpace(CosDictGet(pageDict, Atom("Resources")));
       // The cached colour spaces go into colour spaces of the page's own, so
       // that pages sharing the old ones keep them.

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostExtGStateWrite.h"
 #include "platform/host/HostInlineImage.h"
 
 namespace {
@@ -112,6 +114,12 @@ class Writer {
     initial->intent = E_.DefaultGState().renderIntent;
     w_.current = initial;
   }
+  ~Writer() {
+    for (auto& [key, id] : written_)
+      if (id) E_.Release(id);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   // Writes a content's elements and closes it: marked content with its EMC
   // once the states saved since its opening at `openDepth` are restored.
@@ -154,6 +162,10 @@ class Writer {
   HostDrawState Needs(const HostPDEObj& e);
   HostDrawState Needs(const HostPDEObj& text, const HostTextRun& run);
   HostDrawState Needs(const PDEGraphicState* gs, const HostDrawState* read);
+  // The ExtGState an element writes (HostWrittenExtGState): the one it was
+  // read with when nothing in it changed, none when it sets nothing, else
+  // one made for this write.
+  PDEId WrittenExtGState(PDEId now, PDEId read);
 
   // The written state and the operators that change it.
   // The written state's current part, copied first while others share it.
@@ -209,6 +221,8 @@ class Writer {
   };
   std::map<NameKey, std::pair<QPDFObjectHandle, std::string>> names_;
   HostElements& E_ = HostElements::Of();
+  // The ExtGStates made for this write, by (now, read); released with it.
+  std::map<std::pair<PDEId, PDEId>, PDEId> written_;
   int depth_ = 0;
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
@@ -273,6 +287,44 @@ std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectH
   }
 }
 
+// Calls `named` with each resource name the operators of some content bytes
+// use (category and name), until it answers false; false then.
+template <class Named>
+bool ForEachResourceName(const std::string& bytes, Named named) {
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  std::vector<HostContentLexer::Token> ops;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
+    if (t.kind != HostContentLexer::kKeyword) {
+      ops.push_back(t);
+      continue;
+    }
+    const std::string& op = t.text;
+    auto name = [&](size_t back) -> const std::string* {
+      return ops.size() >= back && ops[ops.size() - back].kind == HostContentLexer::kName ? &ops[ops.size() - back].text : nullptr;
+    };
+    bool ok = true;
+    if (op == "Tf" && name(2)) ok = named("/Font", *name(2));
+    else if (op == "gs" && name(1)) ok = named("/ExtGState", *name(1));
+    else if ((op == "cs" || op == "CS") && name(1)) ok = named("/ColorSpace", *name(1));
+    else if ((op == "scn" || op == "SCN") && name(1)) ok = named("/Pattern", *name(1));
+    else if (op == "Do" && name(1)) ok = named("/XObject", *name(1));
+    else if (op == "sh" && name(1)) ok = named("/Shading", *name(1));
+    else if ((op == "BDC" || op == "DP") && name(1)) ok = named("/Properties", *name(1));
+    else if (op == "ID") {
+      for (size_t i = 0; i + 1 < ops.size(); ++i)
+        if (ops[i].kind == HostContentLexer::kName && HostInlineImageKey(ops[i].text) == "ColorSpace" &&
+            ops[i + 1].kind == HostContentLexer::kName)
+          ok = ok && named("/ColorSpace", ops[i + 1].text);
+      std::string data;
+      lexer.InlineImageData(std::string::npos, &data);
+    }
+    if (!ok) return false;
+    ops.clear();
+  }
+  return true;
+}
+
 bool Writer::NamesResolve(const HostSpan& span) {
   const HostSource& src = *span.source;
   if (&src == home_) return true;
@@ -295,39 +347,7 @@ bool Writer::NamesResolve(const HostSpan& span) {
     }
     return Same(have, imported);
   };
-  std::string bytes = src.bytes.substr(span.begin, span.end - span.begin);
-  HostContentLexer lexer(bytes, nullptr);
-  HostContentLexer::Token t;
-  std::vector<HostContentLexer::Token> ops;
-  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
-    if (t.kind != HostContentLexer::kKeyword) {
-      ops.push_back(t);
-      continue;
-    }
-    const std::string& op = t.text;
-    auto name = [&](size_t back) -> const std::string* {
-      return ops.size() >= back && ops[ops.size() - back].kind == HostContentLexer::kName ? &ops[ops.size() - back].text : nullptr;
-    };
-    bool ok = true;
-    if (op == "Tf" && name(2)) ok = check("/Font", *name(2));
-    else if (op == "gs" && name(1)) ok = check("/ExtGState", *name(1));
-    else if ((op == "cs" || op == "CS") && name(1)) ok = check("/ColorSpace", *name(1));
-    else if ((op == "scn" || op == "SCN") && name(1)) ok = check("/Pattern", *name(1));
-    else if (op == "Do" && name(1)) ok = check("/XObject", *name(1));
-    else if (op == "sh" && name(1)) ok = check("/Shading", *name(1));
-    else if ((op == "BDC" || op == "DP") && name(1)) ok = check("/Properties", *name(1));
-    else if (op == "ID") {
-      for (size_t i = 0; i + 1 < ops.size(); ++i)
-        if (ops[i].kind == HostContentLexer::kName && HostInlineImageKey(ops[i].text) == "ColorSpace" &&
-            ops[i + 1].kind == HostContentLexer::kName)
-          ok = ok && check("/ColorSpace", ops[i + 1].text);
-      std::string data;
-      lexer.InlineImageData(std::string::npos, &data);
-    }
-    if (!ok) return false;
-    ops.clear();
-  }
-  return true;
+  return ForEachResourceName(src.bytes.substr(span.begin, span.end - span.begin), check);
 }
 
 bool Writer::Unchanged(const HostPDEObj& e) {
@@ -674,9 +694,33 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   if (!gs->strokeColorSpec.space) s.stroke = now.stroke;
   if (gs->miterLimit < fixedOne) s.miterLimit = now.miterLimit;
   if (gs->renderIntent == ASAtomNull) s.intent = now.intent;
+  s.extGState = WrittenExtGState(s.extGState, read ? read->extGState : 0);
   // An ExtGState the element was not read with goes in before its matrix.
   if (s.extGState && (!read || read->extGState != s.extGState)) s.extMatrix = now.ctm;
   return s;
+}
+
+PDEId Writer::WrittenExtGState(PDEId now, PDEId read) {
+  if (!now || now == read) return now;
+  auto known = written_.find({now, read});
+  if (known != written_.end()) return known->second;
+  HostPDEObj* n = E_.Find(now);
+  HostPDEObj* r = read ? E_.Find(read) : nullptr;
+  if (!n || !n->cos.isDictionary()) return now;
+  QPDFObjectHandle readDict = r ? r->cos : QPDFObjectHandle::newNull();
+  QPDFObjectHandle dict = HostWrittenExtGState(n->cos, readDict);
+  PDEId id = 0;
+  if (r && readDict.isDictionary() && HostSameCos(dict, readDict)) {
+    id = read;
+    E_.Acquire(id);
+  } else if (dict.getKeys().empty()) {
+    id = 0;
+  } else {
+    id = E_.New(kPDEExtGState, n->cosDoc);
+    E_.Get(id).cos = dict;
+  }
+  written_[{now, read}] = id;
+  return id;
 }
 
 HostDrawState Writer::Needs(const HostPDEObj& e) {
@@ -955,6 +999,40 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
   }
   --depth_;
 }
+// Names of the content's resources that its operators used where it was read
+// and use no more (an image replaced by its tagged copy, a form written anew,
+// a graphics state changed) leave with what used them, as do names an
+// earlier write added that nothing uses now; names the content never used
+// where it was read stay, and so do the default colour spaces, which device
+// colours use without naming them.
+void DropUnusedNames(QPDFObjectHandle res, const std::string& written, const HostSource* home) {
+  using Used = std::set<std::pair<std::string, std::string>>;
+  auto collect = [](const std::string& bytes, Used& into) {
+    ForEachResourceName(bytes, [&](const char* category, const std::string& name) {
+      into.emplace(category, name);
+      return true;
+    });
+  };
+  Used now, then;
+  collect(written, now);
+  if (home) collect(home->bytes, then);
+  QPDFObjectHandle read = home ? home->resources : QPDFObjectHandle::newNull();
+  for (const char* category : {"/ExtGState", "/ColorSpace", "/Pattern", "/Font", "/XObject", "/Shading", "/Properties"}) {
+    QPDFObjectHandle cat = res.getKey(category);
+    if (!cat.isDictionary()) continue;
+    QPDFObjectHandle readCat = read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
+    bool dropped = false;
+    for (const std::string& key : cat.getKeys()) {
+      const std::string name = key.substr(1);
+      if (now.count({category, name})) continue;
+      if (std::string(category) == "/ColorSpace" && name.rfind("Default", 0) == 0) continue;
+      if (readCat.isDictionary() && readCat.hasKey(key) && !then.count({category, name})) continue;
+      cat.removeKey(key);
+      dropped = true;
+    }
+    if (dropped && cat.getKeys().empty()) res.removeKey(category);
+  }
+}
 }  // namespace
 
 HostWrittenContent HostWriteContent(PDEId content, HostCosDoc& target) {
@@ -986,5 +1064,6 @@ HostWrittenContent HostWriteContent(PDEId content, HostCosDoc& target) {
     result.bytes = std::move(w.out);
     result.resources = w.Resources();
   }
+  DropUnusedNames(result.resources, result.bytes, home);
   return result;
 }

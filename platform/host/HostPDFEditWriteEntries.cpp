@@ -10,6 +10,7 @@
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostEntryGuard.h"
+#include "platform/host/HostExtGStateWrite.h"
 #include "platform/host/HostFiles.h"
 #include "platform/host/HostSysFonts.h"
 #include "platform/hostapi/HostTables.h"
@@ -49,6 +50,25 @@ bool SameRecord(const PDEGraphicState& a, const PDEGraphicState& b) {
          a.renderIntent == b.renderIntent && a.extGState == b.extGState;
 }
 
+// Whether a new record paints as the old one once written: an ExtGState
+// that writes the same entries (a plug-in's completed copy of the one read)
+// changes nothing in the content.
+bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostDrawState* read) {
+  if (a.extGState == b.extGState) return SameRecord(a, b);
+  PDEGraphicState c = b;
+  c.extGState = a.extGState;
+  c.wasSetFlags = (c.wasSetFlags & ~kPDEExtGStateWasSet) | (a.wasSetFlags & kPDEExtGStateWasSet);
+  if (!SameRecord(a, c)) return false;
+  auto dictOf = [](PDEExtGState x) {
+    HostPDEObj* o = x ? E().Find(Id(x)) : nullptr;
+    return o ? o->cos : QPDFObjectHandle::newNull();
+  };
+  HostPDEObj* r = read && read->extGState ? E().Find(read->extGState) : nullptr;
+  QPDFObjectHandle readDict = r ? r->cos : QPDFObjectHandle::newNull();
+  return HostSameCos(HostWrittenExtGState(dictOf(a.extGState), readDict),
+                     HostWrittenExtGState(dictOf(b.extGState), readDict));
+}
+
 void ElementSetMatrix(PDEElement e, ASFixedMatrix m) {
   HostPDEObj& elem = Element(e);
   if (std::memcmp(&elem.matrix, &m, sizeof m) != 0) elem.edited = true;
@@ -81,12 +101,12 @@ void ElementSetGState(PDEElement e, const PDEGraphicState* gs, ASUns32 size) {
       take(&PDEGraphicState::renderIntent);
       take(&PDEGraphicState::extGState);
       g.wasSetFlags = in.wasSetFlags;
-      if (!SameRecord(g, r.gstate)) elem.edited = true;
+      if (!SameWritten(r.gstate, g, r.paint.get())) elem.edited = true;
       E().AcquireGState(g);
       E().ReleaseGState(r.gstate);
       r.gstate = g;
     }
-  } else if (!elem.hasGState || !SameRecord(elem.gstate, in)) {
+  } else if (!elem.hasGState || !SameWritten(elem.gstate, in, elem.paint.get())) {
     elem.edited = true;
   }
   E().SetGState(elem, in);
@@ -626,8 +646,8 @@ void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns
   // long text would otherwise lay it out again for each run's box).
   HostPDEObj& text = Text(t);
   if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
-  text.edited = true;
   HostTextRun& run = text.runs[index];
+  if (!SameWritten(run.gstate, g, run.paint.get())) text.edited = true;
   E().AcquireGState(g);
   E().ReleaseGState(run.gstate);
   run.gstate = g;

@@ -7,6 +7,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
 #include "platform/host/HostContentWriter.h"
+#include "platform/host/HostExtGStateWrite.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostEntryGuard.h"
@@ -98,11 +99,16 @@ ASBool SetPDEContent(PDPage page, ASExtension ext) {
   std::string data = HostEncodeStreamData(written.bytes, flate, QPDFObjectHandle::newNull());
   QPDFObjectHandle stream = QPDFObjectHandle::newStream(&q);
   stream.replaceStreamData(data, flate, QPDFObjectHandle::newNull());
-  QPDFObjectHandle res = q.makeIndirectObject(written.resources);
+  // Resources that come out as they were stay the object they were; others
+  // are a new object (the old one may be shared with other pages).
+  QPDFObjectHandle old = dict.getKey("/Resources");
+  QPDFObjectHandle res = written.resources;
+  if (old.isDictionary() && HostSameCos(old, res)) res = old;
+  else res = q.makeIndirectObject(res);
   dict.replaceKey("/Contents", stream);
   dict.replaceKey("/Resources", res);
   doc.cos->MarkChanged(stream.getObjGen());
-  doc.cos->MarkChanged(res.getObjGen());
+  if (res.isIndirect()) doc.cos->MarkChanged(res.getObjGen());
   doc.cos->MarkChanged(dict.getObjGen());
   // The content now names the new resources.
   HostElements::Of().Get(it->second.content).resources = res;

@@ -483,16 +483,36 @@ TEST_F(PlugHostGlobalChange, FontPageChangesTheTextOfTheScope) {
 }
 
 namespace {
-// The graphics states that a page's resources name, as qpdf shows them.
+// The graphics states that a page's resources name, as qpdf shows them
+// (held in the resources or as objects of their own).
 std::string PageGraphicsStates(const std::string& pdf, int page) {
-  const std::string dict = PageDictionary(pdf, page);
+  auto show = [&](const std::string& number) {
+    return ToolOutput("qpdf --show-object=" + number + " '" + pdf + "' 2>/dev/null");
+  };
+  std::string holder = PageDictionary(pdf, page);
   std::smatch m;
-  if (!std::regex_search(dict, m, std::regex("/ExtGState (\\d+) 0 R"))) return std::string();
-  const std::string states = ToolOutput("qpdf --show-object=" + m[1].str() + " '" + pdf + "' 2>/dev/null");
-  std::string shown;
+  if (std::regex_search(holder, m, std::regex("/Resources (\\d+) 0 R"))) holder = show(m[1].str());
+  const size_t at = holder.find("/ExtGState");
+  if (at == std::string::npos) return std::string();
+  std::string states;
+  const std::string rest = holder.substr(at + 10);
+  if (std::regex_search(rest, m, std::regex("^ *(\\d+) 0 R"))) {
+    states = show(m[1].str());
+  } else {
+    // The inline dictionary, to its closing brackets.
+    int depth = 0;
+    for (size_t i = rest.find("<<"); i != std::string::npos && i + 1 < rest.size(); ++i) {
+      if (rest.compare(i, 2, "<<") == 0) ++depth, ++i;
+      else if (rest.compare(i, 2, ">>") == 0 && --depth == 0) {
+        states = rest.substr(0, i + 2);
+        break;
+      } else if (rest.compare(i, 2, ">>") == 0) ++i;
+    }
+  }
+  std::string shown = states + "\n";
   const std::regex reference("(\\d+) 0 R");
   for (std::sregex_iterator it(states.begin(), states.end(), reference), end; it != end; ++it)
-    shown += ToolOutput("qpdf --show-object=" + (*it)[1].str() + " '" + pdf + "' 2>/dev/null") + "\n";
+    shown += show((*it)[1].str()) + "\n";
   return shown;
 }
 }  // namespace

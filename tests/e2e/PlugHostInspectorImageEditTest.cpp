@@ -4,6 +4,7 @@
 // giving back the file as saved before and its Redo the edit again.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,15 @@ namespace {
 // The dictionary of the image the page's /Im1 names after an edit (the edit
 // may have made a new image object), as qpdf shows it.
 std::string ImageDictionary(const std::string& pdf) {
-  const std::string page = ToolOutput("qpdf --show-object=3 '" + pdf + "' 2>&1");
+  std::string page = ToolOutput("qpdf --show-object=3 '" + pdf + "' 2>&1");
+  // Resources of their own are followed.
+  const size_t resources = page.find("/Resources ");
+  if (resources != std::string::npos && std::isdigit(static_cast<unsigned char>(page[resources + 11]))) {
+    std::istringstream words(page.substr(resources + 11));
+    std::string number;
+    words >> number;
+    page = ToolOutput("qpdf --show-object=" + number + " '" + pdf + "' 2>&1");
+  }
   const size_t at = page.rfind("/Im");
   if (at == std::string::npos) return page;
   std::istringstream words(page.substr(at));

@@ -324,8 +324,12 @@ TEST_F(PlugHostInspector, IccTaggingPageTagsAndUntagsImages) {
   EXPECT_NE(shown[4].find("71294: ICC Name:\n71296: Generic Tarlemo RGB\n71292: Untag Image\n"), std::string::npos)
       << shown[4];
   EXPECT_EQ(ImageColors(Path("tagged.pdf")), "icc icc ");
-  EXPECT_NE(ToolOutput("qpdf --show-object=5 '" + Path("tagged.pdf") + "' 2>&1").find("/ColorSpace"),
-            std::string::npos);
+  // The untagged images are gone from the file, not left unused beside the tagged ones.
+  const std::string tagged = QdfText(Path("tagged.pdf"), Path("tagged-qdf.pdf"));
+  size_t images = 0;
+  for (size_t at = tagged.find("/Subtype /Image"); at != std::string::npos; at = tagged.find("/Subtype /Image", at + 1))
+    ++images;
+  EXPECT_EQ(images, 2u) << tagged.substr(0, 4000);
   // Undo: the objects as they were saved before.
   EXPECT_EQ(Normalised(Path("undone.pdf"), Path("undone-qdf.pdf")), Normalised(Path("before.pdf"), Path("before-qdf.pdf")));
   // Untagged again: RGB images, and no tagging page on the stroke tab.
