@@ -248,23 +248,6 @@ void XASelection::GetBounds(const XASelection& selection, double out[4]) {
   out[3] = r.top / 65536.0;
 }
 
-void XASelection::GetPageBounds(const XASelection& selection, double out[4]) {
-  if (selection.Count() == 0) {
-    for (int i = 0; i < 4; ++i) out[i] = 0;
-    return;
-  }
-  XADocSession* session = GetCurrentDocumentSession();
-  XAContent* content = session ? session->GetCurrentPageContent() : nullptr;
-  if (!content) return;
-  ASFixedRect bounds{}, onPage{};
-  GetFixedBounds(selection, bounds);
-  ASFixedMatrixTransformRect(&onPage, &content->GetMatrix(), &bounds);
-  out[0] = onPage.left / 65536.0;
-  out[1] = onPage.bottom / 65536.0;
-  out[2] = onPage.right / 65536.0;
-  out[3] = onPage.top / 65536.0;
-}
-
 namespace {
 // The Inspector's texts of a selection, in English unless a language file
 // gave them. The plug-in's own tables hold some of them ("No Objects

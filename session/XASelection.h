@@ -75,10 +75,6 @@ class XASelection {
   // and the same in points as left, bottom, right, top.
   static void GetFixedBounds(const XASelection& selection, ASFixedRect& out);
   static void GetBounds(const XASelection& selection, double out[4]);
-  // The same bounds through the matrix of the current page's content (all 0
-  // when empty); unchanged when the current record is no ordinary document
-  // or has no page content.
-  static void GetPageBounds(const XASelection& selection, double out[4]);
   // What the current selection holds, as the Inspector shows it ("2
   // Textlines, 1 Path Selected", "No Objects Selected"); "Editing a Text
   // Line" or "... Paragraph" while the text editor edits a selected line's

@@ -303,16 +303,16 @@ bool MoveToolDrag(XADocSession& session, int x, int y) {
   const bool snapping = session.GuideCount() > 0 && GPrefs::Get(section, kMagneticGuidesKey).ToInteger() != 0;
   const int32_t rotation = session.GetPageRotation(-1);
   const bool quarterTurned = rotation == 90 || rotation == 270;
-  static const ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
   ASFixedPoint offset{0, 0};
   selection.DrawTransformFeedback(Translation(offset));
   const bool moved = PollPointer(view, x, y, [&](int32_t px, int32_t py, bool shift, bool) {
     selection.DrawTransformFeedback(Translation(offset));
     const ASFixedPoint at = ToPage(view, px, py);
     ASFixedPoint next{at.h - start.h, at.v - start.v};
+    // The selection is measured where the pointer has dragged it.
     if (snapping) {
       ASFixedPoint snapped = next;
-      if (session.SnapToGuides(snapped, kIdentity)) next = snapped;
+      if (session.SnapToGuides(snapped, Translation(next))) next = snapped;
     }
     // Shift keeps the axis along which the pointer went further.
     if (shift) {

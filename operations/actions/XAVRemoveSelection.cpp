@@ -6,9 +6,12 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAVChangeBases.h"
+#include "operations/framework/XAVReportEntry.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVObjectRemover.h"
 #include "pdfmodel/cos/CosPathData.h"
+#include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XAText.h"
@@ -16,6 +19,7 @@
 
 namespace {
 constexpr uint32_t kNameText = 410030;
+constexpr uint32_t kResultText = 308121;
 
 class RemoveSelectionRegistration : public GModule {
  public:
@@ -25,7 +29,8 @@ class RemoveSelectionRegistration : public GModule {
                       [] { return static_cast<XAVOperation*>(new XAVRemoveSelection); });
   }
   void Init() override {
-    static const GStringTableEntry kTexts[] = {{410030, "Remove Selection"}, {111021, "Object was removed"}};
+    static const GStringTableEntry kTexts[] = {{410030, "Remove Selection"}, {111021, "Object was removed"},
+                                              {kResultText, "Removed object (%1x)"}};
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
     SetStarted(true);
@@ -46,6 +51,16 @@ XAVRemoveSelection::XAVRemoveSelection(const XAVRemoveSelection& other)
 }
 
 void XAVRemoveSelection::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
+
+void XAVRemoveSelection::WriteRemovalEntry(XAElement& element, XARecordDatabase* report) {
+  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
+  WriteObjectEntry(record, element, true);
+  record.SetInt(kRecordValueKey, static_cast<int32_t>(element.GetKind()));
+}
+
+bool XAVRemoveSelection::Report(XACosDict& record, ReportWriter& writer) {
+  return ReportChangeCount(record, writer, kResultText);
+}
 
 XAVRemoveSelection::~XAVRemoveSelection() {
   if (fSavedRun != nullptr) PDERelease(fSavedRun);
@@ -93,12 +108,14 @@ bool XAVRemoveSelection::ExecuteOnSelection(XAEditContext& edit) {
                              return a.holder == b.holder && a.index == b.index;
                            }),
                nested.end());
-  for (const HeldPlace& place : nested) place.holder->HostRemoveElement(place.index);
+  for (const HeldPlace& place : nested)
+    if (!CutSelectedRuns(edit, place.holder->GetHostElement(place.index)))
+      place.holder->HostRemoveElement(place.index);
   const std::vector<PDEElement> selected = edit.SelectedTopLevelElements();
   bool cut = false;
   // From the top down, so that the indices of the rest stay valid.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-    if (CutSelectedSubPaths(edit, *it)) {
+    if (CutSelectedSubPaths(edit, *it) || CutSelectedRuns(edit, *it)) {
       cut = true;
       continue;
     }
@@ -125,6 +142,26 @@ bool XAVRemoveSelection::CutSelectedSubPaths(XAEditContext& edit, PDEElement hos
   if (parts.empty() || static_cast<ASInt32>(parts.size()) >= count) return false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it)
     if (*it >= 0 && *it < count) RemoveSubPath(path, *it);
+  return true;
+}
+
+bool XAVRemoveSelection::CutSelectedRuns(XAEditContext& edit, PDEElement host) {
+  if (host == nullptr || PDEObjectGetType(host) != kPDEText) return false;
+  std::vector<ASInt32> runs;
+  for (XAElement* element : edit.GetSelection()) {
+    if (element == nullptr || element->GetHostElement() != host) continue;
+    // The text itself is selected: it goes as a whole.
+    if (!element->IsKindOf(kTextRunKind)) return false;
+    runs.push_back(static_cast<XATextRun*>(element)->GetRunIndex());
+  }
+  std::sort(runs.begin(), runs.end());
+  runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+  auto text = reinterpret_cast<PDEText>(host);
+  const ASInt32 count = PDETextGetNumRuns(text);
+  // Every run selected: the text goes as a whole.
+  if (runs.empty() || static_cast<ASInt32>(runs.size()) >= count) return false;
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+    if (*it >= 0 && *it < count) PDETextRemove(text, kPDETextRun, *it, 1);
   return true;
 }
 

@@ -1,5 +1,5 @@
-// Remove Selection: deletes the selected objects from the page (whole
-// elements: a path with any selected sub-path, a text with any selected run).
+// Remove Selection: deletes the selected objects from the page: selected
+// sub-paths and text runs alone, whole elements otherwise.
 //
 // Its per-element steps serve the fixes that delete objects of one kind
 // while an edit walks the page: a text run goes from its text object, a
@@ -21,6 +21,7 @@ class XAVRemoveSelection : public virtual XAVTarget {
   bool ExecuteOnSelection(XAEditContext& edit) override;
   int32_t GetKind() const override { return kActionOperation; }
   void GetName(GText& out) const override;
+  bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // In a walk of the pages (behind selections in a sequence): every
   // selected text run goes from its text, and every other selected element
@@ -50,14 +51,17 @@ class XAVRemoveSelection : public virtual XAVTarget {
   void RedoChange() override;
 
  protected:
-  // The report entry of an element about to go; nothing by default.
-  virtual void WriteRemovalEntry(XAElement&, XARecordDatabase*) {}
+  // The report entry of an element about to go: its place and its kind.
+  virtual void WriteRemovalEntry(XAElement& element, XARecordDatabase* report);
 
  private:
   void Report(XAElement& element);
   // A path of which only some sub-paths are selected loses those alone;
   // false when the host element is no such path (it goes as a whole).
   static bool CutSelectedSubPaths(XAEditContext& edit, PDEElement host);
+  // A text of which only some runs are selected loses those alone; false
+  // when the host element is no such text (it goes as a whole).
+  static bool CutSelectedRuns(XAEditContext& edit, PDEElement host);
   // The text object of the record, found again by its location.
   XAElement* FindText() const;
 

@@ -49,12 +49,6 @@ void XAVRemoveInvisibleObjects::VisitPath(XAElement& path) {
   if (PDEPathGetPaintOp(path.GetHostElement()) == 0) RemovePath(path);
 }
 
-void XAVRemoveInvisibleObjects::WriteRemovalEntry(XAElement& element, XARecordDatabase* report) {
-  XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  WriteObjectEntry(record, element, true);
-  record.SetInt(kRecordValueKey, static_cast<int32_t>(element.GetKind()));
-}
-
 bool XAVRemoveInvisibleObjects::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, kResultText);
 }

@@ -29,7 +29,4 @@ class XAVRemoveInvisibleObjects : public XAVRemoveSelection {
   // Every other object paints or holds what paints: it stays (the walk
   // meets images, forms, shadings and the rest whatever the mask says).
   void VisitGraphicObject(XAElement&) override {}
-
- protected:
-  void WriteRemovalEntry(XAElement& element, XARecordDatabase* report) override;
 };

@@ -1,14 +1,13 @@
 #include "panels/inspector/InspectorNewShapePage.h"
 
+#include <algorithm>
+
 #include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorPositionSizePage.h"
-#include "pdfmodel/elements/XAContent.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "plugin/services/CurrentTool.h"
-#include "session/XADocSession.h"
-#include "session/XADocumentRecord.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -87,21 +86,16 @@ void InspectorNewShapePage::ShowBox(double left, double bottom, double right, do
 
 void InspectorNewShapePage::Refresh() {
   double box[4] = {0, 0, 0, 0};
-  if (XASelection* selection = XASelection::GetCurrent()) XASelection::GetPageBounds(*selection, box);
+  if (XASelection* selection = XASelection::GetCurrent()) SelectionBox(*selection, box);
   ShowBox(box[0], box[1], box[2], box[3]);
 }
 
+// The shape is dragged in the page's own space, which the page shows.
 void InspectorNewShapePage::ShowRect(const ASFixedMatrix& shape) {
   InspectorNewShapePage* page = gNewShapePage;
   if (!page || !page->GetRootView()) return;
-  ASFixedRect rect{shape.h, shape.v, shape.h + shape.a, shape.v + shape.d};
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  if (record && record->GetKind() == kOrdinaryDocument) {
-    if (XAContent* content = static_cast<XADocSession*>(record)->GetCurrentPageContent()) {
-      const ASFixedRect drawn = rect;
-      ASFixedMatrixTransformRect(&rect, &content->GetMatrix(), &drawn);
-    }
-  }
-  page->ShowBox(rect.left / 65536.0, rect.bottom / 65536.0, rect.right / 65536.0, rect.top / 65536.0);
+  const double x0 = shape.h / 65536.0, y0 = shape.v / 65536.0;
+  const double x1 = x0 + shape.a / 65536.0, y1 = y0 + shape.d / 65536.0;
+  page->ShowBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
   RepaintInspectorView(page->GetRootView());
 }

@@ -114,7 +114,7 @@ void InspectorPathEditingPage::Refresh() {
   bool reverse = false, combine = false;
   if (XASelection* selection = SelectedSubPaths()) {
     double box[4] = {0, 0, 0, 0};
-    XASelection::GetPageBounds(*selection, box);
+    SelectionBox(*selection, box);
     ShowBoxInRows(fUnits, kLeft, kBottom, box);
     const int32_t count = selection->Count(), anchors = SelectedAnchorCount(*selection);
     if (XAPathNodeEditor* editor = count == 1 ? NodeEditorOf(*selection->Item(0)) : nullptr) {

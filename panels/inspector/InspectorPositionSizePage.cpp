@@ -77,16 +77,6 @@ const GStringTableEntry kTexts[] = {
 // The selection when every selected object can be transformed.
 XASelection* Transformable() { return XASelection::HasKind(kGraphicObjectKind); }
 
-// The selection's box on the current page (left, bottom, right, top) in the
-// page's user space, as the moves and transforms take it; all zero when the
-// current record is no editing session. (The page-content bounds are in the
-// page's top-down default space, which the user does not see.)
-void SelectionBox(const XASelection& selection, double box[4]) {
-  box[0] = box[1] = box[2] = box[3] = 0;
-  XADocumentRecord* record = GetCurrentDocumentRecord();
-  if (record && record->GetKind() == kOrdinaryDocument) XASelection::GetBounds(selection, box);
-}
-
 // The matrix of the one selected text run or image; false for any other
 // selection.
 bool SingleRunOrImageMatrix(const XASelection& selection, double m[6]) {
@@ -125,6 +115,14 @@ void ApplyScale(double sx, double sy, double cx, double cy, int32_t command, int
 void RegisterPositionSizePageLayout() {
   RegisterDefinition(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
+}
+
+// (The page-content bounds are in the page's top-down default space, which
+// the user does not see.)
+void SelectionBox(const XASelection& selection, double box[4]) {
+  box[0] = box[1] = box[2] = box[3] = 0;
+  XADocumentRecord* record = GetCurrentDocumentRecord();
+  if (record && record->GetKind() == kOrdinaryDocument) XASelection::GetBounds(selection, box);
 }
 
 void ShowBoxInRows(UnitField& units, int32_t xRow, int32_t yRow, const double box[4]) {

@@ -43,4 +43,11 @@ class InspectorPositionSizePage : public InspectorPage {
 // row's bottom, height, top and the top's unit label.
 void ShowBoxInRows(UnitField& units, int32_t xRow, int32_t yRow, const double box[4]);
 
+class XASelection;
+// The selection's box on the current page (left, bottom, right, top) in the
+// page's own user space, as the moves and transforms take it and as every
+// page of the Inspector shows it; all zero when the current record is no
+// editing session.
+void SelectionBox(const XASelection& selection, double box[4]);
+
 void RegisterPositionSizePageLayout();

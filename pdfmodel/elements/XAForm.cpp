@@ -230,23 +230,12 @@ void XAForm::TransformContent(const double m[6]) {
   if (map) map->PopVisitMark();
 }
 
+// The host's box of a form already holds the XObject's Matrix and the
+// placement: mapped through the Matrix once more, a form that Ghostscript
+// writes (Matrix [0.1 0 0 0.1 0 0]) would measure a tenth of its size.
 void XAForm::GetBBox(ASFixedRect& out) const {
-  ASFixedRect host{};
-  PDEElementGetBBox(GetHostElement(), &host);
-  double form[6];
-  GetFormMatrixDoubles(form);
-  double box[4];
-  FixedRectToDoubles(host, box);
-  XARect r{};
-  const XAPoint corners[4] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
-  for (int i = 0; i < 4; ++i) {
-    XAPoint p = corners[i];
-    p.Transform(form);
-    if (i == 0) r.ExtendToXY(p.x, p.y);
-    else r.ExtendToPoint(p);
-  }
-  const double d[4] = {r.left, r.bottom, r.right, r.top};
-  DoubleRectToFixed(d, out);
+  out = ASFixedRect{};
+  PDEElementGetBBox(GetHostElement(), &out);
 }
 
 // Hiding for the first reason parks the form matrix; showing for the last

@@ -221,6 +221,29 @@ TEST_F(PlugHostEditActions, RemoveInvisibleObjectsLeavesPagesOfOtherProducersAsT
   }
 }
 
+// Remove Selection behind a selection of one font's text: the selected run
+// goes from its text object, the other run of that object stays, and the
+// report counts the removal.
+TEST_F(PlugHostEditActions, RemoveSelectionTakesTheSelectedRunAndReportsIt) {
+  const std::string input = HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> "
+      "/Contents 6 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+      StreamObject("", "BT /F1 12 Tf 20 150 Td (Sans words) Tj /F2 12 Tf 0 -30 Td (Serif words) Tj ET"),
+  });
+  const std::string report = RunSaveUndoRedo(input, {Operation(1230, "/1 (Helvetica)"), Operation(1021)});
+  EXPECT_NE(report.find("Fixed Removed object (1x)"), std::string::npos) << report;
+  for (char which : {'A', 'C'}) {
+    EXPECT_EQ(Text(Saved(which)), "Serif words\n\n\f") << which;
+    EXPECT_TRUE(QpdfAccepts(Saved(which))) << which;
+  }
+  EXPECT_EQ(Text(Saved('B')), Text(Input()));
+  EXPECT_EQ(Render(Saved('B')), Render(Input()));
+}
+
 TEST_F(PlugHostEditActions, ResampledImagesKeepSoftMasksWithMatteOfTheirSize) {
   // 40 x 40 samples drawn 20 points wide (144 per inch) over a soft mask of
   // pre-multiplied colours (Matte).

@@ -257,6 +257,24 @@ TEST_F(PlugHostInspectorPrepress, DuplicatePageCreatesTheVarnishAsOneEdit) {
   }
 }
 
+// A form that Ghostscript wrote with its own Matrix (a BBox of 0..1000
+// drawn a tenth of that size at (50, 40)) is selected by a click on it and
+// by a marquee round it, and its varnish covers it: (50, 40) - (150, 140).
+TEST_F(PlugHostInspectorPrepress, VarnishCoversAFormDrawnThroughItsMatrix) {
+  const std::string pdf = FileBytes(DV_TEST_DATA_DIR "/e2e/fixtures/gs-form.pdf");
+  ASSERT_FALSE(pdf.empty());
+  for (const char* select : {"click 100 90\n", "drag 40 30 160 150\n"}) {
+    SCOPED_TRACE(select);
+    const PlugHostResult r =
+        EditUndoRedo(pdf, std::string(kPrepress) + "4,79710,79707:GlossVarnish,79708=1,79712", select);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string edited = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
+    EXPECT_NE(edited.find("/GlossVarnish"), std::string::npos) << edited;
+    EXPECT_NE(edited.find("50 40 m\n150 40 l\n150 140 l\n50 140 l\n"), std::string::npos) << edited;
+    ExpectUndone(r, "Undo Create Varnish");
+  }
+}
+
 // The alpha page shows the objects' common constant alpha, the blending
 // page their common blend modes, by the table's names; controls that do
 // not apply are disabled.

@@ -156,41 +156,46 @@ TEST_F(PlugHostInspector, TransformPagesFollowTheCrossHair) {
 
 // The new shape panel follows the rectangle and ellipse tools: its header
 // names the shape; with nothing selected its box is all zero; a rectangle
-// drawn shows its box (the page's own space, the page's top at 0), which is
-// where poppler draws the new path.
+// drawn shows its box in the page's own coordinates (y upwards from the
+// page's bottom, as the Position tab shows it), also on a page turned by
+// 90 degrees, where poppler draws the new path.
 TEST_F(PlugHostInspector, NewShapePanelShowsTheShapesBox) {
-  Write(Input(), RectangleOnPage("500 700 20 20", 612, 792, 0));
-  const PlugHostResult r = RunScript(
-      "open " + Input() + " doc\n" + kShowInspector + "button KWEL:Dorvane_ToolRectangle\nidle\n" +
-      "panel inspector draw:" + Path("empty.png") + "\ndrag 100 300 172 264\nidle\npanel inspector draw:" +
-      Path("drawn.png") + "\nbutton KWEL:Dorvane_ToolEllipse\nidle\npanel inspector draw:" + Path("ellipse.png") +
-      "\nsave " + Path("drawn.pdf") + "\ndialogs\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const std::vector<std::string> shown = PanelRecords(r.out);
-  ASSERT_EQ(shown.size(), 3u) << r.out;
-  ExpectShown(shown[0], {"71901: New rectangle", "71911: Bounding Box", "71918: 0.00", "71919: 0.00",
-                         "71923: 0.00", "71925: 0.00", "71921: pt"});
-  // The new rectangle as poppler draws it, less the old square in the
-  // page's upper right.
-  const std::vector<int> ink = InkBox(Path("drawn.pdf"), Path("drawn"));
-  ASSERT_EQ(ink.size(), 4u);
-  const std::vector<int> old = {500, 700, 520, 720};
-  ASSERT_EQ(ink[2], old[2]);
-  // Its box with half its line around it: where poppler draws its ink, the
-  // page's own space counting down from the page's top.
-  auto number = [&](int id) {
-    const std::string key = std::to_string(id) + ": ";
-    const size_t at = shown[1].find(key);
-    return at == std::string::npos ? -1e9 : std::stod(shown[1].substr(at + key.size()));
-  };
-  EXPECT_NE(shown[1].find("71901: New rectangle\n"), std::string::npos) << shown[1];
-  EXPECT_NEAR(number(71918), ink[0], 1);
-  EXPECT_NEAR(number(71923), 792 - 300, 1);
-  EXPECT_NEAR(number(71924), 300 - ink[1], 1);
-  EXPECT_NEAR(number(71919), 72, 1.5);
-  EXPECT_NEAR(number(71920), number(71918) + number(71919), 0.011);
-  EXPECT_NEAR(number(71925), number(71923) + number(71924), 0.011);
-  ExpectShown(shown[2], {"71901: New Ellipse"});
+  for (int rotation : {0, 90}) {
+    SCOPED_TRACE(rotation);
+    Write(Input(), RectangleOnPage("500 700 20 20", 612, 792, rotation));
+    const PlugHostResult r = RunScript(
+        "open " + Input() + " doc\n" + kShowInspector + "button KWEL:Dorvane_ToolRectangle\nidle\n" +
+        "panel inspector draw:" + Path("empty.png") + "\ndrag 100 300 172 264\nidle\npanel inspector draw:" +
+        Path("drawn.png") + "\nbutton KWEL:Dorvane_ToolEllipse\nidle\npanel inspector draw:" + Path("ellipse.png") +
+        "\nsave " + Path("drawn.pdf") + "\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> shown = PanelRecords(r.out);
+    ASSERT_EQ(shown.size(), 3u) << r.out;
+    ExpectShown(shown[0], {"71901: New rectangle", "71911: Bounding Box", "71918: 0.00", "71919: 0.00",
+                           "71923: 0.00", "71925: 0.00", "71921: pt"});
+    // The new rectangle as poppler draws it with the page unturned, less
+    // the old square in the page's upper right (y upwards).
+    ToolOutput("qpdf --rotate=0 '" + Path("drawn.pdf") + "' '" + Path("unturned.pdf") + "' 2>&1");
+    const std::vector<int> ink = InkBox(Path("unturned.pdf"), Path("drawn"));
+    ASSERT_EQ(ink.size(), 4u);
+    const std::vector<int> old = {500, 700, 520, 720};
+    ASSERT_EQ(ink[2], old[2]);
+    // Its box with half its line around it: where poppler draws its ink,
+    // the page's y counting up from the page's bottom.
+    auto number = [&](int id) {
+      const std::string key = std::to_string(id) + ": ";
+      const size_t at = shown[1].find(key);
+      return at == std::string::npos ? -1e9 : std::stod(shown[1].substr(at + key.size()));
+    };
+    EXPECT_NE(shown[1].find("71901: New rectangle\n"), std::string::npos) << shown[1];
+    EXPECT_NEAR(number(71918), ink[0], 1);
+    EXPECT_NEAR(number(71919), 72, 1.5);
+    EXPECT_NEAR(number(71923), ink[1], 1);
+    EXPECT_NEAR(number(71924), 36, 1.5);
+    EXPECT_NEAR(number(71920), number(71918) + number(71919), 0.011);
+    EXPECT_NEAR(number(71925), number(71923) + number(71924), 0.011);
+    ExpectShown(shown[2], {"71901: New Ellipse"});
+  }
 }
 
 namespace {
@@ -234,7 +239,8 @@ TEST_F(PlugHostInspector, LineArtPanelFollowsTheNodeSelection) {
       {"nothing selected", "idle\n", {"73001: No Anchor Points Selected", "73108: pt", "73113: pt"},
        {73105, 73106, 73107, 73110, 73111, 73112}, {}},
       {"the open path picked on its line", "click 125 50\nidle\n",
-       {"73001: No Anchor Points Selected", "73105: 99.00", "73107: 351.00"}, {}, {73115, 73116}},
+       {"73001: No Anchor Points Selected", "73105: 99.00", "73107: 351.00", "73110: 49.00", "73112: 201.00"}, {},
+       {73115, 73116}},
       {"the corner where a line ends", "click 125 50\nidle\nclick 150 50\nidle\n",
        {"73001: 1 Anchor Point Selected"}, {}, {73123}},
       {"the end of the curve", "click 125 50\nidle\nclick 350 150\nidle\n", {"73001: 1 Anchor Point Selected"}, {},

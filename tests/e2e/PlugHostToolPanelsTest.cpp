@@ -272,6 +272,48 @@ TEST_F(ToolPanelsRun, GuidesPanelShowsPositionsAsThePageIsDisplayed) {
                "77125: " + Fixed(300, 2)});
 }
 
+// Magnetic guides snap the dragged selection where the pointer took it:
+// guides crossing at (150, 150), a snap distance of 5 points, the blue
+// square (60..110) dragged by 37 points lands with its edges on the guides
+// (100..150); dragged by 20 it is nowhere near them and lands at 80..130.
+TEST_F(ToolPanelsRun, MagneticGuidesSnapTheSelectionWhereItIsDragged) {
+  WritePage("page.pdf", "0 0 1 rg 60 60 50 50 re f", "<< >>", "0 0 300 300");
+  const std::string opening = OpenWithTool("page.pdf", "KWEL:Dorvane_ToolGuides") +
+                              "panel inspector 77111=1,77119=0,77113=1,77116:5\npanel inspector 77102,77103\n";
+  PlugHostResult r = Run(opening + "echo -- new\nfeedback\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  int hy = -1, vx = -1;
+  for (const auto& [line, count] : Shapes(r.out, "-- new")) {
+    int a = 0, b = 0;
+    if (std::sscanf(line.c_str(), "line -1,%d %*d,%d", &a, &b) == 2 && a == b) hy = a;
+    if (std::sscanf(line.c_str(), "line %d,-2 %d,", &a, &b) == 2 && a == b) vx = a;
+  }
+  ASSERT_GE(hy, 0) << r.out;
+  ASSERT_GE(vx, 0) << r.out;
+  const std::string guides = opening + "drag " + std::to_string(vx) + " " + std::to_string(300 - (hy + 1)) +
+                             " 150 150\nbutton KWEL:Dorvane_ToolSelect\nclick 85 85\nbutton KWEL:Dorvane_ToolMove\n";
+  struct Case {
+    const char* drag;
+    int inside, outside;  // the square's right and top edge: last blue and first white point
+  } const cases[] = {{"drag 85 85 122 122\n", 149, 150}, {"drag 85 85 105 105\n", 129, 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drag);
+    r = Run(guides + c.drag + "save " + Path("moved.pdf") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const HostRgbImage page = PopplerRender(Path("moved.pdf"), 1, 72, Path("moved"));
+    ASSERT_EQ(page.width, 300);
+    auto blue = [&](int x, int y) {
+      const unsigned char* p = page.At(x, 299 - y);
+      return p[0] == 0 && p[1] == 0 && p[2] == 255;
+    };
+    EXPECT_TRUE(blue(c.inside, c.inside));
+    EXPECT_FALSE(blue(c.outside, c.inside));
+    EXPECT_FALSE(blue(c.inside, c.outside));
+    EXPECT_TRUE(blue(c.inside - 49, c.inside - 49));
+    EXPECT_FALSE(blue(c.inside - 50, c.inside - 49));
+  }
+}
+
 // The preferences of the Guides page: the magnetic area is empty and
 // disabled while guides are not magnetic; a distance typed in millimetres
 // is stored in points and shown again in millimetres.

@@ -426,28 +426,6 @@ TEST_F(SessionSelectionTest, ElementsAreAddedOnceToggledAndSummarised) {
   EXPECT_EQ(XASelection::GetCurrent(), nullptr);
 }
 
-// The selection's bounds on the page: zeros when empty, the content's
-// matrix applied otherwise, nothing written without a current session.
-TEST_F(SessionSelectionTest, PageBoundsFollowTheCurrentSession) {
-  XADocSession* session = Open("bounds.pdf", TwoPageDocument());
-  ASSERT_NE(session, nullptr);
-  double out[4] = {7, 7, 7, 7};
-  XASelection::GetPageBounds(session->GetSelection(), out);
-  EXPECT_EQ(std::vector<double>(out, out + 4), std::vector<double>(4, 0.0));
-  XAElement* path = session->GetCurrentPageContent()->GetChild(0, -2);
-  ASSERT_NE(path, nullptr);  // the box 60 60 110 110
-  session->GetSelection().Add(path, false);
-  SetCurrentDocumentRecord(nullptr);
-  double untouched[4] = {7, 7, 7, 7};
-  XASelection::GetPageBounds(session->GetSelection(), untouched);
-  EXPECT_EQ(std::vector<double>(untouched, untouched + 4), std::vector<double>(4, 7.0));
-  SetCurrentDocumentRecord(session);
-  XASelection::GetPageBounds(session->GetSelection(), out);
-  // The page's content matrix puts the crop box [50 50 250 250] at the
-  // origin, downwards: x - 50 and 250 - y.
-  EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{10, 140, 60, 190}));
-}
-
 TEST_F(SessionSelectionTest, MovesSnapToTheNearestGuideWithinTheSnapDistance) {
   XADocSession* session = Open("guides.pdf", TwoPageDocument());
   ASSERT_NE(session, nullptr);

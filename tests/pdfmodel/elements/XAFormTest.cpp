@@ -85,10 +85,13 @@ TEST_F(XAFormTest, InnerElementsAreInPageSpaceAndGoBackWhenDropped) {
   EXPECT_EQ(c.inner[0].bottom, 10 << 16);
   EXPECT_EQ(c.inner[0].right, 100 << 16);
   EXPECT_EQ(c.inner[0].top, 90 << 16);
-  // The form's own box: the host's box through the form matrix.
+  // The form's own box: its BBox through Matrix then placement, once.
   ASFixedRect box{};
   fm.GetBBox(box);
-  EXPECT_EQ(box.right - box.left, 80 << 16);
+  EXPECT_EQ(box.left, 20 << 16);
+  EXPECT_EQ(box.bottom, 10 << 16);
+  EXPECT_EQ(box.right, 100 << 16);
+  EXPECT_EQ(box.top, 90 << 16);
   // Dropped, the inner host elements are back in form space.
   PDEContent host = fm.GetContent()->GetHostContent();
   fm.DropContent();
