@@ -69,7 +69,11 @@ std::string HostErrorMessage(Host& host, ASInt32 code) {
   const auto message =
       reinterpret_cast<ASGetErrorStringProc>(host.Table(kAcroSupportHFTName)[kAcroSupportSel_ASGetErrorString]);
   message(code, text, sizeof text);
-  std::string out = text;
+  return WithHostNote(text);
+}
+
+std::string WithHostNote(const std::string& message) {
+  std::string out = message;
   if (!HostLastErrorText().empty()) out += " (" + HostLastErrorText() + ")";
   HostNoteError(std::string());
   return out;

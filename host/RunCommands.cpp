@@ -42,9 +42,11 @@ int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<
   request.item = item.c_str();
   request.database = database.c_str();
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+  // What the host notes of a failure during the run tells why it failed.
+  WithHostNote(std::string());
   if (call(kind.service, reinterpret_cast<intptr_t>(&request)) != 1) {
     context.err << "plughost: " << kind.command << ": "
-                << (request.message[0] ? request.message : "no report was written") << "\n";
+                << WithHostNote(request.message[0] ? request.message : "no report was written") << "\n";
     return kExitFailed;
   }
   context.out << "report: " << request.report << "\n";

@@ -1,5 +1,6 @@
 // Old-format profiles upgraded into the current format, and the table of
 // profile key names.
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -36,6 +37,12 @@ class ProfileKeyUpgradeTest : public ProfileTest {
     }
     return out;
   }
+  // The settings that hold a value (the later extensions' defaults add keys
+  // with empty texts).
+  static std::map<int32_t, std::string> Filled(std::map<int32_t, std::string> all) {
+    for (auto it = all.begin(); it != all.end();) it = it->second.empty() ? all.erase(it) : std::next(it);
+    return all;
+  }
   // The keys of one part of the settings.
   static std::map<int32_t, std::string> Only(const std::map<int32_t, std::string>& all, int32_t first, int32_t last) {
     std::map<int32_t, std::string> part;
@@ -48,7 +55,7 @@ class ProfileKeyUpgradeTest : public ProfileTest {
 TEST_F(ProfileKeyUpgradeTest, AnEmptyOldProfileChecksNothing) {
   // The old checks read a key the profile does not hold as off; the upgrade
   // keeps them off and writes the four general keys alone.
-  const auto v = Upgrade({});
+  const auto v = Filled(Upgrade({}));
   EXPECT_EQ(v, (std::map<int32_t, std::string>{{2002, "1"}, {2003, "1"}, {2004, "1"}, {2005, "1"}}));
 }
 
@@ -79,7 +86,7 @@ TEST_F(ProfileKeyUpgradeTest, StoredValuesThatAreNotNumbersReadZero) {
 
 TEST_F(ProfileKeyUpgradeTest, TheSampleProfileChecksWhatItCheckedBefore) {
   // Fonts not embedded, RGB and a trim size, all as errors; nothing else.
-  const auto v = Upgrade({{12011, "3"}, {12012, "595.276 841.89"}, {13100, "3"}, {14004, "3"}, {14005, "3"}});
+  const auto v = Filled(Upgrade({{12011, "3"}, {12012, "595.276 841.89"}, {13100, "3"}, {14004, "3"}, {14005, "3"}}));
   EXPECT_EQ(v, (std::map<int32_t, std::string>{{1004, "1"},           {1008, "1"},      {1018, "1"},
                                                {2002, "1"},           {2003, "1"},      {2004, "1"},
                                                {2005, "1"},           {7000, "2"},      {7003, "1"},
