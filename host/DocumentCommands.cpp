@@ -10,7 +10,6 @@
 #include "plugin/ProfileDatabaseService.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostDocuments.h"
-#include "platform/host/HostErrorText.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
 #include "platform/win/WinStandIn.h"
@@ -21,14 +20,6 @@ namespace {
 template <class Proc>
 Proc Entry(Host& host, const char* table, ASUns32 selector) {
   return reinterpret_cast<Proc>(host.Table(table)[selector]);
-}
-
-std::string ErrorMessage(Host& host, ASInt32 code) {
-  char text[1024];
-  Entry<ASGetErrorStringProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetErrorString)(code, text, sizeof text);
-  std::string out = text;
-  if (!HostLastErrorText().empty()) out += " (" + HostLastErrorText() + ")";
-  return out;
 }
 
 // A PDF text string (PDFDocEncoding or UTF-16BE with its mark) as UTF-8.
@@ -62,7 +53,7 @@ bool OpenFile(PlugHostContext& context, const std::string& path, OpenedDoc& open
     opened.doc = Entry<PDDocOpenProc>(host, kPDModelHFTName, kPDModelSel_PDDocOpen)(name, fileSys, nullptr, true);
     host.Files().ReleasePath(name);
   } catch (const HostError& e) {
-    context.err << "plughost: cannot open " << path << ": " << ErrorMessage(host, e.Code()) << "\n";
+    context.err << "plughost: cannot open " << path << ": " << HostErrorMessage(host, e.Code()) << "\n";
     return false;
   }
   return true;
@@ -119,7 +110,7 @@ int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arg
         },
         &walk);
   } catch (const HostError& e) {
-    context.err << "plughost: " << arguments[0] << ": " << ErrorMessage(host, e.Code()) << "\n";
+    context.err << "plughost: " << arguments[0] << ": " << HostErrorMessage(host, e.Code()) << "\n";
     return kExitFailed;
   }
   return kExitOk;
@@ -147,7 +138,7 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
         nullptr, nullptr);
     host.Files().ReleasePath(target);
   } catch (const HostError& e) {
-    context.err << "plughost: cannot save " << arguments[1] << ": " << ErrorMessage(host, e.Code()) << "\n";
+    context.err << "plughost: cannot save " << arguments[1] << ": " << HostErrorMessage(host, e.Code()) << "\n";
     return kExitFailed;
   }
   // What the save did, which an incremental request does not decide: a

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include "platform/host/Host.h"
+#include "platform/host/HostErrorText.h"
+#include "platform/hostapi/HostTables.h"
+
 int RunListCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
 int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arguments);
@@ -38,9 +42,11 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
        "open a PDF file and check it against a PDF Profile, given by its id in the profile database or as a "
        "profile file, as the PDF Profiles toolbar does; the report PDF is written and its path printed",
        &RunPreflightCommand},
-      {"runlist", "runlist FILE LIST [DATABASE]",
+      {"runlist", "runlist FILE LIST [DATABASE] [--save NEWPATH | --in-place]",
        "open a PDF file and run an Action List on it, given by its id in the Action List database or as an "
-       "Action List file, as the Action Lists toolbar does; the report PDF is written and its path printed",
+       "Action List file, as the Action Lists toolbar does; the report PDF is written and its path printed; the "
+       "corrected document is saved whole to NEWPATH, or over the file itself with --in-place (written beside "
+       "it and moved over it), else it is left unsaved",
        &RunActionListRunCommand},
   };
   return commands;
@@ -56,4 +62,19 @@ std::string FullPath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
   return error || path.empty() ? path : full.lexically_normal().string();
+}
+
+std::string HostErrorMessage(Host& host, ASInt32 code) {
+  char text[1024];
+  const auto message =
+      reinterpret_cast<ASGetErrorStringProc>(host.Table(kAcroSupportHFTName)[kAcroSupportSel_ASGetErrorString]);
+  message(code, text, sizeof text);
+  return WithHostNote(text);
+}
+
+std::string WithHostNote(const std::string& message) {
+  std::string out = message;
+  if (!HostLastErrorText().empty()) out += " (" + HostLastErrorText() + ")";
+  HostNoteError(std::string());
+  return out;
 }

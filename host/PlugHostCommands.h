@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostapi/HostTypes.h"
+
 class Host;
 
 struct PlugHostContext {
@@ -35,3 +37,10 @@ const std::vector<PlugHostCommand>& PlugHostCommands();
 // it and name it again later (report links, a database beside it).
 std::string FullPath(const std::string& path);
 const PlugHostCommand* FindPlugHostCommand(const std::string& name);
+
+// The message of an error the host raised, in the host's words, followed by
+// what the failure noted of itself (a file's name, the system's reason).
+std::string HostErrorMessage(Host& host, ASInt32 code);
+// A failure's message followed by what the host noted of it since the last
+// message; the note is taken, so that a later failure does not repeat it.
+std::string WithHostNote(const std::string& message);

@@ -11,6 +11,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/win/WinDialogs.h"
 
 namespace {
 // Ticks the host lets pass between two commands: a second, so every idle
@@ -109,6 +110,21 @@ void HostPause(PlugHostContext& context) {
   ReportWhatHappened(context);
 }
 
+namespace {
+// The scripted steps that the dialogs and panels shown since the record
+// held `shown` entries refused, one line each.
+std::vector<std::string> RefusedSteps(size_t shown) {
+  std::vector<std::string> refused;
+  const std::vector<StandInDialog> dialogs = StandInDialogs();
+  for (size_t i = shown; i < dialogs.size(); ++i) {
+    std::istringstream lines(dialogs[i].refused);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) refused.push_back(line);
+  }
+  return refused;
+}
+}  // namespace
+
 const PlugHostCommand* FindSessionCommand(const std::string& name) {
   for (const PlugHostCommand& command : PlugHostSessionCommands())
     if (command.name == name) return &command;
@@ -133,6 +149,7 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
     if (words.empty()) continue;
     if (words[0] == "quit" || words[0] == "exit") break;
     const PlugHostCommand* command = FindSessionCommand(words[0]);
+    const size_t shown = StandInDialogs().size();
     int status = kExitUsage;
     if (!command || command->name == "run") {
       context.err << "plughost: " << where << (command ? "run cannot be nested" : "unknown command '" + words[0] + "'")
@@ -149,6 +166,14 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
       }
     }
     HostPause(context);
+    // A step the user could not have taken (a control disabled or not
+    // shown) means the script did not do what it says: the command fails.
+    if (command && status == kExitOk) {
+      for (const std::string& step : RefusedSteps(shown)) {
+        context.err << "plughost: " << where << words[0] << ": " << DisplayText(step) << "\n";
+        status = kExitFailed;
+      }
+    }
     if (status != kExitOk && !interactive) return status;
   }
   return kExitOk;

@@ -2,6 +2,7 @@
 // an Action List runs on it, as a user does from the list toolbars; the
 // report PDF is written and its path printed. The commands of the command
 // line open a PDF file first; those of a session take the document in front.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct RunKind {
 };
 const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", "preflight PROFILE [DATABASE]",
                          kRunProfileServiceId};
-const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE]", "runlist LIST [DATABASE]",
+const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE] [--save NEWPATH | --in-place]", "runlist LIST [DATABASE]",
                        kRunActionListServiceId};
 
 // Runs the profile or list (the first argument) with its optional database on
@@ -41,9 +42,11 @@ int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<
   request.item = item.c_str();
   request.database = database.c_str();
   const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
+  // What the host notes of a failure during the run tells why it failed.
+  WithHostNote(std::string());
   if (call(kind.service, reinterpret_cast<intptr_t>(&request)) != 1) {
     context.err << "plughost: " << kind.command << ": "
-                << (request.message[0] ? request.message : "no report was written") << "\n";
+                << WithHostNote(request.message[0] ? request.message : "no report was written") << "\n";
     return kExitFailed;
   }
   context.out << "report: " << request.report << "\n";
@@ -51,18 +54,81 @@ int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<
   return kExitOk;
 }
 
-int RunOnFile(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2 || arguments.size() > 3) {
+// Where the corrected document of a run goes: nowhere (it is closed
+// unsaved), a new path, or the file itself.
+struct SaveChoice {
+  std::string path;
+  bool inPlace = false;
+};
+
+// Takes "--save NEWPATH" or "--in-place" out of the arguments; false when
+// they are malformed.
+bool TakeSaveChoice(std::vector<std::string>& arguments, SaveChoice& choice) {
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--save") {
+      if (i + 1 >= arguments.size() || !choice.path.empty() || choice.inPlace || arguments[i + 1].empty()) return false;
+      choice.path = arguments[++i];
+    } else if (arguments[i] == "--in-place") {
+      if (!choice.path.empty() || choice.inPlace) return false;
+      choice.inPlace = true;
+    } else {
+      rest.push_back(arguments[i]);
+    }
+  }
+  arguments = rest;
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return FullPath(a) == FullPath(b) || std::filesystem::equivalent(a, b, error);
+}
+
+// Saves the corrected document whole: written beside the target and moved
+// over it, so a save cut short leaves the target as it was.
+int SaveCorrected(PlugHostContext& context, PDDoc document, const std::string& file, const SaveChoice& choice) {
+  HostDocumentLayer& layer = context.host.App().Documents();
+  const std::string target = choice.inPlace ? file : choice.path;
+  if (!layer.saveAs) {
+    context.err << "plughost: runlist: the corrected document could not be saved\n";
+    return kExitFailed;
+  }
+  try {
+    layer.saveAs(document, FullPath(target));
+  } catch (const HostError& e) {
+    context.err << "plughost: runlist: cannot save " << target << ": " << HostErrorMessage(context.host, e.Code())
+                << "\n";
+    return kExitFailed;
+  }
+  context.out << "saved: " << target << "\n";
+  return kExitOk;
+}
+
+int RunOnFile(PlugHostContext& context, const RunKind& kind, std::vector<std::string> arguments) {
+  SaveChoice save;
+  const bool saves = &kind == &kRunList;
+  if ((saves && !TakeSaveChoice(arguments, save)) || arguments.size() < 2 || arguments.size() > 3) {
     context.err << "plughost: usage: " << kind.fileSynopsis << "\n";
     return kExitUsage;
   }
+  // The input is replaced only when the user asks for it by name.
+  if (!save.path.empty() && SameFile(save.path, arguments[0])) {
+    context.err << "plughost: runlist: --save " << save.path << " names the file itself; give another path, or "
+                << "--in-place to correct the file itself\n";
+    return kExitUsage;
+  }
+  PDDoc document = nullptr;
   try {
-    context.host.App().OpenFile(FullPath(arguments[0]), "");
-  } catch (const HostError&) {
-    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << "\n";
+    document = context.host.App().OpenFile(FullPath(arguments[0]), "").pdDoc;
+  } catch (const HostError& e) {
+    context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << ": "
+                << HostErrorMessage(context.host, e.Code()) << "\n";
     return kExitFailed;
   }
-  return RunOnFront(context, kind, {arguments.begin() + 1, arguments.end()});
+  const int status = RunOnFront(context, kind, {arguments.begin() + 1, arguments.end()});
+  if (status != kExitOk || (save.path.empty() && !save.inPlace)) return status;
+  return SaveCorrected(context, document, arguments[0], save);
 }
 
 int RunOnFrontDocument(PlugHostContext& context, const RunKind& kind, const std::vector<std::string>& arguments) {

@@ -98,12 +98,6 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // A text the plug-ins gave the host, quoted for the terminal.
 std::string Shown(const std::string& systemText) { return Quoted(DisplayText(systemText)); }
 
-std::string HostErrorText(const HostError& e) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, "the host raised error 0x%08X", static_cast<unsigned>(e.Code()));
-  return buffer;
-}
-
 // Runs a command body, turning its failures into messages and exit codes.
 int Run(PlugHostContext& c, const char* name, const std::function<void()>& body) {
   try {
@@ -113,7 +107,7 @@ int Run(PlugHostContext& c, const char* name, const std::function<void()>& body)
     c.err << "plughost: " << name << ": " << e.message << "\n";
     return e.status;
   } catch (const HostError& e) {
-    c.err << "plughost: " << name << ": " << HostErrorText(e) << "\n";
+    c.err << "plughost: " << name << ": " << HostErrorMessage(c.host, e.Code()) << "\n";
     return kExitFailed;
   }
 }
@@ -593,8 +587,8 @@ int Panel(PlugHostContext& c, const Args& a) {
     const auto call = reinterpret_cast<HftCallServiceProc>(table[kDorvaneSel_CallService]);
     const bool done = call(kPanelStepsServiceId, reinterpret_cast<intptr_t>(&request)) == 1;
     if (!done) Fail(request.message[0] ? request.message : "the panel took no steps");
+    // The steps it refused are told by the session, which fails the command.
     c.out << "panel " << a[0] << ": " << steps << "\n";
-    if (request.message[0]) c.out << request.message;
   });
 }
 

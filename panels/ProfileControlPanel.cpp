@@ -313,9 +313,14 @@ bool ProfileManagingPane::EditProfile() {
   const bool confirmed = RunProfileEditor(*profile);
   if (confirmed) {
     if (upgraded) {
+      // The upgraded copy replaces the profile under its id, so that what
+      // names the profile by its id (a toolbar's binding, a script) still
+      // finds it.
+      const int32_t id = original->GetIdInDatabase();
       const int32_t old = database->IndexOf(original);
       database->RemoveItem(old);
       Keeper().RemoveListItem(old);
+      profile->SetIdInDatabase(id);
       Keeper().Select(database->IndexOf(profile));
     }
     Keeper().SaveDatabase();

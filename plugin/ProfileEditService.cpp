@@ -40,8 +40,10 @@ intptr_t EditProfile(ProfileEditRequest& request) {
     if (!RunProfileEditor(*profile)) {
       profile->Revert();
       done = 1;
-    } else if (!db->Save()) {
-      // The database file stays as it was; so does the profile.
+    } else if (db->IsModified() && !db->Save()) {
+      // OK without a change has nothing to save (the database answers false
+      // for that too). A save that failed leaves the database file as it
+      // was; so does the profile.
       profile->Revert();
       Tell(request, "the PDF Profile database could not be saved");
     } else {

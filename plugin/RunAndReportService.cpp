@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "binding/HostFrame.h"
+#include "binding/SupportCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFile.h"
@@ -198,7 +200,17 @@ intptr_t Serve(intptr_t argument) {
   request->report[0] = 0;
   request->message[0] = 0;
   request->findings = 0;
-  return Run(*request);
+  intptr_t done = 0;
+  // An error the host raised during the run is told in the host's words.
+  const ASInt32 error = RunInHostFrame([&] { done = Run(*request); });
+  if (error != 0) {
+    char text[512] = "";
+    ASGetErrorString(error, text, sizeof text);
+    Copy(request->message, sizeof request->message, GText(text));
+    return 0;
+  }
+  if (!done && request->message[0] == 0) Tell(*request, "the run could not start");
+  return done;
 }
 }  // namespace
 

@@ -29,7 +29,11 @@ class KeyUpgrade {
 
   GText Text(int32_t old) const { return p_.GetValue(old); }
   int32_t V(int32_t old) const { return static_cast<int32_t>(Text(old).ToInteger()); }
-  bool On(int32_t old) const { return V(old) != 1; }
+  // The level of a check: a key the profile does not hold reads as the old
+  // checks read it, off (1), so that the upgrade keeps what the profile
+  // checks; a stored text that is not a number still reads 0.
+  int32_t Level(int32_t old) const { return p_.HasValue(old) ? V(old) : 1; }
+  bool On(int32_t old) const { return Level(old) != 1; }
   int Err(int32_t old) const { return V(old) == 3 ? 1 : 0; }
   int Ge3(int32_t old) const { return V(old) >= 3 ? 1 : 0; }
   ProfilePoint Point(int32_t old) const {
@@ -79,7 +83,7 @@ class KeyUpgrade {
   // Rule S over the larger of two old keys.
   void RuleSMax(int32_t a, int32_t b, int32_t category, std::initializer_list<int32_t> problems,
                 std::initializer_list<int32_t> reports) {
-    const int32_t m = std::max(V(a), V(b));
+    const int32_t m = std::max(Level(a), Level(b));
     if (m == 1) return;
     Put(category, 1);
     PutAll(problems, 1);
@@ -96,7 +100,7 @@ class KeyUpgrade {
     Put(value, std::clamp(V(number), 9, 2400));
   }
   void RenderingPair(int32_t a, int32_t b, int32_t problem, int32_t value, int32_t report, int32_t fix) {
-    const int32_t va = V(a), vb = V(b), m = std::max(va, vb);
+    const int32_t va = Level(a), vb = Level(b), m = std::max(va, vb);
     if (m < 2) return;
     Put(1013, 1);
     Put(problem, 1);

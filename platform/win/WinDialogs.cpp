@@ -97,15 +97,15 @@ void StandInRecordDialog(const StandInDialog& dialog) {
   if (!winimpl::MakeFolders(InputFolder())) return;
   std::ofstream out(LogFile(), std::ios::binary | std::ios::app);
   out << Escape(dialog.kind) << '\t' << Escape(dialog.title) << '\t' << Escape(dialog.contents) << '\t'
-      << Escape(dialog.answer) << '\t' << Escape(dialog.controls) << "\n";
+      << Escape(dialog.answer) << '\t' << Escape(dialog.controls) << '\t' << Escape(dialog.refused) << "\n";
 }
 
 std::vector<StandInDialog> StandInDialogs() {
   std::vector<StandInDialog> dialogs;
   for (const std::string& line : ReadLines(LogFile())) {
     std::vector<std::string> f = Fields(line);
-    f.resize(5);
-    dialogs.push_back({f[0], f[1], f[2], f[3], f[4]});
+    f.resize(6);
+    dialogs.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
   }
   return dialogs;
 }
@@ -337,7 +337,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
   gLastDialogError = 0;
   if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
   FileDialogRun run(dialog);
-  StandInDialog record{"save", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", run.Filters()};
+  StandInDialog record{"save", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", run.Filters(), ""};
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   record.answer = scripted ? answer : "";
@@ -359,7 +359,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
   gLastDialogError = 0;
   if (!dialog || !dialog->lpstrFile || dialog->nMaxFile == 0) return FALSE;
   FileDialogRun run(dialog);
-  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", run.Filters()};
+  StandInDialog record{"open", dialog->lpstrTitle ? dialog->lpstrTitle : "", dialog->lpstrFile, "", run.Filters(), ""};
   std::string answer;
   const bool scripted = StandInTakeDialogAnswer(&answer);
   record.answer = scripted ? answer : "";

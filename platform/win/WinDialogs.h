@@ -77,13 +77,15 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
 // proposed name of a save dialog; the texts a modal dialog showed), the
 // answer it got ("" when none was scripted), and for a modal dialog its
 // controls (one line each) with the scripted steps it could not take, for a
-// file dialog its filter entries.
+// file dialog its filter entries; and those refused steps alone, one line
+// each ("step ID: reason").
 struct StandInDialog {
   std::string kind;
   std::string title;
   std::string contents;
   std::string answer;
   std::string controls;
+  std::string refused;
 };
 // Adds an answer for the next dialog; false when it could not be kept.
 bool StandInScriptDialogAnswer(const std::string& answer);

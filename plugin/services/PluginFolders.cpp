@@ -150,6 +150,18 @@ void SetupWorkFolders(uint32_t selection, bool emptyTemporaryFolder) {
     RegisterSubfolder(kAppDataFolderKind, GetAppDataFolder, kPrefsFolderTextId, prefs);
 }
 
+namespace {
+// A fresh installation has the PDF Profile templates that ship in the
+// plug-in's Resources folder, so that a new profile has one to start from;
+// a folder the user already has is left as it is.
+void InstallShippedTemplates(const GFile& templates) {
+  GFile shipped;
+  if (!GetFolderCopy(kResourcesFolderKind, shipped) || shipped.IsEmpty()) return;
+  shipped.AppendFolder(GetLocalizedText(kProfileTemplatesTextId));
+  if (shipped.Exists()) shipped.CopyFolderTree(templates, false);
+}
+}  // namespace
+
 void RegisterPreferenceFolders() {
   const GFile shared(GetFolder(kCommonAppDataFolderKind));
   SetFolder(kPreferencesFolderKind, shared);
@@ -166,9 +178,13 @@ void RegisterPreferenceFolders() {
                     {kPageBoxTemplatesFolderKind, kPageBoxTemplatesTextId}};
   for (const auto& s : subfolders) {
     GFile base(shared);
+    GFile wanted(shared);
+    wanted.AppendFolder(GetLocalizedText(s.nameId));
+    const bool fresh = !wanted.Exists();
     GFile folder;
     base.CreateSubFolder(GetLocalizedText(s.nameId), folder);
     SetFolder(s.kind, folder);
+    if (fresh && s.kind == kProfileTemplatesFolderKind) InstallShippedTemplates(folder);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/e2e/HeldMarker.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -209,5 +210,72 @@ TEST_F(PlugHostActionLists, SelectByLineWeightTellsWidthsApartAsTheyAreWritten) 
     saved.push_back(qdf.substr(start, at - start));
   }
   EXPECT_EQ(saved, (std::vector<std::string>{"3", "0.99998", "3", "3", "1.00002", "3"})) << qdf;
+}
+
+// A run from the command line saves the corrected document where the user
+// says: to a new path, or over the file itself only when asked; without
+// either the file is left as it was. Pages are counted by qpdf and the
+// saved text read by pdftotext.
+TEST_F(PlugHostActionLists, ARunSavesTheCorrectedDocumentWhereTheUserSays) {
+  auto page = [](const std::string& text) {
+    const std::string data = "BT /F1 24 Tf 72 700 Td (" + text + ") Tj ET";
+    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  // Three pages, the second blank.
+  const std::string document = HandWrittenPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R /Resources << /Font << /F1 8 0 R >> >> >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 7 0 R /Resources << /Font << /F1 8 0 R >> >> >>",
+      page("Page one"), page("Page three"),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  Write(Path("blank.pdf"), ActionListFile("Drop blank pages", "<< /100000 1043 /100001 2 /100003 true >>"));
+  auto pages = [](const std::string& file) { return ToolOutput("qpdf --show-npages '" + file + "' 2>&1"); };
+  Write(Path("doc.pdf"), document);
+  Write(Path("out.pdf"), "an older file at the path");
+
+  // Unsaved: the file stays as it was.
+  PlugHostResult r = RunPlugHost({"runlist", Path("doc.pdf"), Path("blank.pdf")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("saved: "), std::string::npos) << r.out;
+  EXPECT_EQ(Read(Path("doc.pdf")), document);
+
+  // To a new path, over the file that stood there.
+  r = RunPlugHost({"runlist", Path("doc.pdf"), Path("blank.pdf"), "--save", Path("out.pdf")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("saved: " + Path("out.pdf") + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Check(Path("out.pdf")), 0);
+  EXPECT_EQ(pages(Path("out.pdf")), "2\n");
+  const std::string text = ToolOutput("pdftotext '" + Path("out.pdf") + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Page one"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page three"), std::string::npos) << text;
+  EXPECT_EQ(Read(Path("doc.pdf")), document);
+  // No file is left beside it.
+  for (const auto& entry : fs::directory_iterator(Path("")))
+    EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
+
+  // --save never names the input; the input is replaced only by --in-place.
+  for (const std::vector<std::string>& refused :
+       {std::vector<std::string>{"runlist", Path("doc.pdf"), Path("blank.pdf"), "--save", Path("doc.pdf")},
+        {"runlist", Path("doc.pdf"), Path("blank.pdf"), "--save", Path("./doc.pdf")},
+        {"runlist", Path("doc.pdf"), Path("blank.pdf"), "--save"},
+        {"runlist", Path("doc.pdf"), Path("blank.pdf"), "--save", Path("a.pdf"), "--in-place"}}) {
+    r = RunPlugHost(refused);
+    EXPECT_EQ(r.exitCode, 2) << refused.back() << r.out << r.err;
+    EXPECT_EQ(Read(Path("doc.pdf")), document);
+  }
+  EXPECT_FALSE(fs::exists(Path("a.pdf")));
+  r = RunPlugHost({"runlist", Path("doc.pdf"), Path("blank.pdf"), "--in-place"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(Check(Path("doc.pdf")), 0);
+  EXPECT_EQ(pages(Path("doc.pdf")), "2\n");
+
+  // A path that cannot be written: the reason, exit 1, nothing made.
+  r = RunPlugHost({"runlist", Path("out.pdf"), Path("blank.pdf"), "--save", Path("missing/folder/new.pdf")});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("plughost: runlist: cannot save " + Path("missing/folder/new.pdf") + ": "), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(Path("missing")));
 }
 }  // namespace

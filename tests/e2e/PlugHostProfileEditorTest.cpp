@@ -285,4 +285,63 @@ TEST_F(PlugHostProfileEditor, PageBoxLayoutShowsTheViewOfItsLayoutType) {
     EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
   }
 }
+
+// The findings of the report of a preflight: its "Errors & Warnings" lines,
+// read by pdftotext.
+std::vector<std::string> Findings(const PlugHostResult& run) {
+  const std::string mark = "report: ";
+  const size_t at = run.out.find(mark);
+  if (at == std::string::npos) return {"(no report) " + run.out + run.err};
+  const std::string report = run.out.substr(at + mark.size(), run.out.find('\n', at) - at - mark.size());
+  const std::string text = ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null");
+  std::vector<std::string> findings;
+  static const std::regex line(R"((Error|Warning|Info) {2,}([^\n]+))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+    findings.push_back((*it)[1].str() + ": " + (*it)[2].str());
+  return findings;
+}
+
+// The sample profile, of the older settings format, is upgraded when it is
+// edited from the PDF Profile panel: OK without a change keeps what it
+// checks and its id, and a second OK in the editor saves again.
+TEST_F(PlugHostProfileEditor, AnUpgradedProfileChecksWhatTheOldOneChecked) {
+  Write(Path("jobs/old.vqz"), ReadSample("press-check.vqz"));
+  Write(Path("jobs/sample.pdf"), ReadSample("press-sample.pdf"));
+  PlugHostResult imported = RunPlugHost({"profiles", "import", Path("jobs/old.vqz")});
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(imported.out, found, std::regex(R"(as id (\d+))"))) << imported.out << imported.err;
+  const std::string id = found[1].str();
+  const std::vector<std::string> before = Findings(RunPlugHost({"preflight", Path("jobs/sample.pdf"), id}));
+  ASSERT_EQ(before.size(), 4u) << ::testing::PrintToString(before);
+
+  PlugHostResult r = Script("menu KWEL:Dorvane_ShowPreflightControlPanel\nanswer OK\ndialog 200010\n"
+                            "panel profiles 4005=0,4010=1,61\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Upgrade PDF Profile"), std::string::npos) << r.out;
+  // One profile, of the current format, under the same id.
+  const std::string listing = RunPlugHost({"profiles"}).out;
+  EXPECT_NE(listing.find("  id " + id + "  version 2.0  unlocked  \"Press check: fonts, RGB, trim size\"\n1 profile\n"),
+            std::string::npos)
+      << listing;
+  std::vector<std::string> after = Findings(RunPlugHost({"preflight", Path("jobs/sample.pdf"), id}));
+  // The current format checks RGB on every kind of object, where the old
+  // one checked images and other objects apart: the same finding, worded
+  // for all of them.
+  for (std::string& finding : after)
+    if (finding == "Error: RGB color is used") finding += " for images";
+  EXPECT_EQ(after, before);
+  const std::map<int, std::string> keys = Exported(id);
+  for (int off : {1000, 1002, 1003, 1007, 1009, 1013, 1016, 1021, 1022, 1024}) EXPECT_EQ(keys.count(off), 0u) << off;
+
+  // OK without a change, twice: each saves, and the database stays sound.
+  r = Script("dialog 200010\neditprofile " + id + "\ndialog 200010\neditprofile " + id + "\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("saved profile " + id + "\nthe next dialog will be answered \"200010\"\nsaved profile " + id),
+            std::string::npos)
+      << r.out;
+  int status = -1;
+  ToolOutput("qpdf --check '" + Database() + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Findings(RunPlugHost({"preflight", Path("jobs/sample.pdf"), id})).size(), 4u);
+}
 }  // namespace

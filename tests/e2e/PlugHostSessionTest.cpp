@@ -122,7 +122,8 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
       {"button Nothing\n", 1, ":1: button: there is no button \"Nothing\""},
       {"tool Laser\n", 1, ":1: tool: there is no tool \"Laser\""},
       {"echo \"unclosed\n", 2, ":1: a quoted word is not closed"},
-      {"open " + folder.Path("missing.pdf") + "\n", 1, ":1: open: the host raised error"},
+      {"open " + folder.Path("missing.pdf") + "\n", 1,
+       ":1: open: The file cannot be opened as a PDF document. (" + folder.Path("missing.pdf")},
       {"key F13\n", 2, ":1: key: 'F13' is not a key"},
       {open + "layout diagonal\n", 2, ":2: layout: 'diagonal' is not a layout"},
       {"notify 3\n", 1, ":1: notify: the host sends no notification 3"},
@@ -138,6 +139,37 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
   PlugHostResult r = RunPlugHost({"run", folder.Path("no-such-script.txt")});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_THAT(r.err, HasSubstr("run: cannot read the script"));
+}
+
+// A step of a dialog or panel answer that the user could not have taken
+// fails the command that showed the dialog or panel, and so the script; the
+// steps before it were taken.
+TEST(PlugHostSession, AStepTheSessionRefusesEndsTheScript) {
+  SessionFolder folder;
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"menu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles 50\n",
+       ":2: panel: step 50: the control is disabled\n"},
+      {"menu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles 4010=1,424242,4010=0\n",
+       ":2: panel: step 424242: no such control is shown\n"},
+      {"dialog 424242,2\nmenu KWEL:Dorvane_About\n", ":2: menu: step 424242: no such control is shown\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const PlugHostResult r = RunPlugHost({"run", folder.Script(c.script + "echo not reached\n")});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos) << r.out;
+  }
+  // The same steps, each one a user can take, run to the end.
+  const PlugHostResult r = RunPlugHost({"run", folder.Script("menu KWEL:Dorvane_ShowPreflightControlPanel\n"
+                                                             "panel profiles 4010=1,4010=0\ndialog 2\n"
+                                                             "menu KWEL:Dorvane_About\necho reached\n")});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("reached\n"));
 }
 
 TEST(PlugHostSession, QuotedWordsCarryQuotesBackslashesLineBreaksAndTabs) {

@@ -1,5 +1,6 @@
 // Old-format profiles upgraded into the current format, and the table of
 // profile key names.
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -36,6 +37,12 @@ class ProfileKeyUpgradeTest : public ProfileTest {
     }
     return out;
   }
+  // The settings that hold a value (the later extensions' defaults add keys
+  // with empty texts).
+  static std::map<int32_t, std::string> Filled(std::map<int32_t, std::string> all) {
+    for (auto it = all.begin(); it != all.end();) it = it->second.empty() ? all.erase(it) : std::next(it);
+    return all;
+  }
   // The keys of one part of the settings.
   static std::map<int32_t, std::string> Only(const std::map<int32_t, std::string>& all, int32_t first, int32_t last) {
     std::map<int32_t, std::string> part;
@@ -45,8 +52,24 @@ class ProfileKeyUpgradeTest : public ProfileTest {
   }
 };
 
-TEST_F(ProfileKeyUpgradeTest, AnEmptyOldProfile) {
-  const auto v = Upgrade({});
+TEST_F(ProfileKeyUpgradeTest, AnEmptyOldProfileChecksNothing) {
+  // The old checks read a key the profile does not hold as off; the upgrade
+  // keeps them off and writes the four general keys alone.
+  const auto v = Filled(Upgrade({}));
+  EXPECT_EQ(v, (std::map<int32_t, std::string>{{2002, "1"}, {2003, "1"}, {2004, "1"}, {2005, "1"}}));
+}
+
+TEST_F(ProfileKeyUpgradeTest, StoredValuesThatAreNotNumbersReadZero) {
+  // Each switch is stored, but not as a number: every rule S and rule X row
+  // applies and no rule F row does.
+  std::map<int32_t, std::string> old;
+  for (int32_t key : {11000, 11002, 11003, 11005, 11006, 11007, 11008, 11010, 11012, 11014, 12000, 12001, 12004, 12010,
+                      12011, 12013, 13000, 13100, 13101, 13102, 13103, 13104, 13106, 13107, 13108, 13109, 13110, 13111,
+                      13112, 13500, 13502, 13505, 13506, 14004, 14005, 14006, 14007, 14008, 14009, 14010, 14011, 14012,
+                      14013, 14014, 14500, 14502, 14503, 15000, 15002, 15004, 15006, 15008, 15009, 15010, 15012, 16000,
+                      17000, 17004, 17005, 18000})
+    old[key] = "x";
+  const auto v = Upgrade(old);
   for (int32_t key : {2002, 2003, 2004, 2005}) EXPECT_EQ(v.at(key), "1") << key;
   EXPECT_EQ(v.at(3100), "0");       // every report of a rule S row is 0
   EXPECT_EQ(v.at(25001), "9");      // resolutions are clamped
@@ -59,6 +82,17 @@ TEST_F(ProfileKeyUpgradeTest, AnEmptyOldProfile) {
   EXPECT_EQ(v.at(12100), "1");      // the spot colour fix replaced the report
   // The old PDF/X keys were moved into their current places.
   EXPECT_EQ(v.count(1027), 0u);
+}
+
+TEST_F(ProfileKeyUpgradeTest, TheSampleProfileChecksWhatItCheckedBefore) {
+  // Fonts not embedded, RGB and a trim size, all as errors; nothing else.
+  const auto v = Filled(Upgrade({{12011, "3"}, {12012, "595.276 841.89"}, {13100, "3"}, {14004, "3"}, {14005, "3"}}));
+  EXPECT_EQ(v, (std::map<int32_t, std::string>{{1004, "1"},           {1008, "1"},      {1018, "1"},
+                                               {2002, "1"},           {2003, "1"},      {2004, "1"},
+                                               {2005, "1"},           {7000, "2"},      {7003, "1"},
+                                               {7004, "595.276000"},  {7005, "841.890000"}, {7202, "1"},
+                                               {11000, "1"},          {11100, "1"},     {21001, "1"},
+                                               {21101, "1"}}));
 }
 
 TEST_F(ProfileKeyUpgradeTest, PageSizeCases) {

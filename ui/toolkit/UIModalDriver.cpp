@@ -262,7 +262,7 @@ int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
   }
   UIViewObject* root = dialog.GetRootView();
   StandInRecordDialog({"modal", root ? gpath::Ansi(root->GetText()) : std::string(), DescribeShownControls(dialog),
-                       scripted ? answer : std::string(), DescribeControlTree(dialog) + refused});
+                       scripted ? answer : std::string(), DescribeControlTree(dialog) + refused, refused});
   return result;
 }
 
@@ -329,7 +329,7 @@ std::string PlayPaletteSteps(UIDialog& dialog, const std::string& steps) {
   UIViewObject* root = dialog.GetRootView();
   StandInRecordDialog({"panel", root ? gpath::Ansi(root->GetText()) : std::string(),
                        root ? DescribeShownControls(dialog) : std::string(), steps,
-                       (root ? DescribeControlTree(dialog) : std::string()) + refused});
+                       (root ? DescribeControlTree(dialog) : std::string()) + refused, refused});
   return refused;
 }
 
