@@ -38,6 +38,8 @@ const GStringTableEntry kNames[] = {
 const GStringTableEntry kTitles[] = {
     {3568, "Page Box Templates"}, {5150, "Tarlemo Dorvane Page Box Tools"},
     {5151, "Page Box Tools"}, {5152, "Apply Page Box Tools"},
+    // The applying edit's report name and its name in the undo and redo items.
+    {113230, "Set the page boxes"}, {103230, "Set the page boxes"},
 };
 
 // The edit that applying a template makes: "Set the page boxes".

@@ -145,10 +145,16 @@ TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOn
   const std::string open = "open " + Input() + " doc\n";
   const std::string apply = "button KWEL:Toolbar:Apply\n";
   // The tool, switched on with a document in front, stays on.
-  const PlugHostResult r = RunScript(open + "button KWEL:Toolbar:PageBoxTools\n" + apply + "save " +
+  const PlugHostResult r = RunScript(open + "button KWEL:Toolbar:PageBoxTools\n" + apply + "menus Edit\nsave " +
                                      Path("boxes.pdf") + "\nclose discard\n" + open + apply +
-                                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\n");
+                                     "menu KWEL:Dorvane_Undo\nmenus Edit\nsave " + Path("undone.pdf") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The Edit menu names the edit.
+  const std::vector<std::string> undo = ItemTitles(r.out, "KWEL:Dorvane_Undo"), redo = ItemTitles(r.out, "KWEL:Dorvane_Redo");
+  ASSERT_EQ(undo.size(), 2u) << r.out;
+  ASSERT_EQ(redo.size(), 2u) << r.out;
+  EXPECT_EQ(undo[0], "Undo Set the page boxes");
+  EXPECT_EQ(redo[1], "Redo Set the page boxes");
   // The template's trim box centre (100, 50) lies on the page's (150, 150);
   // without an art box pdfinfo shows the crop box for it.
   auto boxes = [](const std::string& pdf) { return ToolOutput("pdfinfo -box '" + pdf + "' | grep Box:"); };
