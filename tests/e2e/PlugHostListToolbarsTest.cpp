@@ -127,6 +127,39 @@ TEST_F(PlugHostListToolbars, ABoundListRunsAsOneEditThatUndoTakesBackAndABrokenO
   for (const char* saved : {"run.pdf", "undone.pdf", "refused.pdf"}) EXPECT_TRUE(QpdfAccepts(Path(saved))) << saved;
 }
 
+// A list holding an operation this build does not know: a selection, as
+// this plug-in stores its own or as a light operation stores it, refuses
+// the run (the actions after it would change everything); an unknown
+// change runs once the user agrees.
+TEST_F(PlugHostListToolbars, AListWithAnUnknownSelectionIsRefusedAndAnUnknownChangeAsked) {
+  const struct {
+    const char* name;
+    const char* unknown;
+    bool runs;
+  } cases[] = {
+      {"a selection", "<< /100000 9999 /100001 1 /100003 true >>", false},
+      {"a light selection", "<< /100000 9998 /100001 4 /100002 0 /100003 true >>", false},
+      {"a change", "<< /100000 9997 /100001 2 /100003 true >>", true},
+  };
+  const std::string selections = "The unknown actions include selections - executing this Action List is not possible.";
+  const std::string changes = "The unknown actions are changes - executing the Action List is possible";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Path("ProgramData"));
+    fs::remove_all(Path("User"));
+    Import({{"Unknown", {c.unknown, kRotate}}});
+    Write(Input(), BarPage());
+    const PlugHostResult r = RunScript("open " + Input() + " doc\n" + Bind(0, 0) +
+                                       "answer OK\nbutton KWEL:Toolbar:ActionLists:ActionList0\nsave " +
+                                       Path("after.pdf") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("alert (alert): Incomplete Action List"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.runs ? changes : selections), std::string::npos) << r.out;
+    EXPECT_EQ(Render(Path("after.pdf")) != Render(Input()), c.runs);
+    EXPECT_TRUE(QpdfAccepts(Path("after.pdf")));
+  }
+}
+
 TEST_F(PlugHostListToolbars, CancelInTheSetupDialogTakesBackOnlyItsBindings) {
   Import({{"Rotate", {kRotate}}});
   Write(Input(), BarPage());
