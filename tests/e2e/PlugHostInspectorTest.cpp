@@ -405,6 +405,7 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
       {"miter limit 0.5 gives 1", "71360:0.5", {"1 M"}, "Miter Limit"},
       {"miter limit 20000 gives 10000", "71360:20000", {"10000 M"}, "Miter Limit"},
       {"weight typed as 6", "71353:6", {"6 w"}, "Line Weight"},
+      {"weight typed as -5 gives 0", "71353:-5", {"0 w"}, "Line Weight"},
       {"3 typed into the second dash field", "71365:3", {"[0 3] 0 d"}, "Dash Pattern"},
       {"the dashed preset", "71363", {"[5 5] 0 d"}, "Dash Pattern"},
       {"even-odd fill", "71324", {"\nB*\n"}, ""},
