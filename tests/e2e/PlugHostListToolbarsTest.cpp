@@ -160,6 +160,28 @@ TEST_F(PlugHostListToolbars, AListWithAnUnknownSelectionIsRefusedAndAnUnknownCha
   }
 }
 
+// Every button of the list toolbars and of the page box tools shows its
+// picture, the separators none.
+TEST_F(PlugHostListToolbars, TheButtonsShowTheirPictures) {
+  WriteCardTemplate();
+  const PlugHostResult r = RunScript("toolbars icons\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::vector<std::string> names;
+  for (const char* list : {"PDFProfiles:Profile", "ActionLists:ActionList"})
+    for (int k = 0; k < 5; ++k) names.push_back(std::string("KWEL:Toolbar:") + list + std::to_string(k));
+  for (const char* other : {"PDFProfiles:SelectWindow", "ActionLists:SelectWindow", "PageBoxTools", "Apply"})
+    names.push_back(std::string("KWEL:Toolbar:") + other);
+  for (const std::string& name : names) {
+    const size_t at = r.out.find("  " + name + "  ");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << r.out;
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_TRUE(line.size() > 6 && line.substr(line.size() - 6) == "  icon") << line;
+  }
+  const size_t separator = r.out.find("  KWEL:Toolbar:ActionLists:Sep1");
+  ASSERT_NE(separator, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(separator, r.out.find('\n', separator) - separator).find("icon"), std::string::npos);
+}
+
 TEST_F(PlugHostListToolbars, CancelInTheSetupDialogTakesBackOnlyItsBindings) {
   Import({{"Rotate", {kRotate}}});
   Write(Input(), BarPage());
