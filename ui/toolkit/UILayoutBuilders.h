@@ -1,13 +1,14 @@
 // Named builders of compiled-in layout definitions: each control of a
 // dialog or panel written as what it is (a caption, a field with its key
-// filter, a button with its picture) instead of a list of raw words. A
-// builder gives the words the layout reader takes for that control; Layout
-// joins them into one definition, kept as static data:
+// filter, a button with its picture), each entry by its name, instead of a
+// list of raw words. A builder gives the words the layout reader takes;
+// Layout joins them into one definition, kept as static data:
 //
-//   constexpr auto kPage = Layout(View(71300, kEnglish, {5, 50, 430, 225}, kInvisible),
-//                                 Caption(71302, {10, 8, 45, 16}, 71302, TextStyle::kCaptionLeft),
-//                                 Field(71360, {183, 85, 30, 20}, TextStyle::kFieldRight, KeyFilter::kPositiveNumber),
-//                                 EndView(), EndView());
+//   constexpr auto kPage = Layout(
+//       View(71300, kEnglish, {5, 50, 430, 225}, State(kInvisible)),
+//       Caption(71302, {10, 8, 45, 16}, Text(71302), Style(TextStyle::kCaptionLeft)),
+//       Field(71360, {183, 85, 30, 20}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kPositiveNumber)),
+//       EndView());
 #pragma once
 
 #include <array>
@@ -18,6 +19,29 @@
 #include "ui/toolkit/UIToolkit.h"
 
 namespace ui_layout {
+
+template <std::size_t N>
+using Words = std::array<int32_t, N>;
+
+// The words of the parts, one after the other.
+template <std::size_t... N>
+constexpr Words<(N + ...)> Layout(const Words<N>&... parts) {
+  Words<(N + ...)> out{};
+  std::size_t at = 0;
+  (
+      [&] {
+        for (int32_t word : parts) out[at++] = word;
+      }(),
+      ...);
+  return out;
+}
+
+template <std::size_t N>
+void RegisterLayout(const Words<N>& definition, const char* name) {
+  RegisterDefinition(definition.data(), static_cast<int32_t>(N), name);
+}
+
+// ---- Entries ----
 
 // A control's place in its parent view: left, top, width, height.
 struct Frame {
@@ -48,92 +72,98 @@ enum class KeyFilter : int32_t {
   kPageRange = 7,
 };
 
-// The state a view starts in.
-enum ViewState : int32_t { kVisible = 0, kInvisible = 2 };
+enum class Justification : int32_t { kLeft = 1, kLeftIndent = 2, kCentered = 3, kRightIndent = 4, kRight = 5 };
+enum class ImageType : int32_t { kIcon = 1, kBitmap = 2, kCustomIcon = 3 };
+enum class ObjectType : int32_t { kRectangle = 1, kHorizontalLine = 2 };
+enum class DepthFeel : int32_t { kSunkenBorder = 1, kSunkenPanel = 2, kRaisedBorder = 3, kRaisedPanel = 4 };
+enum class ControlState : int32_t { kDisabled = 1, kInvisible = 2 };
+// Attribute bits.
+enum : int32_t { kWordWrap = 0x1, kReadOnly = 0x2, kDrawBox = 0x8 };
 
-// A spin field's step and range.
-struct Spin {
-  int32_t step, minimum, maximum;
-};
+// The text of a string id.
+constexpr Words<3> Text(int32_t id) { return {2, 1, id}; }
+constexpr Words<3> Style(TextStyle style) { return {3, 1, static_cast<int32_t>(style)}; }
+constexpr Words<3> MaxChars(int32_t count) { return {4, 1, count}; }
+constexpr Words<3> Filter(KeyFilter filter) { return {5, 1, static_cast<int32_t>(filter)}; }
+constexpr Words<3> Attributes(int32_t bits) { return {6, 1, bits}; }
+// The entries of a list or the labels of tabs: the texts of consecutive
+// string ids from this one on.
+constexpr Words<3> StringList(int32_t first) { return {7, 1, first}; }
+constexpr Words<3> NormalImage(int32_t bitmap) { return {8, 1, bitmap}; }
+constexpr Words<3> PushedImage(int32_t bitmap) { return {9, 1, bitmap}; }
+constexpr Words<3> Image(ImageType type) { return {10, 1, static_cast<int32_t>(type)}; }
+constexpr Words<3> Value(int32_t value) { return {16, 1, value}; }
+constexpr Words<3> Object(ObjectType type) { return {24, 1, static_cast<int32_t>(type)}; }
+constexpr Words<3> Depth(DepthFeel feel) { return {25, 1, static_cast<int32_t>(feel)}; }
+constexpr Words<3> Justify(Justification justification) { return {26, 1, static_cast<int32_t>(justification)}; }
+constexpr Words<3> Group(int32_t group) { return {33, 1, group}; }
+constexpr Words<3> State(ControlState state) { return {34, 1, static_cast<int32_t>(state)}; }
+constexpr Words<5> SpinParams(int32_t step, int32_t minimum, int32_t maximum) { return {39, 3, step, minimum, maximum}; }
 
-// Tag numbers of the layout language.
-enum : int32_t {
-  kTagText = 2,
-  kTagTextStyle = 3,
-  kTagKeyFilter = 5,
-  kTagAttributes = 6,
-  kTagNormalImage = 8,
-  kTagFrame = 30,
-  kTagState = 34,
-  kTagSpinParams = 39,
-};
-// The attribute of a picture button drawn with a box around it.
-constexpr int32_t kDrawBox = 0x8;
+// ---- Controls ----
 
-template <std::size_t N>
-using Words = std::array<int32_t, N>;
+// A control of the class at its place with its entries.
+template <std::size_t... N>
+constexpr auto Control(int32_t classCode, int32_t id, Frame f, const Words<N>&... entries) {
+  return Layout(Words<8>{classCode, id, 30, 4, f.x, f.y, f.w, f.h}, entries..., Words<1>{0});
+}
 
-// A caption without a text of its own (its text is set at run time).
-constexpr Words<12> Caption(int32_t id, Frame f, TextStyle style) {
-  return {kClassCaption, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagTextStyle, 1, static_cast<int32_t>(style), 0};
+template <std::size_t... N>
+constexpr auto Caption(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassCaption, id, f, entries...);
 }
-// A caption showing the text of a string id (0: none yet).
-constexpr Words<15> Caption(int32_t id, Frame f, int32_t text, TextStyle style) {
-  return {kClassCaption, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagText, 1, text, kTagTextStyle, 1,
-          static_cast<int32_t>(style), 0};
+// A one-line field; what it lets the user type is its Filter entry.
+template <std::size_t... N>
+constexpr auto Field(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassEditField, id, f, entries...);
 }
-// A field that takes any printable character.
-constexpr Words<12> Field(int32_t id, Frame f, TextStyle style) {
-  return {kClassEditField, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagTextStyle, 1, static_cast<int32_t>(style), 0};
+// A number field with arrows; without a Filter entry it takes numbers, a
+// sign included.
+template <std::size_t... N>
+constexpr auto SpinField(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassSpinValue, id, f, entries...);
 }
-// A field that takes only what its key filter lets through.
-constexpr Words<15> Field(int32_t id, Frame f, TextStyle style, KeyFilter filter) {
-  return {kClassEditField, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagTextStyle, 1, static_cast<int32_t>(style),
-          kTagKeyFilter, 1, static_cast<int32_t>(filter), 0};
+template <std::size_t... N>
+constexpr auto TextButton(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassTextButton, id, f, entries...);
 }
-// A number field with arrows; it takes numbers, a sign included.
-constexpr Words<17> SpinField(int32_t id, Frame f, TextStyle style, Spin spin) {
-  return {kClassSpinValue, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagTextStyle, 1, static_cast<int32_t>(style),
-          kTagSpinParams, 3, spin.step, spin.minimum, spin.maximum, 0};
+// A button showing a picture: its NormalImage entry.
+template <std::size_t... N>
+constexpr auto IconButton(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassIconButton, id, f, entries...);
 }
-// A button showing a picture (a bitmap id) in a box.
-constexpr Words<15> IconButton(int32_t id, Frame f, int32_t image) {
-  return {kClassIconButton, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagNormalImage, 1, image, kTagAttributes, 1,
-          kDrawBox, 0};
+template <std::size_t... N>
+constexpr auto RadioButton(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassRadioButton, id, f, entries...);
 }
-// A radio button without a label of its own.
-constexpr Words<9> RadioButton(int32_t id, Frame f) {
-  return {kClassRadioButton, id, kTagFrame, 4, f.x, f.y, f.w, f.h, 0};
+template <std::size_t... N>
+constexpr auto CheckBox(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassCheckBox, id, f, entries...);
 }
-// A radio button labelled with the text of a string id.
-constexpr Words<12> RadioButton(int32_t id, Frame f, int32_t text) {
-  return {kClassRadioButton, id, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagText, 1, text, 0};
+template <std::size_t... N>
+constexpr auto ColorField(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassColorField, id, f, entries...);
 }
-// A field showing a colour.
-constexpr Words<9> ColorField(int32_t id, Frame f) {
-  return {kClassColorField, id, kTagFrame, 4, f.x, f.y, f.w, f.h, 0};
+template <std::size_t... N>
+constexpr auto GroupBox(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassGroupBox, id, f, entries...);
 }
-// A view of the language, holding the controls up to its EndView.
-constexpr Words<13> View(int32_t id, int32_t language, Frame f, ViewState state) {
-  return {kClassView, id, language, kTagFrame, 4, f.x, f.y, f.w, f.h, kTagState, 1, state, 1};
+template <std::size_t... N>
+constexpr auto PopupMenu(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassPopupMenu, id, f, entries...);
+}
+// A row of tabs, labelled by its StringList entry.
+template <std::size_t... N>
+constexpr auto TabPages(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassTabPages, id, f, entries...);
+}
+
+// A view of the language holding the controls that follow, up to its
+// EndView.
+template <std::size_t... N>
+constexpr auto View(int32_t id, int32_t language, Frame f, const Words<N>&... entries) {
+  return Layout(Words<9>{kClassView, id, language, 30, 4, f.x, f.y, f.w, f.h}, entries..., Words<1>{1});
 }
 constexpr Words<1> EndView() { return {0}; }
-
-// The controls' words, one after the other, as one definition.
-template <std::size_t... N>
-constexpr Words<(N + ...)> Layout(const Words<N>&... parts) {
-  Words<(N + ...)> out{};
-  std::size_t at = 0;
-  ((void)[&] {
-    for (int32_t word : parts) out[at++] = word;
-  }(),
-   ...);
-  return out;
-}
-
-template <std::size_t N>
-void RegisterLayout(const Words<N>& definition, const char* name) {
-  RegisterDefinition(definition.data(), static_cast<int32_t>(N), name);
-}
 
 }  // namespace ui_layout
