@@ -444,7 +444,7 @@ int Menu(PlugHostContext& c, const Args& a) {
   });
 }
 
-void PrintButtons(PlugHostContext& c, HostToolBar& bar, int depth) {
+void PrintButtons(PlugHostContext& c, HostToolBar& bar, int depth, bool icons) {
   HostToolbars& bars = App(c).Toolbars();
   for (HostToolButton* b : bar.buttons) {
     const char* name = c.host.Atoms().GetString(b->name);
@@ -459,20 +459,23 @@ void PrintButtons(PlugHostContext& c, HostToolBar& bar, int depth) {
     if (!b->helpText.empty()) c.out << "  " << Shown(b->helpText);
     if (!enabled) c.out << "  disabled";
     if (marked) c.out << "  marked";
+    if (icons && b->icon) c.out << "  icon";
     c.out << "\n";
     if (!failure.empty()) c.err << "plughost: " << failure << "\n";
-    if (b->flyout) PrintButtons(c, *b->flyout, depth + 1);
+    if (b->flyout) PrintButtons(c, *b->flyout, depth + 1, icons);
   }
 }
 
 int Toolbars(PlugHostContext& c, const Args& a) {
   return Run(c, "toolbars", [&] {
-    Count(a, 0, 0, "toolbars");
+    Count(a, 0, 1, "toolbars [icons]");
+    if (!a.empty() && a[0] != "icons") Fail("toolbars takes no argument but \"icons\"");
+    const bool icons = !a.empty();
     for (HostToolBar* bar : App(c).Toolbars().TopBars()) {
       c.out << bar->name << "  " << Shown(bar->title);
       if (bar->hasPosition) c.out << "  position " << bar->position.toolbarNumber << " (" << bar->positionValue << ")";
       c.out << "\n";
-      PrintButtons(c, *bar, 1);
+      PrintButtons(c, *bar, 1, icons);
     }
   });
 }
@@ -738,7 +741,7 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"key", "key KEY [MODIFIERS]", "press a key: a character or Enter, Escape, Tab, Delete, Left, ...", &Key},
       {"menus", "menus [MENU]", "print the menus with their items, enabled and marked as now", &Menus},
       {"menu", "menu NAME|TITLE", "run a menu item, as a user's pick", &Menu},
-      {"toolbars", "toolbars", "print the toolbars with their buttons and flyouts", &Toolbars},
+      {"toolbars", "toolbars [icons]", "print the toolbars with their buttons and flyouts (with icons: which show a picture)", &Toolbars},
       {"button", "button NAME", "press a toolbar button", &Button},
       {"answer", "answer BUTTON|NUMBER", "answer the next alert or dialog with a button", &Answer},
       {"alerts", "alerts", "print every alert shown and how it was answered", &Alerts},

@@ -32,6 +32,7 @@
 #include "plugin/services/GModuleRegistry.h"
 #include "session/XADocumentRecord.h"
 #include "ui/toolkit/ListControls.h"
+#include "ui/toolkit/UIBitmap.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/UIViewObject.h"
 
@@ -156,9 +157,13 @@ AVToolBar NewToolbar(int32_t nameId, int32_t titleId, ASInt32 value12, ASInt32 n
   return bar;
 }
 
+// The icon is a bitmap resource of the plug-in; a missing one leaves the
+// button without.
 template <class Execute, class Enabled, class Marked>
-AVToolButton NewButton(const std::string& name, Execute execute, Enabled enabled, Marked marked, intptr_t client) {
-  AVToolButton button = AVToolButtonNew(ASAtomFromString(name.c_str()), nullptr, false, false);
+AVToolButton NewButton(const std::string& name, int32_t icon, Execute execute, Enabled enabled, Marked marked,
+                       intptr_t client) {
+  void* picture = const_cast<UIBitmap*>(LoadResourceBitmap(icon));
+  AVToolButton button = AVToolButtonNew(ASAtomFromString(name.c_str()), picture, false, false);
   void* data = reinterpret_cast<void*>(client);
   if (execute) AVToolButtonSetExecuteProc(button, MakeHostCallback(execute), data);
   if (enabled) AVToolButtonSetComputeEnabledProc(button, MakeHostCallback(enabled), data);
@@ -304,12 +309,13 @@ void CreateListToolbar(const ListToolbarKind& kind, ASInt32 number, AVExecutePro
   const int32_t count = ListToolbarButtonCount(kind);
   for (int32_t k = 0; k < count; ++k)
     AVToolBarAddButton(state.bar,
-                       NewButton(ButtonName(kind, k), buttonExecute, &BoundButtonEnabled, (AVComputeMarkedProc) nullptr, k),
+                       NewButton(ButtonName(kind, k), kind.firstIcon + k % 10, buttonExecute, &BoundButtonEnabled,
+                                 (AVComputeMarkedProc) nullptr, k),
                        false, nullptr);
   AVToolBarAddButton(state.bar, AVToolButtonNew(ASAtomFromString(Text(kind.firstText + 3).c_str()), nullptr, false, true),
                      false, nullptr);
-  AVToolButton setup = NewButton(Text(kind.firstText + 2), setupExecute, (AVComputeEnabledProc) nullptr,
-                                 (AVComputeMarkedProc) nullptr, 0);
+  AVToolButton setup = NewButton(Text(kind.firstText + 2), kind.firstIcon + 10, setupExecute,
+                                 (AVComputeEnabledProc) nullptr, (AVComputeMarkedProc) nullptr, 0);
   AVToolButtonSetHelpText(setup, Text(kind.firstTitle + 3).c_str());
   AVToolBarAddButton(state.bar, setup, false, nullptr);
   RefreshButtons(kind);
@@ -388,7 +394,7 @@ void CreatePanelsToolbar() {
   if (!HostIsAtLeast5()) return;
   AVToolBar bar = NewToolbar(97000, 97500, 0, 15000);
   for (int32_t i = 1; i <= 4; ++i) {
-    AVToolButton button = NewButton(Text(97010 + i), &PanelExecute, &PanelEnabled, &PanelMarked, i);
+    AVToolButton button = NewButton(Text(97010 + i), 10100 + i, &PanelExecute, &PanelEnabled, &PanelMarked, i);
     AVToolButtonSetHelpText(button, Text(97510 + i).c_str());
     AVToolBarAddButton(bar, button, false, nullptr);
   }

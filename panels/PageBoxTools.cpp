@@ -27,6 +27,7 @@
 #include "session/XADocumentRecord.h"
 #include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
+#include "ui/toolkit/UIBitmap.h"
 #include "ui/win32/UIPageViewDrawing.h"
 
 namespace {
@@ -38,10 +39,14 @@ const GStringTableEntry kNames[] = {
 const GStringTableEntry kTitles[] = {
     {3568, "Page Box Templates"}, {5150, "Tarlemo Dorvane Page Box Tools"},
     {5151, "Page Box Tools"}, {5152, "Apply Page Box Tools"},
+    // The applying edit's report name and its name in the undo and redo items.
+    {113230, "Set the page boxes"}, {103230, "Set the page boxes"},
 };
 
 // The edit that applying a template makes: "Set the page boxes".
 constexpr int32_t kApplyTypeCode = 3230;
+// The bitmaps of the tool and apply buttons.
+constexpr int32_t kToolIcon = 5050, kApplyIcon = 5051;
 // The template's boxes, in its order.
 enum : int32_t { kTrim = 0, kBleed = 1, kMedia = 2, kCrop = 3, kSafety = 4 };
 
@@ -310,14 +315,18 @@ void BuildPageBoxToolbar(bool hostIsAtLeast5) {
   } else {
     bar = AVAppGetToolBar();
   }
-  AVToolButton tool = AVToolButtonNew(ASAtomFromString(Text(5051).c_str()), nullptr, false, false);
+  // The buttons' pictures are bitmap resources; a missing one leaves the
+  // button without.
+  AVToolButton tool = AVToolButtonNew(ASAtomFromString(Text(5051).c_str()),
+                                      const_cast<UIBitmap*>(LoadResourceBitmap(kToolIcon)), false, false);
   void* client = reinterpret_cast<void*>(static_cast<intptr_t>(kToolPageBox));
   AVToolButtonSetExecuteProc(tool, MakeHostCallback(&PageBoxToolToggle), client);
   AVToolButtonSetComputeEnabledProc(tool, MakeHostCallback(&PageBoxToolEnabled), client);
   AVToolButtonSetComputeMarkedProc(tool, MakeHostCallback(&PageBoxToolMarked), client);
   AVToolButtonSetHelpText(tool, Text(5151).c_str());
   AVToolBarAddButton(bar, tool, false, nullptr);
-  AVToolButton apply = AVToolButtonNew(ASAtomFromString(Text(5052).c_str()), nullptr, false, false);
+  AVToolButton apply = AVToolButtonNew(ASAtomFromString(Text(5052).c_str()),
+                                       const_cast<UIBitmap*>(LoadResourceBitmap(kApplyIcon)), false, false);
   AVToolButtonSetExecuteProc(apply, MakeHostCallback(&ApplyExecute), nullptr);
   AVToolButtonSetComputeEnabledProc(apply, MakeHostCallback(&ApplyEnabled), nullptr);
   AVToolButtonSetHelpText(apply, Text(5152).c_str());

@@ -1,5 +1,9 @@
 #include "panels/ProfileEditorPage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "foundation/base/GLocalizedText.h"
 #include "panels/ProfileEditor.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -139,10 +143,15 @@ bool ProfileEditorPage::StoreControl(int32_t id) {
     text.ConvertTo(bytes, GetSystemEncoding());
     fEditor.SetBytes(it->second, bytes);
   } else if (auto it = fIntegerFields.find(id); it != fIntegerFields.end()) {
-    // A clamped "100.00" reads as 100.
-    fEditor.SetInteger(it->second, static_cast<int32_t>(ClampedText(id).ToDouble()));
+    // A clamped "100.00" reads as 100; a number beyond what the key holds
+    // is kept at its limit, and a text that is no number ("nan", "1e400")
+    // is refused: the field shows the stored value again.
+    const double value = ClampedText(id).ToDouble();
+    if (std::isfinite(value))
+      fEditor.SetInteger(it->second, static_cast<int32_t>(std::clamp<double>(value, INT32_MIN, INT32_MAX)));
   } else if (auto it = fRealFields.find(id); it != fRealFields.end()) {
-    fEditor.SetReal(it->second, ClampedText(id).ToDouble());
+    const double value = ClampedText(id).ToDouble();
+    if (std::isfinite(value)) fEditor.SetReal(it->second, value);
   } else if (auto it = fMeasureFields.find(id); it != fMeasureFields.end()) {
     fEditor.SetReal(it->second, fUnit.GetPoints(id));
   } else if (auto it = fCheckBoxes.find(id); it != fCheckBoxes.end()) {

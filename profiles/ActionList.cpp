@@ -31,8 +31,12 @@ ActionListKeys& Keys() {
 
 constexpr int32_t kTypeCode = 100000;
 constexpr int32_t kKind = 100001;
+constexpr int32_t kAuxiliaryCode = 100002;
 constexpr int32_t kVersionList = 100005;
-constexpr int32_t kGathererKind = 4;
+// The stored kind of a selection: a light operation (the only kind that
+// stores an auxiliary code) keeps its light kind, 4 for a selection; any
+// other operation keeps its own kind, 1 for a selection.
+constexpr int32_t kLightSelectionKind = 4, kSelectionKind = 1;
 
 class ActionListModule : public GModule {
  public:
@@ -70,6 +74,15 @@ class ActionStore : public XAVPropertyDictionary {
     static_cast<XAParamStore&>(*this) = XAParamStore(action, false, false);
   }
 };
+
+// An operation this build does not know is a selection when its stored kind
+// says so: leaving it out would run the actions after it on everything.
+bool IsStoredSelection(ActionStore& store) {
+  int32_t kind = 0, auxiliary = 0;
+  store.GetInt(kKind, kind);
+  const bool light = store.GetInt(kAuxiliaryCode, auxiliary);
+  return kind == (light ? kLightSelectionKind : kSelectionKind);
+}
 
 // The names an action (or any dictionary of its form) refers to.
 std::vector<std::pair<int32_t, GBytes>> NamesIn(CosObj action) {
@@ -322,9 +335,7 @@ int32_t ActionList::AppendToSequence(XAVActionSequence& sequence) {
     store.GetInt(kTypeCode, type);
     XAVOperation* operation = CreateOperationByType(type);
     if (operation == nullptr) {
-      int32_t kind = 0;
-      store.GetInt(kKind, kind);
-      result |= kind == kGathererKind ? kActionUnknownSelection : kActionUnknownChange;
+      result |= IsStoredSelection(store) ? kActionUnknownSelection : kActionUnknownChange;
       continue;
     }
     const int32_t stored = operation->GetStoredVersion(store);

@@ -259,6 +259,18 @@ void RegisterTexteditTexts() {
       {kStartTexteditText, "Start Textedit"},
       {kMoveAreaText, "Move Textedit Area"},
       {kResizeAreaText, "Resize Textedit Area"},
+      // The steps' names in the undo and redo items: starting and ending an
+      // edit of a line or a paragraph, typing, deleting, overtyping, and
+      // moving or resizing the paragraph frame.
+      {101103, "Edit Text Line"},
+      {101104, "Edit Text Paragraph"},
+      {101105, "End Text Line Edit"},
+      {101106, "End Text Paragraph Edit"},
+      {101108, "Typing"},
+      {101109, "Delete Text"},
+      {101110, "Replace Text"},
+      {101115, "Move Text Frame"},
+      {101116, "Resize Text Frame"},
   };
   RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                       static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));

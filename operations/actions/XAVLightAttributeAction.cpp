@@ -224,6 +224,18 @@ class LightAttributeRegistration : public GModule {
         {111011, "Miter limit was changed"},
         {111009, "Line join was changed"},
         {111008, "Line cap was changed"},
+        // Short names: the undo and redo menu items name an edit by them.
+        {101018, "Rendering Intent"},
+        {101059, "Smoothness"},
+        {101058, "Stroke Adjustment"},
+        {101015, "Word Spacing"},
+        {101014, "Character Spacing"},
+        {101013, "Point Size"},
+        {101012, "Dash Pattern"},
+        {101057, "Flatness"},
+        {101011, "Miter Limit"},
+        {101009, "Line Join"},
+        {101008, "Line Cap"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));

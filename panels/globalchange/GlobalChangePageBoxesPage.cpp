@@ -10,6 +10,7 @@
 #include "operations/actions/XAVChangePageBox.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectionOperator.h"
+#include "panels/NewDocumentDialog.h"
 #include "panels/PanelLayoutMacros.h"
 #include "panels/globalchange/GlobalChangePages.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -309,6 +310,22 @@ void GlobalChangePageBoxesPage::DetachSession() {
   session->SetNewPageBox(none);
 }
 
+namespace {
+// A typed edge along one axis, kept so that the box and the media box,
+// which grows to hold it, measure no more than a page may (as New Document
+// keeps it): between the farthest of the other edges less the limit and
+// the nearest plus the limit. Where those edges already lie farther apart,
+// the edge stays between them; a text that is no number leaves the edge
+// where it was.
+double WithinPageLimit(double typed, double was, std::initializer_list<double> others) {
+  if (!std::isfinite(typed)) return was;
+  const double low = std::min(others), high = std::max(others);
+  const double limit = NewDocumentDialog::kMaxPageSide;
+  if (high - low > limit) return std::clamp(typed, low, high);
+  return std::clamp(typed, high - limit, low + limit);
+}
+}  // namespace
+
 void GlobalChangePageBoxesPage::OnControl(int32_t id) {
   XARect& e = gSettings.edited;
   const XARect& m = gSettings.media;
@@ -319,10 +336,18 @@ void GlobalChangePageBoxesPage::OnControl(int32_t id) {
       if (session) ReadCurrentBoxes();
       gSettings.read = gSettings.edited;
       break;
-    case kLeft: e.left = fUnits.GetPoints(kLeft) + m.left; break;
-    case kRight: e.right = fUnits.GetPoints(kRight) + (gSettings.coordinates == 1 ? e.left : m.left); break;
-    case kBottom: e.bottom = fUnits.GetPoints(kBottom) + m.bottom; break;
-    case kTop: e.top = fUnits.GetPoints(kTop) + (gSettings.coordinates == 1 ? e.bottom : m.bottom); break;
+    case kLeft: e.left = WithinPageLimit(fUnits.GetPoints(kLeft) + m.left, e.left, {e.right, m.left, m.right}); break;
+    case kRight:
+      e.right = WithinPageLimit(fUnits.GetPoints(kRight) + (gSettings.coordinates == 1 ? e.left : m.left), e.right,
+                                {e.left, m.left, m.right});
+      break;
+    case kBottom:
+      e.bottom = WithinPageLimit(fUnits.GetPoints(kBottom) + m.bottom, e.bottom, {e.top, m.bottom, m.top});
+      break;
+    case kTop:
+      e.top = WithinPageLimit(fUnits.GetPoints(kTop) + (gSettings.coordinates == 1 ? e.bottom : m.bottom), e.top,
+                              {e.bottom, m.bottom, m.top});
+      break;
     case kMove: gSettings.move = GetControlValue(kMove); break;
     case kSourceBox: gSettings.sourceBox = GetControlValue(kSourceBox) + 1; break;
     case kEdge: gSettings.edge = GetControlValue(kEdge); break;

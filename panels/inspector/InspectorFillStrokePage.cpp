@@ -18,6 +18,7 @@
 #include "plugin/services/BuiltinStrings.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -27,44 +28,48 @@ constexpr int32_t kMostDashes = 8;
 // The painting operator's bits of a sub-path.
 constexpr int32_t kStrokeBit = 1, kNonZeroBit = 2, kEvenOddBit = 4;
 
-#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
-#define RADIO(id, x, y) kClassRadioButton, id, 30, 4, x, y, 18, 18, 0
-#define ICON(id, x, y, image) kClassIconButton, id, 30, 4, x, y, 24, 24, 8, 1, image, 6, 1, 8, 0
-#define FIELD(id, x, y, w) kClassEditField, id, 30, 4, x, y, w, 20, 3, 1, 4020, 5, 1, 6, 0
-constexpr int32_t kLayout[] = {
-    kClassView, 71300, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    LABEL(71302, 10, 8, 45, 71302), RADIO(71303, 55, 6), LABEL(71304, 75, 8, 30, 71304),
-    RADIO(71305, 110, 6), LABEL(71306, 130, 8, 30, 71306),
-    LABEL(71312, 215, 8, 50, 71312), RADIO(71313, 265, 6), LABEL(71314, 285, 8, 30, 71304),
-    RADIO(71315, 320, 6), LABEL(71316, 340, 8, 30, 71306),
-    kClassView, 71320, kEnglish, 30, 4, 5, 30, 200, 190, 34, 1, 2, 1,
-    kClassColorField, 71326, 30, 4, 5, 5, 60, 35, 0,
-    LABEL(71327, 72, 15, 120, 0),
-    LABEL(71321, 5, 52, 30, 71321), ICON(71322, 40, 48, 7304),
-    LABEL(71323, 75, 52, 40, 71323), ICON(71324, 118, 48, 7305),
-    0,
-    kClassView, 71340, kEnglish, 30, 4, 210, 28, 215, 196, 34, 1, 2, 1,
-    kClassColorField, 71342, 30, 4, 5, 3, 50, 28, 0,
-    LABEL(71343, 60, 10, 150, 0),
-    LABEL(71350, 5, 40, 35, 71350), ICON(71344, 45, 36, 7306), ICON(71345, 72, 36, 7307), ICON(71346, 99, 36, 7308),
-    LABEL(71351, 5, 64, 35, 71351), ICON(71347, 45, 60, 7309), ICON(71348, 72, 60, 7310), ICON(71349, 99, 60, 7311),
-    LABEL(71352, 5, 88, 45, 71352),
-    kClassSpinValue, 71353, 30, 4, 50, 85, 55, 20, 3, 1, 4020, 5, 1, 6, 39, 3, 3, 0, 100, 0,
-    LABEL(71354, 108, 88, 22, 0),
-    LABEL(71359, 130, 88, 52, 71359), FIELD(71360, 183, 85, 30),
-    LABEL(71358, 5, 114, 85, 71358), LABEL(71361, 90, 114, 22, 0), ICON(71362, 115, 110, 7314),
-    ICON(71363, 142, 110, 7315),
-    LABEL(71374, 5, 138, 25, 71374), FIELD(71364, 30, 136, 30), FIELD(71366, 62, 136, 30), FIELD(71368, 94, 136, 30),
-    FIELD(71370, 126, 136, 30),
-    LABEL(71375, 5, 162, 25, 71375), FIELD(71365, 30, 160, 30), FIELD(71367, 62, 160, 30), FIELD(71369, 94, 160, 30),
-    FIELD(71371, 126, 160, 30),
-    LABEL(71373, 165, 138, 45, 71373), FIELD(71372, 165, 160, 40),
-    0,
-    0};
-#undef LABEL
-#undef RADIO
-#undef ICON
-#undef FIELD
+using namespace ui_layout;
+constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
+  return Caption(id, {x, y, w, 16}, Text(text), Style(TextStyle::kCaptionLeft));
+}
+constexpr auto Icon(int32_t id, int32_t x, int32_t y, int32_t image) {
+  return IconButton(id, {x, y, 24, 24}, NormalImage(image), Attributes(kDrawBox));
+}
+constexpr auto Radio(int32_t id, int32_t x, int32_t y) { return RadioButton(id, {x, y, 18, 18}); }
+constexpr auto NumberField(int32_t id, int32_t x, int32_t y, int32_t w) {
+  return Field(id, {x, y, w, 20}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kPositiveNumber));
+}
+constexpr auto kLayout = Layout(
+    View(71300, kEnglish, {5, 50, 430, 225}, State(ControlState::kInvisible)),
+    Label(71302, 10, 8, 45, 71302), Radio(71303, 55, 6), Label(71304, 75, 8, 30, 71304),
+    Radio(71305, 110, 6), Label(71306, 130, 8, 30, 71306),
+    Label(71312, 215, 8, 50, 71312), Radio(71313, 265, 6), Label(71314, 285, 8, 30, 71304),
+    Radio(71315, 320, 6), Label(71316, 340, 8, 30, 71306),
+    View(71320, kEnglish, {5, 30, 200, 190}, State(ControlState::kInvisible)),
+    ColorField(71326, {5, 5, 60, 35}),
+    Label(71327, 72, 15, 120, 0),
+    Label(71321, 5, 52, 30, 71321), Icon(71322, 40, 48, 7304),
+    Label(71323, 75, 52, 40, 71323), Icon(71324, 118, 48, 7305),
+    EndView(),
+    View(71340, kEnglish, {210, 28, 215, 196}, State(ControlState::kInvisible)),
+    ColorField(71342, {5, 3, 50, 28}),
+    Label(71343, 60, 10, 150, 0),
+    Label(71350, 5, 40, 35, 71350), Icon(71344, 45, 36, 7306), Icon(71345, 72, 36, 7307), Icon(71346, 99, 36, 7308),
+    Label(71351, 5, 64, 35, 71351), Icon(71347, 45, 60, 7309), Icon(71348, 72, 60, 7310), Icon(71349, 99, 60, 7311),
+    Label(71352, 5, 88, 45, 71352),
+    // The weight takes a sign: a negative weight is applied as 0.
+    SpinField(71353, {50, 85, 55, 20}, Style(TextStyle::kFieldRight), SpinParams(3, 0, 100)),
+    Label(71354, 108, 88, 22, 0),
+    Label(71359, 130, 88, 52, 71359), NumberField(71360, 183, 85, 30),
+    Label(71358, 5, 114, 85, 71358), Label(71361, 90, 114, 22, 0), Icon(71362, 115, 110, 7314),
+    Icon(71363, 142, 110, 7315),
+    Label(71374, 5, 138, 25, 71374), NumberField(71364, 30, 136, 30), NumberField(71366, 62, 136, 30),
+    NumberField(71368, 94, 136, 30), NumberField(71370, 126, 136, 30),
+    Label(71375, 5, 162, 25, 71375), NumberField(71365, 30, 160, 30), NumberField(71367, 62, 160, 30),
+    NumberField(71369, 94, 160, 30), NumberField(71371, 126, 160, 30),
+    Label(71373, 165, 138, 45, 71373), NumberField(71372, 165, 160, 40),
+    EndView(),
+    EndView());
 
 const GStringTableEntry kTexts[] = {
     {71302, "Fill:"},  {71304, "On"},    {71306, "Off"},   {71312, "Stroke:"},     {71321, "Fill"},
@@ -77,8 +82,9 @@ const GStringTableEntry kTexts[] = {
 double Clamped(double value, double low) { return std::isnan(value) ? low : std::clamp(value, low, 10000.0); }
 }  // namespace
 
+
 void RegisterFillStrokePageLayout() {
-  RegisterDefinition(kLayout, nullptr);
+  RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }
 

@@ -1,11 +1,14 @@
 #include "panels/inspector/InspectorPrepressSummaryPages.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "color/XAColor.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
 #include "operations/actions/XAVChangeOverprint.h"
 #include "panels/inspector/InspectorLayouts.h"
 #include "panels/inspector/InspectorTransparencyPages.h"
+#include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XANode.h"
 #include "plugin/services/BuiltinStrings.h"
@@ -76,6 +79,51 @@ GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
 
 bool IsImageOrShading(const XAElement& e) { return e.IsKindOf(kImageKind) || e.IsKindOf(kShadingElementKind); }
 
+// Every element's extended graphics state is completed with the defaults
+// in force, so an entry the content never set reads as its default: the
+// summary shows such an entry as not set ("-").
+ExtGStateDefaults Defaults() {
+  ExtGStateDefaults d;
+  GetExtGStateDefaults(d);
+  return d;
+}
+int32_t OverprintOf(const XAElement& e, bool fill) {
+  const int32_t v = e.GetOverprint(fill);
+  const ExtGStateDefaults d = Defaults();
+  return v != kOverprintUnset && (v == kOverprintOn) == (fill ? d.op : d.OP) ? kOverprintUnset : v;
+}
+// -1 not set, else 0 off or 1 on.
+int32_t StrokeAdjustmentOf(const XAElement& e) {
+  const bool on = e.GetStrokeAdjustment();
+  return on == Defaults().SA ? -1 : on ? 1 : 0;
+}
+bool IsDefault(CosObj value, CosObj fallback) {
+  return CosObjGetType(value) != CosNull && CosObjGetType(fallback) != CosNull && CosObjEqual(value, fallback);
+}
+// The completion writes a missing function under the second key of its
+// pair (TR2, BG2, UCR2); one the content named itself stays under its key.
+bool IsCompletedFunction(const XAElement& e, const char* first, const char* second, CosObj fallback) {
+  CosObj d;
+  e.GetExtGStateDict(d, false);
+  if (CosObjGetType(d) != CosDict || CosDictKnown(d, ASAtomFromString(first))) return false;
+  return IsDefault(CosDictGet(d, ASAtomFromString(second)), fallback);
+}
+int32_t TransferKindOf(const XAElement& e) {
+  const int32_t kind = e.GetTransferKind();
+  return kind != 6 && IsCompletedFunction(e, "TR", "TR2", Defaults().TR2) ? 1 : kind;
+}
+int32_t HalftoneKindOf(const XAElement& e) {
+  CosObj v;
+  e.GetHalftone(v);
+  return IsDefault(v, Defaults().HT) ? 1 : e.GetHalftoneKind();
+}
+int32_t BlackGenerationKindOf(const XAElement& e) {
+  return IsCompletedFunction(e, "BG", "BG2", Defaults().BG2) ? 1 : e.GetBlackGenerationKind();
+}
+int32_t UndercolorRemovalKindOf(const XAElement& e) {
+  return IsCompletedFunction(e, "UCR", "UCR2", Defaults().UCR2) ? 1 : e.GetUndercolorRemovalKind();
+}
+
 GText OverprintText(int32_t overprint) {
   return Text(overprint == kOverprintUnset ? kUnsetText : overprint == kOverprintOn ? kOnText : kOffText);
 }
@@ -103,26 +151,26 @@ void InspectorSummaryPage::Refresh() {
     last = selection->Item(selection->Count() - 1);
     if (first.IsPainted()) {
       if (first.HasStroke()) {
-        stroke = first.GetOverprint(false);
-        adjustment = first.GetStrokeAdjustment() ? 1 : 0;
+        stroke = OverprintOf(first, false);
+        adjustment = StrokeAdjustmentOf(first);
       }
-      if (first.HasFill() || first.IsKindOf(kImageKind)) fill = first.GetOverprint(true);
-      transfer = first.GetTransferKind();
-      halftone = first.GetHalftoneKind();
-      blackGeneration = first.GetBlackGenerationKind();
-      undercolorRemoval = first.GetUndercolorRemovalKind();
+      if (first.HasFill() || first.IsKindOf(kImageKind)) fill = OverprintOf(first, true);
+      transfer = TransferKindOf(first);
+      halftone = HalftoneKindOf(first);
+      blackGeneration = BlackGenerationKindOf(first);
+      undercolorRemoval = UndercolorRemovalKindOf(first);
       smoothness = first.GetSmoothness();
       for (int32_t i = 1; i < selection->Count(); ++i) {
         const XAElement& e = *selection->Item(i);
         if (!e.IsPainted()) continue;
         if (e.HasStroke()) {
-          if (e.GetOverprint(false) != stroke) stroke = kOverprintUnset;
-          if (adjustment != -1 && (e.GetStrokeAdjustment() ? 1 : 0) != adjustment) adjustment = -1;
+          if (OverprintOf(e, false) != stroke) stroke = kOverprintUnset;
+          if (adjustment != -1 && StrokeAdjustmentOf(e) != adjustment) adjustment = -1;
         } else {
           stroke = kOverprintUnset;
         }
         if (e.HasFill() || e.IsKindOf(kImageKind)) {
-          if (e.GetOverprint(true) != fill) fill = kOverprintUnset;
+          if (OverprintOf(e, true) != fill) fill = kOverprintUnset;
           // Filled objects take no stroke adjustment: the line no longer
           // speaks for the whole selection.
           adjustment = -1;
@@ -132,10 +180,10 @@ void InspectorSummaryPage::Refresh() {
         auto agree = [](int32_t& kind, int32_t other) {
           if (kind != 1 && other != kind) kind = 1;
         };
-        agree(transfer, e.GetTransferKind());
-        agree(halftone, e.GetHalftoneKind());
-        agree(blackGeneration, e.GetBlackGenerationKind());
-        agree(undercolorRemoval, e.GetUndercolorRemovalKind());
+        agree(transfer, TransferKindOf(e));
+        agree(halftone, HalftoneKindOf(e));
+        agree(blackGeneration, BlackGenerationKindOf(e));
+        agree(undercolorRemoval, UndercolorRemovalKindOf(e));
         if (smoothness != -1 && e.GetSmoothness() != smoothness) smoothness = -1;
       }
     }

@@ -259,19 +259,31 @@ void XAImage::GetStreamCompressionRatio(uint32_t& out) const {
     return;
   }
   const double stored = static_cast<uint32_t>(CosStreamLength(cos));
-  double decoded = PDEImageGetDataLen(fHost);
-  if (GetBitsPerComponentFromDict() == 16) decoded *= 2;
+  // The decoded length follows from the image's attributes: rows of whole
+  // bytes, as many as it is high. Decoding the samples only to measure
+  // them would fail for filters the host cannot decode (JPEG 2000) and cost
+  // a whole image's memory.
+  const PDEImageAttrs attrs = GetAttributes();
+  int32_t components = 1;
+  if (!IsImageMask()) {
+    XAColor color(0.0);
+    GetFillColor(color);
+    components = color.GetComponentCount();
+  }
+  const int32_t bits = attrs.bitsPerComponent > 0 ? attrs.bitsPerComponent : GetBitsPerComponentFromDict();
+  const int64_t rowBytes = (int64_t{attrs.width} * components * bits + 7) / 8;
+  const double decoded = static_cast<double>(rowBytes) * attrs.height;
   // Nothing decoded gives no ratio: unknown.
-  out = decoded > 0 ? static_cast<uint32_t>(stored * 1000.0 / decoded + 0.5) : 0;
+  out = decoded > 0 ? static_cast<uint32_t>(std::min(stored * 1000.0 / decoded + 0.5, 4294967295.0)) : 0;
 }
 
-int32_t XAImage::GetDecodedDataSize() const {
+int64_t XAImage::GetDecodedDataSize() const {
   XAColor color(0.0);
   GetFillColor(color);
   int32_t size[2];
   GetSize(size);
   const int64_t bits = int64_t{color.GetComponentCount()} * GetBitsPerComponentFromDict() * size[1] * size[0];
-  return static_cast<int32_t>(bits / 8);
+  return bits / 8;
 }
 
 void XAImage::GetResolution(double& x, double& y) const {

@@ -120,10 +120,13 @@ class XAImage : public XAElement {
   int32_t GetMask() const;
   // The filter-type bits of the image's filters, in order, appended.
   void GetFilters(GArray<int32_t>& out) const;
-  // Stored length per thousand of the decoded length: 1000 for an inline
-  // image, 0 when unknown (no stream, nothing decoded).
+  // Stored length per thousand of the decoded length, which follows from
+  // the attributes without decoding: 1000 for an inline image, 0 when
+  // unknown (no stream, no samples).
   void GetStreamCompressionRatio(uint32_t& out) const;
-  int32_t GetDecodedDataSize() const;
+  // Components x bits per component x width x height / 8, in bytes; an
+  // image may hold more than 2 GB of samples.
+  int64_t GetDecodedDataSize() const;
   // Samples per inch along the placed axes; 0 for an axis along which the
   // box is empty.
   void GetResolution(double& x, double& y) const;

@@ -14,6 +14,7 @@
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/support/CertifiedFileBytes.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/HandWrittenPdf.h"
 
 namespace fs = std::filesystem;
 
@@ -140,3 +141,39 @@ TEST_F(PlugHostDialogPicture, TheSaveQuestionsAndChangeNoticesDrawTheirControlsW
 }
 
 }  // namespace
+
+// The Inspector over a red rectangle on its Color tab, as a user sees it:
+// the tab row with every tab's label (the chosen one joined to its page),
+// the nested tab row of the colour page, and the fill colour field showing
+// the red of the selection, the stroke field its cross.
+TEST_F(PlugHostDialogPicture, TheInspectorDrawsItsTabRowsAndColourFields) {
+  Write(Path("red.pdf"), HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                                         StreamObject("", "1 0 0 rg 100 100 200 100 re f")}));
+  const PlugHostResult r = RunScriptOver(plugins_, "open " + Path("red.pdf") +
+                                                       "\nmenu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolSelect\n"
+                                                       "menu SelectAll\nidle\npanel inspector 71002=0,draw:" +
+                                                       Path("color.png") + "\ndialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The frames judged below are the layout's.
+  for (const char* line : {"      71002 TabPages 3,27 435x251", "        71102 TabPages 85,56 344x22",
+                           "        71111 ColorField 16,81 57x35", "        71114 ColorField 16,139 57x35"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  DialogPicture png(Path("color.png"));
+  ASSERT_TRUE(png.Loaded());
+  // The panel's tab row (TabPages 3,27 435x251): the first label, "Color",
+  // and the last, "Statistics", right of the middle where the chosen label
+  // alone used to stand.
+  EXPECT_GT(png.InkIn(5, 29, 45, 45), 0);
+  EXPECT_GT(png.InkIn(290, 29, 345, 45), 0);
+  // The tabs' edges run along the row's bottom, except under the chosen tab.
+  EXPECT_EQ(png.At(200, 46), 0x7A7A7Au);
+  // The colour page's own row (TabPages 85,56 344x22): "Fill Color" and
+  // "Stroke Color".
+  EXPECT_GT(png.InkIn(87, 58, 140, 74), 0);
+  EXPECT_GT(png.InkIn(145, 58, 215, 74), 0);
+  // The fill field in the selection's red; the stroke field, the path
+  // being unstroked, without.
+  EXPECT_EQ(png.At(44, 98), 0xFF0000u);
+  EXPECT_NE(png.At(44, 156), 0xFF0000u);
+}

@@ -413,6 +413,10 @@ TEST_F(PlugHostGlobalChange, PageBoxesPageSetsTheBoxOfThePagesInTheScope) {
       {"the trim box's displayed left edge on a page turned by 90 degrees",
        {"/Rotate 90 /TrimBox [10 20 300 400]", "", ""}, "81002=3,81005:50,80006=0", "TrimBox",
        {"10 50 300 400", "", ""}, {"81008 SpinValue", "\"400.0000\""}},
+      // Kept to what a page may measure, with the media box that grows to
+      // hold it: 14400 points.
+      {"a trim box bottom beyond the page limit", {"", "", ""}, "81002=3,81011:99999999,80006=2", "TrimBox",
+       {"0 842 595 14400", "0 842 595 14400", "0 842 595 14400"}, {"81011 SpinValue", "\"14400.0000\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,6 +438,12 @@ TEST_F(PlugHostGlobalChange, PageBoxesPageSetsTheBoxOfThePagesInTheScope) {
       const std::string before = PageBox(Path("before.pdf"), n, c.box);
       EXPECT_EQ(PageBox(Path("changed.pdf"), n, c.box), expected.empty() ? before : expected) << "page " << n;
       EXPECT_EQ(PageBox(Path("redone.pdf"), n, c.box), expected.empty() ? before : expected) << "page " << n;
+      // No page measures more than the limit.
+      std::istringstream media(PageBox(Path("changed.pdf"), n, "MediaBox"));
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      ASSERT_TRUE(media >> x0 >> y0 >> x1 >> y1) << "page " << n;
+      EXPECT_LE(x1 - x0, 14400) << "page " << n;
+      EXPECT_LE(y1 - y0, 14400) << "page " << n;
     }
     ExpectUndoAndRedo(3);
   }

@@ -58,6 +58,21 @@ inline std::vector<std::string> FirstImageColumns(const std::string& pdf) {
   return {};
 }
 
+// pdfimages' ratio of the first image's stored size to its decoded size,
+// in percent without the sign ("28", "4.0").
+inline std::string FirstImageRatio(const std::string& pdf) {
+  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::string line;
+  for (int n = 0; std::getline(list, line); ++n) {
+    if (n < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 16 && !w.back().empty() && w.back().back() == '%') return w.back().substr(0, w.back().size() - 1);
+  }
+  return {};
+}
+
 inline constexpr const char* kShowInspector = "menu KWEL:Dorvane_ShowInspector\n";
 inline constexpr const char* kSelectTool = "button KWEL:Dorvane_ToolSelect\n";
 inline constexpr const char* kInspectorSelectAll = "menu SelectAll\nidle\n";
@@ -77,6 +92,16 @@ std::vector<int> InkBox(const std::string& pdf, const std::string& prefix);
 inline void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
   for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
   for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
+}
+
+// A run that made one edit, printed the Edit menu, undid the edit and
+// printed the menu again: both items named the edit.
+inline void ExpectEditItems(const std::string& out, const std::string& edit) {
+  const std::vector<std::string> undo = ItemTitles(out, "KWEL:Dorvane_Undo"), redo = ItemTitles(out, "KWEL:Dorvane_Redo");
+  ASSERT_GE(undo.size(), 1u) << out;
+  ASSERT_EQ(redo.size(), undo.size()) << out;
+  EXPECT_EQ(undo.front(), "Undo " + edit);
+  EXPECT_EQ(redo.back(), "Redo " + edit);
 }
 
 // The content streams of a saved file, uncompressed by qpdf.

@@ -60,12 +60,14 @@ TEST_F(PlugHostInspector, SummaryShowsWhatTheSelectedObjectsShare) {
     bool selectAll;
     std::vector<std::string> shown;
   } cases[] = {
-      // The page's graphics state names the device's own functions.
+      // What the graphics state does not set shows as not set.
       {"a filled path whose fill overprints", "0 0 1 rg /Op gs 100 100 200 100 re f", true,
-       {"71621: On", "71622: -", "71623: -", "71624: Default", "71625: Default", "71626: Default",
-        "71627: Default", "71628: -"}},
+       {"71621: On", "71622: -", "71623: -", "71624: -", "71625: -", "71626: -", "71627: -", "71628: -"}},
+      {"a stroked path without a graphics state", "0 0 1 RG 4 w 100 100 m 300 100 l S", true,
+       {"71621: -", "71622: -", "71623: -", "71624: -", "71625: -", "71626: -", "71627: -", "71628: -"}},
       {"a stroked path with stroke adjustment", "/Sa gs 0 0 1 RG 4 w 100 100 m 300 100 l S", true,
-       {"71621: -", "71622: Off", "71623: On"}},
+       // Its OP false is the default every state is completed with: not set.
+       {"71621: -", "71622: -", "71623: On"}},
       {"a stroked path with stroke adjustment, then a filled path",
        "q /Sa gs 0 0 1 RG 4 w 100 100 m 300 100 l S Q 1 0 0 rg 100 300 200 100 re f", true,
        {"71623: -", "71622: -"}},

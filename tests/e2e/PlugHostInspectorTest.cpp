@@ -402,16 +402,18 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
     const char* name;
     const char* step;
     std::vector<std::string> content;  // what the edited content stream holds
+    const char* edit;                  // the edit's name in the Undo and Redo items
   } cases[] = {
-      {"round join", "71348", {"1 j"}},
-      {"square cap", "71346", {"2 J"}},
-      {"miter limit 0.5 gives 1", "71360:0.5", {"1 M"}},
-      {"miter limit 20000 gives 10000", "71360:20000", {"10000 M"}},
-      {"weight typed as 6", "71353:6", {"6 w"}},
-      {"3 typed into the second dash field", "71365:3", {"[0 3] 0 d"}},
-      {"the dashed preset", "71363", {"[5 5] 0 d"}},
-      {"even-odd fill", "71324", {"\nB*\n"}},
-      {"fill off", "71305", {"\nS\n"}},
+      {"round join", "71348", {"1 j"}, "Line Join"},
+      {"square cap", "71346", {"2 J"}, "Line Cap"},
+      {"miter limit 0.5 gives 1", "71360:0.5", {"1 M"}, "Miter Limit"},
+      {"miter limit 20000 gives 10000", "71360:20000", {"10000 M"}, "Miter Limit"},
+      {"weight typed as 6", "71353:6", {"6 w"}, "Line Weight"},
+      {"weight typed as -5 gives 0", "71353:-5", {"0 w"}, "Line Weight"},
+      {"3 typed into the second dash field", "71365:3", {"[0 3] 0 d"}, "Dash Pattern"},
+      {"the dashed preset", "71363", {"[5 5] 0 d"}, "Dash Pattern"},
+      {"even-odd fill", "71324", {"\nB*\n"}, ""},
+      {"fill off", "71305", {"\nS\n"}, ""},
   };
   const std::string original = OnePage("0 0 1 RG 1 0 0 rg 2 w 50 600 200 100 re B");
   for (const Case& c : cases) {
@@ -420,10 +422,11 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
     const std::string open = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll + "panel inspector 71002=1\n";
     const PlugHostResult r =
         RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
-                  open + "panel inspector " + c.step + "\nidle\nsave " + Path("edited.pdf") + "\nclose discard\n" +
-                  open + "panel inspector " + c.step + "\nidle\nmenu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") +
-                  "\nclose discard\n");
+                  open + "panel inspector " + c.step + "\nidle\nmenus Edit\nsave " + Path("edited.pdf") +
+                  "\nclose discard\n" + open + "panel inspector " + c.step +
+                  "\nidle\nmenu KWEL:Dorvane_Undo\nmenus Edit\nsave " + Path("undone.pdf") + "\nclose discard\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    if (*c.edit) ExpectEditItems(r.out, c.edit);
     const std::string content = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
     for (const std::string& piece : c.content) EXPECT_NE(content.find(piece), std::string::npos) << piece << "\n" << content;
     int status = -1;
@@ -519,11 +522,12 @@ TEST_F(PlugHostInspector, TextPageChangesSizeAndSpacingAsOneEdit) {
     const char* step;
     double height;  // of the word's box after the edit, as pdftotext reads it (0: not judged)
     const char* content;  // what the edited content stream holds (empty: not judged)
+    const char* edit;     // the edit's name in the Undo and Redo items
   } cases[] = {
-      {"size 12", "71405:12", 12 * 1.15, ""},
-      {"size 0.5 gives 1", "71405:0.5", 1 * 1.15, ""},
-      {"character spacing 0.5", "71422:0.5", 0, "0.5 Tc"},
-      {"word spacing 2", "71425:2", 0, "2 Tw"},
+      {"size 12", "71405:12", 12 * 1.15, "", "Point Size"},
+      {"size 0.5 gives 1", "71405:0.5", 1 * 1.15, "", "Point Size"},
+      {"character spacing 0.5", "71422:0.5", 0, "0.5 Tc", "Character Spacing"},
+      {"word spacing 2", "71425:2", 0, "2 Tw", "Word Spacing"},
   };
   const std::string original = OnePage("BT /F1 24 Tf 72 300 Td (Inspector text) Tj ET",
                                        "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
@@ -537,9 +541,10 @@ TEST_F(PlugHostInspector, TextPageChangesSizeAndSpacingAsOneEdit) {
                              "panel inspector 71002=2\npanel inspector " + c.step + "\nidle\n";
     const PlugHostResult r =
         RunScript("open " + Input() + " doc\nsave " + Path("before.pdf") + "\nclose discard\n" + kShowInspector +
-                  open + "save " + Path("edited.pdf") + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nsave " +
-                  Path("undone.pdf") + "\nclose discard\n");
+                  open + "menus Edit\nsave " + Path("edited.pdf") + "\nclose discard\n" + open +
+                  "menu KWEL:Dorvane_Undo\nmenus Edit\nsave " + Path("undone.pdf") + "\nclose discard\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectEditItems(r.out, c.edit);
     const std::string content = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
     EXPECT_NE(content.find(c.content), std::string::npos) << content;
     if (c.height > 0) {
@@ -699,6 +704,14 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
       {"an image whose box has no width", ImagePage("0 0 0 100 350 500", "/DeviceGray", 1), "", false,
        {"71503: 80 x 60"},
        {71508}},
+      // Shown without decoding the samples, which the host cannot.
+      {"a JPEG 2000 image", DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-jpx.pdf", "", true,
+       {"71503: 24 x 16", "71528: JPEG2000", "71526: 27.7 % of Original Size", "71513: 8", "71517: 3",
+        "71521: RGB"},
+       {}},
+      {"a 16-bit image", DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-rgb16.pdf", "", true,
+       {"71503: 24 x 16", "71528: ZIP", "71526: 4.0 % of Original Size", "71513: 16", "71517: 3"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -724,6 +737,12 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
       EXPECT_NE(texts.find("71503: " + columns[0] + " x " + columns[1] + "\n"), std::string::npos) << texts;
       EXPECT_NE(texts.find("71508: " + columns[6] + " x " + columns[7] + "\n"), std::string::npos) << texts;
       EXPECT_NE(texts.find("71513: " + columns[4] + "\n"), std::string::npos) << texts;
+      // The compressed size against the decoded one as pdfimages rounds it.
+      const std::string ratio = FirstImageRatio(pdf);
+      const size_t shown = texts.find("71526: ");
+      ASSERT_NE(shown, std::string::npos) << texts;
+      const double percent = std::stod(texts.substr(shown + 7));
+      EXPECT_NEAR(percent, std::stod(ratio), ratio.find('.') == std::string::npos ? 0.5 : 0.05) << ratio;
     }
   }
 }

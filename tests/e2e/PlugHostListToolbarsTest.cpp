@@ -127,6 +127,61 @@ TEST_F(PlugHostListToolbars, ABoundListRunsAsOneEditThatUndoTakesBackAndABrokenO
   for (const char* saved : {"run.pdf", "undone.pdf", "refused.pdf"}) EXPECT_TRUE(QpdfAccepts(Path(saved))) << saved;
 }
 
+// A list holding an operation this build does not know: a selection, as
+// this plug-in stores its own or as a light operation stores it, refuses
+// the run (the actions after it would change everything); an unknown
+// change runs once the user agrees.
+TEST_F(PlugHostListToolbars, AListWithAnUnknownSelectionIsRefusedAndAnUnknownChangeAsked) {
+  const struct {
+    const char* name;
+    const char* unknown;
+    bool runs;
+  } cases[] = {
+      {"a selection", "<< /100000 9999 /100001 1 /100003 true >>", false},
+      {"a light selection", "<< /100000 9998 /100001 4 /100002 0 /100003 true >>", false},
+      {"a change", "<< /100000 9997 /100001 2 /100003 true >>", true},
+  };
+  const std::string selections = "The unknown actions include selections - executing this Action List is not possible.";
+  const std::string changes = "The unknown actions are changes - executing the Action List is possible";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Path("ProgramData"));
+    fs::remove_all(Path("User"));
+    Import({{"Unknown", {c.unknown, kRotate}}});
+    Write(Input(), BarPage());
+    const PlugHostResult r = RunScript("open " + Input() + " doc\n" + Bind(0, 0) +
+                                       "answer OK\nbutton KWEL:Toolbar:ActionLists:ActionList0\nsave " +
+                                       Path("after.pdf") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("alert (alert): Incomplete Action List"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.runs ? changes : selections), std::string::npos) << r.out;
+    EXPECT_EQ(Render(Path("after.pdf")) != Render(Input()), c.runs);
+    EXPECT_TRUE(QpdfAccepts(Path("after.pdf")));
+  }
+}
+
+// Every button of the list toolbars and of the page box tools shows its
+// picture, the separators none.
+TEST_F(PlugHostListToolbars, TheButtonsShowTheirPictures) {
+  WriteCardTemplate();
+  const PlugHostResult r = RunScript("toolbars icons\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::vector<std::string> names;
+  for (const char* list : {"PDFProfiles:Profile", "ActionLists:ActionList"})
+    for (int k = 0; k < 5; ++k) names.push_back(std::string("KWEL:Toolbar:") + list + std::to_string(k));
+  for (const char* other : {"PDFProfiles:SelectWindow", "ActionLists:SelectWindow", "PageBoxTools", "Apply"})
+    names.push_back(std::string("KWEL:Toolbar:") + other);
+  for (const std::string& name : names) {
+    const size_t at = r.out.find("  " + name + "  ");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << r.out;
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_TRUE(line.size() > 6 && line.substr(line.size() - 6) == "  icon") << line;
+  }
+  const size_t separator = r.out.find("  KWEL:Toolbar:ActionLists:Sep1");
+  ASSERT_NE(separator, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(separator, r.out.find('\n', separator) - separator).find("icon"), std::string::npos);
+}
+
 TEST_F(PlugHostListToolbars, CancelInTheSetupDialogTakesBackOnlyItsBindings) {
   Import({{"Rotate", {kRotate}}});
   Write(Input(), BarPage());
@@ -145,10 +200,16 @@ TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOn
   const std::string open = "open " + Input() + " doc\n";
   const std::string apply = "button KWEL:Toolbar:Apply\n";
   // The tool, switched on with a document in front, stays on.
-  const PlugHostResult r = RunScript(open + "button KWEL:Toolbar:PageBoxTools\n" + apply + "save " +
+  const PlugHostResult r = RunScript(open + "button KWEL:Toolbar:PageBoxTools\n" + apply + "menus Edit\nsave " +
                                      Path("boxes.pdf") + "\nclose discard\n" + open + apply +
-                                     "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\n");
+                                     "menu KWEL:Dorvane_Undo\nmenus Edit\nsave " + Path("undone.pdf") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The Edit menu names the edit.
+  const std::vector<std::string> undo = ItemTitles(r.out, "KWEL:Dorvane_Undo"), redo = ItemTitles(r.out, "KWEL:Dorvane_Redo");
+  ASSERT_EQ(undo.size(), 2u) << r.out;
+  ASSERT_EQ(redo.size(), 2u) << r.out;
+  EXPECT_EQ(undo[0], "Undo Set the page boxes");
+  EXPECT_EQ(redo[1], "Redo Set the page boxes");
   // The template's trim box centre (100, 50) lies on the page's (150, 150);
   // without an art box pdfinfo shows the crop box for it.
   auto boxes = [](const std::string& pdf) { return ToolOutput("pdfinfo -box '" + pdf + "' | grep Box:"); };

@@ -204,6 +204,28 @@ TEST_F(PlugHostProfileEditor, AProfileMadeInTheEditorChecksADocument) {
   EXPECT_NE(size.find("PNG image data, 800 x "), std::string::npos) << size;
 }
 
+// Number fields store what their keys can hold: a text that is no number
+// ("1e400" overflows, "nan") leaves the value typed before, an integer
+// beyond 32 bits is kept at the limit; the profile then still finds the
+// manual's 10.9-point text smaller than 12 points.
+TEST_F(PlugHostProfileEditor, NumberFieldsKeepToWhatTheirKeysHold) {
+  const std::string id = Import("Sizes", "");
+  // The check is on and reports as an error.
+  PlugHostResult r = Script("dialog \"200001=23,200012=1,202410=1,202431=1,202411:12,202416:99999999999,"
+                            "202411:1e400,202414:3,202411:nan,200010\"\neditprofile " + id + "\nopen " DV_E2E_FIXTURES_DIR
+                            "/manual-page.pdf\npreflight " + id + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::map<int, std::string> keys = Exported(id);
+  EXPECT_EQ(keys.count(22001) ? keys.at(22001) : "(none)", "12.000000");
+  EXPECT_EQ(keys.count(22004) ? keys.at(22004) : "(none)", "2147483647");
+  const std::string mark = "report: ";
+  const size_t at = r.out.find(mark);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string report = r.out.substr(at + mark.size(), r.out.find('\n', at) - at - mark.size());
+  const std::string text = ToolOutput("pdftotext '" + report + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Text point size 10.9 is less than 12.0"), std::string::npos) << text;
+}
+
 TEST_F(PlugHostProfileEditor, DamagedInputIsRefusedAndLosesNothing) {
   // A profile whose values are not texts opens with empty controls; Cancel
   // leaves it byte for byte.

@@ -101,3 +101,13 @@ PlugHostResult RunScriptOver(const std::filesystem::path& plugins, const std::st
   std::ofstream(file) << script;
   return RunPlugHost({"--plugins", plugins.string(), "run", file.string()});
 }
+
+std::vector<std::string> ItemTitles(const std::string& out, const std::string& item) {
+  std::vector<std::string> titles;
+  const std::string start = " " + item + "  \"";
+  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+    const size_t from = at + start.size(), to = out.find('"', from);
+    if (to != std::string::npos) titles.push_back(out.substr(from, to - from));
+  }
+  return titles;
+}

@@ -22,3 +22,7 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments);
 void MakePlugInFolder(const std::filesystem::path& plugins, const std::string& certificationStandIn = {});
 // Writes the script beside the plug-in folder and runs it over that folder.
 PlugHostResult RunScriptOver(const std::filesystem::path& plugins, const std::string& script);
+
+// The titles a menu item showed, in the order `menus` printed it ("Undo
+// Line Cap" for `  KWEL:Dorvane_Undo  "Undo Line Cap"`).
+std::vector<std::string> ItemTitles(const std::string& out, const std::string& item);

@@ -6,6 +6,7 @@
 #include "foundation/system/GPathText.h"
 #include "platform/win/WinGdiText.h"
 #include "ui/toolkit/Caption.h"
+#include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/ContainerViews.h"
 #include "ui/toolkit/EditField.h"
 #include "ui/toolkit/EditText.h"
@@ -27,6 +28,7 @@ constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(160, 160, 160);
 constexpr COLORREF kTitle = RGB(50, 80, 140);
 constexpr COLORREF kSelection = RGB(200, 220, 245);
+constexpr COLORREF kTabBack = RGB(225, 225, 225);
 // The width of a spin control's arrows and of a scroll bar, as the native
 // controls have them.
 constexpr int kArrowsWidth = 16;
@@ -65,6 +67,13 @@ class Painter {
     DrawTextA(fDC, bytes.c_str(), -1, &r, format);
     SelectObject(fDC, previous);
   }
+  // A control that paints itself into a device context, at the frame's
+  // place.
+  template <class Paint>
+  void Custom(RECT r, Paint paint) {
+    Shift(r);
+    paint(fDC, r);
+  }
   SIZE Measure(const GText& text, int32_t textStyle) {
     SIZE size{0, 0};
     const std::string bytes = gpath::Ansi(text);
@@ -91,6 +100,7 @@ class Painter {
 
 // The text style of a control that has one; 0 (the first style) for others.
 int32_t TextStyleOf(const UIViewObject& view) {
+  if (const auto* c = dynamic_cast<const TabPages*>(&view)) return c->GetTextStyle();
   if (const auto* c = dynamic_cast<const Caption*>(&view)) return c->GetTextStyle();
   if (const auto* c = dynamic_cast<const GroupBox*>(&view)) return c->GetTextStyle();
   if (const auto* c = dynamic_cast<const EditField*>(&view)) return c->GetTextStyle();
@@ -176,6 +186,28 @@ void DrawEntries(Painter& p, const UIViewObject& view, COLORREF ink) {
       if (left >= right) continue;
       p.Text({left, row.top, right, row.bottom}, columns->GetCell(i, c), ink, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
     }
+  }
+}
+
+// The tab row along the top, one tab per label, the chosen one joined to
+// the page area below it; the pages are drawn over the area as children.
+void DrawTabStrip(Painter& p, const UIViewObject& view, COLORREF ink, int32_t style) {
+  const RECT frame = Frame(view);
+  constexpr LONG kTabHeight = 20, kPadding = 6;
+  p.Frame({frame.left, frame.top + kTabHeight - 1, frame.right, frame.bottom}, kEdge);
+  const auto* tabs = dynamic_cast<const TabPages*>(&view);
+  LONG left = frame.left + 2;
+  for (int32_t i = 0; tabs && i < tabs->GetItemCount() && left < frame.right; ++i) {
+    const GText label = tabs->GetItemText(i);
+    const LONG width = p.Measure(label, style).cx + 2 * kPadding;
+    const bool chosen = i == view.GetValue();
+    const RECT tab{left, frame.top + (chosen ? 0 : 2), std::min(left + width, frame.right), frame.top + kTabHeight};
+    p.Fill(tab, chosen ? kFace : kTabBack);
+    p.Frame(tab, kEdge);
+    // The chosen tab opens into the page area.
+    if (chosen) p.Fill({tab.left + 1, tab.bottom - 1, tab.right - 1, tab.bottom}, kFace);
+    p.Text(tab, label, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE, style);
+    left = tab.right;
   }
 }
 
@@ -284,8 +316,17 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       p.Text(frame, text, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       break;
     case kClassColorField:
-    case kClassScrollBar:
+      // The swatch as the field paints it: its colour, or a cross without.
+      if (const auto* field = dynamic_cast<const ColorField*>(&view)) {
+        p.Custom(frame, [field](HDC dc, const RECT& r) { field->Paint(field->GetNativeWindow(), dc, r, false); });
+        break;
+      }
+      p.Frame(frame, kEdge);
+      break;
     case kClassTabPages:
+      DrawTabStrip(p, view, ink, style);
+      break;
+    case kClassScrollBar:
       p.Frame(frame, kEdge);
       p.Text(frame, text, ink, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       break;

@@ -52,7 +52,7 @@ struct AttributeCase {
   bool mask;
   int32_t maskKind;
   uint32_t ratio;
-  int32_t decodedSize;
+  int64_t decodedSize;
 };
 
 TEST_F(ImageTest, AttributesOfXObjectImagesOfSeveralKinds) {
@@ -61,8 +61,11 @@ TEST_F(ImageTest, AttributesOfXObjectImagesOfSeveralKinds) {
   const AttributeCase cases[] = {
       {"gray 8", "/Width 4 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8", std::string(8, '\x80'), 4, 2, 8, false,
        0, 1000, 8},
-      // 16 bits: the decoded length counts twice against the stored bytes.
-      {"rgb 16", "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 16", rgb16, 2, 2, 16, false, 0, 500, 24},
+      // 16 bits: two bytes a sample, stored as they are decoded.
+      {"rgb 16", "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 16", rgb16, 2, 2, 16, false, 0, 1000, 24},
+      // More samples than 32 bits count, told by the dictionary alone.
+      {"cmyk 16 of 20 GB", "/Width 50000 /Height 50000 /ColorSpace /DeviceCMYK /BitsPerComponent 16", "\x01", 50000,
+       50000, 16, false, 0, 0, 20000000000},
       {"cmyk 4 colour key", "/Width 2 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 4 /Mask [0 1 0 1 0 1 0 1]",
        "\x12\x34\x56\x78", 2, 1, 4, false, 3, 1000, 4},
       {"indexed 2 explicit mask", "/Width 4 /Height 1 /ColorSpace [/Indexed /DeviceRGB 3 <ff0000 00ff00 0000ff 000000>] "
