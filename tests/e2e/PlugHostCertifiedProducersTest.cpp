@@ -4,7 +4,8 @@
 // already updated, and a classic table (FOP). Through plughost with both
 // plug-ins: start, a rectangle, Preflight and Save; a rectangle, save; a
 // rectangle, Preflight and Save. Every stamp is checked by MD4 computed
-// here, every revision by qpdf, the edit log by pdftotext; reopened, the
+// here, every revision by qpdf, the edit log by pdftotext, the history's
+// snapshots against the file as each save left it; reopened, the
 // user's own saves are not taken for changes from outside, while a changed
 // byte and a revision appended by ExifTool are.
 #include <gmock/gmock.h>
@@ -164,6 +165,21 @@ TEST_P(PlugHostCertifiedProducers, ThreeRoundsAreStampedAndReopenAsTheWorkflowsO
   for (size_t at = log.find("Create New Rectangle"); at != std::string::npos; at = log.find("Create New Rectangle", at + 1))
     ++rectangles;
   EXPECT_GE(rectangles, 3u);
+
+  // The history saves the document as it was at the start and at the end
+  // of each session, byte for byte.
+  std::string script = "open " + File().string() + "\n";
+  for (int row = 0; row <= 3; ++row)
+    script += "dialog 104050=" + std::to_string(row) + ",104043,104004\ndialog " +
+              (dir_ / ("snapshot" + std::to_string(row) + ".pdf")).string() + "\nmenu KWEL:TSW:Show_Document_History\n";
+  const PlugHostResult history = Run(script + "close discard\n");
+  ASSERT_EQ(history.exitCode, 0) << history.out << history.err;
+  EXPECT_THAT(history.out, Not(HasSubstr("Unable to create a snapshot")));
+  EXPECT_EQ(Read(dir_ / "snapshot0.pdf"), original_);
+  for (size_t i = 0; i < stamps.size(); ++i)
+    EXPECT_EQ(Read(dir_ / ("snapshot" + std::to_string(i + 1) + ".pdf")),
+              saved.substr(0, BigEndianAt(stamps[i].second, 12)))
+        << i;
 }
 
 TEST_P(PlugHostCertifiedProducers, AChangedByteAndARevisionOfAnotherProgramAreShown) {
