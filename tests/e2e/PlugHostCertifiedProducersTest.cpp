@@ -96,6 +96,7 @@ class PlugHostCertifiedStampRefused : public CertificationPlugHostTest {
   void SetUp() override {
     CertificationPlugHostTest::SetUp();
     root_ = std::make_unique<ScopedWinRoot>();
+    fs::copy_file(fs::path(DV_SOURCE_DIR) / "samples" / "press-check.vqz", dir_ / "press-check.vqz");
   }
   void TearDown() override {
     root_.reset();
@@ -234,18 +235,36 @@ TEST_F(PlugHostCertifiedStampRefused, ASaveWhoseStampCannotBeWrittenIsToldAndFai
   ASSERT_TRUE(std::regex_search(tail, size, std::regex("/Size (\\d+)")));
   bytes = bytes.substr(0, xref) + tail.substr(0, static_cast<size_t>(size.position(0))) + "/Index [0 " + size.str(1) +
           "] /Size 9000000" + tail.substr(static_cast<size_t>(size.position(0) + size.length(0)));
-  const fs::path file = Write("many.pdf", bytes);
-  const PlugHostResult r = Run("open " + file.string() +
-                               "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-                               "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog 105104\nsave\n");
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_THAT(r.out, HasSubstr(file.string() + " was written, but its certification stamp could not be."));
-  EXPECT_THAT(r.out, Not(HasSubstr("saved \"many.pdf\"")));
-  EXPECT_THAT(r.err, HasSubstr("save: "));
-  // The session entry the host wrote keeps its placeholder.
-  const auto stamps = FileStamps(Read(file));
-  ASSERT_EQ(stamps.size(), 1u);
-  EXPECT_EQ(stamps[0].second, std::string(16, '\0'));
+  // Saved by the host's save command, and by the workflow's Preflight and
+  // Save: told once, naming the file, and never reported as saved.
+  const struct {
+    std::string steps;
+    bool scriptFails;
+  } cases[] = {
+      {"dialog 105104\nsave\n", true},
+      {"dialog \"101005:First round,101007\"\nmenu KWEL:TSW:Preflight_and_save\nclose discard\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const fs::path file = Write("many.pdf", bytes);
+    const PlugHostResult r =
+        Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
+            "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
+            "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\n" +
+            c.steps);
+    EXPECT_EQ(r.exitCode != 0, c.scriptFails) << r.out << r.err;
+    const std::string told = file.string() + " was written, but its certification stamp could not be.";
+    const size_t at = r.out.find(told);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(told, at + 1), std::string::npos);
+    EXPECT_THAT(r.out, Not(HasSubstr("saved \"many.pdf\"")));
+    EXPECT_THAT(r.out, Not(HasSubstr("read-only")));
+    if (c.scriptFails) EXPECT_THAT(r.err, HasSubstr("save: "));
+    // The session entry the host wrote keeps its placeholder.
+    const auto stamps = FileStamps(Read(file));
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].second, std::string(16, '\0'));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, PlugHostCertifiedProducers,
