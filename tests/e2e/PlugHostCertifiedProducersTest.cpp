@@ -259,7 +259,9 @@ TEST_F(PlugHostCertifiedStampRefused, ASaveWhoseStampCannotBeWrittenIsToldAndFai
     EXPECT_EQ(r.out.find(told, at + 1), std::string::npos);
     EXPECT_THAT(r.out, Not(HasSubstr("saved \"many.pdf\"")));
     EXPECT_THAT(r.out, Not(HasSubstr("read-only")));
-    if (c.scriptFails) EXPECT_THAT(r.err, HasSubstr("save: "));
+    if (c.scriptFails) {
+      EXPECT_THAT(r.err, HasSubstr("save: "));
+    }
     // The session entry the host wrote keeps its placeholder.
     const auto stamps = FileStamps(Read(file));
     ASSERT_EQ(stamps.size(), 1u);
