@@ -127,6 +127,12 @@ TEST_P(PlugHostCertifiedProducers, ThreeRoundsAreStampedAndReopenAsTheWorkflowsO
     EXPECT_TRUE(QpdfFindsSound(Write("revision.pdf", saved.substr(0, length)))) << length;
   }
   EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  // Poppler reads the saved file through its appended revisions: the same
+  // pages and text as the file handed over (the rectangles hold no text).
+  const fs::path handedOver = Write("handed-over.pdf", original_);
+  const auto pdfText = [](const fs::path& pdf) { return ProducerToolOutput("pdftotext '" + pdf.string() + "' -"); };
+  EXPECT_FALSE(pdfText(handedOver).empty());
+  EXPECT_EQ(pdfText(File()), pdfText(handedOver));
   // The certification stamp covers the file as it was handed over.
   const std::string certification = CertificationStamp(saved);
   ASSERT_EQ(certification.size(), 20u);
