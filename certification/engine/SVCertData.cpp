@@ -314,6 +314,7 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
 }
 
 bool SVCertData::OnDidSave(ASInt32 error) {
+  fStampRefused = false;
   if (error == 0 && fInfo.IsVersionChanged()) {
     int32_t major = 0, minor = 0;
     fInfo.GetVersion(major, minor);
@@ -347,6 +348,7 @@ bool SVCertData::OnDidSave(ASInt32 error) {
     const bool stamped = !repeated || StampAfterSave(fInfo);
     fInfo.ClearSessionCache();
     if (!stamped) TellStampNotWritten(fInfo.GetDocument());
+    fStampRefused = !stamped;
     return stamped;
   }
   if (!StampAfterSave(fInfo)) {
@@ -360,6 +362,7 @@ bool SVCertData::OnDidSave(ASInt32 error) {
     }
     fInfo.ClearSessionCache();
     TellStampNotWritten(fInfo.GetDocument());
+    fStampRefused = true;
     return false;
   }
   fStoredSessions = fInfo.SessionCount();

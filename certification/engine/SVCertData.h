@@ -111,6 +111,8 @@ class SVCertData {
   // of the workflow's (its entry is taken out again, the session goes on),
   // and the caller makes the save fail.
   bool OnDidSave(ASInt32 error);
+  // The last save was refused for its stamp (and the user told so).
+  bool WasStampRefused() const { return fStampRefused; }
   // The reduced handlers of a save that records no session entry: the
   // will-save step only lists a pending session of kind 4 (edited outside
   // the workflow) for a certified document; the did-save step either lets
@@ -215,6 +217,7 @@ class SVCertData {
   bool fSaveCancelled = false;
   bool fPreflightRan = false;
   bool fRepeatedSave = false;
+  bool fStampRefused = false;
   // The previous full save: its flags (-1 when none), document and path.
   int32_t fPreviousFlags = -1;
   PDDoc fPreviousDoc = nullptr;

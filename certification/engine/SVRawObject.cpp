@@ -376,27 +376,33 @@ bool DecodeRawStream(const SVRawObject& stream, std::string& out, size_t limit) 
     return true;
   }
   // The host's own filters decode it: a stream made for the purpose in the
-  // scratch document, which no user document reaches, and destroyed after.
-  bool decoded = false;
-  const ASInt32 error = RunInHostFrame([&] {
+  // scratch document, which no user document reaches, and destroyed after
+  // whatever the decoding did.
+  CosObj object = CosNewNull();
+  ASInt32 error = RunInHostFrame([&] {
     const CosDoc scratch = GetScratchCosDoc();
     const CosObj attributes = CosNewDict(scratch, false, 2);
     CosDictPut(attributes, ASAtomFromString("Filter"), ToCos(scratch, filter, 0));
     const SVRawValue& parms = stream.value.Get("DecodeParms");
     if (parms.kind != SVRawValue::kNull) CosDictPut(attributes, ASAtomFromString("DecodeParms"), ToCos(scratch, parms, 0));
     ASStm source = ASMemStmRdOpen(stream.data.data(), static_cast<ASUns32>(stream.data.size()));
-    const CosObj object = CosNewStream(scratch, true, source, 0, false, attributes, CosNewNull(),
-                                       static_cast<ASInt32>(stream.data.size()));
+    object = CosNewStream(scratch, true, source, 0, false, attributes, CosNewNull(),
+                          static_cast<ASInt32>(stream.data.size()));
     ASStmClose(source);
-    ASStm decodedStm = CosStreamOpenStm(object, cosOpenFiltered);
-    char block[4096];
-    for (ASInt32 got; out.size() < limit && (got = ASStmRead(block, 1, sizeof block, decodedStm)) > 0;)
-      out.append(block, static_cast<size_t>(got));
-    ASStmClose(decodedStm);
-    CosObjDestroy(object);
-    decoded = true;
   });
-  if (error != 0 || !decoded) {
+  ASStm decoded = nullptr;
+  if (error == 0)
+    error = RunInHostFrame([&] {
+      decoded = CosStreamOpenStm(object, cosOpenFiltered);
+      char block[4096];
+      for (ASInt32 got; out.size() < limit && (got = ASStmRead(block, 1, sizeof block, decoded)) > 0;)
+        out.append(block, static_cast<size_t>(got));
+    });
+  RunInHostFrame([&] {
+    if (decoded) ASStmClose(decoded);
+    if (CosObjGetType(object) == CosStream) CosObjDestroy(object);
+  });
+  if (error != 0) {
     out.clear();
     return false;
   }

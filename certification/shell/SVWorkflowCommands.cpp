@@ -171,7 +171,8 @@ bool SaveAfterPreflight(SVSessionRecord& record) {
     params.major = static_cast<ASUns16>(major);
     params.minor = static_cast<ASUns16>(minor);
     const ASInt32 error = path ? RunInHostFrame([&] { PDDocSaveWithParams(doc, &params); }) : -1;
-    if (error != 0) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
+    // A stamp that could not be written has been told already.
+    if (error != 0 && !data.WasStampRefused()) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
     saved = error == 0;
     if (path) RunInHostFrame([&] { ASFileSysReleasePath(fileSys, path); });
     // The save pointed the report's links at the document again; the report

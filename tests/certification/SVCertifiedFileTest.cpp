@@ -480,6 +480,33 @@ TEST_F(SVRawReader, AnAppendedCrossReferenceStreamChainsToThePreviousOne) {
   EXPECT_EQ(earlier.RevisionCount(), 1);
 }
 
+TEST_F(SVRawReader, DataThatDoesNotDecodeFailsOnlyWhatNeedsIt) {
+  const auto plain = Write("plain.pdf", OnePagePdf("Damaged"));
+  const std::string bytes = WithObjectStreams(plain, root_ / "packed.pdf");
+  const auto objects = QpdfXRef(root_ / "packed.pdf");
+  // The object stream's compressed data made garbage: the objects inside it
+  // cannot be read, those outside still can.
+  std::string damaged = bytes;
+  const size_t objStm = damaged.find("/Type /ObjStm");
+  ASSERT_NE(objStm, std::string::npos);
+  const size_t data = damaged.find("stream\n", objStm) + 7;
+  for (size_t i = data; i < data + 8; ++i) damaged[i] = 'x';
+  const auto broken = Write("broken-objstm.pdf", damaged);
+  SVFileSource source(PathOf(broken.c_str()));
+  for (const auto& [number, offset] : objects) {
+    SVRawValue value;
+    EXPECT_EQ(source.ReadObject(number, 0, value), offset >= 0) << number;
+  }
+  // The cross-reference stream's data made garbage: nothing is found.
+  damaged = bytes;
+  const size_t xref = damaged.find("stream\n", damaged.rfind("/Type /XRef")) + 7;
+  for (size_t i = xref; i < xref + 8; ++i) damaged[i] = 'x';
+  const auto noXRef = Write("broken-xref.pdf", damaged);
+  SVFileSource unreadable(PathOf(noXRef.c_str()));
+  for (const auto& [number, offset] : objects) EXPECT_EQ(unreadable.FindObjectOffset(number, 0), -1) << number;
+  EXPECT_EQ(unreadable.RevisionCount(), 0);
+}
+
 TEST_F(SVRawReader, AHybridFileFindsWhatItsTableLeavesOutInItsStream) {
   // Objects 1 and 2 in the classic table; object 4 inside the object stream
   // 3, which only the trailer's /XRefStm lists.

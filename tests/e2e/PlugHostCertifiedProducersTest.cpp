@@ -4,7 +4,8 @@
 // already updated, and a classic table (FOP). Through plughost with both
 // plug-ins: start, a rectangle, Preflight and Save; a rectangle, save; a
 // rectangle, Preflight and Save. Every stamp is checked by MD4 computed
-// here, every revision by qpdf, the edit log by pdftotext; reopened, the
+// here, every revision by qpdf, the edit log by pdftotext, the history's
+// snapshots against the file as each save left it; reopened, the
 // user's own saves are not taken for changes from outside, while a changed
 // byte and a revision appended by ExifTool are.
 #include <gmock/gmock.h>
@@ -95,6 +96,7 @@ class PlugHostCertifiedStampRefused : public CertificationPlugHostTest {
   void SetUp() override {
     CertificationPlugHostTest::SetUp();
     root_ = std::make_unique<ScopedWinRoot>();
+    fs::copy_file(fs::path(DV_SOURCE_DIR) / "samples" / "press-check.vqz", dir_ / "press-check.vqz");
   }
   void TearDown() override {
     root_.reset();
@@ -125,6 +127,12 @@ TEST_P(PlugHostCertifiedProducers, ThreeRoundsAreStampedAndReopenAsTheWorkflowsO
     EXPECT_TRUE(QpdfFindsSound(Write("revision.pdf", saved.substr(0, length)))) << length;
   }
   EXPECT_EQ(BigEndianAt(stamps.back().second, 12), saved.size());
+  // Poppler reads the saved file through its appended revisions: the same
+  // pages and text as the file handed over (the rectangles hold no text).
+  const fs::path handedOver = Write("handed-over.pdf", original_);
+  const auto pdfText = [](const fs::path& pdf) { return ProducerToolOutput("pdftotext '" + pdf.string() + "' -"); };
+  EXPECT_FALSE(pdfText(handedOver).empty());
+  EXPECT_EQ(pdfText(File()), pdfText(handedOver));
   // The certification stamp covers the file as it was handed over.
   const std::string certification = CertificationStamp(saved);
   ASSERT_EQ(certification.size(), 20u);
@@ -164,6 +172,21 @@ TEST_P(PlugHostCertifiedProducers, ThreeRoundsAreStampedAndReopenAsTheWorkflowsO
   for (size_t at = log.find("Create New Rectangle"); at != std::string::npos; at = log.find("Create New Rectangle", at + 1))
     ++rectangles;
   EXPECT_GE(rectangles, 3u);
+
+  // The history saves the document as it was at the start and at the end
+  // of each session, byte for byte.
+  std::string script = "open " + File().string() + "\n";
+  for (int row = 0; row <= 3; ++row)
+    script += "dialog 104050=" + std::to_string(row) + ",104043,104004\ndialog " +
+              (dir_ / ("snapshot" + std::to_string(row) + ".pdf")).string() + "\nmenu KWEL:TSW:Show_Document_History\n";
+  const PlugHostResult history = Run(script + "close discard\n");
+  ASSERT_EQ(history.exitCode, 0) << history.out << history.err;
+  EXPECT_THAT(history.out, Not(HasSubstr("Unable to create a snapshot")));
+  EXPECT_EQ(Read(dir_ / "snapshot0.pdf"), original_);
+  for (size_t i = 0; i < stamps.size(); ++i)
+    EXPECT_EQ(Read(dir_ / ("snapshot" + std::to_string(i + 1) + ".pdf")),
+              saved.substr(0, BigEndianAt(stamps[i].second, 12)))
+        << i;
 }
 
 TEST_P(PlugHostCertifiedProducers, AChangedByteAndARevisionOfAnotherProgramAreShown) {
@@ -218,18 +241,38 @@ TEST_F(PlugHostCertifiedStampRefused, ASaveWhoseStampCannotBeWrittenIsToldAndFai
   ASSERT_TRUE(std::regex_search(tail, size, std::regex("/Size (\\d+)")));
   bytes = bytes.substr(0, xref) + tail.substr(0, static_cast<size_t>(size.position(0))) + "/Index [0 " + size.str(1) +
           "] /Size 9000000" + tail.substr(static_cast<size_t>(size.position(0) + size.length(0)));
-  const fs::path file = Write("many.pdf", bytes);
-  const PlugHostResult r = Run("open " + file.string() +
-                               "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-                               "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog 105104\nsave\n");
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_THAT(r.out, HasSubstr(file.string() + " was written, but its certification stamp could not be."));
-  EXPECT_THAT(r.out, Not(HasSubstr("saved \"many.pdf\"")));
-  EXPECT_THAT(r.err, HasSubstr("save: "));
-  // The session entry the host wrote keeps its placeholder.
-  const auto stamps = FileStamps(Read(file));
-  ASSERT_EQ(stamps.size(), 1u);
-  EXPECT_EQ(stamps[0].second, std::string(16, '\0'));
+  // Saved by the host's save command, and by the workflow's Preflight and
+  // Save: told once, naming the file, and never reported as saved.
+  const struct {
+    std::string steps;
+    bool scriptFails;
+  } cases[] = {
+      {"dialog 105104\nsave\n", true},
+      {"dialog \"101005:First round,101007\"\nmenu KWEL:TSW:Preflight_and_save\nclose discard\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const fs::path file = Write("many.pdf", bytes);
+    const PlugHostResult r =
+        Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
+            "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
+            "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\n" +
+            c.steps);
+    EXPECT_EQ(r.exitCode != 0, c.scriptFails) << r.out << r.err;
+    const std::string told = file.string() + " was written, but its certification stamp could not be.";
+    const size_t at = r.out.find(told);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(told, at + 1), std::string::npos);
+    EXPECT_THAT(r.out, Not(HasSubstr("saved \"many.pdf\"")));
+    EXPECT_THAT(r.out, Not(HasSubstr("read-only")));
+    if (c.scriptFails) {
+      EXPECT_THAT(r.err, HasSubstr("save: "));
+    }
+    // The session entry the host wrote keeps its placeholder.
+    const auto stamps = FileStamps(Read(file));
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_EQ(stamps[0].second, std::string(16, '\0'));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, PlugHostCertifiedProducers,
