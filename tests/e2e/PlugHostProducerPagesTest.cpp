@@ -183,3 +183,40 @@ TEST_F(ProducerPagesRun, ATypedEditKeepsTheGapsOfTheOtherWords) {
   EXPECT_NEAR(system.x - systemAfter.x, shift, 0.01);
   for (const std::string& saved : {edited, undone, redone}) ExpectSound(saved);
 }
+
+// A justified paragraph of pdfTeX (its words parted by TJ adjustments, no
+// spaces) reflowed after "granted" lost eight letters: words move between
+// lines, and every word that joins another line keeps its gap, so the
+// page reads the same words in the same order; Undo gives the page back.
+TEST_F(ProducerPagesRun, AReflowedWordKeepsItsWordGap) {
+  const std::string pdf = ProducerFixture("manual-page.pdf");
+  // The words in reading order, one blank apart, a word broken after a
+  // hyphen at a line's end joined again.
+  auto words = [](const std::string& file) {
+    std::string out;
+    for (const PdfWord& w : PdfWords(file)) out += (out.empty() ? "" : " ") + w.text;
+    return std::regex_replace(out, std::regex("- "), "-");
+  };
+  const std::vector<PdfWord> before = PdfWords(pdf);
+  const auto granted = std::find_if(before.begin(), before.end(), [](const PdfWord& w) { return w.text == "granted"; });
+  ASSERT_NE(granted, before.end());
+  const auto to = std::next(granted);
+  std::ostringstream click;
+  click << "click " << to->x - 1.2 << " " << PageHeight(pdf) - granted->y - 5 << "\n";
+  std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + click.str() + "answer Yes\n";
+  for (int i = 0; i < 8; ++i) edit += "key Backspace\n";
+  edit += "key Escape\n";
+  std::string undoAll;
+  for (int i = 0; i < 10; ++i) undoAll += kPageUndo;
+  const std::string edited = Path("reflowed.pdf"), undone = Path("reflow-undone.pdf");
+  Edit(pdf, edit, edited);
+  Edit(pdf, edit + undoAll, undone);
+  std::string expected = words(pdf);
+  const size_t at = expected.find("Permission is granted to copy");
+  ASSERT_NE(at, std::string::npos) << expected;
+  expected.replace(at, 29, "Permission i to copy");
+  EXPECT_EQ(words(edited), expected);
+  EXPECT_EQ(Lines(undone), Lines(pdf));
+  EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
+  for (const std::string& saved : {edited, undone}) ExpectSound(saved);
+}
