@@ -187,7 +187,8 @@ TEST_F(ProducerPagesRun, ATypedEditKeepsTheGapsOfTheOtherWords) {
 // A justified paragraph of pdfTeX (its words parted by TJ adjustments, no
 // spaces) reflowed after "granted" lost eight letters: words move between
 // lines, and every word that joins another line keeps its gap, so the
-// page reads the same words in the same order; Undo gives the page back.
+// page reads the same words in the same order; Undo gives the page back
+// and Redo the reflowed one.
 TEST_F(ProducerPagesRun, AReflowedWordKeepsItsWordGap) {
   const std::string pdf = ProducerFixture("manual-page.pdf");
   // The words in reading order, one blank apart, a word broken after a
@@ -206,17 +207,20 @@ TEST_F(ProducerPagesRun, AReflowedWordKeepsItsWordGap) {
   std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + click.str() + "answer Yes\n";
   for (int i = 0; i < 8; ++i) edit += "key Backspace\n";
   edit += "key Escape\n";
-  std::string undoAll;
-  for (int i = 0; i < 10; ++i) undoAll += kPageUndo;
-  const std::string edited = Path("reflowed.pdf"), undone = Path("reflow-undone.pdf");
+  std::string undoAll, redoAll;
+  for (int i = 0; i < 10; ++i) undoAll += kPageUndo, redoAll += kPageRedo;
+  const std::string edited = Path("reflowed.pdf"), undone = Path("reflow-undone.pdf"),
+                    redone = Path("reflow-redone.pdf");
   Edit(pdf, edit, edited);
   Edit(pdf, edit + undoAll, undone);
+  Edit(pdf, edit + undoAll + redoAll, redone);
   std::string expected = words(pdf);
   const size_t at = expected.find("Permission is granted to copy");
   ASSERT_NE(at, std::string::npos) << expected;
   expected.replace(at, 29, "Permission i to copy");
   EXPECT_EQ(words(edited), expected);
+  EXPECT_EQ(Lines(redone), Lines(edited));
   EXPECT_EQ(Lines(undone), Lines(pdf));
   EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
-  for (const std::string& saved : {edited, undone}) ExpectSound(saved);
+  for (const std::string& saved : {edited, undone, redone}) ExpectSound(saved);
 }
