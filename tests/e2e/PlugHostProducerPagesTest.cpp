@@ -82,6 +82,7 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
       {ProducerFixture("pdftex-title-page.pdf"), "Abstract Syntax Notation One (ASN.1) library for the GNU system"},
       {ProducerFixture("fop-pages.pdf"), "up to 24 of these lines."},
       {ProducerCorpus("writer-text.pdf"), "Quarterly report"},
+      {ProducerCorpus("writer-tagged.pdf"), "Second item, bold"},  // inside marked content
       {ProducerCorpus("cairo-text.pdf"), "£ ¥."},
       {ProducerCorpus("gs-text.pdf"), "Quarterly report"},
   };
