@@ -203,6 +203,35 @@ bool TextEditMouseDown(XADocSession& session, XATextEditLayout& layout, ASInt32 
   return true;
 }
 
+// A run copied by its codes shows its characters one after the other: the
+// word gaps that TJ adjustments made inside the old run would be lost. Where
+// a copied character stands elsewhere than the old one did, the copy is
+// split and its rest starts at the old character's place. Answers how many
+// runs the copy gained.
+ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const ASFixedMatrix& placement) {
+  constexpr ASFixed kTolerance = 655;  // a hundredth of a point
+  PDEText source = old.GetHostText();
+  const ASInt32 first = PDETextRunGetCharOffset(source, old.GetRunIndex());
+  const ASInt32 count = PDETextRunGetNumChars(source, old.GetRunIndex());
+  ASInt32 run = copyRun, start = 0;  // the copy's run that holds character k, and its first character
+  for (ASInt32 k = 0; k < count; ++k) {
+    ASFixedMatrix was{}, wasOnPage{}, now{};
+    PDETextGetTextMatrix(source, kPDETextChar, first + k, &was);
+    ASFixedMatrixConcat(&wasOnPage, &was, &placement);
+    const ASInt32 at = PDETextRunGetCharOffset(copies, run) + k - start;
+    PDETextGetTextMatrix(copies, kPDETextChar, at, &now);
+    if (std::abs(now.h - wasOnPage.h) <= kTolerance && std::abs(now.v - wasOnPage.v) <= kTolerance) continue;
+    // An adjustment before the first character moves the whole copy.
+    if (k > 0) {
+      PDETextSplitRunAt(copies, at);
+      ++run;
+      start = k;
+    }
+    PDETextRunSetTextMatrix(copies, run, &wasOnPage);
+  }
+  return run - copyRun;
+}
+
 // Starts an edit on the runs the grouper found, or on new text.
 bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
   const bool paragraph = tool == kParagraphTool, vertical = tool == kVerticalLineTool;
@@ -229,13 +258,18 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
         for (int32_t i = 0; i < elements.Count(); ++i) {
           auto* old = static_cast<XATextRun*>(elements[i]);
           holder.InsertRun(new XATextRun(old->GetHostText(), old->GetRunIndex()), i);
-          // The copy stands on the page by its text matrix alone.
-          ASFixedMatrix textMatrix, placement, onPage;
-          old->GetTextMatrix(textMatrix);
-          PDEElementGetMatrix(reinterpret_cast<PDEElement>(old->GetHostText()), &placement);
-          ASFixedMatrixConcat(&onPage, &textMatrix, &placement);
-          PDETextRunSetTextMatrix(copies, i, &onPage);
         }
+      }
+      // Each copy stands on the page by its text matrix alone, its
+      // characters where the old ones stood.
+      for (int32_t i = 0, at = 0; i < elements.Count(); ++i, ++at) {
+        const auto* old = static_cast<XATextRun*>(elements[i]);
+        ASFixedMatrix textMatrix, placement, onPage;
+        old->GetTextMatrix(textMatrix);
+        PDEElementGetMatrix(reinterpret_cast<PDEElement>(old->GetHostText()), &placement);
+        ASFixedMatrixConcat(&onPage, &textMatrix, &placement);
+        PDETextRunSetTextMatrix(copies, at, &onPage);
+        at += KeepCharacterPlaces(copies, at, *old, placement);
       }
       // The old runs are what the start's Remove Selection deletes.
       session.GetSelection().SetList(elements);

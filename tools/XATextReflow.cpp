@@ -142,13 +142,23 @@ void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, i
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
   auto width = [&](int32_t i) { return w[static_cast<size_t>(i)]; };
   // Join: characters from another line of the text as it stood follow the
-  // previous character.
+  // previous character. A word that came from another line keeps a word gap
+  // before it when no space or hyphen separates it from the word it joins
+  // (TJ adjustments, not spaces, part the words of many producers): the
+  // third of an em that a word's advance holds.
   ASFixed running = baseline, shift = 0, sum = 0;
   for (int32_t i = first; i <= last; ++i) {
     ASFixedPoint& c = at(i);
     if (std::abs(Baseline(c) - running) > kFour) {
-      if (fVertical) shift = i == first ? -c.v : at(i - 1).v - width(i - 1) - (c.v);
-      else shift = i == first ? -c.h : at(i - 1).h + width(i - 1) - c.h;
+      if (fVertical) {
+        shift = i == first ? -c.v : at(i - 1).v - width(i - 1) - (c.v);
+      } else if (i == first) {
+        shift = -c.h;
+      } else {
+        const GBytes before = CharacterText(i - 1);
+        const bool parted = IsSpaceAt(i - 1) || IsSpaceAt(i) || (before.Length() == 1 && before.Data()[0] == '-');
+        shift = at(i - 1).h + width(i - 1) + (parted ? 0 : Round(Size(i - 1) / 3)) - c.h;
+      }
       running = Baseline(c);
     }
     if (fVertical) {

@@ -222,8 +222,9 @@ TEST_F(PlugHostEditActions, RemoveInvisibleObjectsLeavesPagesOfOtherProducersAsT
 }
 
 // Remove Selection behind a selection of one font's text: the selected run
-// goes from its text object, the other run of that object stays, and the
-// report counts the removal.
+// goes from its text object, the other run of that object stays, a text
+// object of that font alone goes whole, and the report counts the two
+// removals.
 TEST_F(PlugHostEditActions, RemoveSelectionTakesTheSelectedRunAndReportsIt) {
   const std::string input = HandWrittenPdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
@@ -232,10 +233,10 @@ TEST_F(PlugHostEditActions, RemoveSelectionTakesTheSelectedRunAndReportsIt) {
       "/Contents 6 0 R >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
-      StreamObject("", "BT /F1 12 Tf 20 150 Td (Sans words) Tj /F2 12 Tf 0 -30 Td (Serif words) Tj ET"),
+      StreamObject("", "BT /F1 12 Tf 20 150 Td (Sans words) Tj /F2 12 Tf 0 -30 Td (Serif words) Tj ET BT /F1 12 Tf 20 50 Td (Lone) Tj ET"),
   });
   const std::string report = RunSaveUndoRedo(input, {Operation(1230, "/1 (Helvetica)"), Operation(1021)});
-  EXPECT_NE(report.find("Fixed Removed object (1x)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Fixed Removed object (2x)"), std::string::npos) << report;
   for (char which : {'A', 'C'}) {
     EXPECT_EQ(Text(Saved(which)), "Serif words\n\n\f") << which;
     EXPECT_TRUE(QpdfAccepts(Saved(which))) << which;

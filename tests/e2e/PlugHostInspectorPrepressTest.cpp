@@ -273,6 +273,15 @@ TEST_F(PlugHostInspectorPrepress, VarnishCoversAFormDrawnThroughItsMatrix) {
     EXPECT_NE(edited.find("50 40 m\n150 40 l\n150 140 l\n50 140 l\n"), std::string::npos) << edited;
     ExpectUndone(r, "Undo Create Varnish");
   }
+  // The Position tab shows the same box.
+  const PlugHostResult shown = ShowSelection(pdf, "71002=5", "");
+  ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
+  const std::vector<std::string> records = PanelRecords(shown.out);
+  ASSERT_FALSE(records.empty()) << shown.out;
+  // (The Matrix's 0.1 read as a 16.16 number makes 1000 units 100.006.)
+  ExpectShown(records.back(), {"71722: 50.00", "71732: 40.00"});
+  EXPECT_NE(records.back().find("71724: 150.0"), std::string::npos) << records.back();
+  EXPECT_NE(records.back().find("71734: 140.0"), std::string::npos) << records.back();
 }
 
 // The alpha page shows the objects' common constant alpha, the blending

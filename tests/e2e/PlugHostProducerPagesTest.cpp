@@ -54,8 +54,8 @@ class ProducerPagesRun : public PlugHostFolderTest {
     const std::string check = ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << pdf << "\n" << check;
   }
-  HostRgbImage Render(const std::string& pdf) {
-    return PopplerRender(pdf, 1, 50, Path("render" + std::to_string(++renders_)));
+  HostRgbImage Render(const std::string& pdf, double dpi = 50) {
+    return PopplerRender(pdf, 1, dpi, Path("render" + std::to_string(++renders_)));
   }
   static bool SamePixels(const HostRgbImage& a, const HostRgbImage& b) {
     return a.width > 0 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
@@ -82,6 +82,7 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
       {ProducerFixture("pdftex-title-page.pdf"), "Abstract Syntax Notation One (ASN.1) library for the GNU system"},
       {ProducerFixture("fop-pages.pdf"), "up to 24 of these lines."},
       {ProducerCorpus("writer-text.pdf"), "Quarterly report"},
+      {ProducerCorpus("writer-tagged.pdf"), "Second item, bold"},  // inside marked content
       {ProducerCorpus("cairo-text.pdf"), "£ ¥."},
       {ProducerCorpus("gs-text.pdf"), "Quarterly report"},
   };
@@ -105,4 +106,122 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
     EXPECT_TRUE(SamePixels(Render(redone), Render(removed)));
     for (const std::string& saved : {removed, undone, redone}) ExpectSound(saved);
   }
+}
+
+// Edit Text Line opened on a line and closed with Escape, nothing typed,
+// leaves the page as it was: the same lines, drawn the same, the word gaps
+// of pdfTeX's and cairo's TJ adjustments where they were.
+TEST_F(ProducerPagesRun, AnEditOpenedAndClosedLeavesTheLineAsItWas) {
+  struct Case {
+    std::string pdf;
+    const char* line;
+  } const cases[] = {
+      {ProducerFixture("pdftex-title-page.pdf"), "Abstract Syntax Notation One (ASN.1) library for the GNU system"},
+      {ProducerFixture("fop-pages.pdf"), "up to 24 of these lines."},
+      {ProducerCorpus("writer-text.pdf"), "Quarterly report"},
+      {ProducerCorpus("cairo-text.pdf"),
+       "Plain text in DejaVu Sans with bold, italic and underlined words; accents: café, naïve, Ærø,"},
+      {ProducerCorpus("gs-text.pdf"), "Quarterly report"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf + ": " + c.line);
+    const std::string saved = Path("closed" + std::to_string(++n) + ".pdf");
+    Edit(c.pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + Middle(c.pdf, c.line) + "\nkey Escape\n", saved);
+    EXPECT_EQ(Lines(saved), Lines(c.pdf));
+    const std::vector<PdfWord> before = PdfWords(c.pdf), after = PdfWords(saved);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_NEAR(after[i].x, before[i].x, 0.01) << before[i].text;
+      EXPECT_NEAR(after[i].y, before[i].y, 0.01) << before[i].text;
+    }
+    // (At some resolutions a glyph placed anew at its place rounds to the
+    // pixel grid differently; at 72 dpi every page here draws the same.)
+    EXPECT_TRUE(SamePixels(Render(saved, 72), Render(c.pdf, 72)));
+    ExpectSound(saved);
+  }
+}
+
+// Two letters taken from the end of "Notation" on pdfTeX's title page: the
+// words after it move left by what went and keep their gaps, the other
+// lines stay; four Undos (the start, two deletions, the close) give the
+// page back, four Redos the edit again.
+TEST_F(ProducerPagesRun, ATypedEditKeepsTheGapsOfTheOtherWords) {
+  const std::string pdf = ProducerFixture("pdftex-title-page.pdf");
+  const std::vector<PdfWord> before = PdfWords(pdf);
+  auto word = [](const std::vector<PdfWord>& words, const std::string& text) {
+    for (const PdfWord& w : words)
+      if (w.text == text) return w;
+    ADD_FAILURE() << "no word " << text;
+    return PdfWord{0, 0, ""};
+  };
+  const PdfWord notation = word(before, "Notation"), one = word(before, "One");
+  std::ostringstream click;
+  click << "click " << one.x - 4.5 << " " << PageHeight(pdf) - notation.y - 5 << "\n";
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + click.str() +
+                           "answer Yes\nkey Backspace\nkey Backspace\nkey Escape\n";
+  std::string undoAll, redoAll;
+  for (int i = 0; i < 4; ++i) undoAll += kPageUndo, redoAll += kPageRedo;
+  const std::string edited = Path("edited.pdf"), undone = Path("undone.pdf"), redone = Path("redone.pdf");
+  Edit(pdf, edit, edited);
+  Edit(pdf, edit + undoAll, undone);
+  Edit(pdf, edit + undoAll + redoAll, redone);
+  std::vector<std::string> expected = Lines(pdf);
+  ASSERT_GT(expected.size(), 2u);
+  EXPECT_EQ(Lines(undone), expected);
+  EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
+  expected[1] = "Abstract Syntax Notati One (ASN.1) library for the GNU system";
+  EXPECT_EQ(Lines(edited), expected);
+  EXPECT_EQ(Lines(redone), expected);
+  const std::vector<PdfWord> after = PdfWords(edited);
+  const PdfWord syntax = word(before, "Syntax"), syntaxAfter = word(after, "Syntax");
+  const PdfWord system = word(before, "system"), systemAfter = word(after, "system");
+  const PdfWord oneAfter = word(after, "One");
+  EXPECT_NEAR(syntaxAfter.x, syntax.x, 0.01);
+  // What went is "on", as wide as the shift of every word after it.
+  const double shift = one.x - oneAfter.x;
+  EXPECT_GT(shift, 5);
+  EXPECT_NEAR(system.x - systemAfter.x, shift, 0.01);
+  for (const std::string& saved : {edited, undone, redone}) ExpectSound(saved);
+}
+
+// A justified paragraph of pdfTeX (its words parted by TJ adjustments, no
+// spaces) reflowed after "granted" lost eight letters: words move between
+// lines, and every word that joins another line keeps its gap, so the
+// page reads the same words in the same order; Undo gives the page back
+// and Redo the reflowed one.
+TEST_F(ProducerPagesRun, AReflowedWordKeepsItsWordGap) {
+  const std::string pdf = ProducerFixture("manual-page.pdf");
+  // The words in reading order, one blank apart, a word broken after a
+  // hyphen at a line's end joined again.
+  auto words = [](const std::string& file) {
+    std::string out;
+    for (const PdfWord& w : PdfWords(file)) out += (out.empty() ? "" : " ") + w.text;
+    return std::regex_replace(out, std::regex("- "), "-");
+  };
+  const std::vector<PdfWord> before = PdfWords(pdf);
+  const auto granted = std::find_if(before.begin(), before.end(), [](const PdfWord& w) { return w.text == "granted"; });
+  ASSERT_NE(granted, before.end());
+  const auto to = std::next(granted);
+  std::ostringstream click;
+  click << "click " << to->x - 1.2 << " " << PageHeight(pdf) - granted->y - 5 << "\n";
+  std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + click.str() + "answer Yes\n";
+  for (int i = 0; i < 8; ++i) edit += "key Backspace\n";
+  edit += "key Escape\n";
+  std::string undoAll, redoAll;
+  for (int i = 0; i < 10; ++i) undoAll += kPageUndo, redoAll += kPageRedo;
+  const std::string edited = Path("reflowed.pdf"), undone = Path("reflow-undone.pdf"),
+                    redone = Path("reflow-redone.pdf");
+  Edit(pdf, edit, edited);
+  Edit(pdf, edit + undoAll, undone);
+  Edit(pdf, edit + undoAll + redoAll, redone);
+  std::string expected = words(pdf);
+  const size_t at = expected.find("Permission is granted to copy");
+  ASSERT_NE(at, std::string::npos) << expected;
+  expected.replace(at, 29, "Permission i to copy");
+  EXPECT_EQ(words(edited), expected);
+  EXPECT_EQ(Lines(redone), Lines(edited));
+  EXPECT_EQ(Lines(undone), Lines(pdf));
+  EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
+  for (const std::string& saved : {edited, undone, redone}) ExpectSound(saved);
 }
