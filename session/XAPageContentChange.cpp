@@ -1,5 +1,6 @@
 #include "session/XAPageContentChange.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "binding/HostCalls.h"
@@ -110,6 +111,28 @@ class HiddenObjects {
 };
 }  // namespace
 
+void XAPageContentChange::UniteArea(const double box[4]) {
+  if (!fHasArea) {
+    std::copy(box, box + 4, fArea);
+    fHasArea = true;
+    return;
+  }
+  fArea[0] = std::min(fArea[0], box[0]);
+  fArea[1] = std::min(fArea[1], box[1]);
+  fArea[2] = std::max(fArea[2], box[2]);
+  fArea[3] = std::max(fArea[3], box[3]);
+}
+
+void XAPageContentChange::NoteArea() const {
+  XAEditContext* running = XAEditContext::Current();
+  if (fHasArea && running != nullptr) running->Redraw(fArea, fArea);
+}
+
+void XAPageContentChange::RedoChange() {
+  Restore(fAfter);
+  NoteArea();
+}
+
 bool XAPageContentChange::Run(XAVOperation& operation) {
   PDDoc doc = fSession.GetHostDocument();
   if (!doc) return false;
@@ -123,11 +146,16 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
   XAEditContext edit(doc, fPage, page, content, {});
   XASelection& selected = fSession.GetSelection();
   const bool pageElements = selected.HoldsOnlyPageElements();
+  fHasArea = false;
   for (int32_t i = 0; i < selected.Count(); ++i) {
     XAElement* element = selected.Item(i);
     if (element && (edit.IndexOf(element->GetHostElement()) >= 0 ||
-                    (pageElements && element->GetPageNumber() == fPage)))
+                    (pageElements && element->GetPageNumber() == fPage))) {
       edit.Add(element);
+      double box[4];
+      element->GetBoundingBox(box);
+      UniteArea(box);
+    }
   }
   XAEditContext* running = XAEditContext::Current();
   edit.SetReportTarget(running ? running->GetReportTarget() : nullptr);
@@ -151,6 +179,7 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
     return false;
   }
   fAfter = Capture();
+  NoteArea();
   // The page model's nodes were made over the content as it was; the page
   // is read anew when next asked, and the edit rebuilds the selection from
   // it. A selection of elements made outside the page model stays. The

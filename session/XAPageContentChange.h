@@ -15,13 +15,15 @@ class XAPageContentChange : public XAVOperation {
   XAPageContentChange(XADocSession& session, int32_t page);
 
   // Runs the operation over the selected elements of the page; true (and
-  // the states kept) when it changed the page.
+  // the states kept) when it changed the page. The area the selection took
+  // (what the operation changed or removed) goes to the running edit, which
+  // records it with the change's description; redo gives it again.
   bool Run(XAVOperation& operation);
 
   int32_t GetKind() const override { return kActionOperation; }
   int32_t GetChangePage() const override { return fPage; }
   void UndoChange() override { Restore(fBefore); }
-  void RedoChange() override { Restore(fAfter); }
+  void RedoChange() override;
 
  private:
   // The page dictionary's /Contents and /Resources (null when absent).
@@ -34,7 +36,14 @@ class XAPageContentChange : public XAVOperation {
   // Lets the page model go of the nodes made over the page's content.
   void ReleasePageNodes() const;
 
+  // The selection's area (left, bottom, right, top), widened by a box, and
+  // told to the running edit.
+  void UniteArea(const double box[4]);
+  void NoteArea() const;
+
   XADocSession& fSession;
   int32_t fPage;
   PageState fBefore, fAfter;
+  double fArea[4] = {0, 0, 0, 0};
+  bool fHasArea = false;
 };

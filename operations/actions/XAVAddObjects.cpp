@@ -1,5 +1,7 @@
 #include "operations/actions/XAVAddObjects.h"
 
+#include <algorithm>
+
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
 #include "operations/framework/OperationLibrary.h"
@@ -146,7 +148,22 @@ bool XAVAddObjects::ApplyNewValue(XANode& page) {
   GPtrArray added;
   container->InsertHostContentAt(copies, fInsertedAt, added);
   PDERelease(copies);
-  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page.GetPageNumber(), true);
+  if (XAEditContext* edit = XAEditContext::Current()) {
+    edit->NotePageChanged(page.GetPageNumber(), true);
+    // Where the new objects stand: the area the edit redraws and records
+    // with the change, as a moved object's.
+    double area[4] = {0, 0, 0, 0};
+    for (int32_t i = 0; i < added.Count(); ++i) {
+      double box[4];
+      static_cast<XAElement*>(added[i])->GetBoundingBox(box);
+      if (i == 0) std::copy(box, box + 4, area);
+      area[0] = std::min(area[0], box[0]);
+      area[1] = std::min(area[1], box[1]);
+      area[2] = std::max(area[2], box[2]);
+      area[3] = std::max(area[3], box[3]);
+    }
+    if (added.Count() > 0 && edit->ShowsPage(page.GetPageNumber())) edit->Redraw(area, area);
+  }
   return added.Count() > 0;
 }
 
