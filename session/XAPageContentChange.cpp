@@ -1,6 +1,5 @@
 #include "session/XAPageContentChange.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "binding/HostCalls.h"
@@ -111,21 +110,10 @@ class HiddenObjects {
 };
 }  // namespace
 
-void XAPageContentChange::UniteArea(const double box[4]) {
-  if (!fHasArea) {
-    std::copy(box, box + 4, fArea);
-    fHasArea = true;
-    return;
-  }
-  fArea[0] = std::min(fArea[0], box[0]);
-  fArea[1] = std::min(fArea[1], box[1]);
-  fArea[2] = std::max(fArea[2], box[2]);
-  fArea[3] = std::max(fArea[3], box[3]);
-}
-
 void XAPageContentChange::NoteArea() const {
   XAEditContext* running = XAEditContext::Current();
-  if (fHasArea && running != nullptr) running->Redraw(fArea, fArea);
+  const double bounds[4] = {fArea.left, fArea.bottom, fArea.right, fArea.top};
+  if (!fArea.IsEmpty() && running != nullptr) running->Redraw(bounds, bounds);
 }
 
 void XAPageContentChange::RedoChange() {
@@ -146,7 +134,7 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
   XAEditContext edit(doc, fPage, page, content, {});
   XASelection& selected = fSession.GetSelection();
   const bool pageElements = selected.HoldsOnlyPageElements();
-  fHasArea = false;
+  fArea.Clear();
   for (int32_t i = 0; i < selected.Count(); ++i) {
     XAElement* element = selected.Item(i);
     if (element && (edit.IndexOf(element->GetHostElement()) >= 0 ||
@@ -154,7 +142,8 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
       edit.Add(element);
       double box[4];
       element->GetBoundingBox(box);
-      UniteArea(box);
+      fArea.ExtendToXY(box[0], box[1]);
+      fArea.ExtendToXY(box[2], box[3]);
     }
   }
   XAEditContext* running = XAEditContext::Current();

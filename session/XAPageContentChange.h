@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "binding/CosCalls.h"
+#include "foundation/base/XARect.h"
 #include "operations/framework/XAVOperation.h"
 
 class XADocSession;
@@ -36,14 +37,12 @@ class XAPageContentChange : public XAVOperation {
   // Lets the page model go of the nodes made over the page's content.
   void ReleasePageNodes() const;
 
-  // The selection's area (left, bottom, right, top), widened by a box, and
-  // told to the running edit.
-  void UniteArea(const double box[4]);
+  // Tells the running edit the selection's area.
   void NoteArea() const;
 
   XADocSession& fSession;
   int32_t fPage;
   PageState fBefore, fAfter;
-  double fArea[4] = {0, 0, 0, 0};
-  bool fHasArea = false;
+  // The bounds of the selected elements the operation was given.
+  XARect fArea{};
 };

@@ -1,9 +1,8 @@
 #include "operations/actions/XAVAddObjects.h"
 
-#include <algorithm>
-
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
+#include "foundation/base/XARect.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAContent.h"
@@ -152,17 +151,15 @@ bool XAVAddObjects::ApplyNewValue(XANode& page) {
     edit->NotePageChanged(page.GetPageNumber(), true);
     // Where the new objects stand: the area the edit redraws and records
     // with the change, as a moved object's.
-    double area[4] = {0, 0, 0, 0};
+    XARect area{};
     for (int32_t i = 0; i < added.Count(); ++i) {
       double box[4];
       static_cast<XAElement*>(added[i])->GetBoundingBox(box);
-      if (i == 0) std::copy(box, box + 4, area);
-      area[0] = std::min(area[0], box[0]);
-      area[1] = std::min(area[1], box[1]);
-      area[2] = std::max(area[2], box[2]);
-      area[3] = std::max(area[3], box[3]);
+      area.ExtendToXY(box[0], box[1]);
+      area.ExtendToXY(box[2], box[3]);
     }
-    if (added.Count() > 0 && edit->ShowsPage(page.GetPageNumber())) edit->Redraw(area, area);
+    const double bounds[4] = {area.left, area.bottom, area.right, area.top};
+    if (!area.IsEmpty() && edit->ShowsPage(page.GetPageNumber())) edit->Redraw(bounds, bounds);
   }
   return added.Count() > 0;
 }
