@@ -110,6 +110,17 @@ class HiddenObjects {
 };
 }  // namespace
 
+void XAPageContentChange::NoteArea() const {
+  XAEditContext* running = XAEditContext::Current();
+  const double bounds[4] = {fArea.left, fArea.bottom, fArea.right, fArea.top};
+  if (!fArea.IsEmpty() && running != nullptr) running->Redraw(bounds, bounds);
+}
+
+void XAPageContentChange::RedoChange() {
+  Restore(fAfter);
+  NoteArea();
+}
+
 bool XAPageContentChange::Run(XAVOperation& operation) {
   PDDoc doc = fSession.GetHostDocument();
   if (!doc) return false;
@@ -123,11 +134,17 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
   XAEditContext edit(doc, fPage, page, content, {});
   XASelection& selected = fSession.GetSelection();
   const bool pageElements = selected.HoldsOnlyPageElements();
+  fArea.Clear();
   for (int32_t i = 0; i < selected.Count(); ++i) {
     XAElement* element = selected.Item(i);
     if (element && (edit.IndexOf(element->GetHostElement()) >= 0 ||
-                    (pageElements && element->GetPageNumber() == fPage)))
+                    (pageElements && element->GetPageNumber() == fPage))) {
       edit.Add(element);
+      double box[4];
+      element->GetBoundingBox(box);
+      fArea.ExtendToXY(box[0], box[1]);
+      fArea.ExtendToXY(box[2], box[3]);
+    }
   }
   XAEditContext* running = XAEditContext::Current();
   edit.SetReportTarget(running ? running->GetReportTarget() : nullptr);
@@ -151,6 +168,7 @@ bool XAPageContentChange::Run(XAVOperation& operation) {
     return false;
   }
   fAfter = Capture();
+  NoteArea();
   // The page model's nodes were made over the content as it was; the page
   // is read anew when next asked, and the edit rebuilds the selection from
   // it. A selection of elements made outside the page model stays. The

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "binding/CosCalls.h"
+#include "foundation/base/XARect.h"
 #include "operations/framework/XAVOperation.h"
 
 class XADocSession;
@@ -15,13 +16,15 @@ class XAPageContentChange : public XAVOperation {
   XAPageContentChange(XADocSession& session, int32_t page);
 
   // Runs the operation over the selected elements of the page; true (and
-  // the states kept) when it changed the page.
+  // the states kept) when it changed the page. The area the selection took
+  // (what the operation changed or removed) goes to the running edit, which
+  // records it with the change's description; redo gives it again.
   bool Run(XAVOperation& operation);
 
   int32_t GetKind() const override { return kActionOperation; }
   int32_t GetChangePage() const override { return fPage; }
   void UndoChange() override { Restore(fBefore); }
-  void RedoChange() override { Restore(fAfter); }
+  void RedoChange() override;
 
  private:
   // The page dictionary's /Contents and /Resources (null when absent).
@@ -34,7 +37,12 @@ class XAPageContentChange : public XAVOperation {
   // Lets the page model go of the nodes made over the page's content.
   void ReleasePageNodes() const;
 
+  // Tells the running edit the selection's area.
+  void NoteArea() const;
+
   XADocSession& fSession;
   int32_t fPage;
   PageState fBefore, fAfter;
+  // The bounds of the selected elements the operation was given.
+  XARect fArea{};
 };

@@ -32,7 +32,6 @@ enum : int32_t {
   kNoSessionInFile = 104532,
   kOpenOtherFile = 104534,
 };
-constexpr int32_t kNoteIcon = 2;
 constexpr int32_t kStopIcon = 3;
 constexpr int32_t kCopyBlock = 4096;
 // Earlier files embedded in earlier files are followed this deep: a file
@@ -53,9 +52,6 @@ GText PathText(CosObj string) {
 // A path the document names is opened only when it is local and the user
 // agrees.
 bool MayOpen(const GFile& file) {
-  GText native;
-  file.GetNativePath(native);
-  if (!file.Exists() || IsRemotePath(native)) return false;
   static const GStringTableEntry kQuestion[] = {
       {kOpenOtherFile, "The earlier sessions of this document lie in the file\n%1\n\nOpen it to take the snapshot?"}};
   static bool registered = false;
@@ -63,8 +59,7 @@ bool MayOpen(const GFile& file) {
     registered = true;
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kQuestion, 1);
   }
-  return ShowAlert(kOtherFileTitle, kOpenOtherFile, kNoteIcon, kAlertOK, kAlertCancel, 0, GBytes(), 0, &native) ==
-         kAnswerOK;
+  return UserAllowsStoredPath(file, kOtherFileTitle, kOpenOtherFile);
 }
 
 // The stream's decoded data in a new temporary file ("Molvar_NNN.tmp"); an

@@ -35,6 +35,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "plugin/services/GSupportReport.h"
 #include "plugin/services/PluginFolders.h"
 #include "plugin/services/SplashScreen.h"
 #include "profiles/DatabaseRegistry.h"
@@ -127,6 +128,8 @@ ASBool SVPluginExportHFTs() {
     gStarted.foundation = GFoundationStart();
     SetupPluginFolders();
     GProductInfo::Set(NewSealvantProductInfo());
+    // The system information the main plug-in's support report asks for.
+    SetSupportReport(new GSupportReport());
     RegisterBasicStringTables();
     gStarted.core = StartCoreLibrary();
     SetEngineLink(new SVLocalEngineLink());
@@ -256,6 +259,7 @@ ASBool SVPluginUnload() {
     gStarted.splash = false;
     if (gStarted.toolkit) TermUIToolkit();
     gStarted.toolkit = false;
+    SetSupportReport(nullptr);
     GProductInfo::Set(nullptr);
     SetCommunityStatusClient(nullptr);
     StopCommunityStatus();

@@ -6,7 +6,7 @@
 #include "certification/shell/SVStartWorkflowDialog.h"
 #include "certification/shell/SVWorkflowCommands.h"
 #include "plugin/services/CertificationHooks.h"
-#include "foundation/system/GSystemReportService.h"
+#include "plugin/services/GSupportReport.h"
 
 namespace {
 SVPrivateLinkServer* gLinkServer = nullptr;
@@ -85,10 +85,10 @@ bool SVRequestServer::ConfirmPreflight(int32_t document, int32_t handle) {
 
 bool SVRequestServer::GetSystemInfoText(GText& text, int32_t handle) {
   if (!Known(handle)) return false;
-  if (GSystemReportService* service = GetSystemReportService()) {
-    service->ReportProcessors(text);
-    service->ReportWindowsVersion(text);
-    service->ReportMemory(text);
+  if (GSupportReport* reporter = GetSupportReport()) {
+    GText report;
+    reporter->BuildReport(report);
+    text.Append(report);
   }
   return true;
 }

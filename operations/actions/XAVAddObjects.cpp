@@ -2,6 +2,7 @@
 
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GModule.h"
+#include "foundation/base/XARect.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
 #include "pdfmodel/elements/XAContent.h"
@@ -146,7 +147,20 @@ bool XAVAddObjects::ApplyNewValue(XANode& page) {
   GPtrArray added;
   container->InsertHostContentAt(copies, fInsertedAt, added);
   PDERelease(copies);
-  if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page.GetPageNumber(), true);
+  if (XAEditContext* edit = XAEditContext::Current()) {
+    edit->NotePageChanged(page.GetPageNumber(), true);
+    // Where the new objects stand: the area the edit redraws and records
+    // with the change, as a moved object's.
+    XARect area{};
+    for (int32_t i = 0; i < added.Count(); ++i) {
+      double box[4];
+      static_cast<XAElement*>(added[i])->GetBoundingBox(box);
+      area.ExtendToXY(box[0], box[1]);
+      area.ExtendToXY(box[2], box[3]);
+    }
+    const double bounds[4] = {area.left, area.bottom, area.right, area.top};
+    if (!area.IsEmpty() && edit->ShowsPage(page.GetPageNumber())) edit->Redraw(bounds, bounds);
+  }
   return added.Count() > 0;
 }
 

@@ -35,6 +35,7 @@
 #include "platform/host/HostAlerts.h"
 #include "platform/host/HostApplication.h"
 #include "plugin/services/GModuleRegistry.h"
+#include "plugin/services/GSupportReport.h"
 #include "plugin/services/PluginFolders.h"
 #include "plugin/services/SplashScreen.h"
 #include "profiles/DatabaseRegistry.h"
@@ -162,8 +163,16 @@ TEST_F(SVPluginLifecycleTest, UnloadAfterExportAloneStopsWhatExportStarted) {
   EXPECT_TRUE(SVPluginExportHFTs());
   EXPECT_NE(GProductInfo::Get(), nullptr);
   EXPECT_NE(GetEngineLink(), nullptr);
+  // The system-information reporter is made at export, with the product.
+  ASSERT_NE(GetSupportReport(), nullptr);
+  GText report;
+  GetSupportReport()->BuildReport(report);
+  GBytes bytes;
+  report.ConvertTo(bytes, GetSystemEncoding());
+  EXPECT_NE(std::string(bytes.CStr()).find("Application:\tTarlemo Sealvant PDF"), std::string::npos) << bytes.CStr();
   EXPECT_TRUE(SVPluginUnload());
   EXPECT_EQ(GProductInfo::Get(), nullptr);
+  EXPECT_EQ(GetSupportReport(), nullptr);
   EXPECT_EQ(GetEngineLink(), nullptr);
   EXPECT_EQ(LifecycleStartCounts(), before);
   EXPECT_EQ(GetFoundationUseCount(), foundation);

@@ -125,6 +125,15 @@ TEST_F(PlugHostAbout, TheAboutBoxShowsTheProductAndItsSupportPaneCopiesTheReport
   ASSERT_NE(info, std::string::npos) << clipboard;
   const size_t processors = clipboard.find("Num Processors:\t", info);
   EXPECT_LT(processors, end) << clipboard;
+  // They are the certification plug-in's own report, made with its product
+  // version object: its names, version and build, and its folders.
+  ASSERT_LT(info, end);
+  const std::string block = clipboard.substr(info, end - info);
+  for (const char* line : {"Application:\tTarlemo Sealvant PDF", "BuildNumber:\t304",
+                           "Cryptic name:\tSealvantPDF", "Productcode:\tQV", "*** Start Installed Module Files",
+                           "*** End User Prefs Files"})
+    EXPECT_NE(block.find(line), std::string::npos) << line << "\n" << block;
+  EXPECT_EQ(block.find("Dorvane Professional"), std::string::npos) << block;
 }
 }  // namespace
 

@@ -107,6 +107,47 @@ class PlugHostEditLog : public CertificationPlugHostTest {
     }
     return regions;
   }
+  // The fixture with a session in which the rectangle was copied and
+  // pasted, then removed, saved: the edit log's fifth page is that
+  // session's, with its two changes.
+  fs::path CertifiedWithPasteAndRemoval() {
+    const fs::path file = CertifiedWithEdits();
+    const PlugHostResult r = Run("open " + file.string() +
+                                 "\nbutton KWEL:Dorvane_ToolSelect\nclick 200 70\nmenu Copy\nmenu Paste\n"
+                                 "click 200 70\nmenu Clear\nsave\nclose discard\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return file;
+  }
+  // Every change of the newest stored session as its session document
+  // holds it (read with qpdf): its text, the pages of its regions and their
+  // rectangles (left, bottom, right, top).
+  struct LoggedChange {
+    std::string text;
+    std::vector<int> pages;
+    std::vector<std::array<double, 4>> rects;
+  };
+  std::vector<LoggedChange> NewestSessionChanges(const fs::path& file) {
+    NewestSessionRegions(file);  // leaves the session document readable
+    const std::string text = Read(dir_ / "newest-session.qdf");
+    std::vector<LoggedChange> changes;
+    const std::regex change("/Desc \\(([^)]*)\\)[\\s\\S]*?/Regions \\[([\\s\\S]*?)\n  \\]"), page("/Page (\\d+)"),
+        reference("(\\d+) 0 R");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), change); it != std::sregex_iterator(); ++it) {
+      LoggedChange logged{it->str(1), {}, {}};
+      const std::string regions = it->str(2);
+      for (auto p = std::sregex_iterator(regions.begin(), regions.end(), page); p != std::sregex_iterator(); ++p)
+        logged.pages.push_back(std::stoi(p->str(1)));
+      for (auto r = std::sregex_iterator(regions.begin(), regions.end(), reference); r != std::sregex_iterator(); ++r) {
+        std::smatch numbers;
+        const std::regex object("\n" + r->str(1) + " 0 obj\\s*\\[\\s*(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s*\\]");
+        if (std::regex_search(text, numbers, object))
+          logged.rects.push_back({std::stod(numbers.str(1)), std::stod(numbers.str(2)), std::stod(numbers.str(3)),
+                                  std::stod(numbers.str(4))});
+      }
+      changes.push_back(std::move(logged));
+    }
+    return changes;
+  }
   std::string original_, fixture_, savedOnce_, savedTwice_;
 };
 
@@ -294,6 +335,56 @@ TEST_F(PlugHostEditLog, ALinkBringsTheCertifiedDocumentToFrontWithTheChangedRegi
   }
   EXPECT_THAT(linked, HasSubstr(" #E5E500\n"));
   EXPECT_THAT(linked, Not(HasSubstr("xor")));
+}
+
+// New objects (drawn, pasted) and removed ones are recorded with the page
+// and the bounds they took; the edit log's links of the changes highlight
+// them there.
+TEST_F(PlugHostEditLog, NewAndRemovedObjectsAreRecordedWithTheirPageAndBoundsAndTheirLinksHighlightThem) {
+  const fs::path file = CertifiedWithPasteAndRemoval();
+  // The rectangle drawn from 200,40 to 260,100, with half its line width
+  // around it.
+  const std::array<double, 4> drawn{199.5, 39.5, 260.5, 100.5};
+  const auto near = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    for (int i = 0; i < 4; ++i)
+      if (std::abs(a[i] - b[i]) > 0.01) return false;
+    return true;
+  };
+  const std::vector<StoredSession> stored = StoredSessions(file, dir_);
+  ASSERT_EQ(stored.size(), 4u);
+  const std::vector<LoggedChange> changes = NewestSessionChanges(file);
+  ASSERT_EQ(changes.size(), 2u);
+  // The copy pasted beside the rectangle: its size, on the first page.
+  EXPECT_EQ(changes[0].text, "Add Object");
+  EXPECT_EQ(changes[0].pages, std::vector<int>{0});
+  ASSERT_EQ(changes[0].rects.size(), 1u);
+  const auto& pasted = changes[0].rects[0];
+  EXPECT_NEAR(pasted[2] - pasted[0], drawn[2] - drawn[0], 0.01);
+  EXPECT_NEAR(pasted[3] - pasted[1], drawn[3] - drawn[1], 0.01);
+  EXPECT_FALSE(near(pasted, drawn));
+  // The rectangle removed: where it stood.
+  EXPECT_EQ(changes[1].text, "Remove Selection");
+  EXPECT_EQ(changes[1].pages, std::vector<int>{0});
+  ASSERT_EQ(changes[1].rects.size(), 1u);
+  EXPECT_TRUE(near(changes[1].rects[0], drawn));
+
+  // Each change's link in the edit log highlights its bounds.
+  const struct {
+    const char* link;
+    std::array<double, 4> region;
+  } cases[] = {{"page 4\nclick 110 267\n", drawn}, {"page 5\nclick 110 267\n", pasted},
+               {"page 5\nclick 110 252\n", drawn}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const PlugHostResult r = Run("open " + file.string() + "\nmenu KWEL:TSW:Show_Edit_Log\n" + c.link +
+                                 "views\nfeedback\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("1. \"certified.pdf\"  page 1 of 1"));
+    const auto polygons = EditLogPolygons(r.out, "#FFFF00");
+    bool covered = false;
+    for (const auto& polygon : polygons) covered = covered || EditLogCovers(polygon, c.region);
+    EXPECT_TRUE(covered) << r.out;
+  }
 }
 
 TEST_F(PlugHostEditLog, ClosingTheEditLogEndsTheHighlight) {
