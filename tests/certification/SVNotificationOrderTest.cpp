@@ -50,7 +50,9 @@ TEST_F(NotificationOrderTest, AnAnnotationChangeIsToldOnlyForADocumentWithARecor
     SCOPED_TRACE(recorded);
     PDDoc doc = Open(Write(recorded ? "recorded.pdf" : "plain.pdf", pdf));
     ASSERT_NE(doc, nullptr);
-    if (recorded) ASSERT_NE(CreateDocumentRecordIfMissing(doc), nullptr);
+    if (recorded) {
+      ASSERT_NE(CreateDocumentRecordIfMissing(doc), nullptr);
+    }
     // A link annotation on the page, changed without a will-change first.
     CosObj annotation{};
     RunInHostFrame([&] {
