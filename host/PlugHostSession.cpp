@@ -150,6 +150,8 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
     if (words[0] == "quit" || words[0] == "exit") break;
     const PlugHostCommand* command = FindSessionCommand(words[0]);
     const size_t shown = StandInDialogs().size();
+    // What the host notes of a failure belongs to the command that fails.
+    WithHostNote(std::string());
     int status = kExitUsage;
     if (!command || command->name == "run") {
       context.err << "plughost: " << where << (command ? "run cannot be nested" : "unknown command '" + words[0] + "'")

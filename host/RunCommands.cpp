@@ -23,8 +23,8 @@ struct RunKind {
 };
 const RunKind kPreflight{"preflight", "preflight FILE PROFILE [DATABASE]", "preflight PROFILE [DATABASE]",
                          kRunProfileServiceId};
-const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE] [--save NEWPATH | --in-place]", "runlist LIST [DATABASE]",
-                       kRunActionListServiceId};
+const RunKind kRunList{"runlist", "runlist FILE LIST [DATABASE] [--save NEWPATH | --in-place]",
+                       "runlist LIST [DATABASE]", kRunActionListServiceId};
 
 // Runs the profile or list (the first argument) with its optional database on
 // the front document through the main plug-in's service.
@@ -112,7 +112,7 @@ int RunOnFile(PlugHostContext& context, const RunKind& kind, std::vector<std::st
     context.err << "plughost: usage: " << kind.fileSynopsis << "\n";
     return kExitUsage;
   }
-  // The input is replaced only when the user asks for it by name.
+  // The input is replaced only when --in-place asks for it.
   if (!save.path.empty() && SameFile(save.path, arguments[0])) {
     context.err << "plughost: runlist: --save " << save.path << " names the file itself; give another path, or "
                 << "--in-place to correct the file itself\n";

@@ -141,9 +141,15 @@ namespace {
 
 TEST_F(PlugHostAbout, TheAboutBoxCanBeInspectedDrivenAndDrawn) {
   const std::string picture = root_ + "/about.png";
-  PlugHostResult r = RunScript("dialog 1945:typed,1911=2,draw:" + picture + ",1916\n"
-                               "menu KWEL:Dorvane_About\n"
-                               "dialogs controls\n");
+  // A pane not shown takes no typing: the step is refused, which fails the
+  // menu command that showed the box.
+  PlugHostResult r = RunScript("dialog 1945:typed,1916\nmenu KWEL:Dorvane_About\necho not reached\n");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(":2: menu: step 1945:typed: no such control is shown\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos) << r.out;
+  r = RunScript("dialog 1911=2,draw:" + picture + ",1916\n"
+                "menu KWEL:Dorvane_About\n"
+                "dialogs controls\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // The window, the selector on the support pane, the panes shown and hidden.
   EXPECT_NE(r.out.find("  1910 DialogWindow 0,0 480x330 value=0 \"About Tarlemo Dorvane Professional\"\n"),
@@ -153,8 +159,6 @@ TEST_F(PlugHostAbout, TheAboutBoxCanBeInspectedDrivenAndDrawn) {
   EXPECT_NE(r.out.find("    1940 View 10,40 460x250 value=0 hidden\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("    1946 View 10,40 460x250 value=0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("      2 TextButton 10,268 90x22 value=0"), std::string::npos) << r.out;
-  // A pane not shown takes no typing.
-  EXPECT_NE(r.out.find("  step 1945:typed: no such control is shown\n"), std::string::npos) << r.out;
   std::ifstream png(picture, std::ios::binary);
   std::string head(24, '\0');
   png.read(head.data(), 24);

@@ -94,8 +94,9 @@ TEST_F(PlugHostCertifiedEdits, AByteChangedOutsideTheWorkflowIsToldAndRecordedBe
     SCOPED_TRACE(c.name);
     Write("certified.pdf", c.bytes);
     const size_t before = StoredSessions(file, dir_).size();
-    const PlugHostResult r =
-        Run("dialog \"105005:a word changed by hand\"\nopen " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    // The description is asked only for a file changed outside.
+    const PlugHostResult r = Run(std::string(c.told ? "dialog \"105005:a word changed by hand\"\n" : "") + "open " +
+                                 file.string() + "\nsave\ndialogs\nclose discard\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const bool told = r.out.find("certified.pdf has been changed outside the Tarlemo Sealvant PDF Workflow.") !=
                       std::string::npos;

@@ -103,10 +103,11 @@ TEST_F(PlugHostCertifiedSaveQuestion, ASaveAsCancelledOnAnOlderHostWritesNothing
       EXPECT_THAT(r.err, HasSubstr(":3: save: "));
       EXPECT_FALSE(fs::exists(copy));
     } else {
-      // Newer hosts hide the cancel button: the question is closed with its
-      // default, copy and save, which keeps the copy certified.
-      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-      EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
+      // Newer hosts hide the cancel button: the press is refused, which
+      // fails the script, and the question is closed with its default,
+      // copy and save, which keeps the copy certified.
+      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_THAT(r.err, HasSubstr(":3: save: step 105308: no such control is shown\n"));
       ASSERT_TRUE(fs::exists(copy));
       ExpectStampedAndSound(copy);
     }

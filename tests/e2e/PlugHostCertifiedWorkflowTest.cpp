@@ -305,15 +305,15 @@ TEST_F(PlugHostCertifiedWorkflow, AWorkflowWithoutAProfileTakesOneBeforeItsFirst
   const PlugHostResult r =
       Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
           "\ndialog \"100215:No profile yet,100002\"\nmenu KWEL:TSW:StartSealvantWF\n"
-          // OK is refused while "<No PDF Profile>" is chosen.
+          // OK is refused while "<No PDF Profile>" is chosen; the steps
+          // after it are taken, and the refusal fails the script there.
           "dialog \"101007,101503=2,101005:Profile chosen now,101007\"\nmenu KWEL:TSW:Preflight_and_save\n"
-          "dialogs controls\nclose discard\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+          "echo not reached\n");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_THAT(r.err, HasSubstr(":6: menu: step 101007: the control is disabled\n"));
+  EXPECT_THAT(r.out, Not(HasSubstr("not reached")));
   // No profile was chosen at the start: no preflight was offered then.
   EXPECT_THAT(r.out, Not(HasSubstr("Preflight Required")));
-  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Preflight and Save\""));
-  EXPECT_THAT(r.out, HasSubstr("  step 101007: the control is disabled\n"));
-  EXPECT_THAT(r.out, testing::ContainsRegex("101503 PopupMenu [0-9,x ]+value=2 \"Press check: fonts, RGB, trim size\""));
   const std::vector<StoredSession> sessions = StoredSessions(file, dir_);
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].comment, "Profile chosen now");

@@ -253,7 +253,7 @@ TEST_F(PlugHostEditLog, ACommentOfSeveralLinesIsCutAtItsBreaksAndAfterFiftyChara
       "Trim marks moved inward by three millimetres on the cover as the printer asked on Monday morning today";
   ASSERT_GT(longLine.size(), 100u);
   const PlugHostResult r = Run("open " + file.string() + "\ndialog \"101005:Proof one\\rProof two\\nProof three\\r\\n" +
-                               longLine + ",101007\"\nmenu KWEL:TSW:Preflight_and_save\nactivate certified.pdf\n" +
+                               longLine + "\"\nmenu KWEL:TSW:Preflight_and_save\nactivate certified.pdf\n" +
                                "save\nmenu KWEL:TSW:Show_Edit_Log\nsave " + saved.string() + "\nclose\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // The pages' lines; dates, times, the product's version and this
@@ -473,7 +473,7 @@ TEST_F(PlugHostEditLog, AStampThatNoLongerHoldsGivesNoSnapshot) {
   changed[byte] = changed[byte] == 'x' ? 'y' : 'x';
   Write("certified.pdf", changed);
   const fs::path snapshot = dir_ / "snapshot3.pdf";
-  const PlugHostResult r = Run("answer OK\ndialog cancel\nopen " + file.string() +
+  const PlugHostResult r = Run("answer OK\ndialog close\nopen " + file.string() +
                                "\ndialog 104050=3,104043,104004\ndialog " + snapshot.string() +
                                "\nmenu KWEL:TSW:Show_Document_History\nalerts\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -674,7 +674,7 @@ TEST_F(PlugHostEditLog, ASnapshotIsFoundInAnEarlierFileEmbeddedInsideAnEmbeddedF
     int row;
     const std::string& bytes;
   } cases[] = {{0, original_}, {1, fixture_}, {2, savedOnce_}, {3, savedTwice_}};
-  std::string script = "answer OK\ndialog cancel\nopen " + renamed.string() + "\n";
+  std::string script = "answer OK\ndialog close\nopen " + renamed.string() + "\n";
   for (const auto& c : cases) {
     const std::string row = std::to_string(c.row);
     script += "dialog 104050=" + row + ",104043,104004\ndialog " + (dir_ / ("nested" + row + ".pdf")).string() +

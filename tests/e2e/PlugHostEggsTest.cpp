@@ -314,11 +314,15 @@ TEST_F(EggsRun, TheNoticesOfAnEmptyLevelFileAndOfEveryLevelPlayedAreDrawn) {
   // No level: the notice, and a chooser with nothing to choose.
   WriteFile(LevelFile(), "; nothing here yet\n");
   PlugHostResult r = Run(OpenWithEyeDropper() + Type("BRASK") + "save " + Path("none.pdf") +
-                         "\ndialog 310101\nkey g\ndialogs controls\n" + Keys({"Escape"}));
+                         "\ndialog close\nkey g\ndialogs controls\n" + Keys({"Escape"}));
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(ToolOutput("pdftotext '" + Path("none.pdf") + "' -").find("No levels to play"), std::string::npos);
   EXPECT_NE(r.out.find("310101 TextButton 320,320 70x22 value=0 disabled \"OK\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("step 310101: the control is disabled"), std::string::npos) << r.out;
+  // Its OK takes no press, which fails the script there.
+  r = Run(OpenWithEyeDropper() + Type("BRASK") + "dialog 310101\nkey g\necho not reached\n");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(": key: step 310101: the control is disabled\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos) << r.out;
   // The one level, solved before and resumed, solved again: nothing
   // follows it, and Enter shows that every level is played.
   WriteFile(LevelFile(), ">Only\n#@$.#\n");

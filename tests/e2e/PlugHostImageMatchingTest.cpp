@@ -8,6 +8,7 @@
 #include "tests/support/LittleCms.h"
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,21 +111,30 @@ TEST_F(PlugHostImageMatching, ProfileChoicesTagAndUntagTheImagesAsOneEditEach) {
 
 TEST_F(PlugHostImageMatching, TheUndoStepsOfferedStayWithinTheNumberOfUndos) {
   // Five undo steps; six changes (tag, untag, ...) on the first image, then
-  // Undo pressed six times: the sixth press finds the button disabled, and
+  // Undo pressed five times: the button is disabled after the fifth, and
   // the image stays as the first change left it.
-  std::string steps = "30045=0,30005=0";
-  for (int i = 0; i < 3; ++i) steps += ",30040=4,30040=0";
-  for (int i = 0; i < 6; ++i) steps += ",30055";
+  std::string changes = "30045=0,30005=0";
+  for (int i = 0; i < 3; ++i) changes += ",30040=4,30040=0";
+  std::string steps = changes;
+  for (int i = 0; i < 5; ++i) steps += ",30055";
   steps += ",draw:" + Path("matching.png") + ",30050";
   const std::string saved = Path("saved.pdf");
   const PlugHostResult r =
       Answer("dialog \"90103:5,90001\"\nmenu KWEL:Dorvane_Prefs\n", steps, saved);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_THAT(r.out, HasSubstr("step 30055: the control is disabled"));
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\n *30055 TextButton [^\n]* disabled "))) << r.out;
   EXPECT_EQ(ImageSpaces(saved), (Spaces{"icc", "rgb", "cmyk"}));
   EXPECT_THAT(r.out, HasSubstr("30060 TextButton 420,408 80x22 value=0 \"Redo\""));
   EXPECT_THAT(r.out, HasSubstr("30005 TabListBox 20,50 560x248 value=0 \"1 RGB Generic Tarlemo RGB\""));
   EXPECT_TRUE(fs::exists(Path("matching.png")));
+  // A sixth press is refused, which fails the script there: nothing is saved.
+  steps = changes;
+  for (int i = 0; i < 6; ++i) steps += ",30055";
+  const PlugHostResult refused =
+      Answer("dialog \"90103:5,90001\"\nmenu KWEL:Dorvane_Prefs\n", steps + ",30050", Path("refused.pdf"));
+  EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+  EXPECT_THAT(refused.err, HasSubstr(":5: menu: step 30055: the control is disabled"));
+  EXPECT_FALSE(fs::exists(Path("refused.pdf")));
 }
 // An RGB profile without a description of its own, as bytes.
 std::string NamelessRGBProfile(double gamma) {
@@ -167,8 +177,7 @@ TEST_F(PlugHostImageMatching, NamelessProfilesShareAGeneratedNamePerSpaceAndSpot
   // the spot image is refused).
   std::string script = "open " + Document() + "\n";
   for (int row = 0; row < 4; ++row)
-    script += "dialog \"30005=" + std::to_string(row) + (row == 3 ? ",30040=4" : "") +
-              "\"\nmenu KWEL:Dorvane_ShowImageMatchingPanel\n";
+    script += "dialog \"30005=" + std::to_string(row) + "\"\nmenu KWEL:Dorvane_ShowImageMatchingPanel\n";
   const PlugHostResult r = RunScriptOver(plugins_, script + "dialogs controls\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const char* rows[] = {"1 RGB (Profile 1)", "1 RGB (Profile 1)", "1 RGB (Profile 2)", "1 Separation  "};
@@ -180,8 +189,13 @@ TEST_F(PlugHostImageMatching, NamelessProfilesShareAGeneratedNamePerSpaceAndSpot
     EXPECT_THAT(shown, HasSubstr("30005 TabListBox 20,50 560x248 value=" + std::to_string(row) + " \"" + rows[row] +
                                  "\"\n"));
     // A spot image takes no profile: its pop-up is disabled.
-    EXPECT_EQ(shown.find("step 30040=4: the control is disabled") != std::string::npos, row == 3) << shown;
+    EXPECT_EQ(std::regex_search(shown, std::regex("\n *30040 PopupMenu [^\n]* disabled")), row == 3) << shown;
   }
+  // Choosing one there is refused, which fails the script.
+  const PlugHostResult refused = RunScriptOver(
+      plugins_, "open " + Document() + "\ndialog \"30005=3,30040=4\"\nmenu KWEL:Dorvane_ShowImageMatchingPanel\n");
+  EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+  EXPECT_THAT(refused.err, HasSubstr(":3: menu: step 30040=4: the control is disabled"));
   EXPECT_EQ(ImageSpaces(Document()), (Spaces{"icc", "icc", "icc", "sep"}));
 }
 

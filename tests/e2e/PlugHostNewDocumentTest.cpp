@@ -93,17 +93,23 @@ TEST_F(PlugHostNewDocument, AStoredSizeThatIsNoPaperOfTheTableOpensOnA4AndNoSize
                               StoredCase{"\"26\" \"60034\"\r\n", "value=0 \"A4\""},
                               StoredCase{"\"26\" \"60035\"\r\n\"27\" \"wide\"\r\n", "value=13 \"Custom Size\""}}) {
     WriteUserPrefs(c.entries);
-    const PlugHostResult r =
-        RunScriptOver(plugins_, "dialog 60001\nmenu KWEL:Dorvane_NewDocument\ndialogs controls\nviews\n");
+    const bool a4 = std::string(c.shown).find("A4") != std::string::npos;
+    // 0 by 0: OK is disabled; the dialog is closed and nothing is made.
+    const PlugHostResult r = RunScriptOver(plugins_, std::string(a4 ? "dialog 60001" : "dialog close") +
+                                                         "\nmenu KWEL:Dorvane_NewDocument\ndialogs controls\nviews\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_THAT(r.out, HasSubstr(std::string("60021 PopupMenu 120,47 100x22 ") + c.shown + "\n")) << c.entries;
-    if (std::string(c.shown).find("A4") != std::string::npos) {
+    if (a4) {
       EXPECT_THAT(r.out, HasSubstr("\"New Document\"  page 1 of 1")) << c.entries;
     } else {
-      // 0 by 0: OK is disabled, pressing it is refused and nothing is made.
       EXPECT_THAT(r.out, HasSubstr("60001 TextButton 173,186 70x22 value=0 disabled \"OK\"\n"));
-      EXPECT_THAT(r.out, HasSubstr("step 60001: the control is disabled"));
       EXPECT_THAT(r.out, Not(HasSubstr("\"New Document\"")));
+      // Pressing OK is refused, which fails the script there.
+      const PlugHostResult pressed =
+          RunScriptOver(plugins_, "dialog 60001\nmenu KWEL:Dorvane_NewDocument\necho not reached\n");
+      EXPECT_EQ(pressed.exitCode, 1) << pressed.out << pressed.err;
+      EXPECT_THAT(pressed.err, HasSubstr(":2: menu: step 60001: the control is disabled"));
+      EXPECT_THAT(pressed.out, Not(HasSubstr("not reached")));
     }
   }
 }

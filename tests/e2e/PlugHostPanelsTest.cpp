@@ -119,13 +119,16 @@ TEST_F(PlugHostPanels, TheChosenProfileChecksThePagesChosenAndWritesTheReport) {
 
 TEST_F(PlugHostPanels, WithoutAProfileOrADocumentNothingRuns) {
   Write(Path("doc.pdf"), ThreePages());
-  const PlugHostResult r = RunScript("menu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles 50\nopen " +
-                                     Path("doc.pdf") + "\npanel profiles 50\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  // No document first, then no profile: the button takes no press.
-  const std::regex refused("panel profiles: 50\nstep 50: the control is disabled\n");
-  EXPECT_EQ(std::distance(std::sregex_iterator(r.out.begin(), r.out.end(), refused), std::sregex_iterator()), 2)
-      << r.out;
+  // No document first, then no profile: the button takes no press, and the
+  // script that pressed it fails there.
+  for (const std::string& before : {std::string(), "open " + Path("doc.pdf") + "\n"}) {
+    const PlugHostResult r =
+        RunScript(before + "menu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles 50\necho not reached\n");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const std::string line = before.empty() ? ":2:" : ":3:";
+    EXPECT_NE(r.err.find(line + " panel: step 50: the control is disabled\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos) << r.out;
+  }
   EXPECT_FALSE(fs::exists(Report()));
 }
 
@@ -176,11 +179,12 @@ TEST_F(PlugHostPanels, ALockedProfileTakesNoEditsUntilItsPasswordIsTyped) {
       "dialog \"2:secret,4\"\n"
       "panel profiles 4005=0,4010=1,41\n";
   PlugHostResult r = RunScript(lockScript + "panel profiles \"61,11:Other,63\"\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  // Edit and the name are refused; Duplicate is not.
-  EXPECT_NE(r.out.find("step 61: the control is disabled\nstep 11:Other: the control is disabled\n"),
+  // Edit and the name are refused, which fails the step; Duplicate is not.
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(":4: panel: step 61: the control is disabled\nplughost: " + Path("script.txt") +
+                       ":4: panel: step 11:Other: the control is disabled\n"),
             std::string::npos)
-      << r.out;
+      << r.err;
   EXPECT_NE(Listing("profiles").find("  id 0  version 1.0  locked  \"Press check: fonts, RGB, trim size\"\n"
                                      "  id 1  version 1.0  locked  \"Copy of Press check: fonts, RGB, trim size\"\n"),
             std::string::npos)
@@ -205,8 +209,9 @@ TEST_F(PlugHostPanels, ALockedProfileTakesNoEditsUntilItsPasswordIsTyped) {
 }
 
 TEST_F(PlugHostPanels, ANewProfileStartsFromATemplateAndGoesWhenTheEditorIsCancelled) {
-  fs::create_directories(Prefs("PDF Profile Templates"));
-  fs::copy_file(DV_SAMPLES_DIR "/press-check.vqz", Prefs("PDF Profile Templates/press-check.vqz"));
+  // A fresh installation has the sample profile as its template.
+  ASSERT_EQ(RunPlugHost({"profiles"}).exitCode, 0);
+  EXPECT_EQ(Read(Prefs("PDF Profile Templates/press-check.vqz")), Read(DV_SAMPLES_DIR "/press-check.vqz"));
   const std::string open = "menu KWEL:Dorvane_ShowPreflightControlPanel\n"
                            "dialog 210003=0,draw:" + Path("template.png") + ",210001\n";
   // The template is an old profile: upgraded, then edited; Cancel keeps
@@ -221,6 +226,13 @@ TEST_F(PlugHostPanels, ANewProfileStartsFromATemplateAndGoesWhenTheEditorIsCance
       << Listing("profiles");
   EXPECT_TRUE(QpdfAccepts(ProfileDatabase()));
   EXPECT_TRUE(fs::file_size(Path("template.png")) > 0);
+  // A template the user removed stays removed: with none, New has nothing
+  // to start from and its OK takes no press.
+  fs::remove(Prefs("PDF Profile Templates/press-check.vqz"));
+  r = RunScript(open + "panel profiles 4010=1,60\n");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("panel: step 210001: the control is disabled"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Prefs("PDF Profile Templates/press-check.vqz")));
 }
 
 TEST_F(PlugHostPanels, DamagedDatabasesGiveAClearErrorAndLoseNothing) {
@@ -231,24 +243,27 @@ TEST_F(PlugHostPanels, DamagedDatabasesGiveAClearErrorAndLoseNothing) {
   Write(ActionListDatabase(), damagedLists);
   Write(Path("doc.pdf"), ThreePages());
   Write(Path("list.pdf"), ActionListFile("Imported", "<< /100000 1043 /100001 2 /100003 true >>"));
-  const PlugHostResult r = RunScript("open " + Path("doc.pdf") +
-                                     "\nmenu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles 50"
-                                     "\nmenu KWEL:Dorvane_ShowActionListControlPanel\n"
-                                     "dialog " + Path("list.pdf") + "\npanel actionlists 14010=1,64,14005=0,14010=0,50\n"
-                                     "dialogs\nalerts\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  // The damaged profile database is kept beside a new empty one.
+  PlugHostResult r = RunScript("open " + Path("doc.pdf") +
+                               "\nmenu KWEL:Dorvane_ShowPreflightControlPanel\npanel profiles 50\n");
+  // The damaged profile database is kept beside a new empty one, which has
+  // no profile to run.
   EXPECT_EQ(Read(Prefs("Dorvane 4 Profiles DB.bak")), damagedProfiles);
   EXPECT_TRUE(QpdfAccepts(ProfileDatabase()));
-  EXPECT_NE(r.out.find("step 50: the control is disabled"), std::string::npos) << r.out;
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(":3: panel: step 50: the control is disabled"), std::string::npos) << r.err;
   // The damaged Action List database stays as it was and takes nothing: the
   // user is told, and Import and Execute take no press.
+  r = RunScript("open " + Path("doc.pdf") + "\nmenu KWEL:Dorvane_ShowActionListControlPanel\n"
+                "dialog " + Path("list.pdf") + "\npanel actionlists 14010=1,64,14005=0,14010=0,50\n");
   EXPECT_EQ(Read(ActionListDatabase()), damagedLists);
   EXPECT_NE(r.out.find("alert (alert): Action List database unreadable\n\nThe Action List database could not be read."),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("step 64: the control is disabled\nstep 50: the control is disabled\n"), std::string::npos)
-      << r.out;
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(":4: panel: step 64: the control is disabled\nplughost: " + Path("script.txt") +
+                       ":4: panel: step 50: the control is disabled\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Render(Path("doc.pdf")).size(), 3u);
 }
 
@@ -480,8 +495,10 @@ TEST_F(PlugHostLegacyEditor, OnlyAnOldFormatProfileHandedBackIsTaken) {
             0);
   ASSERT_NE(Listing("profiles").find("version 2.0  unlocked  \"Newer format\""), std::string::npos)
       << Listing("profiles");
-  ASSERT_EQ(RunPlugHost({"profiles", "export", "3", Path("newer.vqz")}).exitCode, 0) << Listing("profiles");
-  ASSERT_EQ(RunPlugHost({"profiles", "remove", "3"}).exitCode, 0);
+  // The upgraded copy replaced it under its id.
+  ASSERT_NE(Listing("profiles").find("  id 2  version 2.0"), std::string::npos) << Listing("profiles");
+  ASSERT_EQ(RunPlugHost({"profiles", "export", "2", Path("newer.vqz")}).exitCode, 0) << Listing("profiles");
+  ASSERT_EQ(RunPlugHost({"profiles", "remove", "2"}).exitCode, 0);
   Write(Path("list.pdf"), ActionListFile("A list", "<< /100000 1043 /100001 2 /100003 true >>"));
   Write(Path("garbage.vqz"), "%PDF-1.4\nnot a profile at all");
   Write(Path("Temp/editold.vqz"), "planted");

@@ -280,6 +280,14 @@ TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   EXPECT_EQ(missing.exitCode, 1) << missing.out << missing.err;
   EXPECT_NE(missing.err.find("plughost: preflight: no such PDF Profile file"), std::string::npos) << missing.err;
   EXPECT_FALSE(std::filesystem::exists(Path("jobs/none.vqz")));
+  // A document that cannot be opened: the host's reason, not its code.
+  Write(Path("jobs/cut.pdf"), "%PDF-1.4\nnothing more");
+  PlugHostResult cut = RunPlugHost({"preflight", Path("jobs/cut.pdf"), Path("jobs/fonts.vqz")});
+  EXPECT_EQ(cut.exitCode, 1) << cut.out << cut.err;
+  EXPECT_NE(cut.err.find("plughost: preflight: cannot open " + Path("jobs/cut.pdf") +
+                         ": The file is damaged and could not be repaired. ("),
+            std::string::npos)
+      << cut.err;
 }
 
 TEST_F(PlugHostPreflight, ASessionChecksTheFrontDocumentAndTheReportOpensInFront) {
