@@ -97,11 +97,15 @@ constexpr Words<3> NormalImage(int32_t bitmap) { return {8, 1, bitmap}; }
 constexpr Words<3> PushedImage(int32_t bitmap) { return {9, 1, bitmap}; }
 constexpr Words<3> Image(ImageType type) { return {10, 1, static_cast<int32_t>(type)}; }
 constexpr Words<3> Value(int32_t value) { return {16, 1, value}; }
+constexpr Words<3> MinValue(int32_t value) { return {18, 1, value}; }
 constexpr Words<3> Object(ObjectType type) { return {24, 1, static_cast<int32_t>(type)}; }
 constexpr Words<3> Depth(DepthFeel feel) { return {25, 1, static_cast<int32_t>(feel)}; }
 constexpr Words<3> Justify(Justification justification) { return {26, 1, static_cast<int32_t>(justification)}; }
 constexpr Words<3> Group(int32_t group) { return {33, 1, group}; }
 constexpr Words<3> State(ControlState state) { return {34, 1, static_cast<int32_t>(state)}; }
+constexpr Words<3> Columns(int32_t count) { return {40, 1, count}; }
+// Where a list's column starts, in pixels from its left.
+constexpr Words<4> ColumnAt(int32_t column, int32_t position) { return {41, 2, column, position}; }
 constexpr Words<5> SpinParams(int32_t step, int32_t minimum, int32_t maximum) {
   return {39, 3, step, minimum, maximum};
 }
@@ -157,6 +161,11 @@ constexpr auto GroupBox(int32_t id, Frame f, const Words<N>&... entries) {
 template <std::size_t... N>
 constexpr auto PopupMenu(int32_t id, Frame f, const Words<N>&... entries) {
   return Control(kClassPopupMenu, id, f, entries...);
+}
+// A list of rows in columns (its Columns and ColumnAt entries).
+template <std::size_t... N>
+constexpr auto TabListBox(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassTabListBox, id, f, entries...);
 }
 // A row of tabs, labelled by its StringList entry.
 template <std::size_t... N>
