@@ -161,8 +161,8 @@ TEST_F(PlugHostListToolbars, AListWithAnUnknownSelectionIsRefusedAndAnUnknownCha
   }
 }
 
-// Every button of the list toolbars and of the page box tools shows its
-// picture, the separators none.
+// Every button of the list toolbars, the panels toolbar and the page box
+// tools shows its picture, the separators none.
 TEST_F(PlugHostListToolbars, TheButtonsShowTheirPictures) {
   WriteCardTemplate();
   const PlugHostResult r = RunScript("toolbars icons\n");
@@ -170,7 +170,8 @@ TEST_F(PlugHostListToolbars, TheButtonsShowTheirPictures) {
   std::vector<std::string> names;
   for (const char* list : {"PDFProfiles:Profile", "ActionLists:ActionList"})
     for (int k = 0; k < 5; ++k) names.push_back(std::string("KWEL:Toolbar:") + list + std::to_string(k));
-  for (const char* other : {"PDFProfiles:SelectWindow", "ActionLists:SelectWindow", "PageBoxTools", "Apply"})
+  for (const char* other : {"PDFProfiles:SelectWindow", "ActionLists:SelectWindow", "PageBoxTools", "Apply",
+                            "Panels:Inspector", "Panels:GlobalChange", "Panels:Profile", "Panels:ActionList"})
     names.push_back(std::string("KWEL:Toolbar:") + other);
   for (const std::string& name : names) {
     const size_t at = r.out.find("  " + name + "  ");
