@@ -97,7 +97,9 @@ constexpr Words<3> NormalImage(int32_t bitmap) { return {8, 1, bitmap}; }
 constexpr Words<3> PushedImage(int32_t bitmap) { return {9, 1, bitmap}; }
 constexpr Words<3> Image(ImageType type) { return {10, 1, static_cast<int32_t>(type)}; }
 constexpr Words<3> Value(int32_t value) { return {16, 1, value}; }
+constexpr Words<3> ValueMessage(int32_t message) { return {17, 1, message}; }
 constexpr Words<3> MinValue(int32_t value) { return {18, 1, value}; }
+constexpr Words<3> MaxValue(int32_t value) { return {19, 1, value}; }
 constexpr Words<3> Object(ObjectType type) { return {24, 1, static_cast<int32_t>(type)}; }
 constexpr Words<3> Depth(DepthFeel feel) { return {25, 1, static_cast<int32_t>(feel)}; }
 constexpr Words<3> Justify(Justification justification) { return {26, 1, static_cast<int32_t>(justification)}; }
@@ -161,6 +163,15 @@ constexpr auto GroupBox(int32_t id, Frame f, const Words<N>&... entries) {
 template <std::size_t... N>
 constexpr auto PopupMenu(int32_t id, Frame f, const Words<N>&... entries) {
   return Control(kClassPopupMenu, id, f, entries...);
+}
+template <std::size_t... N>
+constexpr auto ListBox(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassListBox, id, f, entries...);
+}
+// A slider along its Value range.
+template <std::size_t... N>
+constexpr auto SliderButton(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassSliderButton, id, f, entries...);
 }
 // A list of rows in columns (its Columns and ColumnAt entries).
 template <std::size_t... N>
