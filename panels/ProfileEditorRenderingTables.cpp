@@ -3,6 +3,7 @@
 // enable rules), and each page's view.
 #include "panels/ProfileEditorTables.h"
 
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -376,39 +377,40 @@ const PageBinding kTextBindings[] = {
     {BindingKind::kRulesOnly, 202424, 0, 0, 0, 0, false, {{1019, 1}}, nullptr},
 };
 
-constexpr int32_t kTextLayout[] = {
-    kClassView, 202400, kEnglish, 30, 4, 166, 36, 627, 440, 34, 1, 2, 1,
-    kClassCaption, 200202, 30, 4, 4, 0, 200, 16, 2, 1, 200202, 0,
-    kClassCaption, 200204, 30, 4, 334, 0, 120, 16, 2, 1, 200204, 0,
-    kClassCaption, 200206, 30, 4, 458, 0, 165, 16, 2, 1, 200206, 0,
-    kClassCheckBox, 202410, 30, 4, 4, 20, 138, 16, 2, 1, 202410, 0,
-    kClassRadioButton, 202430, 30, 4, 334, 20, 72, 16, 2, 1, 200298, 33, 1, 0, 0,
-    kClassRadioButton, 202431, 30, 4, 408, 20, 46, 16, 2, 1, 200299, 33, 1, 0, 0,
-    kClassEditField, 202411, 30, 4, 146, 20, 50, 18, 0,
-    kClassCaption, 202412, 30, 4, 200, 20, 40, 16, 2, 1, 202412, 0,
-    kClassCheckBox, 202413, 30, 4, 4, 43, 138, 16, 2, 1, 202413, 0,
-    kClassRadioButton, 202432, 30, 4, 334, 43, 72, 16, 2, 1, 200298, 33, 1, 0, 0,
-    kClassRadioButton, 202433, 30, 4, 408, 43, 46, 16, 2, 1, 200299, 33, 1, 0, 0,
-    kClassEditField, 202414, 30, 4, 146, 43, 50, 18, 0,
-    kClassCaption, 202415, 30, 4, 200, 43, 82, 16, 2, 1, 202415, 0,
-    kClassEditField, 202416, 30, 4, 20, 62, 50, 18, 0,
-    kClassCaption, 202417, 30, 4, 74, 62, 118, 16, 2, 1, 202417, 0,
-    kClassCheckBox, 202420, 30, 4, 4, 85, 192, 16, 2, 1, 202420, 0,
-    kClassRadioButton, 202434, 30, 4, 334, 85, 72, 16, 2, 1, 200298, 33, 1, 0, 0,
-    kClassRadioButton, 202435, 30, 4, 408, 85, 46, 16, 2, 1, 200299, 33, 1, 0, 0,
-    kClassCheckBox, 202421, 30, 4, 20, 104, 156, 16, 2, 1, 202421, 0,
-    kClassEditField, 202423, 30, 4, 180, 104, 50, 18, 0,
-    kClassCaption, 202424, 30, 4, 234, 104, 40, 16, 2, 1, 202424, 0,
-    kClassCheckBox, 202452, 30, 4, 458, 85, 138, 16, 2, 1, 202452, 0,
-    kClassCheckBox, 202425, 30, 4, 4, 127, 192, 16, 2, 1, 202425, 0,
-    kClassRadioButton, 202436, 30, 4, 334, 127, 72, 16, 2, 1, 200298, 33, 1, 0, 0,
-    kClassRadioButton, 202437, 30, 4, 408, 127, 46, 16, 2, 1, 200299, 33, 1, 0, 0,
-    kClassCheckBox, 202453, 30, 4, 458, 127, 138, 16, 2, 1, 202453, 0,
-    kClassCheckBox, 202426, 30, 4, 4, 150, 318, 16, 2, 1, 202426, 0,
-    kClassRadioButton, 202438, 30, 4, 334, 150, 72, 16, 2, 1, 200298, 33, 1, 0, 0,
-    kClassRadioButton, 202439, 30, 4, 408, 150, 46, 16, 2, 1, 200299, 33, 1, 0, 0,
-    kClassCaption, 202480, 30, 4, 20, 169, 76, 16, 2, 1, 202480, 0,
-    kClassCheckBox, 202454, 30, 4, 458, 150, 144, 16, 2, 1, 202454, 0, 0};
+constexpr auto kTextLayout = bob::Layout(
+    bob::View(202400, kEnglish, {166, 36, 627, 440}, bob::State(bob::ControlState::kInvisible)),
+    bob::Caption(200202, {4, 0, 200, 16}, bob::Text(200202)),
+    bob::Caption(200204, {334, 0, 120, 16}, bob::Text(200204)),
+    bob::Caption(200206, {458, 0, 165, 16}, bob::Text(200206)),
+    bob::CheckBox(202410, {4, 20, 138, 16}, bob::Text(202410)),
+    bob::RadioButton(202430, {334, 20, 72, 16}, bob::Text(200298), bob::Group(0)),
+    bob::RadioButton(202431, {408, 20, 46, 16}, bob::Text(200299), bob::Group(0)),
+    bob::Field(202411, {146, 20, 50, 18}),
+    bob::Caption(202412, {200, 20, 40, 16}, bob::Text(202412)),
+    bob::CheckBox(202413, {4, 43, 138, 16}, bob::Text(202413)),
+    bob::RadioButton(202432, {334, 43, 72, 16}, bob::Text(200298), bob::Group(0)),
+    bob::RadioButton(202433, {408, 43, 46, 16}, bob::Text(200299), bob::Group(0)),
+    bob::Field(202414, {146, 43, 50, 18}),
+    bob::Caption(202415, {200, 43, 82, 16}, bob::Text(202415)),
+    bob::Field(202416, {20, 62, 50, 18}),
+    bob::Caption(202417, {74, 62, 118, 16}, bob::Text(202417)),
+    bob::CheckBox(202420, {4, 85, 192, 16}, bob::Text(202420)),
+    bob::RadioButton(202434, {334, 85, 72, 16}, bob::Text(200298), bob::Group(0)),
+    bob::RadioButton(202435, {408, 85, 46, 16}, bob::Text(200299), bob::Group(0)),
+    bob::CheckBox(202421, {20, 104, 156, 16}, bob::Text(202421)),
+    bob::Field(202423, {180, 104, 50, 18}),
+    bob::Caption(202424, {234, 104, 40, 16}, bob::Text(202424)),
+    bob::CheckBox(202452, {458, 85, 138, 16}, bob::Text(202452)),
+    bob::CheckBox(202425, {4, 127, 192, 16}, bob::Text(202425)),
+    bob::RadioButton(202436, {334, 127, 72, 16}, bob::Text(200298), bob::Group(0)),
+    bob::RadioButton(202437, {408, 127, 46, 16}, bob::Text(200299), bob::Group(0)),
+    bob::CheckBox(202453, {458, 127, 138, 16}, bob::Text(202453)),
+    bob::CheckBox(202426, {4, 150, 318, 16}, bob::Text(202426)),
+    bob::RadioButton(202438, {334, 150, 72, 16}, bob::Text(200298), bob::Group(0)),
+    bob::RadioButton(202439, {408, 150, 46, 16}, bob::Text(200299), bob::Group(0)),
+    bob::Caption(202480, {20, 169, 76, 16}, bob::Text(202480)),
+    bob::CheckBox(202454, {458, 150, 144, 16}, bob::Text(202454)),
+    bob::EndView());
 
 // "Line Art": 22 bindings.
 const PageBinding kLineArtBindings[] = {
@@ -533,7 +535,7 @@ const ProfilePageTable kProfileRenderingPages[] = {
      static_cast<int32_t>(std::size(kFontStyleLayout))},
     {22, 201000, 201000, 1018, kFontEmbeddingBindings, static_cast<int32_t>(std::size(kFontEmbeddingBindings)), kFontEmbeddingLayout,
      static_cast<int32_t>(std::size(kFontEmbeddingLayout))},
-    {23, 202400, 202400, 1019, kTextBindings, static_cast<int32_t>(std::size(kTextBindings)), kTextLayout,
+    {23, 202400, 202400, 1019, kTextBindings, static_cast<int32_t>(std::size(kTextBindings)), kTextLayout.data(),
      static_cast<int32_t>(std::size(kTextLayout))},
     {24, 202500, 202500, 1020, kLineArtBindings, static_cast<int32_t>(std::size(kLineArtBindings)), kLineArtLayout,
      static_cast<int32_t>(std::size(kLineArtLayout))},

@@ -33,10 +33,10 @@ constexpr int32_t kTypeCode = 100000;
 constexpr int32_t kKind = 100001;
 constexpr int32_t kAuxiliaryCode = 100002;
 constexpr int32_t kVersionList = 100005;
-// The stored kind of a selection: a light operation (the only kind that
-// stores an auxiliary code) keeps its light kind, 4 for a selection; any
-// other operation keeps its own kind, 1 for a selection.
-constexpr int32_t kLightSelectionKind = 4, kSelectionKind = 1;
+// Stored kinds: 4 is a gatherer or a light operation's selection; 1 is a
+// selection, unless a light operation (the only kind that stores an
+// auxiliary code) stored its light kind 1, an action.
+constexpr int32_t kGathererKind = 4, kSelectionKind = 1;
 
 class ActionListModule : public GModule {
  public:
@@ -75,13 +75,14 @@ class ActionStore : public XAVPropertyDictionary {
   }
 };
 
-// An operation this build does not know is a selection when its stored kind
-// says so: leaving it out would run the actions after it on everything.
+// An operation this build does not know is taken as a selection when its
+// stored kind says so: leaving a selection out would run the actions after
+// it on everything.
 bool IsStoredSelection(ActionStore& store) {
   int32_t kind = 0, auxiliary = 0;
   store.GetInt(kKind, kind);
   const bool light = store.GetInt(kAuxiliaryCode, auxiliary);
-  return kind == (light ? kLightSelectionKind : kSelectionKind);
+  return kind == kGathererKind || (kind == kSelectionKind && !light);
 }
 
 // The names an action (or any dictionary of its form) refers to.

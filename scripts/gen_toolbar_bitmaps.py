@@ -3,9 +3,11 @@
 tools into plugin/Resources/Bitmaps as uncompressed 24-bit bitmap files:
 10000-10009 a check-list page in ten colours (PDF Profiles), 10200-10209 a
 page with a gear wheel in ten colours (Action Lists), 10010 and 10210 the
-first of each with a spark (the toolbars' setup buttons), 5050 a page with
-its trim and bleed boxes (Page Box Tools) and 5051 the same with a tick
-(apply). Run from the top of the tree: python3 scripts/gen_toolbar_bitmaps.py
+first of each with a spark (the toolbars' setup buttons), 10101-10104 the
+panels toolbar's pictures (Inspector: a lens over a page; Global Change: a
+page with arrows round it; the PDF Profile and Action List panels: their
+lists' first pictures), 5050 a page with its trim and bleed boxes (Page
+Box Tools) and 5051 the same with a tick (apply). Run from the top of the tree: python3 scripts/gen_toolbar_bitmaps.py
 """
 import math
 import os
@@ -81,6 +83,28 @@ def boxes(p):
         p[5][i] = p[10][i] = p[i][5] = p[i][10] = (200, 40, 40)
 
 
+def lens(p):
+    page(p, (90, 90, 90))
+    for y in range(SIZE):
+        for x in range(SIZE):
+            r = math.hypot(x - 7, y - 7)
+            if 2.2 <= r <= 3.4:
+                p[y][x] = (30, 90, 200)
+    for i in range(4):
+        p[10 + i][10 + i] = INK
+        p[10 + i][11 + i if 11 + i < SIZE else 15] = INK
+
+
+def arrows(p):
+    page(p, (90, 90, 90))
+    for x in range(5, 11):
+        p[5][x] = (200, 40, 40)
+        p[11][x] = (60, 150, 50)
+    for d in (1, 2):
+        p[5 - d][10 - d] = p[5 + d][10 - d] = (200, 40, 40)
+        p[11 - d][5 + d] = p[11 + d][5 + d] = (60, 150, 50)
+
+
 def tick(p):
     for x, y in ((8, 11), (9, 12), (10, 13), (11, 12), (12, 11), (13, 10), (14, 9), (15, 8)):
         p[y][x] = (40, 160, 40)
@@ -113,6 +137,16 @@ def main():
     gear(p, HUES[0])
     spark(p)
     write(10210, p)
+    for number, draw in ((10101, lens), (10102, arrows)):
+        p = blank()
+        draw(p)
+        write(number, p)
+    p = blank()
+    checklist(p, HUES[5])
+    write(10103, p)
+    p = blank()
+    gear(p, HUES[5])
+    write(10104, p)
     p = blank()
     boxes(p)
     write(5050, p)

@@ -14,6 +14,7 @@
 #include "session/XADocSession.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -24,20 +25,25 @@ enum : int32_t { kSection = 82004, kMethod = 82007, kResolution = 82010, kAbove 
 // The image kinds of Select Image Type: colour, grayscale, single-bit.
 constexpr int32_t kImageKinds[3] = {3, 2, 1};
 
-#define SECTION(n, y, title)                                                                              \
-  kClassGroupBox, 82001 + (n), 30, 4, 5, y, 480, 100, 2, 1, title, 25, 1, 1, 0,                          \
-  kClassCheckBox, 82004 + (n), 30, 4, 14, y, 16, 16, 0,                                                  \
-  kClassPopupMenu, 82007 + (n), 30, 4, 15, (y) + 25, 210, 22, 7, 1, 82100, 0,                            \
-  kClassEditField, 82010 + (n), 30, 4, 230, (y) + 25, 50, 22, 5, 1, 4, 26, 1, 5, 0,                      \
-  kClassCaption, 82013 + (n), 30, 4, 285, (y) + 28, 20, 16, 2, 1, 82013, 0,                              \
-  kClassCheckBox, 82025 + (n), 30, 4, 15, (y) + 65, 16, 16, 0,                                           \
-  kClassCaption, 82016 + (n), 30, 4, 35, (y) + 65, 140, 16, 2, 1, 82016, 0,                              \
-  kClassEditField, 82019 + (n), 30, 4, 180, (y) + 63, 50, 22, 5, 1, 4, 26, 1, 5, 0,                      \
-  kClassCaption, 82022 + (n), 30, 4, 235, (y) + 65, 20, 16, 2, 1, 82013, 0
-constexpr int32_t kLayout[] = {GLOBAL_CHANGE_PAGE_VIEW(82000), 1,
-                               SECTION(0, 5, 82001), SECTION(1, 109, 82002), SECTION(2, 213, 82003),
-                               0};
-#undef SECTION
+// A whole number of pixels per inch.
+constexpr auto Resolution(int32_t id, int32_t x, int32_t y) {
+  return bob::Field(id, {x, y, 50, 22}, bob::Filter(bob::KeyFilter::kPositiveInteger),
+                    bob::Justify(bob::Justification::kRight));
+}
+// The settings of the images of one kind, the n-th section from the top.
+constexpr auto Section(int32_t n, int32_t y, int32_t title) {
+  return bob::Layout(
+      bob::GroupBox(82001 + n, {5, y, 480, 100}, bob::Text(title), bob::Depth(bob::DepthFeel::kSunkenBorder)),
+      bob::CheckBox(82004 + n, {14, y, 16, 16}),
+      bob::PopupMenu(82007 + n, {15, y + 25, 210, 22}, bob::StringList(82100)), Resolution(82010 + n, 230, y + 25),
+      bob::Caption(82013 + n, {285, y + 28, 20, 16}, bob::Text(82013)),
+      bob::CheckBox(82025 + n, {15, y + 65, 16, 16}),
+      bob::Caption(82016 + n, {35, y + 65, 140, 16}, bob::Text(82016)), Resolution(82019 + n, 180, y + 63),
+      bob::Caption(82022 + n, {235, y + 65, 20, 16}, bob::Text(82013)));
+}
+constexpr auto kLayout = bob::Layout(
+    bob::View(82000, kGlobalChangeLanguage, {5, 30, 490, 320}, bob::State(bob::ControlState::kInvisible)),
+    Section(0, 5, 82001), Section(1, 109, 82002), Section(2, 213, 82003), bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {82001, " Color Bitmap Images"}, {82002, " Grayscale Bitmap Images"}, {82003, " Monochrome Bitmap Images"},
@@ -56,8 +62,10 @@ int32_t Truncated(double value) {
 
 ImageResampleSettings* GetImageResampleSettings() { return gSettings; }
 
+
+
 void GlobalChangeImagePage::RegisterLayout() {
-  RegisterDefinition(kLayout, nullptr);
+  bob::RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kMethods);
 }

@@ -11,7 +11,6 @@
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "panels/NewDocumentDialog.h"
-#include "panels/PanelLayoutMacros.h"
 #include "panels/globalchange/GlobalChangePages.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "plugin/services/BuiltinStrings.h"
@@ -22,6 +21,7 @@
 #include "session/XAEditCommand.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/View.h"
 
@@ -31,39 +31,44 @@ constexpr int32_t kMarginsKey = 28, kUserStore = -2;
 constexpr int32_t kAbsoluteLabels[4] = {81031, 81033, 81034, 81032}, kOffsetLabels[4] = {81040, 81041, 81042, 81043};
 constexpr double kSame = 0.000016;
 
-#define POPUP(id, x, y, w, list) kClassPopupMenu, id, 30, 4, x, y, w, 22, 7, 1, list, 0
-#define VALUE(id, x, y) kClassSpinValue, id, 30, 4, x, y, 70, 22, 26, 1, 5, 39, 3, 4, 0, 10000, 0
-#define UNIT(id, x, y) kClassCaption, id, 30, 4, x, (y) + 3, 30, 16, 2, 1, 81012, 0
-#define CAPTION(id, x, y, w) kClassCaption, id, 30, 4, x, (y) + 3, w, 16, 0
-#define BOX(id, x, y, w, h, title) kClassGroupBox, id, 30, 4, x, y, w, h, 2, 1, title, 0
-constexpr int32_t kLayout[] = {
-    GLOBAL_CHANGE_PAGE_VIEW(81000), 1,
-    kClassGroupBox, 81001, 30, 4, 5, 15, 325, 240, 0,
-    POPUP(81002, 15, 5, 110, 81002),
-    BOX(81003, 15, 35, 305, 125, 81010),
-    CAPTION(81004, 25, 53, 40), VALUE(81005, 65, 53), UNIT(81006, 137, 53),
-    CAPTION(81007, 180, 53, 40), VALUE(81008, 220, 53), UNIT(81009, 292, 53),
-    CAPTION(81010, 25, 78, 40), VALUE(81011, 65, 78), UNIT(81012, 137, 78),
-    CAPTION(81013, 180, 78, 40), VALUE(81014, 220, 78), UNIT(81015, 292, 78),
-    LABEL(81016, 25, 106, 220, 81016),
-    POPUP(81017, 130, 126, 130, 80700),
-    BOX(81020, 15, 165, 305, 80, 81020),
-    LABEL(81021, 25, 185, 100, 81021), POPUP(81022, 105, 183, 105, 81002),
-    kClassTextButton, 81023, 30, 4, 220, 184, 80, 22, 2, 1, 81023, 0,
-    LABEL(81024, 25, 212, 100, 81024), POPUP(81025, 105, 210, 105, 81030),
-    kClassTextButton, 81026, 30, 4, 220, 211, 80, 22, 2, 1, 81023, 0,
-    BOX(81050, 5, 260, 150, 53, 80812), POPUP(81051, 15, 278, 130, 1300),
-    BOX(81052, 180, 260, 150, 53, 81052), POPUP(81053, 190, 278, 130, 81053),
-    BOX(81065, 335, 8, 150, 247, 81065),
-    LABEL(81067, 350, 29, 18, 81067), VALUE(81068, 370, 26), UNIT(81069, 442, 26),
-    LABEL(81070, 350, 54, 18, 81069), VALUE(81071, 370, 51), UNIT(81072, 442, 51),
-    kClassCaption, 81066, 30, 4, 345, 90, 130, 160, 2, 1, 81066, 6, 1, 1, 0,
-    0};
-#undef POPUP
-#undef VALUE
-#undef UNIT
-#undef CAPTION
-#undef BOX
+constexpr auto Popup(int32_t id, int32_t x, int32_t y, int32_t w, int32_t list) {
+  return bob::PopupMenu(id, {x, y, w, 22}, bob::StringList(list));
+}
+// A coordinate, in the unit chosen.
+constexpr auto Coordinate(int32_t id, int32_t x, int32_t y) {
+  return bob::SpinField(id, {x, y, 70, 22}, bob::Justify(bob::Justification::kRight), bob::SpinParams(4, 0, 10000));
+}
+constexpr auto Unit(int32_t id, int32_t x, int32_t y) { return bob::Caption(id, {x, y + 3, 30, 16}, bob::Text(81012)); }
+// A caption whose text the page sets.
+constexpr auto Named(int32_t id, int32_t x, int32_t y, int32_t w) { return bob::Caption(id, {x, y + 3, w, 16}); }
+constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
+  return bob::Caption(id, {x, y, w, 16}, bob::Text(text));
+}
+constexpr auto Box(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, int32_t title) {
+  return bob::GroupBox(id, {x, y, w, h}, bob::Text(title));
+}
+constexpr auto Grab(int32_t id, int32_t y) { return bob::TextButton(id, {220, y, 80, 22}, bob::Text(81023)); }
+constexpr auto kLayout = bob::Layout(
+    bob::View(81000, kGlobalChangeLanguage, {5, 30, 490, 320}, bob::State(bob::ControlState::kInvisible)),
+    bob::GroupBox(81001, {5, 15, 325, 240}),
+    Popup(81002, 15, 5, 110, 81002),
+    Box(81003, 15, 35, 305, 125, 81010),
+    Named(81004, 25, 53, 40), Coordinate(81005, 65, 53), Unit(81006, 137, 53),
+    Named(81007, 180, 53, 40), Coordinate(81008, 220, 53), Unit(81009, 292, 53),
+    Named(81010, 25, 78, 40), Coordinate(81011, 65, 78), Unit(81012, 137, 78),
+    Named(81013, 180, 78, 40), Coordinate(81014, 220, 78), Unit(81015, 292, 78),
+    Label(81016, 25, 106, 220, 81016),
+    Popup(81017, 130, 126, 130, 80700),
+    Box(81020, 15, 165, 305, 80, 81020),
+    Label(81021, 25, 185, 100, 81021), Popup(81022, 105, 183, 105, 81002), Grab(81023, 184),
+    Label(81024, 25, 212, 100, 81024), Popup(81025, 105, 210, 105, 81030), Grab(81026, 211),
+    Box(81050, 5, 260, 150, 53, 80812), Popup(81051, 15, 278, 130, 1300),
+    Box(81052, 180, 260, 150, 53, 81052), Popup(81053, 190, 278, 130, 81053),
+    Box(81065, 335, 8, 150, 247, 81065),
+    Label(81067, 350, 29, 18, 81067), Coordinate(81068, 370, 26), Unit(81069, 442, 26),
+    Label(81070, 350, 54, 18, 81069), Coordinate(81071, 370, 51), Unit(81072, 442, 51),
+    bob::Caption(81066, {345, 90, 130, 160}, bob::Text(81066), bob::Attributes(bob::kWordWrap)),
+    bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {81010, "Coordinates"},   {81012, "mm"},       {81016, "Moving page contents to ..."},
@@ -178,8 +183,9 @@ GlobalChangePageBoxesPage::~GlobalChangePageBoxesPage() {
   DetachSession();
 }
 
+
 void GlobalChangePageBoxesPage::RegisterLayout() {
-  RegisterDefinition(kLayout, nullptr);
+  bob::RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kLists);
 }

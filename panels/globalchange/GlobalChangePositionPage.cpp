@@ -6,11 +6,11 @@
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectPages.h"
 #include "operations/selections/XAVSelectionOperator.h"
-#include "panels/PanelLayoutMacros.h"
 #include "panels/globalchange/GlobalChangePages.h"
 #include "plugin/services/BuiltinStrings.h"
 #include "session/XADocSession.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -19,40 +19,49 @@ PositionSettings gSettings;
 constexpr int32_t kBoxValue = 2;
 constexpr double kTolerance = 0.001;
 
-#define GROUP(id, x, y, w, h) kClassGroupBox, id, 30, 4, x, y, w, h, 2, 1, id, 25, 1, 1, 0
-#define MODE(id, x, y) kClassRadioButton, id, 30, 4, x, y, 15, 15, 0
-#define NUMBER(id, x, y, filter) kClassEditField, id, 30, 4, x, y, 70, 22, 5, 1, filter, 26, 1, 5, 0
-#define CENTRED(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, text, 26, 1, 3, 0
-#define UNIT(id, x, y) kClassCaption, id, 30, 4, x, y, 20, 15, 0
-#define POPUP(id, x, y, w, list) kClassPopupMenu, id, 30, 4, x, y, w, 22, 7, 1, list, 0
-constexpr int32_t kLayout[] = {
-    GLOBAL_CHANGE_PAGE_VIEW(80600), 1,
-    GROUP(80610, 5, 5, 325, 110), MODE(80611, 15, 5),
-    LABEL(80612, 15, 30, 160, 80612), CENTRED(80625, 130, 30, 70, 80625), CENTRED(80626, 210, 30, 70, 80626),
-    LABEL(80613, 25, 55, 100, 80613), NUMBER(80614, 130, 52, 5), NUMBER(80615, 210, 52, 5), UNIT(80616, 285, 55),
-    LABEL(80617, 25, 80, 100, 80617), NUMBER(80618, 130, 77, 5), NUMBER(80619, 210, 77, 5), UNIT(80620, 285, 80),
-    kClassGroupBox, 80621, 30, 4, 335, 5, 150, 53, 2, 1, 80812, 25, 1, 1, 26, 1, 3, 0,
-    POPUP(80622, 345, 23, 130, 1300),
-    GROUP(80630, 5, 125, 200, 190), MODE(80631, 15, 125),
-    LABEL(80645, 20, 155, 80, 80642), POPUP(80646, 100, 151, 95, 80643),
-    MODE(80632, 25, 182), LABEL(80633, 45, 182, 150, 80633),
-    MODE(80634, 25, 207), LABEL(80635, 45, 207, 110, 80635),
-    MODE(80636, 25, 232), LABEL(80637, 45, 232, 140, 80637),
-    LABEL(80638, 45, 259, 20, 80638), NUMBER(80639, 60, 256, 6), LABEL(80640, 140, 259, 20, 80640),
-    LABEL(80641, 45, 286, 20, 80641), NUMBER(80642, 60, 283, 6), LABEL(80643, 140, 286, 20, 80640),
-    GROUP(80650, 210, 125, 200, 90), MODE(80651, 220, 125),
-    MODE(80652, 230, 157), LABEL(80653, 250, 157, 110, 80653),
-    MODE(80654, 230, 185), LABEL(80655, 250, 185, 110, 80655),
-    GROUP(80660, 210, 225, 200, 90), MODE(80661, 220, 225),
-    LABEL(80662, 225, 248, 75, 80662), NUMBER(80663, 305, 243, 5), LABEL(80664, 380, 248, 25, 80664),
-    LABEL(80665, 225, 276, 80, 80642), POPUP(80666, 305, 273, 95, 80643),
-    0};
-#undef GROUP
-#undef MODE
-#undef NUMBER
-#undef CENTRED
-#undef UNIT
-#undef POPUP
+constexpr auto kLayout = bob::Layout(
+    bob::View(80600, kGlobalChangeLanguage, {5, 30, 490, 320}, bob::State(bob::ControlState::kInvisible)),
+    bob::GroupBox(80610, {5, 5, 325, 110}, bob::Text(80610), bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    bob::RadioButton(80611, {15, 5, 15, 15}), bob::Caption(80612, {15, 30, 160, 16}, bob::Text(80612)),
+    bob::Caption(80625, {130, 30, 70, 15}, bob::Text(80625), bob::Justify(bob::Justification::kCentered)),
+    bob::Caption(80626, {210, 30, 70, 15}, bob::Text(80626), bob::Justify(bob::Justification::kCentered)),
+    bob::Caption(80613, {25, 55, 100, 16}, bob::Text(80613)),
+    bob::Field(80614, {130, 52, 70, 22}, bob::Filter(bob::KeyFilter::kNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Field(80615, {210, 52, 70, 22}, bob::Filter(bob::KeyFilter::kNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Caption(80616, {285, 55, 20, 15}), bob::Caption(80617, {25, 80, 100, 16}, bob::Text(80617)),
+    bob::Field(80618, {130, 77, 70, 22}, bob::Filter(bob::KeyFilter::kNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Field(80619, {210, 77, 70, 22}, bob::Filter(bob::KeyFilter::kNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Caption(80620, {285, 80, 20, 15}),
+    bob::GroupBox(80621, {335, 5, 150, 53}, bob::Text(80812), bob::Depth(bob::DepthFeel::kSunkenBorder),
+                  bob::Justify(bob::Justification::kCentered)),
+    bob::PopupMenu(80622, {345, 23, 130, 22}, bob::StringList(1300)),
+    bob::GroupBox(80630, {5, 125, 200, 190}, bob::Text(80630), bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    bob::RadioButton(80631, {15, 125, 15, 15}), bob::Caption(80645, {20, 155, 80, 16}, bob::Text(80642)),
+    bob::PopupMenu(80646, {100, 151, 95, 22}, bob::StringList(80643)), bob::RadioButton(80632, {25, 182, 15, 15}),
+    bob::Caption(80633, {45, 182, 150, 16}, bob::Text(80633)), bob::RadioButton(80634, {25, 207, 15, 15}),
+    bob::Caption(80635, {45, 207, 110, 16}, bob::Text(80635)), bob::RadioButton(80636, {25, 232, 15, 15}),
+    bob::Caption(80637, {45, 232, 140, 16}, bob::Text(80637)), bob::Caption(80638, {45, 259, 20, 16}, bob::Text(80638)),
+    bob::Field(80639, {60, 256, 70, 22}, bob::Filter(bob::KeyFilter::kPositiveNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Caption(80640, {140, 259, 20, 16}, bob::Text(80640)), bob::Caption(80641, {45, 286, 20, 16}, bob::Text(80641)),
+    bob::Field(80642, {60, 283, 70, 22}, bob::Filter(bob::KeyFilter::kPositiveNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Caption(80643, {140, 286, 20, 16}, bob::Text(80640)),
+    bob::GroupBox(80650, {210, 125, 200, 90}, bob::Text(80650), bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    bob::RadioButton(80651, {220, 125, 15, 15}), bob::RadioButton(80652, {230, 157, 15, 15}),
+    bob::Caption(80653, {250, 157, 110, 16}, bob::Text(80653)), bob::RadioButton(80654, {230, 185, 15, 15}),
+    bob::Caption(80655, {250, 185, 110, 16}, bob::Text(80655)),
+    bob::GroupBox(80660, {210, 225, 200, 90}, bob::Text(80660), bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    bob::RadioButton(80661, {220, 225, 15, 15}), bob::Caption(80662, {225, 248, 75, 16}, bob::Text(80662)),
+    bob::Field(80663, {305, 243, 70, 22}, bob::Filter(bob::KeyFilter::kNumber),
+               bob::Justify(bob::Justification::kRight)),
+    bob::Caption(80664, {380, 248, 25, 16}, bob::Text(80664)),
+    bob::Caption(80665, {225, 276, 80, 16}, bob::Text(80642)),
+    bob::PopupMenu(80666, {305, 273, 95, 22}, bob::StringList(80643)), bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {80610, "  Move Contents"}, {80612, "Move contents of ..."}, {80613, "odd pages by"}, {80617, "even pages by"},
@@ -84,8 +93,9 @@ void AppendMoveGroup(XAVActionSequence& sequence, const double move[2], bool odd
 
 PositionSettings& GetPositionSettings() { return gSettings; }
 
+
 void GlobalChangePositionPage::RegisterLayout() {
-  RegisterDefinition(kLayout, nullptr);
+  bob::RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kAnchors);
 }

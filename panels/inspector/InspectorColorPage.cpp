@@ -14,33 +14,39 @@
 #include "session/XASelection.h"
 #include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
 constexpr int32_t kEnglish = kInspectorLanguage;
 
-#define BUTTON(id, x, y, w) kClassTextButton, id, 30, 4, x, y, w, 23, 2, 1, id, 0
-#define CAPTION(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, id, 3, 1, 4030, 0
-constexpr int32_t kColorPage[] = {
-    kClassView, 71100, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    kClassGroupBox, 1, 30, 4, 5, 6, 70, 124, 24, 1, 1, 25, 1, 1, 0,
-    CAPTION(71110, 11, 12, 40),
-    kClassColorField, 71111, 30, 4, 11, 31, 57, 35, 0,
-    CAPTION(71113, 11, 70, 40),
-    kClassColorField, 71114, 30, 4, 11, 89, 57, 35, 0,
-    kClassGroupBox, 2, 30, 4, 5, 140, 70, 80, 2, 1, 71101, 26, 1, 1, 0,
-    BUTTON(71115, 11, 160, 56), BUTTON(71116, 11, 190, 56),
-    kClassTabPages, 71102, 30, 4, 80, 6, 344, 22, 7, 1, 71102, 0,
-    0};
-constexpr int32_t kColorSpacePane[] = {
-    kClassView, 71120, kEnglish, 30, 4, 80, 29, 339, 188, 34, 1, 2, 1,
-    kClassView, 71130, kEnglish, 30, 4, 0, 140, 339, 48, 1,
-    kClassGroupBox, 2, 30, 4, 1, 0, 337, 46, 2, 1, 71130, 24, 1, 1, 25, 1, 1, 0,
-    BUTTON(71131, 7, 16, 79), BUTTON(71132, 89, 16, 79), BUTTON(71133, 171, 16, 79), BUTTON(71134, 253, 16, 79),
-    0,
-    0};
-#undef BUTTON
-#undef CAPTION
+// A button and a label showing the text of their own id.
+constexpr auto Button(int32_t id, int32_t x, int32_t y, int32_t w) {
+  return bob::TextButton(id, {x, y, w, 23}, bob::Text(id));
+}
+constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w) {
+  return bob::Caption(id, {x, y, w, 15}, bob::Text(id), bob::Style(bob::TextStyle::kCaptionLeft));
+}
+constexpr auto kColorPage = bob::Layout(
+    bob::View(71100, kEnglish, {5, 50, 430, 225}, bob::State(bob::ControlState::kInvisible)),
+    bob::GroupBox(1, {5, 6, 70, 124}, bob::Object(bob::ObjectType::kRectangle),
+                  bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    Label(71110, 11, 12, 40),
+    bob::ColorField(71111, {11, 31, 57, 35}),
+    Label(71113, 11, 70, 40),
+    bob::ColorField(71114, {11, 89, 57, 35}),
+    bob::GroupBox(2, {5, 140, 70, 80}, bob::Text(71101), bob::Justify(bob::Justification::kLeft)),
+    Button(71115, 11, 160, 56), Button(71116, 11, 190, 56),
+    bob::TabPages(71102, {80, 6, 344, 22}, bob::StringList(71102)),
+    bob::EndView());
+constexpr auto kColorSpacePane = bob::Layout(
+    bob::View(71120, kEnglish, {80, 29, 339, 188}, bob::State(bob::ControlState::kInvisible)),
+    bob::View(71130, kEnglish, {0, 140, 339, 48}),
+    bob::GroupBox(2, {1, 0, 337, 46}, bob::Text(71130), bob::Object(bob::ObjectType::kRectangle),
+                  bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    Button(71131, 7, 16, 79), Button(71132, 89, 16, 79), Button(71133, 171, 16, 79), Button(71134, 253, 16, 79),
+    bob::EndView(),
+    bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71101, "Repository"}, {71110, "Fill"},  {71113, "Stroke"}, {71115, "Load"},       {71116, "Save"},
@@ -51,9 +57,10 @@ const GStringTableEntry kTexts[] = {
 const GStringTableEntry kTabLabels[] = {{71102, "Fill Color"}, {71103, "Stroke Color"}};
 }  // namespace
 
+
 void RegisterColorPageLayouts() {
-  RegisterDefinition(kColorPage, nullptr);
-  RegisterDefinition(kColorSpacePane, nullptr);
+  bob::RegisterLayout(kColorPage, nullptr);
+  bob::RegisterLayout(kColorSpacePane, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kTabLabels);
   RegisterColorSpacePageLayouts();

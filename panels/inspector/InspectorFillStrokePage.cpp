@@ -28,37 +28,37 @@ constexpr int32_t kMostDashes = 8;
 // The painting operator's bits of a sub-path.
 constexpr int32_t kStrokeBit = 1, kNonZeroBit = 2, kEvenOddBit = 4;
 
-using namespace ui_layout;
 constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
-  return Caption(id, {x, y, w, 16}, Text(text), Style(TextStyle::kCaptionLeft));
+  return bob::Caption(id, {x, y, w, 16}, bob::Text(text), bob::Style(bob::TextStyle::kCaptionLeft));
 }
 constexpr auto Icon(int32_t id, int32_t x, int32_t y, int32_t image) {
-  return IconButton(id, {x, y, 24, 24}, NormalImage(image), Attributes(kDrawBox));
+  return bob::IconButton(id, {x, y, 24, 24}, bob::NormalImage(image), bob::Attributes(bob::kDrawBox));
 }
-constexpr auto Radio(int32_t id, int32_t x, int32_t y) { return RadioButton(id, {x, y, 18, 18}); }
+constexpr auto Radio(int32_t id, int32_t x, int32_t y) { return bob::RadioButton(id, {x, y, 18, 18}); }
 constexpr auto NumberField(int32_t id, int32_t x, int32_t y, int32_t w) {
-  return Field(id, {x, y, w, 20}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kPositiveNumber));
+  return bob::Field(id, {x, y, w, 20}, bob::Style(bob::TextStyle::kFieldRight),
+                    bob::Filter(bob::KeyFilter::kPositiveNumber));
 }
-constexpr auto kLayout = Layout(
-    View(71300, kEnglish, {5, 50, 430, 225}, State(ControlState::kInvisible)),
+constexpr auto kLayout = bob::Layout(
+    bob::View(71300, kEnglish, {5, 50, 430, 225}, bob::State(bob::ControlState::kInvisible)),
     Label(71302, 10, 8, 45, 71302), Radio(71303, 55, 6), Label(71304, 75, 8, 30, 71304),
     Radio(71305, 110, 6), Label(71306, 130, 8, 30, 71306),
     Label(71312, 215, 8, 50, 71312), Radio(71313, 265, 6), Label(71314, 285, 8, 30, 71304),
     Radio(71315, 320, 6), Label(71316, 340, 8, 30, 71306),
-    View(71320, kEnglish, {5, 30, 200, 190}, State(ControlState::kInvisible)),
-    ColorField(71326, {5, 5, 60, 35}),
+    bob::View(71320, kEnglish, {5, 30, 200, 190}, bob::State(bob::ControlState::kInvisible)),
+    bob::ColorField(71326, {5, 5, 60, 35}),
     Label(71327, 72, 15, 120, 0),
     Label(71321, 5, 52, 30, 71321), Icon(71322, 40, 48, 7304),
     Label(71323, 75, 52, 40, 71323), Icon(71324, 118, 48, 7305),
-    EndView(),
-    View(71340, kEnglish, {210, 28, 215, 196}, State(ControlState::kInvisible)),
-    ColorField(71342, {5, 3, 50, 28}),
+    bob::EndView(),
+    bob::View(71340, kEnglish, {210, 28, 215, 196}, bob::State(bob::ControlState::kInvisible)),
+    bob::ColorField(71342, {5, 3, 50, 28}),
     Label(71343, 60, 10, 150, 0),
     Label(71350, 5, 40, 35, 71350), Icon(71344, 45, 36, 7306), Icon(71345, 72, 36, 7307), Icon(71346, 99, 36, 7308),
     Label(71351, 5, 64, 35, 71351), Icon(71347, 45, 60, 7309), Icon(71348, 72, 60, 7310), Icon(71349, 99, 60, 7311),
     Label(71352, 5, 88, 45, 71352),
     // The weight takes a sign: a negative weight is applied as 0.
-    SpinField(71353, {50, 85, 55, 20}, Style(TextStyle::kFieldRight), SpinParams(3, 0, 100)),
+    bob::SpinField(71353, {50, 85, 55, 20}, bob::Style(bob::TextStyle::kFieldRight), bob::SpinParams(3, 0, 100)),
     Label(71354, 108, 88, 22, 0),
     Label(71359, 130, 88, 52, 71359), NumberField(71360, 183, 85, 30),
     Label(71358, 5, 114, 85, 71358), Label(71361, 90, 114, 22, 0), Icon(71362, 115, 110, 7314),
@@ -68,8 +68,8 @@ constexpr auto kLayout = Layout(
     Label(71375, 5, 162, 25, 71375), NumberField(71365, 30, 160, 30), NumberField(71367, 62, 160, 30),
     NumberField(71369, 94, 160, 30), NumberField(71371, 126, 160, 30),
     Label(71373, 165, 138, 45, 71373), NumberField(71372, 165, 160, 40),
-    EndView(),
-    EndView());
+    bob::EndView(),
+    bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71302, "Fill:"},  {71304, "On"},    {71306, "Off"},   {71312, "Stroke:"},     {71321, "Fill"},
@@ -84,7 +84,7 @@ double Clamped(double value, double low) { return std::isnan(value) ? low : std:
 
 
 void RegisterFillStrokePageLayout() {
-  RegisterLayout(kLayout, nullptr);
+  bob::RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }
 

@@ -18,6 +18,7 @@
 #include "session/XADocSession.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -26,35 +27,37 @@ constexpr int32_t kTypeTexts = 79020, kEmbeddingTexts = 79030, kDoubleByteText =
 // Alignment codes of a paragraph, by popup item.
 constexpr int32_t kAlignments[] = {1, 2, 4, 8};
 
-#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
-#define VALUE(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 16, 3, 1, 4060, 0
-#define BOX(id, x, y, w, h, text) kClassGroupBox, id, 30, 4, x, y, w, h, 2, 1, text, 26, 1, 1, 0
-#define SPIN(id, x, y, d, start, step) kClassSpinValue, id, 30, 4, x, y, 60, 20, 3, 1, 4020, 5, 1, 5, 39, 3, d, start, step, 0
-#define BUTTON(id, x, y, w) kClassTextButton, id, 30, 4, x, y, w, 23, 2, 1, id, 0
-constexpr int32_t kLayout[] = {
-    kClassView, 71400, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    BOX(71401, 5, 3, 420, 64, 71401),
-    LABEL(71402, 15, 22, 40, 71402), VALUE(71403, 60, 22, 250),
-    LABEL(71404, 15, 44, 40, 71404), SPIN(71405, 60, 41, 2, 0, 100), LABEL(71406, 125, 44, 20, 71406),
-    BUTTON(71407, 320, 38, 95),
-    BOX(71410, 5, 70, 205, 72, 71410),
-    VALUE(71412, 15, 88, 185), VALUE(71414, 15, 105, 185), VALUE(71415, 15, 122, 185),
-    BOX(71420, 215, 70, 210, 72, 71420),
-    LABEL(71421, 225, 90, 60, 71421), SPIN(71422, 290, 87, 3, 0, 50), LABEL(71423, 355, 90, 25, 71423),
-    LABEL(71424, 225, 114, 60, 71424), SPIN(71425, 290, 111, 3, 0, 50), LABEL(71426, 355, 114, 25, 71423),
-    kClassView, 71440, kEnglish, 30, 4, 5, 147, 420, 72, 34, 1, 2, 1,
-    BOX(71430, 0, 0, 420, 66, 71430), BUTTON(71431, 10, 28, 150), BUTTON(71432, 170, 28, 150),
-    0,
-    kClassView, 71450, kEnglish, 30, 4, 5, 147, 420, 72, 34, 1, 2, 1,
-    BOX(71460, 0, 0, 420, 66, 71460), LABEL(71461, 10, 32, 70, 71461),
-    kClassPopupMenu, 71462, 30, 4, 85, 28, 150, 22, 7, 1, 71462, 0,
-    0,
-    0};
-#undef LABEL
-#undef VALUE
-#undef BOX
-#undef SPIN
-#undef BUTTON
+constexpr auto kLayout =
+    bob::Layout(bob::View(71400, kEnglish, {5, 50, 430, 225}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(71401, {5, 3, 420, 64}, bob::Text(71401), bob::Justify(bob::Justification::kLeft)),
+                bob::Caption(71402, {15, 22, 40, 16}, bob::Text(71402), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71403, {60, 22, 250, 16}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71404, {15, 44, 40, 16}, bob::Text(71404), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::SpinField(71405, {60, 41, 60, 20}, bob::Style(bob::TextStyle::kFieldRight),
+                               bob::Filter(bob::KeyFilter::kNumber), bob::SpinParams(2, 0, 100)),
+                bob::Caption(71406, {125, 44, 20, 16}, bob::Text(71406), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::TextButton(71407, {320, 38, 95, 23}, bob::Text(71407)),
+                bob::GroupBox(71410, {5, 70, 205, 72}, bob::Text(71410), bob::Justify(bob::Justification::kLeft)),
+                bob::Caption(71412, {15, 88, 185, 16}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71414, {15, 105, 185, 16}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71415, {15, 122, 185, 16}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::GroupBox(71420, {215, 70, 210, 72}, bob::Text(71420), bob::Justify(bob::Justification::kLeft)),
+                bob::Caption(71421, {225, 90, 60, 16}, bob::Text(71421), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::SpinField(71422, {290, 87, 60, 20}, bob::Style(bob::TextStyle::kFieldRight),
+                               bob::Filter(bob::KeyFilter::kNumber), bob::SpinParams(3, 0, 50)),
+                bob::Caption(71423, {355, 90, 25, 16}, bob::Text(71423), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71424, {225, 114, 60, 16}, bob::Text(71424), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::SpinField(71425, {290, 111, 60, 20}, bob::Style(bob::TextStyle::kFieldRight),
+                               bob::Filter(bob::KeyFilter::kNumber), bob::SpinParams(3, 0, 50)),
+                bob::Caption(71426, {355, 114, 25, 16}, bob::Text(71423), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::View(71440, kEnglish, {5, 147, 420, 72}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(71430, {0, 0, 420, 66}, bob::Text(71430), bob::Justify(bob::Justification::kLeft)),
+                bob::TextButton(71431, {10, 28, 150, 23}, bob::Text(71431)),
+                bob::TextButton(71432, {170, 28, 150, 23}, bob::Text(71432)), bob::EndView(),
+                bob::View(71450, kEnglish, {5, 147, 420, 72}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(71460, {0, 0, 420, 66}, bob::Text(71460), bob::Justify(bob::Justification::kLeft)),
+                bob::Caption(71461, {10, 32, 70, 16}, bob::Text(71461), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::PopupMenu(71462, {85, 28, 150, 22}, bob::StringList(71462)), bob::EndView(), bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71401, "Font"},      {71402, "Name"},           {71403, "Double byte Font"},     {71404, "Size"},
@@ -70,8 +73,9 @@ double PointSize(const XATextRun& run) { return GetRunPointSize(run.GetHostText(
 GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
 }  // namespace
 
+
 void RegisterFontPageLayout() {
-  RegisterDefinition(kLayout, nullptr);
+  bob::RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kAlignmentItems);
 }

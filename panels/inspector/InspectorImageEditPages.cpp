@@ -27,6 +27,7 @@
 #include "session/XASelection.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -37,69 +38,92 @@ constexpr int32_t kRemapTypeCode = 2055;
 // separator.
 constexpr int32_t kFirstKeptItem = 5;
 
-#define CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
-#define BUTTON(id, x, y, w, text) kClassTextButton, id, 30, 4, x, y, w, 22, 2, 1, text, 0
+constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
+  return bob::Caption(id, {x, y, w, 16}, bob::Text(text), bob::Style(bob::TextStyle::kCaptionLeft));
+}
+constexpr auto Button(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
+  return bob::TextButton(id, {x, y, w, 22}, bob::Text(text));
+}
 // A popup whose items are the texts after `before`, up to the first id
 // without one (the texts of the actions the pages run).
-#define POPUP(id, x, y, w, before) kClassPopupMenu, id, 30, 4, x, y, w, 22, 18, 1, before, 0
-constexpr int32_t kResamplePage[] = {
-    kClassView, 79500, kEnglish, 30, 4, 0, 27, 430, 198, 34, 1, 2, 1,
-    kClassGroupBox, 79501, 30, 4, 5, 0, 420, 196, 24, 1, 1, 25, 1, 1, 0,
-    POPUP(79502, 15, 15, 200, 82099),
-    kClassEditField, 79503, 30, 4, 225, 15, 60, 22, 3, 1, 4020, 5, 1, 4, 0,
-    CAPTION(79504, 290, 18, 40, 82013),
-    kClassCheckBox, 79509, 30, 4, 15, 50, 18, 18, 0,
-    CAPTION(79505, 38, 51, 180, 82016),
-    kClassEditField, 79506, 30, 4, 225, 48, 60, 22, 3, 1, 4020, 5, 1, 4, 0,
-    CAPTION(79507, 290, 51, 40, 82013),
-    BUTTON(79508, 330, 165, 80, kApplyText),
-    0};
-constexpr int32_t kRemapPage[] = {
-    kClassView, 79600, kEnglish, 30, 4, 0, 27, 430, 198, 34, 1, 2, 1,
-    kClassGroupBox, 79601, 30, 4, 5, 0, 420, 196, 2, 1, 79601, 24, 1, 1, 25, 1, 1, 0,
-    kClassTabListBox, 79602, 30, 4, 15, 18, 220, 140, 40, 1, 3, 41, 2, 0, 3, 41, 2, 1, 160, 41, 2, 2, 180, 0,
-    kClassView, 79611, kEnglish, 30, 4, 245, 14, 170, 100, 1,
-    kClassGroupBox, 79606, 30, 4, 0, 0, 170, 100, 2, 1, 79606, 24, 1, 1, 25, 1, 1, 0,
-    kClassPopupMenu, 79607, 30, 4, 10, 18, 150, 22, 0,
-    BUTTON(79608, 10, 46, 150, 79608),
-    BUTTON(79609, 10, 72, 150, 79609),
-    0,
-    BUTTON(79604, 15, 165, 80, 79604),
-    BUTTON(79605, 100, 165, 80, 79605),
-    BUTTON(79610, 330, 165, 80, kApplyText),
-    0};
-#define GROUP(view, method, noJpeg, quality, depth, state)                            \
-  kClassView, view, kEnglish, 30, 4, 10, 18, 390, 56, state 1,                       \
-      CAPTION(472263, 0, 3, 90, 472263), POPUP(method, 95, 0, 140, 472244),           \
-      kClassPopupMenu, noJpeg, 30, 4, 95, 0, 140, 22, 18, 1, 472245, 34, 1, 2, 0,     \
-      CAPTION(472264, 0, 31, 90, 472264), POPUP(quality, 95, 28, 140, 472269),        \
-      kClassPopupMenu, depth, 30, 4, 95, 28, 140, 22, 18, 1, 472275, 34, 1, 2, 0, 0
-#define SHOWN
-#define HIDDEN 34, 1, 2,
-constexpr int32_t kCompressPage[] = {
-    kClassView, 79800, kEnglish, 30, 4, 0, 27, 430, 198, 34, 1, 2, 1,
-    kClassGroupBox, 79801, 30, 4, 5, 0, 420, 196, 24, 1, 1, 25, 1, 1, 0,
-    CAPTION(79802, 15, 8, 150, 71527),
-    kClassCaption, 79803, 30, 4, 170, 8, 245, 16, 3, 1, 4060, 0,
-    CAPTION(79804, 15, 26, 150, 71525),
-    kClassCaption, 79805, 30, 4, 170, 26, 245, 16, 3, 1, 4060, 0,
-    kClassView, 79806, kEnglish, 30, 4, 5, 48, 420, 146, 1,
-    kClassGroupBox, 79807, 30, 4, 0, 0, 420, 146, 24, 1, 1, 25, 1, 1, 0,
-    GROUP(79810, 79812, 79813, 79814, 79815, SHOWN),
-    GROUP(79820, 79822, 79823, 79824, 79825, HIDDEN),
-    kClassView, 79830, kEnglish, 30, 4, 10, 18, 390, 56, 34, 1, 2, 1,
-    CAPTION(472263, 0, 3, 90, 472263), POPUP(79832, 95, 0, 140, 472249),
-    0,
-    CAPTION(472244, 10, 88, 90, 472244), POPUP(79808, 105, 85, 140, 472264),
-    BUTTON(79809, 325, 115, 80, kApplyText),
-    0,
-    0};
-#undef GROUP
-#undef SHOWN
-#undef HIDDEN
-#undef CAPTION
-#undef BUTTON
-#undef POPUP
+constexpr auto ActionPopup(int32_t id, int32_t x, int32_t y, int32_t w, int32_t before) {
+  return bob::PopupMenu(id, {x, y, w, 22}, bob::MinValue(before));
+}
+constexpr auto HiddenPopup(int32_t id, int32_t x, int32_t y, int32_t before) {
+  return bob::PopupMenu(id, {x, y, 140, 22}, bob::MinValue(before), bob::State(bob::ControlState::kInvisible));
+}
+constexpr auto PageView(int32_t id) {
+  return bob::View(id, kEnglish, {0, 27, 430, 198}, bob::State(bob::ControlState::kInvisible));
+}
+constexpr auto Frame(int32_t id, bob::Frame f) {
+  return bob::GroupBox(id, f, bob::Object(bob::ObjectType::kRectangle), bob::Depth(bob::DepthFeel::kSunkenBorder));
+}
+constexpr auto TitledFrame(int32_t id, bob::Frame f) {
+  return bob::GroupBox(id, f, bob::Text(id), bob::Object(bob::ObjectType::kRectangle),
+                       bob::Depth(bob::DepthFeel::kSunkenBorder));
+}
+// A whole number of pixels per inch.
+constexpr auto ResolutionField(int32_t id, int32_t y) {
+  return bob::Field(id, {225, y, 60, 22}, bob::Style(bob::TextStyle::kFieldRight),
+                    bob::Filter(bob::KeyFilter::kPositiveInteger));
+}
+constexpr auto kResamplePage = bob::Layout(
+    PageView(79500),
+    Frame(79501, {5, 0, 420, 196}),
+    ActionPopup(79502, 15, 15, 200, 82099),
+    ResolutionField(79503, 15),
+    Label(79504, 290, 18, 40, 82013),
+    bob::CheckBox(79509, {15, 50, 18, 18}),
+    Label(79505, 38, 51, 180, 82016),
+    ResolutionField(79506, 48),
+    Label(79507, 290, 51, 40, 82013),
+    Button(79508, 330, 165, 80, kApplyText),
+    bob::EndView());
+constexpr auto kRemapPage = bob::Layout(
+    PageView(79600),
+    TitledFrame(79601, {5, 0, 420, 196}),
+    bob::TabListBox(79602, {15, 18, 220, 140}, bob::Columns(3), bob::ColumnAt(0, 3), bob::ColumnAt(1, 160),
+                    bob::ColumnAt(2, 180)),
+    bob::View(79611, kEnglish, {245, 14, 170, 100}),
+    TitledFrame(79606, {0, 0, 170, 100}),
+    bob::PopupMenu(79607, {10, 18, 150, 22}),
+    Button(79608, 10, 46, 150, 79608),
+    Button(79609, 10, 72, 150, 79609),
+    bob::EndView(),
+    Button(79604, 15, 165, 80, 79604),
+    Button(79605, 100, 165, 80, 79605),
+    Button(79610, 330, 165, 80, kApplyText),
+    bob::EndView());
+// The settings of one compression: its method, the choice without JPEG,
+// the quality and the colour depth; the last two popups start hidden.
+constexpr auto MethodSettings(int32_t method, int32_t noJpeg, int32_t quality, int32_t depth) {
+  return bob::Layout(Label(472263, 0, 3, 90, 472263), ActionPopup(method, 95, 0, 140, 472244),
+                     HiddenPopup(noJpeg, 95, 0, 472245), Label(472264, 0, 31, 90, 472264),
+                     ActionPopup(quality, 95, 28, 140, 472269), HiddenPopup(depth, 95, 28, 472275), bob::EndView());
+}
+constexpr bob::Frame kMethodFrame{10, 18, 390, 56};
+constexpr auto ResultCaption(int32_t id, int32_t y) {
+  return bob::Caption(id, {170, y, 245, 16}, bob::Style(bob::TextStyle::kCaptionLeftBold));
+}
+constexpr auto kCompressPage = bob::Layout(
+    PageView(79800),
+    Frame(79801, {5, 0, 420, 196}),
+    Label(79802, 15, 8, 150, 71527),
+    ResultCaption(79803, 8),
+    Label(79804, 15, 26, 150, 71525),
+    ResultCaption(79805, 26),
+    bob::View(79806, kEnglish, {5, 48, 420, 146}),
+    Frame(79807, {0, 0, 420, 146}),
+    bob::View(79810, kEnglish, kMethodFrame), MethodSettings(79812, 79813, 79814, 79815),
+    bob::View(79820, kEnglish, kMethodFrame, bob::State(bob::ControlState::kInvisible)),
+    MethodSettings(79822, 79823, 79824, 79825),
+    bob::View(79830, kEnglish, kMethodFrame, bob::State(bob::ControlState::kInvisible)),
+    Label(472263, 0, 3, 90, 472263), ActionPopup(79832, 95, 0, 140, 472249),
+    bob::EndView(),
+    Label(472244, 10, 88, 90, 472244), ActionPopup(79808, 105, 85, 140, 472264),
+    Button(79809, 325, 115, 80, kApplyText),
+    bob::EndView(),
+    bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {79601, "Remap Spot Colors"}, {79602, "\t\tKeep"}, {79603, "\t\xBB\t"}, {79604, "Keep"},
@@ -135,10 +159,11 @@ bool IsProcessOrSpot(int32_t family) {
 
 }  // namespace
 
+
 void RegisterImageEditPageLayouts() {
-  RegisterDefinition(kResamplePage, nullptr);
-  RegisterDefinition(kRemapPage, nullptr);
-  RegisterDefinition(kCompressPage, nullptr);
+  bob::RegisterLayout(kResamplePage, nullptr);
+  bob::RegisterLayout(kRemapPage, nullptr);
+  bob::RegisterLayout(kCompressPage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }
 

@@ -16,6 +16,7 @@
 #include "plugin/services/CurrentTool.h"
 #include "session/XASelection.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -25,39 +26,51 @@ constexpr int32_t kFamilyNames = 71070, kPairText = 71503, kPercentText = 71526,
                   kYesText = 15, kNoText = 16, kSpotNameText = 70581, kProfileNameText = 70582,
                   kAlternateText = 70585;
 
-#define LABEL(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
-#define VALUE(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 16, 3, 1, 4060, 0
-#define ROW(label, value, y) LABEL(label, 15, y, 150, label), VALUE(value, 170, y, 245)
-constexpr int32_t kImagePane[] = {
-    kClassView, 79400, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    kClassTabPages, 79402, 30, 4, 5, 3, 420, 22, 7, 1, 79402, 0,
-    0};
-constexpr int32_t kAttributesPage[] = {
-    kClassView, 71500, kEnglish, 30, 4, 0, 27, 430, 198, 34, 1, 2, 1,
-    kClassGroupBox, 71501, 30, 4, 5, 0, 420, 196, 24, 1, 1, 25, 1, 1, 0,
-    ROW(71502, 71503, 6), ROW(71507, 71508, 23), ROW(71527, 71528, 40), ROW(71525, 71526, 57),
-    ROW(71512, 71513, 74), ROW(71514, 71515, 91), ROW(71516, 71517, 108), ROW(71518, 71519, 125),
-    ROW(71520, 71521, 142),
-    kClassView, 71569, kEnglish, 30, 4, 10, 160, 410, 34, 34, 1, 2, 1,
-    LABEL(71570, 5, 0, 60, 71280), VALUE(71571, 70, 0, 80), VALUE(71572, 155, 0, 80), VALUE(71573, 240, 0, 80),
-    LABEL(71574, 5, 17, 60, 71284), VALUE(71575, 70, 17, 80), VALUE(71576, 155, 17, 80), VALUE(71577, 240, 17, 80),
-    0,
-    VALUE(71581, 15, 160, 280), VALUE(71585, 15, 177, 400),
-    kClassView, 71530, kEnglish, 30, 4, 10, 177, 410, 17, 34, 1, 2, 1,
-    LABEL(71532, 5, 0, 18, 71212), VALUE(71533, 25, 0, 40), LABEL(71534, 67, 0, 15, 71144),
-    LABEL(71536, 95, 0, 18, 71214), VALUE(71535, 115, 0, 40), LABEL(71538, 157, 0, 15, 71144),
-    LABEL(71540, 185, 0, 18, 71216), VALUE(71537, 205, 0, 40), LABEL(71542, 247, 0, 15, 71144),
-    LABEL(71544, 275, 0, 18, 71218), VALUE(71539, 295, 0, 40), LABEL(71546, 337, 0, 15, 71144),
-    0,
-    kClassView, 71590, kEnglish, 30, 4, 300, 158, 120, 20, 34, 1, 2, 1,
-    kClassIconButton, 71594, 30, 4, 0, 0, 18, 18, 8, 1, 4107, 6, 1, 8, 0,
-    kClassIconButton, 71595, 30, 4, 20, 0, 18, 18, 8, 1, 4108, 6, 1, 8, 0,
-    VALUE(71591, 42, 1, 22), LABEL(71592, 66, 1, 18, 71592), VALUE(71593, 86, 1, 30),
-    0,
-    0};
-#undef LABEL
-#undef VALUE
-#undef ROW
+constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
+  return bob::Caption(id, {x, y, w, 16}, bob::Text(text), bob::Style(bob::TextStyle::kCaptionLeft));
+}
+constexpr auto ValueCaption(int32_t id, int32_t x, int32_t y, int32_t w) {
+  return bob::Caption(id, {x, y, w, 16}, bob::Style(bob::TextStyle::kCaptionLeftBold));
+}
+// A label showing its own text and the value beside it.
+constexpr auto Row(int32_t label, int32_t value, int32_t y) {
+  return bob::Layout(Label(label, 15, y, 150, label), ValueCaption(value, 170, y, 245));
+}
+constexpr auto HiddenView(int32_t id, bob::Frame f) {
+  return bob::View(id, kEnglish, f, bob::State(bob::ControlState::kInvisible));
+}
+constexpr auto Icon(int32_t id, int32_t x, int32_t image) {
+  return bob::IconButton(id, {x, 0, 18, 18}, bob::NormalImage(image), bob::Attributes(bob::kDrawBox));
+}
+constexpr auto kImagePane = bob::Layout(
+    HiddenView(79400, {5, 50, 430, 225}),
+    bob::TabPages(79402, {5, 3, 420, 22}, bob::StringList(79402)),
+    bob::EndView());
+constexpr auto kAttributesPage = bob::Layout(
+    HiddenView(71500, {0, 27, 430, 198}),
+    bob::GroupBox(71501, {5, 0, 420, 196}, bob::Object(bob::ObjectType::kRectangle),
+                  bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    Row(71502, 71503, 6), Row(71507, 71508, 23), Row(71527, 71528, 40), Row(71525, 71526, 57),
+    Row(71512, 71513, 74), Row(71514, 71515, 91), Row(71516, 71517, 108), Row(71518, 71519, 125),
+    Row(71520, 71521, 142),
+    HiddenView(71569, {10, 160, 410, 34}),
+    Label(71570, 5, 0, 60, 71280), ValueCaption(71571, 70, 0, 80), ValueCaption(71572, 155, 0, 80),
+    ValueCaption(71573, 240, 0, 80),
+    Label(71574, 5, 17, 60, 71284), ValueCaption(71575, 70, 17, 80), ValueCaption(71576, 155, 17, 80),
+    ValueCaption(71577, 240, 17, 80),
+    bob::EndView(),
+    ValueCaption(71581, 15, 160, 280), ValueCaption(71585, 15, 177, 400),
+    HiddenView(71530, {10, 177, 410, 17}),
+    Label(71532, 5, 0, 18, 71212), ValueCaption(71533, 25, 0, 40), Label(71534, 67, 0, 15, 71144),
+    Label(71536, 95, 0, 18, 71214), ValueCaption(71535, 115, 0, 40), Label(71538, 157, 0, 15, 71144),
+    Label(71540, 185, 0, 18, 71216), ValueCaption(71537, 205, 0, 40), Label(71542, 247, 0, 15, 71144),
+    Label(71544, 275, 0, 18, 71218), ValueCaption(71539, 295, 0, 40), Label(71546, 337, 0, 15, 71144),
+    bob::EndView(),
+    HiddenView(71590, {300, 158, 120, 20}),
+    Icon(71594, 0, 4107), Icon(71595, 20, 4108),
+    ValueCaption(71591, 42, 1, 22), Label(71592, 66, 1, 18, 71592), ValueCaption(71593, 86, 1, 30),
+    bob::EndView(),
+    bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71502, "Image Size (pixels)"}, {71503, "%1 x %2"},          {71507, "Resolution (dpi)"},
@@ -124,9 +137,10 @@ void ShowCmyk(InspectorPage& page, const double cmyk[4]) {
 }
 }  // namespace
 
+
 void RegisterImagePageLayouts() {
-  RegisterDefinition(kImagePane, nullptr);
-  RegisterDefinition(kAttributesPage, nullptr);
+  bob::RegisterLayout(kImagePane, nullptr);
+  bob::RegisterLayout(kAttributesPage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kTabLabels);
   RegisterImageEditPageLayouts();

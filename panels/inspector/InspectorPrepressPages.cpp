@@ -20,6 +20,7 @@
 #include "session/XASelection.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -39,52 +40,61 @@ constexpr int32_t kChangeOpiCode = 2061, kRemoveOpiCode = 2075;
 // Duplicate texts.
 constexpr int32_t kVarnishOnText = 79713, kVarnishOffText = 79714, kNewVarnishText = 79715;
 
-#define CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, text, 3, 1, 4030, 0
-#define EMPTY_CAPTION(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 15, 0
-#define VALUE(id, x, y, w, style) kClassCaption, id, 30, 4, x, y, w, 15, 3, 1, style, 0
-#define BUTTON(id, x, y, w, h, text) kClassTextButton, id, 30, 4, x, y, w, h, 2, 1, text, 0
-#define PAGE(id, box) \
-  kClassView, id, kEnglish, 30, 4, 8, 29, 414, 188, 34, 1, 2, 1, \
-  kClassGroupBox, box, 30, 4, 5, 5, 404, 178, 24, 1, 1, 25, 1, 1, 0
-#define HALFTONE_ROW(label, value, y) EMPTY_CAPTION(label, 150, y, 110), VALUE(value, 265, y, 140, 4060)
-constexpr int32_t kHalftonePage[] = {
-    PAGE(71670, 71671),
-    kClassListBox, 71672, 30, 4, 12, 15, 130, 160, 0,
-    HALFTONE_ROW(71673, 71681, 15), HALFTONE_ROW(71674, 71682, 36), HALFTONE_ROW(71675, 71683, 57),
-    HALFTONE_ROW(71676, 71684, 78), HALFTONE_ROW(71677, 71685, 99), HALFTONE_ROW(71678, 71686, 120),
-    HALFTONE_ROW(71679, 71687, 141),
-    0};
-#define OPI_ROW(label, value, y) EMPTY_CAPTION(label, 12, y, 100), VALUE(value, 100, y, 300, 4030)
-constexpr int32_t kOpiPage[] = {
-    PAGE(71630, 71631),
-    EMPTY_CAPTION(71632, 12, 15, 145), VALUE(71640, 100, 15, 300, 4030),
-    EMPTY_CAPTION(71633, 12, 33, 100),
-    kClassEditField, 71641, 30, 4, 100, 32, 220, 17, 3, 1, 4030, 6, 1, 1024, 0,
-    BUTTON(71649, 330, 32, 70, 17, 71643),
-    OPI_ROW(71634, 71642, 51), OPI_ROW(71635, 71643, 69), OPI_ROW(71636, 71644, 87), OPI_ROW(71637, 71645, 105),
-    OPI_ROW(71638, 71646, 123), OPI_ROW(71639, 71647, 141),
-    BUTTON(71659, 12, 156, 170, 22, 71647),
-    BUTTON(71648, 260, 156, 142, 22, 71648),
-    0};
-constexpr int32_t kDuplicatePage[] = {
-    PAGE(79700, 79701),
-    CAPTION(79702, 15, 12, 150, 79702), CAPTION(79703, 210, 12, 80, 79703),
-    kClassTabListBox, 79704, 30, 4, 12, 30, 280, 148, 40, 1, 2, 41, 2, 0, 3, 41, 2, 1, 198, 0,
-    kClassGroupBox, 79705, 30, 4, 300, 12, 104, 90, 2, 1, 79705, 24, 1, 1, 25, 1, 1, 0,
-    CAPTION(79706, 306, 30, 90, 79706),
-    kClassEditField, 79707, 30, 4, 306, 46, 92, 20, 6, 1, 0x400, 0,
-    kClassCheckBox, 79708, 30, 4, 306, 74, 18, 18, 0,
-    CAPTION(79709, 326, 75, 72, 79709),
-    BUTTON(79710, 300, 108, 104, 22, 79710), BUTTON(79711, 300, 134, 104, 22, 79711),
-    BUTTON(79712, 300, 160, 104, 22, 79610),
-    0};
-#undef CAPTION
-#undef EMPTY_CAPTION
-#undef VALUE
-#undef BUTTON
-#undef PAGE
-#undef HALFTONE_ROW
-#undef OPI_ROW
+constexpr auto kHalftonePage =
+    bob::Layout(bob::View(71670, kEnglish, {8, 29, 414, 188}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(71671, {5, 5, 404, 178}, bob::Object(bob::ObjectType::kRectangle),
+                              bob::Depth(bob::DepthFeel::kSunkenBorder)),
+                bob::ListBox(71672, {12, 15, 130, 160}), bob::Caption(71673, {150, 15, 110, 15}),
+                bob::Caption(71681, {265, 15, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71674, {150, 36, 110, 15}),
+                bob::Caption(71682, {265, 36, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71675, {150, 57, 110, 15}),
+                bob::Caption(71683, {265, 57, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71676, {150, 78, 110, 15}),
+                bob::Caption(71684, {265, 78, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71677, {150, 99, 110, 15}),
+                bob::Caption(71685, {265, 99, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71678, {150, 120, 110, 15}),
+                bob::Caption(71686, {265, 120, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)),
+                bob::Caption(71679, {150, 141, 110, 15}),
+                bob::Caption(71687, {265, 141, 140, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold)), bob::EndView());
+constexpr auto kOpiPage =
+    bob::Layout(bob::View(71630, kEnglish, {8, 29, 414, 188}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(71631, {5, 5, 404, 178}, bob::Object(bob::ObjectType::kRectangle),
+                              bob::Depth(bob::DepthFeel::kSunkenBorder)),
+                bob::Caption(71632, {12, 15, 145, 15}),
+                bob::Caption(71640, {100, 15, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71633, {12, 33, 100, 15}),
+                bob::Field(71641, {100, 32, 220, 17}, bob::Style(bob::TextStyle::kCaptionLeft), bob::Attributes(1024)),
+                bob::TextButton(71649, {330, 32, 70, 17}, bob::Text(71643)), bob::Caption(71634, {12, 51, 100, 15}),
+                bob::Caption(71642, {100, 51, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71635, {12, 69, 100, 15}),
+                bob::Caption(71643, {100, 69, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71636, {12, 87, 100, 15}),
+                bob::Caption(71644, {100, 87, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71637, {12, 105, 100, 15}),
+                bob::Caption(71645, {100, 105, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71638, {12, 123, 100, 15}),
+                bob::Caption(71646, {100, 123, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(71639, {12, 141, 100, 15}),
+                bob::Caption(71647, {100, 141, 300, 15}, bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::TextButton(71659, {12, 156, 170, 22}, bob::Text(71647)),
+                bob::TextButton(71648, {260, 156, 142, 22}, bob::Text(71648)), bob::EndView());
+constexpr auto kDuplicatePage =
+    bob::Layout(bob::View(79700, kEnglish, {8, 29, 414, 188}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(79701, {5, 5, 404, 178}, bob::Object(bob::ObjectType::kRectangle),
+                              bob::Depth(bob::DepthFeel::kSunkenBorder)),
+                bob::Caption(79702, {15, 12, 150, 15}, bob::Text(79702), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Caption(79703, {210, 12, 80, 15}, bob::Text(79703), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::TabListBox(79704, {12, 30, 280, 148}, bob::Columns(2), bob::ColumnAt(0, 3), bob::ColumnAt(1, 198)),
+                bob::GroupBox(79705, {300, 12, 104, 90}, bob::Text(79705), bob::Object(bob::ObjectType::kRectangle),
+                              bob::Depth(bob::DepthFeel::kSunkenBorder)),
+                bob::Caption(79706, {306, 30, 90, 15}, bob::Text(79706), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::Field(79707, {306, 46, 92, 20}, bob::Attributes(0x400)), bob::CheckBox(79708, {306, 74, 18, 18}),
+                bob::Caption(79709, {326, 75, 72, 15}, bob::Text(79709), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::TextButton(79710, {300, 108, 104, 22}, bob::Text(79710)),
+                bob::TextButton(79711, {300, 134, 104, 22}, bob::Text(79711)),
+                bob::TextButton(79712, {300, 160, 104, 22}, bob::Text(79610)), bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71570, "On"}, {71571, "Off"},
@@ -109,10 +119,11 @@ const GStringTableEntry kTexts[] = {
 GText Text(int32_t id) { return GetLocalizedText(static_cast<uint32_t>(id)); }
 }  // namespace
 
+
 void RegisterPrepressPageLayouts() {
-  RegisterDefinition(kHalftonePage, nullptr);
-  RegisterDefinition(kOpiPage, nullptr);
-  RegisterDefinition(kDuplicatePage, nullptr);
+  bob::RegisterLayout(kHalftonePage, nullptr);
+  bob::RegisterLayout(kOpiPage, nullptr);
+  bob::RegisterLayout(kDuplicatePage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }
 

@@ -15,6 +15,7 @@
 #include "session/XASelection.h"
 #include "ui/toolkit/TextButton.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -28,43 +29,51 @@ constexpr int32_t kNamedHalftone = 12;
 // A bitmap resource, as the button takes its pictures.
 constexpr int32_t kBitmapKind = 0x50494354;
 
-#define PAGE_VIEW(id) kClassView, id, kEnglish, 30, 4, 8, 29, 414, 188, 34, 1, 2, 1
-#define FRAME_BOX(id) kClassGroupBox, id, 30, 4, 5, 5, 404, 178, 24, 1, 1, 25, 1, 1, 0
-#define LABEL(id, x, y, w) kClassCaption, id, 30, 4, x, y, w, 15, 2, 1, id, 3, 1, 4030, 0
-#define VALUE(id, y) kClassCaption, id, 30, 4, 145, y, 240, 15, 3, 1, 4060, 0
-#define OVERPRINT_BUTTON(id, y) \
-  kClassIconButton, id, 30, 4, 81, y, 25, 35, 8, 1, 7801, 9, 1, 7802, 10, 1, 2, 6, 1, 200, 0
-constexpr int32_t kSummaryPage[] = {
-    PAGE_VIEW(71610),
-    FRAME_BOX(71611),
-    LABEL(71612, 12, 15, 60), LABEL(71613, 95, 15, 45), VALUE(71621, 15),
-    LABEL(71614, 95, 36, 70), VALUE(71622, 36),
-    LABEL(71615, 12, 57, 130), VALUE(71623, 57),
-    LABEL(71616, 12, 78, 130), VALUE(71624, 78),
-    LABEL(71617, 12, 99, 130), VALUE(71625, 99),
-    LABEL(71618, 12, 120, 130), VALUE(71626, 120),
-    LABEL(71619, 12, 141, 130), VALUE(71627, 141),
-    LABEL(71620, 12, 162, 130), VALUE(71628, 162),
-    0};
-constexpr int32_t kOverprintPage[] = {
-    PAGE_VIEW(71650),
-    FRAME_BOX(71651),
-    kClassGroupBox, 71652, 30, 4, 12, 13, 102, 162, 2, 1, 71652, 24, 1, 1, 0,
-    LABEL(71653, 21, 28, 80),
-    kClassColorField, 71654, 30, 4, 21, 47, 57, 35, 0,
-    OVERPRINT_BUTTON(71655, 47),
-    LABEL(71656, 21, 111, 80),
-    kClassColorField, 71657, 30, 4, 21, 130, 57, 35, 0,
-    OVERPRINT_BUTTON(71658, 130),
-    kClassGroupBox, 71660, 30, 4, 121, 13, 276, 76, 2, 1, 71660, 24, 1, 1, 0,
-    kClassRadioButton, 71661, 30, 4, 135, 35, 256, 16, 2, 1, 71661, 0,
-    kClassRadioButton, 71662, 30, 4, 135, 55, 256, 16, 2, 1, 71662, 0,
-    0};
-#undef PAGE_VIEW
-#undef FRAME_BOX
-#undef LABEL
-#undef VALUE
-#undef OVERPRINT_BUTTON
+constexpr auto PageView(int32_t id) {
+  return bob::View(id, kEnglish, {8, 29, 414, 188}, bob::State(bob::ControlState::kInvisible));
+}
+constexpr auto FrameBox(int32_t id) {
+  return bob::GroupBox(id, {5, 5, 404, 178}, bob::Object(bob::ObjectType::kRectangle),
+                       bob::Depth(bob::DepthFeel::kSunkenBorder));
+}
+// A label showing the text of its own id.
+constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w) {
+  return bob::Caption(id, {x, y, w, 15}, bob::Text(id), bob::Style(bob::TextStyle::kCaptionLeft));
+}
+constexpr auto ValueCaption(int32_t id, int32_t y) {
+  return bob::Caption(id, {145, y, 240, 15}, bob::Style(bob::TextStyle::kCaptionLeftBold));
+}
+// A switch drawn with the bitmaps of its two states.
+constexpr auto OverprintButton(int32_t id, int32_t y) {
+  return bob::IconButton(id, {81, y, 25, 35}, bob::NormalImage(7801), bob::PushedImage(7802),
+                         bob::Image(bob::ImageType::kBitmap), bob::Attributes(bob::kDrawBox | bob::kSetOn | bob::kSetOff));
+}
+constexpr auto kSummaryPage = bob::Layout(
+    PageView(71610),
+    FrameBox(71611),
+    Label(71612, 12, 15, 60), Label(71613, 95, 15, 45), ValueCaption(71621, 15),
+    Label(71614, 95, 36, 70), ValueCaption(71622, 36),
+    Label(71615, 12, 57, 130), ValueCaption(71623, 57),
+    Label(71616, 12, 78, 130), ValueCaption(71624, 78),
+    Label(71617, 12, 99, 130), ValueCaption(71625, 99),
+    Label(71618, 12, 120, 130), ValueCaption(71626, 120),
+    Label(71619, 12, 141, 130), ValueCaption(71627, 141),
+    Label(71620, 12, 162, 130), ValueCaption(71628, 162),
+    bob::EndView());
+constexpr auto kOverprintPage = bob::Layout(
+    PageView(71650),
+    FrameBox(71651),
+    bob::GroupBox(71652, {12, 13, 102, 162}, bob::Text(71652), bob::Object(bob::ObjectType::kRectangle)),
+    Label(71653, 21, 28, 80),
+    bob::ColorField(71654, {21, 47, 57, 35}),
+    OverprintButton(71655, 47),
+    Label(71656, 21, 111, 80),
+    bob::ColorField(71657, {21, 130, 57, 35}),
+    OverprintButton(71658, 130),
+    bob::GroupBox(71660, {121, 13, 276, 76}, bob::Text(71660), bob::Object(bob::ObjectType::kRectangle)),
+    bob::RadioButton(71661, {135, 35, 256, 16}, bob::Text(71661)),
+    bob::RadioButton(71662, {135, 55, 256, 16}, bob::Text(71662)),
+    bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71572, "-"},
@@ -129,9 +138,10 @@ GText OverprintText(int32_t overprint) {
 }
 }  // namespace
 
+
 void RegisterPrepressSummaryPageLayouts() {
-  RegisterDefinition(kSummaryPage, nullptr);
-  RegisterDefinition(kOverprintPage, nullptr);
+  bob::RegisterLayout(kSummaryPage, nullptr);
+  bob::RegisterLayout(kOverprintPage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }
 

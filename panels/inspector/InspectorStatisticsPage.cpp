@@ -14,32 +14,38 @@
 #include "session/XASelection.h"
 #include "tools/ToolHitTests.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
 constexpr int32_t kEnglish = kInspectorLanguage;
 constexpr int32_t kTitleText = 71822, kOnPageText = 71828, kInSelectionText = 71829, kNoDocumentText = 71830;
 
-#define CAPTION(id, x, y, w, h, text, style) kClassCaption, id, 30, 4, x, y, w, h, 2, 1, text, 3, 1, style, 0
-#define LABEL(id, x, y, text) kClassCaption, id, 30, 4, x, y, 80, 15, 2, 1, text, 3, 1, 4030, 0
-#define COUNT(id, x, y) CAPTION(id, x, y, 60, 15, 71824, 4061)
-#define BUTTON(id, x) kClassTextButton, id, 30, 4, x, 190, 120, 22, 2, 1, id, 0
-constexpr int32_t kLayout[] = {
-    kClassView, 71800, kEnglish, 30, 4, 5, 50, 430, 225, 34, 1, 2, 1,
-    kClassGroupBox, 71825, 30, 4, 5, 8, 420, 155, 2, 1, 71822, 24, 1, 1, 0,
-    CAPTION(71801, 145, 30, 60, 30, 71801, 4040), CAPTION(71802, 215, 30, 60, 30, 71802, 4040),
-    LABEL(71803, 60, 70, 71803), COUNT(71804, 145, 70), COUNT(71805, 215, 70), LABEL(71806, 285, 70, 71806),
-    LABEL(71807, 60, 90, 71807), COUNT(71808, 145, 90), COUNT(71809, 215, 90), LABEL(71810, 285, 90, 71810),
-    LABEL(71811, 60, 110, 71811), COUNT(71812, 145, 110), COUNT(71813, 215, 110), LABEL(71814, 285, 110, 71814),
-    LABEL(71815, 60, 130, 71825), kClassCaption, 71816, 30, 4, 145, 130, 60, 15, 3, 1, 4061, 0,
-    CAPTION(71817, 215, 130, 60, 15, 71826, 4061), LABEL(71818, 285, 130, 71827),
-    kClassGroupBox, 1, 30, 4, 5, 170, 420, 50, 2, 1, 71823, 24, 1, 1, 0,
-    BUTTON(71819, 25), BUTTON(71820, 155), BUTTON(71821, 285),
-    0};
-#undef CAPTION
-#undef LABEL
-#undef COUNT
-#undef BUTTON
+constexpr auto kLayout = bob::Layout(
+    bob::View(71800, kEnglish, {5, 50, 430, 225}, bob::State(bob::ControlState::kInvisible)),
+    bob::GroupBox(71825, {5, 8, 420, 155}, bob::Text(71822), bob::Object(bob::ObjectType::kRectangle)),
+    bob::Caption(71801, {145, 30, 60, 30}, bob::Text(71801), bob::Style(bob::TextStyle::kCaptionCentered)),
+    bob::Caption(71802, {215, 30, 60, 30}, bob::Text(71802), bob::Style(bob::TextStyle::kCaptionCentered)),
+    bob::Caption(71803, {60, 70, 80, 15}, bob::Text(71803), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71804, {145, 70, 60, 15}, bob::Text(71824), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71805, {215, 70, 60, 15}, bob::Text(71824), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71806, {285, 70, 80, 15}, bob::Text(71806), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71807, {60, 90, 80, 15}, bob::Text(71807), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71808, {145, 90, 60, 15}, bob::Text(71824), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71809, {215, 90, 60, 15}, bob::Text(71824), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71810, {285, 90, 80, 15}, bob::Text(71810), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71811, {60, 110, 80, 15}, bob::Text(71811), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71812, {145, 110, 60, 15}, bob::Text(71824), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71813, {215, 110, 60, 15}, bob::Text(71824), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71814, {285, 110, 80, 15}, bob::Text(71814), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71815, {60, 130, 80, 15}, bob::Text(71825), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(71816, {145, 130, 60, 15}, bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71817, {215, 130, 60, 15}, bob::Text(71826), bob::Style(bob::TextStyle::kCaptionCenteredBold)),
+    bob::Caption(71818, {285, 130, 80, 15}, bob::Text(71827), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::GroupBox(1, {5, 170, 420, 50}, bob::Text(71823), bob::Object(bob::ObjectType::kRectangle)),
+    bob::TextButton(71819, {25, 190, 120, 22}, bob::Text(71819)),
+    bob::TextButton(71820, {155, 190, 120, 22}, bob::Text(71820)),
+    bob::TextButton(71821, {285, 190, 120, 22}, bob::Text(71821)), bob::EndView());
 
 const GStringTableEntry kTexts[] = {
     {71801, "Total Number"}, {71802, "Maximum Length"}, {71803, "Path"},       {71806, "Anchor Points"},
@@ -63,8 +69,9 @@ XADocSession* CurrentSession() {
 int32_t Shown(int64_t count) { return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count); }
 }  // namespace
 
+
 void RegisterStatisticsPageLayout() {
-  RegisterDefinition(kLayout, nullptr);
+  bob::RegisterLayout(kLayout, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
 }
 

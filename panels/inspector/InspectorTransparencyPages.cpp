@@ -18,6 +18,7 @@
 #include "session/XASelection.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIDefinitionStore.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UIToolkit.h"
 
 namespace {
@@ -25,52 +26,59 @@ constexpr int32_t kEnglish = kInspectorLanguage;
 // Table entry t of the blend modes has the text kModeTexts + t.
 constexpr int32_t kModeTexts = 492259;
 
-#define CAPTION(id, x, y, w, text) kClassCaption, id, 30, 4, x, y, w, 16, 2, 1, text, 3, 1, 4030, 0
-#define BUTTON(id, x, y, w) kClassTextButton, id, 30, 4, x, y, w, 22, 2, 1, id, 0
-#define PAGE(id, box) \
-  kClassView, id, kEnglish, 30, 4, 0, 27, 414, 160, 34, 1, 2, 1, \
-  kClassGroupBox, box, 30, 4, 0, 0, 414, 160, 24, 1, 1, 25, 1, 1, 0
-#define ALPHA_ROW(label, slider, field, percent, y)                             \
-  CAPTION(label, 15, (y) + 3, 90, label),                                       \
-  kClassSliderButton, slider, 30, 4, 110, y, 180, 22, 8, 1, 7834, 0,            \
-  kClassEditField, field, 30, 4, 300, y, 50, 22, 3, 1, 4020, 5, 1, 6, 0,        \
-  CAPTION(percent, 355, (y) + 3, 20, 71144)
-constexpr int32_t kPane[] = {
-    kClassView, 79900, kEnglish, 30, 4, 8, 29, 414, 188, 34, 1, 2, 1,
-    kClassTabPages, 79901, 30, 4, 5, 3, 404, 22, 7, 1, 79901, 0,
-    0};
-constexpr int32_t kAlphaPage[] = {
-    PAGE(79905, 79906),
-    ALPHA_ROW(79910, 79911, 79912, 79917, 20),
-    ALPHA_ROW(79913, 79914, 79915, 79916, 55),
-    0};
-constexpr int32_t kBlendingPage[] = {
-    PAGE(79940, 79941),
-    CAPTION(79946, 15, 8, 150, 79946),
-    kClassListBox, 79947, 30, 4, 15, 26, 150, 120, 0,
-    BUTTON(79948, 172, 40, 70), BUTTON(79949, 172, 70, 70), BUTTON(79951, 172, 100, 70),
-    CAPTION(79952, 250, 8, 150, 79952),
-    kClassListBox, 79950, 30, 4, 250, 26, 150, 120, 0,
-    0};
-constexpr int32_t kRemovePage[] = {
-    PAGE(79980, 79981),
-    kClassCaption, 79982, 30, 4, 15, 15, 385, 48, 2, 1, 79982, 3, 1, 4030, 6, 1, 1, 0,
-    BUTTON(79984, 15, 80, 250),
-    BUTTON(79983, 15, 110, 250),
-    0};
-#undef CAPTION
-#undef BUTTON
-#undef PAGE
-#undef ALPHA_ROW
+constexpr auto kPane =
+    bob::Layout(bob::View(79900, kEnglish, {8, 29, 414, 188}, bob::State(bob::ControlState::kInvisible)),
+                bob::TabPages(79901, {5, 3, 404, 22}, bob::StringList(79901)), bob::EndView());
+constexpr auto kAlphaPage = bob::Layout(
+    bob::View(79905, kEnglish, {0, 27, 414, 160}, bob::State(bob::ControlState::kInvisible)),
+    bob::GroupBox(79906, {0, 0, 414, 160}, bob::Object(bob::ObjectType::kRectangle),
+                  bob::Depth(bob::DepthFeel::kSunkenBorder)),
+    bob::Caption(79910, {15, (20) + 3, 90, 16}, bob::Text(79910), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::SliderButton(79911, {110, 20, 180, 22}, bob::NormalImage(7834)),
+    bob::Field(79912, {300, 20, 50, 22}, bob::Style(bob::TextStyle::kFieldRight),
+               bob::Filter(bob::KeyFilter::kPositiveNumber)),
+    bob::Caption(79917, {355, (20) + 3, 20, 16}, bob::Text(71144), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::Caption(79913, {15, (55) + 3, 90, 16}, bob::Text(79913), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::SliderButton(79914, {110, 55, 180, 22}, bob::NormalImage(7834)),
+    bob::Field(79915, {300, 55, 50, 22}, bob::Style(bob::TextStyle::kFieldRight),
+               bob::Filter(bob::KeyFilter::kPositiveNumber)),
+    bob::Caption(79916, {355, (55) + 3, 20, 16}, bob::Text(71144), bob::Style(bob::TextStyle::kCaptionLeft)),
+    bob::EndView());
+constexpr auto kBlendingPage =
+    bob::Layout(bob::View(79940, kEnglish, {0, 27, 414, 160}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(79941, {0, 0, 414, 160}, bob::Object(bob::ObjectType::kRectangle),
+                              bob::Depth(bob::DepthFeel::kSunkenBorder)),
+                bob::Caption(79946, {15, 8, 150, 16}, bob::Text(79946), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::ListBox(79947, {15, 26, 150, 120}), bob::TextButton(79948, {172, 40, 70, 22}, bob::Text(79948)),
+                bob::TextButton(79949, {172, 70, 70, 22}, bob::Text(79949)),
+                bob::TextButton(79951, {172, 100, 70, 22}, bob::Text(79951)),
+                bob::Caption(79952, {250, 8, 150, 16}, bob::Text(79952), bob::Style(bob::TextStyle::kCaptionLeft)),
+                bob::ListBox(79950, {250, 26, 150, 120}), bob::EndView());
+constexpr auto kRemovePage =
+    bob::Layout(bob::View(79980, kEnglish, {0, 27, 414, 160}, bob::State(bob::ControlState::kInvisible)),
+                bob::GroupBox(79981, {0, 0, 414, 160}, bob::Object(bob::ObjectType::kRectangle),
+                              bob::Depth(bob::DepthFeel::kSunkenBorder)),
+                bob::Caption(79982, {15, 15, 385, 48}, bob::Text(79982), bob::Style(bob::TextStyle::kCaptionLeft),
+                             bob::Attributes(bob::kWordWrap)),
+                bob::TextButton(79984, {15, 80, 250, 22}, bob::Text(79984)),
+                bob::TextButton(79983, {15, 110, 250, 22}, bob::Text(79983)), bob::EndView());
 
 const GStringTableEntry kTexts[] = {
-    {79910, "Alpha Stroke"}, {79913, "Alpha Fill"}, {79946, "Selected"}, {79948, "Add"}, {79949, "Remove"},
-    {79951, "Replace"}, {79952, "Available"},
-    {79982, "Removing the transparency makes the objects opaque, but does NOT flatten them (visual appearance will "
-            "be different)"},
-    {79983, "Remove transparency from page"}, {79984, "Remove transparency from selection"},
+    {79910, "Alpha Stroke"},
+    {79913, "Alpha Fill"},
+    {79946, "Selected"},
+    {79948, "Add"},
+    {79949, "Remove"},
+    {79951, "Replace"},
+    {79952, "Available"},
+    {79982,
+     "Removing the transparency makes the objects opaque, but does NOT flatten them (visual appearance will "
+     "be different)"},
+    {79983, "Remove transparency from page"},
+    {79984, "Remove transparency from selection"},
     // The names of the page's edits in the undo menu (100000 + type code).
-    {103124, "Change Transparency"}, {103133, "Remove Transparency"},
+    {103124, "Change Transparency"},
+    {103133, "Remove Transparency"},
 };
 const GStringTableEntry kLists[] = {
     {79901, "Alpha"}, {79902, "Blending"}, {79903, "Remove"},
@@ -126,11 +134,12 @@ int32_t Thousandths(double value) {
 }
 }  // namespace
 
+
 void RegisterTransparencyPageLayouts() {
-  RegisterDefinition(kPane, nullptr);
-  RegisterDefinition(kAlphaPage, nullptr);
-  RegisterDefinition(kBlendingPage, nullptr);
-  RegisterDefinition(kRemovePage, nullptr);
+  bob::RegisterLayout(kPane, nullptr);
+  bob::RegisterLayout(kAlphaPage, nullptr);
+  bob::RegisterLayout(kBlendingPage, nullptr);
+  bob::RegisterLayout(kRemovePage, nullptr);
   RegisterBuiltinTable("enUS", kTexts);
   RegisterBuiltinTable("Neutral", kLists);
 }

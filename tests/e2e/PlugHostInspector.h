@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/EditMenuItems.h"
 #include "tests/e2e/InspectorControls.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -92,16 +93,6 @@ std::vector<int> InkBox(const std::string& pdf, const std::string& prefix);
 inline void ExpectShown(const std::string& texts, const std::vector<std::string>& lines, const std::vector<int>& absent = {}) {
   for (const std::string& line : lines) EXPECT_NE(texts.find(line + "\n"), std::string::npos) << line << "\n" << texts;
   for (int id : absent) EXPECT_EQ(texts.find(std::to_string(id) + ": "), std::string::npos) << id << "\n" << texts;
-}
-
-// A run that made one edit, printed the Edit menu, undid the edit and
-// printed the menu again: both items named the edit.
-inline void ExpectEditItems(const std::string& out, const std::string& edit) {
-  const std::vector<std::string> undo = ItemTitles(out, "KWEL:Dorvane_Undo"), redo = ItemTitles(out, "KWEL:Dorvane_Redo");
-  ASSERT_GE(undo.size(), 1u) << out;
-  ASSERT_EQ(redo.size(), undo.size()) << out;
-  EXPECT_EQ(undo.front(), "Undo " + edit);
-  EXPECT_EQ(redo.back(), "Redo " + edit);
 }
 
 // The content streams of a saved file, uncompressed by qpdf.

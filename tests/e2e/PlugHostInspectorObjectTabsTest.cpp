@@ -104,6 +104,19 @@ TEST_F(PlugHostInspector, SummaryShowsWhatTheSelectedObjectsShare) {
   EXPECT_NE(ToolOutput("qpdf --show-object=3 '" + Input() + "' 2>&1").find("/SM 0.5"), std::string::npos);
 }
 
+// A page of pdfTeX, whose content sets no graphics-state parameter: the
+// summary of all its objects shows every line as not set.
+TEST_F(PlugHostInspector, SummaryOfAPdfTexPageShowsNothingSet) {
+  const PlugHostResult r = RunScript("open \"" DV_TEST_DATA_DIR "/e2e/fixtures/manual-page.pdf\"\n" +
+                                     std::string(kShowInspector) + kSelectTool + kInspectorSelectAll +
+                                     "panel inspector " + PrepressTab(0) + "\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> shown = PanelRecords(r.out);
+  ASSERT_EQ(shown.size(), 1u) << r.out;
+  ExpectShown(shown[0], {"71621: -", "71622: -", "71623: -", "71624: -", "71625: -", "71626: -", "71627: -",
+                         "71628: -"});
+}
+
 // The overprint page's buttons by the selection: the fill and stroke
 // buttons enabled where overprint can be set and checked where all
 // overprint; the mode buttons enabled while an object overprints, checked

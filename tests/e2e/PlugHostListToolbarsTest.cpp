@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/EditMenuItems.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/ActionListFile.h"
@@ -160,8 +161,8 @@ TEST_F(PlugHostListToolbars, AListWithAnUnknownSelectionIsRefusedAndAnUnknownCha
   }
 }
 
-// Every button of the list toolbars and of the page box tools shows its
-// picture, the separators none.
+// Every button of the list toolbars, the panels toolbar and the page box
+// tools shows its picture, the separators none.
 TEST_F(PlugHostListToolbars, TheButtonsShowTheirPictures) {
   WriteCardTemplate();
   const PlugHostResult r = RunScript("toolbars icons\n");
@@ -169,7 +170,8 @@ TEST_F(PlugHostListToolbars, TheButtonsShowTheirPictures) {
   std::vector<std::string> names;
   for (const char* list : {"PDFProfiles:Profile", "ActionLists:ActionList"})
     for (int k = 0; k < 5; ++k) names.push_back(std::string("KWEL:Toolbar:") + list + std::to_string(k));
-  for (const char* other : {"PDFProfiles:SelectWindow", "ActionLists:SelectWindow", "PageBoxTools", "Apply"})
+  for (const char* other : {"PDFProfiles:SelectWindow", "ActionLists:SelectWindow", "PageBoxTools", "Apply",
+                            "Panels:Inspector", "Panels:GlobalChange", "Panels:Profile", "Panels:ActionList"})
     names.push_back(std::string("KWEL:Toolbar:") + other);
   for (const std::string& name : names) {
     const size_t at = r.out.find("  " + name + "  ");
@@ -204,12 +206,7 @@ TEST_F(PlugHostListToolbars, ThePageBoxToolsApplyTheTemplateCentredOnThePageAsOn
                                      Path("boxes.pdf") + "\nclose discard\n" + open + apply +
                                      "menu KWEL:Dorvane_Undo\nmenus Edit\nsave " + Path("undone.pdf") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  // The Edit menu names the edit.
-  const std::vector<std::string> undo = ItemTitles(r.out, "KWEL:Dorvane_Undo"), redo = ItemTitles(r.out, "KWEL:Dorvane_Redo");
-  ASSERT_EQ(undo.size(), 2u) << r.out;
-  ASSERT_EQ(redo.size(), 2u) << r.out;
-  EXPECT_EQ(undo[0], "Undo Set the page boxes");
-  EXPECT_EQ(redo[1], "Redo Set the page boxes");
+  ExpectEditItems(r.out, "Set the page boxes");
   // The template's trim box centre (100, 50) lies on the page's (150, 150);
   // without an art box pdfinfo shows the crop box for it.
   auto boxes = [](const std::string& pdf) { return ToolOutput("pdfinfo -box '" + pdf + "' | grep Box:"); };

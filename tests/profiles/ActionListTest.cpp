@@ -213,6 +213,10 @@ TEST_F(ActionListObjectTest, ActionsThatCannotBeReadAreToldApart) {
   const Case cases[] = {
       {"unknown gatherer", [&] { Put(action(1), "100000", Int(777)), Put(action(1), "100001", Int(4)); }, 8, 2},
       {"unknown change", [&] { Put(action(1), "100000", Int(777)), Put(action(1), "100001", Int(2)); }, 4, 2},
+      {"unknown selection", [&] { Put(action(1), "100000", Int(777)), Put(action(1), "100001", Int(1)); }, 8, 2},
+      {"unknown light action", [&] {
+         Put(action(1), "100000", Int(777)), Put(action(1), "100001", Int(1)), Put(action(1), "100002", Int(0));
+       }, 4, 2},
       {"newer version", [&] { Put(action(0), "100005", CosObjCopy(Get(action(0), "100005"), cos, true)), CosArrayPut(Get(action(0), "100005"), 0, Int(1)), CosArrayInsert(Get(action(0), "100005"), 1, Int(3)); }, 1, 3},
       {"no version fits", [&] { CosArrayPut(Get(action(2), "100005"), 0, Int(5)); }, 2, 3},
       {"version list a string", [&] { Put(action(2), "100005", Str("2")); }, 2, 3},

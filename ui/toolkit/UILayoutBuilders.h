@@ -4,11 +4,15 @@
 // list of raw words. A builder gives the words the layout reader takes;
 // Layout joins them into one definition, kept as static data:
 //
-//   constexpr auto kPage = Layout(
-//       View(71300, kEnglish, {5, 50, 430, 225}, State(kInvisible)),
-//       Caption(71302, {10, 8, 45, 16}, Text(71302), Style(TextStyle::kCaptionLeft)),
-//       Field(71360, {183, 85, 30, 20}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kPositiveNumber)),
-//       EndView());
+//   constexpr auto kPage = bob::Layout(
+//       bob::View(71300, kEnglish, {5, 50, 430, 225}, bob::State(bob::ControlState::kInvisible)),
+//       bob::Caption(71302, {10, 8, 45, 16}, bob::Text(71302), bob::Style(bob::TextStyle::kCaptionLeft)),
+//       bob::Field(71360, {183, 85, 30, 20}, bob::Style(bob::TextStyle::kFieldRight),
+//                  bob::Filter(bob::KeyFilter::kPositiveNumber)),
+//       bob::EndView());
+//
+// The names are those of the layout language (BOB); several are also the
+// names of the toolkit's control classes, hence the namespace.
 #pragma once
 
 #include <array>
@@ -18,7 +22,7 @@
 #include "ui/toolkit/UIDefinitionStore.h"
 #include "ui/toolkit/UIToolkit.h"
 
-namespace ui_layout {
+namespace bob {
 
 template <std::size_t N>
 using Words = std::array<int32_t, N>;
@@ -78,7 +82,7 @@ enum class ObjectType : int32_t { kRectangle = 1, kHorizontalLine = 2 };
 enum class DepthFeel : int32_t { kSunkenBorder = 1, kSunkenPanel = 2, kRaisedBorder = 3, kRaisedPanel = 4 };
 enum class ControlState : int32_t { kDisabled = 1, kInvisible = 2 };
 // Attribute bits.
-enum : int32_t { kWordWrap = 0x1, kReadOnly = 0x2, kDrawBox = 0x8 };
+enum : int32_t { kWordWrap = 0x1, kReadOnly = 0x2, kDrawBox = 0x8, kSetOn = 0x40, kSetOff = 0x80 };
 
 // The text of a string id.
 constexpr Words<3> Text(int32_t id) { return {2, 1, id}; }
@@ -93,12 +97,20 @@ constexpr Words<3> NormalImage(int32_t bitmap) { return {8, 1, bitmap}; }
 constexpr Words<3> PushedImage(int32_t bitmap) { return {9, 1, bitmap}; }
 constexpr Words<3> Image(ImageType type) { return {10, 1, static_cast<int32_t>(type)}; }
 constexpr Words<3> Value(int32_t value) { return {16, 1, value}; }
+constexpr Words<3> ValueMessage(int32_t message) { return {17, 1, message}; }
+constexpr Words<3> MinValue(int32_t value) { return {18, 1, value}; }
+constexpr Words<3> MaxValue(int32_t value) { return {19, 1, value}; }
 constexpr Words<3> Object(ObjectType type) { return {24, 1, static_cast<int32_t>(type)}; }
 constexpr Words<3> Depth(DepthFeel feel) { return {25, 1, static_cast<int32_t>(feel)}; }
 constexpr Words<3> Justify(Justification justification) { return {26, 1, static_cast<int32_t>(justification)}; }
 constexpr Words<3> Group(int32_t group) { return {33, 1, group}; }
 constexpr Words<3> State(ControlState state) { return {34, 1, static_cast<int32_t>(state)}; }
-constexpr Words<5> SpinParams(int32_t step, int32_t minimum, int32_t maximum) { return {39, 3, step, minimum, maximum}; }
+constexpr Words<3> Columns(int32_t count) { return {40, 1, count}; }
+// Where a list's column starts, in pixels from its left.
+constexpr Words<4> ColumnAt(int32_t column, int32_t position) { return {41, 2, column, position}; }
+constexpr Words<5> SpinParams(int32_t step, int32_t minimum, int32_t maximum) {
+  return {39, 3, step, minimum, maximum};
+}
 
 // ---- Controls ----
 
@@ -152,6 +164,20 @@ template <std::size_t... N>
 constexpr auto PopupMenu(int32_t id, Frame f, const Words<N>&... entries) {
   return Control(kClassPopupMenu, id, f, entries...);
 }
+template <std::size_t... N>
+constexpr auto ListBox(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassListBox, id, f, entries...);
+}
+// A slider along its Value range.
+template <std::size_t... N>
+constexpr auto SliderButton(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassSliderButton, id, f, entries...);
+}
+// A list of rows in columns (its Columns and ColumnAt entries).
+template <std::size_t... N>
+constexpr auto TabListBox(int32_t id, Frame f, const Words<N>&... entries) {
+  return Control(kClassTabListBox, id, f, entries...);
+}
 // A row of tabs, labelled by its StringList entry.
 template <std::size_t... N>
 constexpr auto TabPages(int32_t id, Frame f, const Words<N>&... entries) {
@@ -166,4 +192,4 @@ constexpr auto View(int32_t id, int32_t language, Frame f, const Words<N>&... en
 }
 constexpr Words<1> EndView() { return {0}; }
 
-}  // namespace ui_layout
+}  // namespace bob
