@@ -33,7 +33,9 @@ class HostCosDoc {
   // for the life of the document; the host numbers it itself, after the
   // file's cross-reference table and every object made since, so that a
   // document that is only read and given a few objects (a report, a checked
-  // file) is never read whole. The numbers are the ones qpdf would give.
+  // file) is never read whole. The numbers are the ones qpdf would give, but
+  // for a reference to a number past the file's table (null until then),
+  // which qpdf, having read the file, would number after.
   QPDFObjectHandle MakeIndirect(QPDFObjectHandle direct);
   // Starts over with a new qpdf document reading the bytes from memory.
   QPDF& RestartFromMemory(std::string bytes, const std::string& description);
