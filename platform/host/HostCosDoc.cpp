@@ -130,6 +130,19 @@ void HostCosDoc::Adopt(CosObj container, CosObj value) {
   if (!e.object.isIndirect()) e.parent = container.b;
 }
 
+QPDFObjectHandle HostCosDoc::MakeIndirect(QPDFObjectHandle direct) {
+  if (nextNumber_ == 0) {
+    int top = 0;
+    for (const auto& entry : qpdf_->getXRefTable()) top = std::max(top, entry.first.getObj());
+    nextNumber_ = top + 1;
+  }
+  // Numbers qpdf gave since (its own new streams, copied objects) are taken.
+  QPDFObjGen og(nextNumber_++, 0);
+  while (!qpdf_->getObject(og).isNull()) og = QPDFObjGen(nextNumber_++, 0);
+  qpdf_->replaceObject(og, direct);
+  return qpdf_->getObject(og);
+}
+
 void HostCosDoc::MarkChanged(QPDFObjGen og) {
   if (!og.isIndirect()) return;
   changed_.insert(og);
@@ -200,6 +213,7 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
   qpdf_ = std::make_unique<QPDF>();
   qpdf_->setSuppressWarnings(true);
   memoryFile_ = std::move(bytes);
+  nextNumber_ = 0;
   qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size());
   inFile_.clear();
   inFileRead_ = false;

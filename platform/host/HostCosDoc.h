@@ -28,6 +28,15 @@ class HostCosDoc {
 
   ASUns32 Id() const { return id_; }
   QPDF& Qpdf() { return *qpdf_; }
+  // Makes a direct object a new indirect object of this document. qpdf, to
+  // number a new object, reads every object of the file and keeps them all
+  // for the life of the document; the host numbers it itself, after the
+  // file's cross-reference table and every object made since, so that a
+  // document that is only read and given a few objects (a report, a checked
+  // file) is never read whole. The numbers are the ones qpdf would give, but
+  // for a reference to a number past the file's table (null until then),
+  // which qpdf, having read the file, would number after.
+  QPDFObjectHandle MakeIndirect(QPDFObjectHandle direct);
   // Starts over with a new qpdf document reading the bytes from memory.
   QPDF& RestartFromMemory(std::string bytes, const std::string& description);
 
@@ -111,6 +120,7 @@ class HostCosDoc {
   ASUns32 id_;
   std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
   std::unique_ptr<QPDF> qpdf_;
+  int nextNumber_ = 0;  // the next object number MakeIndirect tries; 0 before the table is read
   std::vector<Entry> entries_;
   // Object -> handle: open addressing over a power-of-two table kept at
   // most half full, one probe sequence per look and no allocation per

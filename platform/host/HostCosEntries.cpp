@@ -90,7 +90,7 @@ void CheckNoCycle(QPDFObjectHandle container, QPDFObjectHandle value) {
 
 CosObj Made(HostCosDoc& doc, QPDFObjectHandle o, ASBool indirect) {
   if (indirect) {
-    o = doc.Qpdf().makeIndirectObject(o);
+    o = doc.MakeIndirect(o);
     doc.MarkChanged(o.getObjGen());
   }
   return doc.Handle(o);
@@ -402,11 +402,11 @@ class CosCopier {
     if (src.isStream()) {
       dst = QPDFObjectHandle::newStream(&to_.Qpdf());
     } else if (src.isDictionary()) {
-      dst = to_.Qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+      dst = to_.MakeIndirect(QPDFObjectHandle::newDictionary());
     } else if (src.isArray()) {
-      dst = to_.Qpdf().makeIndirectObject(QPDFObjectHandle::newArray());
+      dst = to_.MakeIndirect(QPDFObjectHandle::newArray());
     } else {
-      dst = to_.Qpdf().makeIndirectObject(src.isNull() ? QPDFObjectHandle::newNull() : src.shallowCopy());
+      dst = to_.MakeIndirect(src.isNull() ? QPDFObjectHandle::newNull() : src.shallowCopy());
       done_.emplace(src.getObjGen(), dst);
       to_.MarkChanged(dst.getObjGen());
       return dst;

@@ -78,6 +78,7 @@ void HostNotifications::SendRound(ASInt32 selector, const std::vector<Word>& arg
   if (!Sendable(selector) || static_cast<size_t>(kAVNotificationArgCount[selector]) != args.size())
     HostExceptions::Raise(kErrBadParameter);
   sent_.push_back({selector, args});
+  if (sent_.size() > kSentKept) sent_.pop_front();
   // Handlers registered during the round wait for the next one.
   std::vector<uint64_t> round;
   for (size_t i = 0; i < handlers_.size(); ++i)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -50,7 +51,11 @@ class HostNotifications {
   // Handlers registered for a selector.
   size_t CountFor(ASInt32 selector) const;
   const std::vector<Handler>& Handlers() const { return handlers_; }
-  const std::vector<Sent>& SentLog() const { return sent_; }
+  // The notifications sent last, the newest at the back; a long run (a
+  // report sends several for each of its link annotations) keeps no more
+  // than kSentKept of them.
+  static constexpr size_t kSentKept = 256;
+  const std::deque<Sent>& SentLog() const { return sent_; }
 
   void RegisterIdle(ASCallback proc, void* clientData, ASUns32 period);
   void UnregisterIdle(ASCallback proc, void* clientData);
@@ -70,7 +75,7 @@ class HostNotifications {
   std::vector<Handler> handlers_;
   uint64_t nextId_ = 0;
   std::vector<uint64_t> ids_;
-  std::vector<Sent> sent_;
+  std::deque<Sent> sent_;
   std::vector<Idle> idle_;
   uint64_t clock_ = 0;
   std::vector<std::string> failures_;

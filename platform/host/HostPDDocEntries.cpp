@@ -61,7 +61,7 @@ QPDFObjectHandle InfoDict(HostDocument& d, bool make) {
   QPDFObjectHandle trailer = q.getTrailer();
   QPDFObjectHandle info = trailer.getKey("/Info");
   if (info.isDictionary() || !make) return info;
-  info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  info = d.cos->MakeIndirect(QPDFObjectHandle::newDictionary());
   trailer.replaceKey("/Info", info);
   d.cos->MarkChanged(info.getObjGen());
   return info;

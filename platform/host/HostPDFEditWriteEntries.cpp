@@ -225,7 +225,7 @@ void ContentToCosObj(PDEContent c, ASUns32 flags, const PDEContentAttrs* attrs, 
   bool anyParms = false;
   for (int i = 0; parms.isArray() && i < parms.getArrayNItems(); ++i) anyParms |= !parms.getArrayItem(i).isNull();
   if (anyParms) dict.replaceKey("/DecodeParms", parms);
-  QPDFObjectHandle res = target.Qpdf().makeIndirectObject(written.resources);
+  QPDFObjectHandle res = target.MakeIndirect(written.resources);
   if (flags & kPDEContentToForm) {
     PDEContentAttrs a = attrs ? RecordIn(attrs, attrsSize) : content.attrs;
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -678,7 +678,7 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
   HostCosDoc& target = Host::Running()->Documents().Cos(doc);
   if (f.cos.isNull()) Fail(kErrPDEBadObject);
   if (f.cosDoc != target.Id()) {
-    f.cos = f.cos.isIndirect() ? target.Qpdf().copyForeignObject(f.cos) : target.Qpdf().makeIndirectObject(f.cos);
+    f.cos = f.cos.isIndirect() ? target.Qpdf().copyForeignObject(f.cos) : target.MakeIndirect(f.cos);
     f.cosDoc = target.Id();
     target.MarkChanged(f.cos.getObjGen());
     // A font made from an installed font carries its file when asked to.

@@ -39,7 +39,7 @@ PDBookmark DocGetBookmarkRoot(PDDoc doc) {
   if (!outlines.isDictionary()) {
     QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-    outlines = d.cos->Qpdf().makeIndirectObject(dict);
+    outlines = d.cos->MakeIndirect(dict);
     root.replaceKey("/Outlines", outlines);
     Mark(*d.cos, outlines);
     Mark(*d.cos, root);
@@ -94,7 +94,7 @@ PDBookmark BookmarkAddNewChild(PDBookmark parent, const char* title, ASInt32 len
   QPDFObjectHandle child = QPDFObjectHandle::newDictionary();
   child.replaceKey("/Title", QPDFObjectHandle::newString(std::string(title ? title : "", static_cast<size_t>(length))));
   child.replaceKey("/Parent", p.o);
-  child = p.doc.Qpdf().makeIndirectObject(child);
+  child = p.doc.MakeIndirect(child);
   QPDFObjectHandle last = p.o.getKey("/Last");
   if (last.isDictionary()) {
     last.replaceKey("/Next", child);
@@ -161,7 +161,7 @@ void DocAddThread(PDDoc doc, ASInt32 after, PDThread thread) {
   if (thread.a != d.id) Fail(kErrBadParameter);
   QPDFObjectHandle th = d.cos->Object(thread);
   if (!th.isDictionary()) Fail(kErrCosBadType);
-  if (!th.isIndirect()) th = d.cos->Qpdf().makeIndirectObject(th);
+  if (!th.isIndirect()) th = d.cos->MakeIndirect(th);
   QPDFObjectHandle t = Threads(d, true);
   ASInt32 at = after < -1 || after >= t.getArrayNItems() ? t.getArrayNItems() : after + 1;
   if (at == t.getArrayNItems()) t.appendItem(th); else t.insertItem(at, th);
@@ -259,7 +259,7 @@ void WriteLabels(HostDocument& d, const std::vector<LabelEntry>& labels) {
     }
     QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
     tree.replaceKey("/Nums", nums);
-    root.replaceKey("/PageLabels", d.cos->Qpdf().makeIndirectObject(tree));
+    root.replaceKey("/PageLabels", d.cos->MakeIndirect(tree));
     Mark(*d.cos, root.getKey("/PageLabels"));
   }
   Mark(*d.cos, root);

@@ -176,7 +176,7 @@ ASInt32 PageGetAnnotIndex(PDPage page, PDAnnot annot) {
 void PageAddAnnot(PDPage page, ASInt32 after, PDAnnot annot) {
   PageRef p = Page(page);
   QPDFObjectHandle d = AnnotDict(annot);
-  if (!d.isIndirect()) d = p.doc.cos->Qpdf().makeIndirectObject(d);
+  if (!d.isIndirect()) d = p.doc.cos->MakeIndirect(d);
   QPDFObjectHandle a = Annots(p, true);
   ASInt32 at = std::clamp(after + 1, 0, a.getArrayNItems());
   if (after < -1 || after >= a.getArrayNItems()) at = a.getArrayNItems();
@@ -198,7 +198,7 @@ PDAnnot PageCreateAnnot(PDPage page, ASInt32 position, ASAtom subtype, ASFixedRe
   d.replaceKey("/Subtype", QPDFObjectHandle::newName(std::string("/") + name));
   d.replaceKey("/Rect", ArrayOf(rect));
   d.replaceKey("/P", p.dict);
-  d = p.doc.cos->Qpdf().makeIndirectObject(d);
+  d = p.doc.cos->MakeIndirect(d);
   p.doc.cos->MarkChanged(d.getObjGen());
   QPDFObjectHandle a = Annots(p, true);
   ASInt32 at = position < 0 || position > a.getArrayNItems() ? a.getArrayNItems() : position;

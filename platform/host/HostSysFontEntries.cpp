@@ -271,7 +271,7 @@ PDSysEncoding EncodingCreateFromCMapName(ASAtom cmap) {
 // (impose widths, an encoding) from the start.
 PDEId NewFont(QPDFObjectHandle dict) {
   HostCosDoc& scratch = Host::Running()->Documents().Scratch();
-  return HostElements::Of().FontFromCos(scratch.Id(), scratch.Qpdf().makeIndirectObject(dict));
+  return HostElements::Of().FontFromCos(scratch.Id(), scratch.MakeIndirect(dict));
 }
 
 // Widths of codes 32-255, in thousandths, for the Unicode values an encoding

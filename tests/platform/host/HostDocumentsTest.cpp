@@ -2,6 +2,8 @@
 #include <cstring>
 #include <set>
 
+#include <qpdf/QPDF.hh>
+
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostErrorText.h"
 #include "tests/platform/host/HostDocTestBase.h"
@@ -575,6 +577,52 @@ TEST_F(HostDocumentsTest, IncrementalSavesOfFilesWithBytesBeforeTheHeaderKeepThe
     PDDoc again = Open(path);
     EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
     EXPECT_EQ(InfoText(again, "Subject"), "after the lead");
+    PDDocClose(again);
+  }
+}
+
+// New indirect objects of an opened file take the numbers qpdf gives a new
+// object, after every object of the file, whoever numbers them: the host's
+// own objects and a stream qpdf numbers between them never share a number,
+// and an appended revision holds each of them.
+TEST_F(HostDocumentsTest, NewObjectsOfAnOpenedFileTakeFreeNumbersAfterItsObjects) {
+  for (bool objectStreams : {false, true}) {
+    SCOPED_TRACE(objectStreams ? "object streams" : "classic table");
+    PdfSpec spec;
+    spec.objectStreams = objectStreams;
+    const std::string path = WriteFixturePdf(TempPath(objectStreams ? "n-os.pdf" : "n.pdf"), spec);
+    QPDF reference;
+    reference.processFile(path.c_str());
+    const auto first = static_cast<ASInt32>(reference.getObjectCount()) + 1;
+
+    PDDoc doc = Open(path);
+    CosDoc cos = PDDocGetCosDoc(doc);
+    CosObj root = CosDocGetRoot(cos);
+    CosObj before = CosNewDict(cos, true, 1);
+    CosDictPut(before, A("Mark"), CosNewInteger(cos, false, 1));
+    const std::string data = "stream bytes";
+    ASStm source = ASMemStmRdOpen(data.data(), static_cast<ASUns32>(data.size()));
+    CosObj stream = CosNewStream(cos, true, source, 0, false, CosNewNull(), CosNewNull(), -1);
+    ASStmClose(source);
+    CosObj after = CosNewDict(cos, true, 1);
+    CosDictPut(after, A("Mark"), CosNewInteger(cos, false, 2));
+    CosDictPut(root, A("DvBefore"), before);
+    CosDictPut(root, A("DvStream"), stream);
+    CosDictPut(root, A("DvAfter"), after);
+    EXPECT_EQ(CosObjGetID(before), first);
+    EXPECT_EQ(CosObjGetID(stream), first + 1);
+    EXPECT_EQ(CosObjGetID(after), first + 2);
+    Save(doc, PDSaveIncremental);
+    PDDocClose(doc);
+
+    bool clean = false;
+    EXPECT_NE(QpdfCheck(path, clean), "");
+    EXPECT_TRUE(clean) << QpdfCheck(path, clean);
+    PDDoc again = Open(path);
+    CosDoc cos2 = PDDocGetCosDoc(again);
+    EXPECT_EQ(CosIntegerValue(CosDictGet(CosDocGetObjByID(cos2, first), A("Mark"))), 1);
+    EXPECT_EQ(CosObjGetType(CosDocGetObjByID(cos2, first + 1)), CosStream);
+    EXPECT_EQ(CosIntegerValue(CosDictGet(CosDocGetObjByID(cos2, first + 2), A("Mark"))), 2);
     PDDocClose(again);
   }
 }

@@ -201,6 +201,11 @@ TEST_F(HostAppTest, NotificationsReachEveryHandlerWithTheirArgumentsInOrder) {
   // Selectors the host does not send and wrong argument counts are refused.
   EXPECT_NE(RunInHostFrame([&] { AVAppRegisterNotification(3, me, MakeHostCallback(&Idle), nullptr); }), 0);
   EXPECT_THROW(n.Send(kAVDocDidClose, {1, 2}), HostError);
+  // The log of what was sent keeps the newest, however many a run sends.
+  for (uintptr_t i = 0; i < 3 * HostNotifications::kSentKept; ++i) n.Send(kAVPageViewDidChange, {i, 0});
+  ASSERT_EQ(n.SentLog().size(), HostNotifications::kSentKept);
+  EXPECT_EQ(n.SentLog().back().args[0], 3 * HostNotifications::kSentKept - 1);
+  EXPECT_EQ(n.SentLog().front().args[0], 2 * HostNotifications::kSentKept);
 }
 
 TEST_F(HostAppTest, IdleProceduresRunAtMostOncePerPeriod) {
