@@ -1,9 +1,9 @@
 // Undo of an Action List run on whole real documents of several producers,
 // through plughost as a user does it: the file saved as it was opened, then
-// the list run and undone and the document saved again. The two saves must
-// hold the same objects and values in qpdf's normal form (the trailer's /ID
-// aside): every page given back, the page tree kept in its shape, and Redo
-// still offered.
+// the list run, undone, redone and undone again, and the document saved
+// again. The two saves must hold the same objects and values in qpdf's
+// normal form (the trailer's /ID aside): every page given back, the page
+// tree kept in its shape, and Redo still offered.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,12 +61,13 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
   const std::string runList = "runlist \"" + list + "\"\nactivate doc\n";
   Write(Path("script.txt"), open + "save \"" + before + "\"\nclose discard\n" + open + runList + "save \"" + run +
                                 "\"\nclose discard\n" + open + runList +
-                                "menu KWEL:Dorvane_Undo\nmenus Edit\nsave \"" + undone + "\"\nclose discard\n");
+                                "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nmenu KWEL:Dorvane_Undo\nmenus Edit\nsave \"" +
+                                undone + "\"\nclose discard\n");
   const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // (The first start's note on the missing documentation stands first.)
   EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
-  // Redo stays offered: the undo went through.
+  // Redo stays offered: the undos went through.
   EXPECT_NE(r.out.find("KWEL:Dorvane_Redo  \"Redo "), std::string::npos) << r.out;
   const std::string expected = QpdfNormalForm(before);
   ASSERT_FALSE(expected.empty());
