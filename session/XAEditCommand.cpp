@@ -796,11 +796,13 @@ bool XAEditCommand::CheckPageStructures() {
   // Undoing a page's records can move other pages only when pages were
   // removed or inserted: then each page is checked when its records come.
   if (fPagesMoved) return true;
-  for (int32_t i = 0; i < ChangeCount(); ++i) {
+  // Each page's structure as the undo meets it first: its last record.
+  std::set<int32_t> checked;
+  for (int32_t i = ChangeCount() - 1; i >= 0; --i) {
     XAVOperation* change = ChangeAt(i);
     if (change->GetTypeCode() != kMergeTypeCode) continue;
     const int32_t page = change->GetChangePage();
-    if (fWholePages.count(page)) continue;
+    if (!checked.insert(page).second) continue;
     RunInHostFrame([&] { change->UndoChange(); });
     if (!GetPendingFlag()) continue;
     if (!IsKeptWhole(page)) return false;
@@ -843,24 +845,28 @@ void XAEditCommand::UndoChanges() {
     if (fSession && fSession->GetUndoManager()) fSession->GetUndoManager()->UndoMenuText(text);
     progress->SetStatusText(text);
   }
-  // A page is finished when the records move on to another page: on the
-  // first undo its structure is recorded (before its records, so that a redo
-  // checks it first), and its content is saved.
+  // A page is finished when the records move on to another page: its
+  // content is saved, or its objects from before the run put back, and on
+  // the first undo its structure is recorded (before its records, so that a
+  // redo checks it first): a page given back whole is recorded as it reads
+  // back, which is what a redo meets.
   auto finish = [&](int32_t page, int32_t insertAt) {
     if (page < 0) return;
     XAPage* p = GetPageByIndex(page);
     if (!p) return;
-    if (record) {
+    const PageObjects* kept = KeptObjectsOf(page);
+    if (kept)
+      RestoreOriginal(page, *kept);
+    else if (fPageTouched)
+      SavePage(p);
+    if (record && kept) p = GetPageByIndex(page);
+    if (record && p) {
       XAVPageStructureRecorder recorder(insertAt);
       const int32_t before = ChangeCount();
       VisitWithItem(recorder, *p);
       const int32_t added = ChangeCount() - before;
       if (added > 0) fLogIds.insert(fLogIds.begin() + std::min<int32_t>(insertAt, fLogIds.size()), added, -1);
     }
-    if (const PageObjects* kept = KeptObjectsOf(page))
-      RestoreOriginal(page, *kept);
-    else if (fPageTouched)
-      SavePage(p);
     fPageTouched = false;
   };
   int32_t previous = kNoPage;
@@ -881,7 +887,10 @@ void XAEditCommand::UndoChanges() {
     lowest = position;
     if (code != 0) fFaults.push_back({page, -1, code});
     // The page's objects from before the run come back whole.
-    if (GetPendingFlag() && fWholePages.count(page)) SetPendingFlag(0);
+    if (GetPendingFlag() && (fWholePages.count(page) || IsKeptWhole(page))) {
+      SetPendingFlag(0);
+      fWholePages.insert(page);
+    }
     if (GetPendingFlag()) {
       Alert(kUndoFailedTitle, kUndoFailedMessage, false);
       break;

@@ -178,7 +178,8 @@ XAVChangePageBox::XAVChangePageBox(const XAVChangePageBox& other)
       fSourceBox(other.fSourceBox),
       fKind(other.fKind),
       fContentsPosition(other.fContentsPosition),
-      fIgnoreScaling(other.fIgnoreScaling) {
+      fIgnoreScaling(other.fIgnoreScaling),
+      fKeptBoxes(other.fKeptBoxes) {
   std::copy(other.fSaved, other.fSaved + 6, fSaved);
   std::copy(other.fMargins, other.fMargins + 4, fMargins);
   std::copy(other.fResize, other.fResize + 2, fResize);
@@ -301,6 +302,7 @@ void XAVChangePageBox::BeginRun() {
 void XAVChangePageBox::SaveOldValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
+  fKeptBoxes.Keep(*page);
   page->GetMediaBox(fSavedMedia);
   for (int32_t box : {kBleedBox, kTrimBox, kCropBox, kArtBox}) {
     fSaved[box].Clear();
@@ -433,6 +435,8 @@ void XAVChangePageBox::RestoreOldValue(XANode& node) {
   if (fBox == kMediaBox || fBox == kBleedBox) RestoreBox(*page, kBleedBox, fSaved[kBleedBox]);
   if (fBox == kMediaBox || fBox == kTrimBox) RestoreBox(*page, kTrimBox, fSaved[kTrimBox]);
   if (fBox == kMediaBox || fBox == kArtBox) RestoreBox(*page, kArtBox, fSaved[kArtBox]);
+  // The very entries the page held, not the values read back.
+  fKeptBoxes.PutBack(*page);
 }
 
 void XAVChangePageBox::ReapplyNewValue(XANode& node) {

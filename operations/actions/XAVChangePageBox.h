@@ -9,6 +9,7 @@
 
 #include "foundation/base/XARect.h"
 #include "operations/framework/XAVChangeBases.h"
+#include "operations/framework/XAVKeptPageBoxes.h"
 
 class XAPage;
 
@@ -88,4 +89,6 @@ class XAVChangePageBox : public XAVPageChange {
   XARect fRefusedBox{0, 0, 0, 0};
   XARect fWritten{0, 0, 0, 0};
   std::unique_ptr<XAVOperation> fGatherer;
+  // The page's own boxes before the change: Undo puts these very values back.
+  XAVKeptPageBoxes fKeptBoxes;
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "foundation/base/GLocalizedText.h"
-#include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
@@ -99,50 +98,19 @@ bool XAVMoveBoxToOrigin::MoveCorner(XANode& node, double x, double y) {
   return true;
 }
 
-namespace {
-const char* const kBoxKeys[5] = {"MediaBox", "CropBox", "ArtBox", "TrimBox", "BleedBox"};
-}  // namespace
-
-void XAVMoveBoxToOrigin::KeepBoxes(XANode& node) {
-  auto* page = dynamic_cast<XAPage*>(&node);
-  if (page == nullptr) return;
-  const CosObj dict = page->GetPageDict();
-  for (int i = 0; i < 5; ++i) {
-    const CosObj value = CosDictGet(dict, ASAtomFromString(kBoxKeys[i]));
-    if (CosObjGetType(value) == CosNull)
-      fKeptBoxes[i] = CosNewNull();
-    else
-      fKeptBoxes[i] = CosObjIsIndirect(value) ? value : CosObjCopy(value, CosObjGetDoc(dict), false);
-  }
-  fBoxesKept = true;
-}
-
-void XAVMoveBoxToOrigin::PutBoxesBack(XANode& node) const {
-  auto* page = dynamic_cast<XAPage*>(&node);
-  if (page == nullptr || !fBoxesKept) return;
-  const CosObj dict = page->GetPageDict();
-  for (int i = 0; i < 5; ++i) {
-    const ASAtom key = ASAtomFromString(kBoxKeys[i]);
-    if (CosObjGetType(fKeptBoxes[i]) != CosNull)
-      CosDictPut(dict, key, fKeptBoxes[i]);
-    else if (CosDictKnown(dict, key))
-      CosDictRemove(dict, key);
-  }
-}
-
 bool XAVMoveBoxToOrigin::ApplyNewValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   XARect box{};
   if (page == nullptr || !page->GetBox(fBox, false, box)) return false;
   fOldX = box.left;
   fOldY = box.bottom;
-  KeepBoxes(node);
+  fKeptBoxes.Keep(*page);
   return MoveCorner(node, fTargetX, fTargetY);
 }
 
-void XAVMoveBoxToOrigin::RestoreOldValue(XANode& page) {
-  MoveCorner(page, fOldX, fOldY);
-  PutBoxesBack(page);
+void XAVMoveBoxToOrigin::RestoreOldValue(XANode& node) {
+  MoveCorner(node, fOldX, fOldY);
+  if (auto* page = dynamic_cast<XAPage*>(&node)) fKeptBoxes.PutBack(*page);
 }
 
 void XAVMoveBoxToOrigin::WriteReportEntry(XANode& page, XARecordDatabase* report) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "operations/framework/XAVChangeBases.h"
-#include "platform/hostapi/Cos.h"
+#include "operations/framework/XAVKeptPageBoxes.h"
 
 class XAVMoveBoxToOrigin : public XAVPageChange {
  public:
@@ -36,17 +36,9 @@ class XAVMoveBoxToOrigin : public XAVPageChange {
   // lies there already (within 0.001 both ways).
   bool MoveCorner(XANode& page, double x, double y);
 
-  // The page's own box entries before the move: Undo puts these very values
-  // back (a move there and back in numbers would not give them exactly).
-  void KeepBoxes(XANode& page);
-  void PutBoxesBack(XANode& page) const;
-
   int32_t fBox = 1;
   double fTargetX = 0, fTargetY = 0;
   double fOldX = 0, fOldY = 0;
-  // Media, crop, art, trim and bleed box as the page dictionary held them:
-  // a copy of a direct value, the object itself when indirect; null when the
-  // page had none of its own (it inherited the box or had none).
-  CosObj fKeptBoxes[5]{};
-  bool fBoxesKept = false;
+  // The page's own boxes before the move: Undo puts these very values back.
+  XAVKeptPageBoxes fKeptBoxes;
 };

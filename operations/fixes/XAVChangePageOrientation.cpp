@@ -1,5 +1,7 @@
 #include "operations/fixes/XAVChangePageOrientation.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckPageOrientation.h"
@@ -135,8 +137,9 @@ void XAVChangePageOrientation::EndRun() {
     if (shows == kPortrait && target == kOrientationLandscape) turnTo = wide ? 0 : 90;
     if (shows == kLandscape && target == kOrientationPortrait) turnTo = wide ? 270 : 0;
     if (turnTo < 0) continue;
+    const bool stated = CosDictKnown(page.GetPageDict(), ASAtomFromString("Rotate"));
     page.SetRotation(turnTo);
-    turns.push_back({index, rotation, turnTo});
+    turns.push_back({index, rotation, turnTo, stated});
     if (edit != nullptr) edit->NotePageChanged(index, true);
   }
   if (turns.empty() || edit == nullptr) return;
@@ -159,7 +162,10 @@ void XAVChangePageOrientation::SetRotations(bool after) {
   const int32_t pages = PDDocGetNumPages(fDocument);
   for (const Turn& turn : fTurns) {
     if (turn.page < 0 || turn.page >= pages) continue;
-    XAPage(fDocument, turn.page).SetRotation(after ? turn.after : turn.before);
+    XAPage page(fDocument, turn.page);
+    page.SetRotation(after ? turn.after : turn.before);
+    const ASAtom rotate = ASAtomFromString("Rotate");
+    if (!after && !turn.stated && CosDictKnown(page.GetPageDict(), rotate)) CosDictRemove(page.GetPageDict(), rotate);
     if (edit != nullptr) edit->NotePageChanged(turn.page, true);
   }
 }

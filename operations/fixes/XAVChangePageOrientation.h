@@ -57,6 +57,9 @@ class XAVChangePageOrientation : public XAVPageChange {
   };
   struct Turn {
     int32_t page, before, after;
+    // Whether the page stated its own rotation: Undo of one it inherited
+    // takes the entry away again.
+    bool stated = true;
   };
   void SetRotations(bool after);
 

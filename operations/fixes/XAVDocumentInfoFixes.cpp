@@ -1,5 +1,8 @@
 #include "operations/fixes/XAVDocumentInfoFixes.h"
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/fixes/XAVDocumentFixSupport.h"
 #include "operations/framework/OperationLibrary.h"
@@ -464,6 +467,8 @@ void XAVChangeBinding::SaveOldValue(XANode& document) {
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr) return;
   int direction = kDirectionL2R;
+  CosObj prefs;
+  fHadPrefs = XAViewerPrefs(doc).GetDict(prefs);
   fOldPresent = XAViewerPrefs(doc).GetDirection(direction);
   fOldEdge = fOldPresent ? direction : kDirectionL2R;
 }
@@ -488,6 +493,12 @@ void XAVChangeBinding::RestoreOldValue(XANode& document) {
     prefs.SetDirection(fOldEdge);
   else
     prefs.RemoveDirection();
+  CosObj dict;
+  bool empty = true;
+  if (!fHadPrefs && prefs.GetDict(dict))
+    CosObjEnum(dict, [](CosObj, CosObj, void* data) -> ASBool { return *static_cast<bool*>(data) = false; }, &empty);
+  if (!fHadPrefs && prefs.GetDict(dict) && empty)
+    CosDictRemove(CosDocGetRoot(PDDocGetCosDoc(doc)), ASAtomFromString("ViewerPreferences"));
   RefreshEditView(true);
 }
 

@@ -114,4 +114,7 @@ class XAVChangeBinding : public XAVDocumentLevelChange {
   int32_t fNewEdge;
   int32_t fOldEdge = 1;
   bool fOldPresent = false;
+  // Whether the catalog held viewer preferences before: Undo takes away
+  // the dictionary the change had to make.
+  bool fHadPrefs = true;
 };

@@ -32,7 +32,8 @@ void XAVRemovePageCommand::SaveOldValue(XANode& page) {
   if (auto* node = dynamic_cast<XAPage*>(&page)) {
     fPageDict = node->GetPageDict();
     fParentNode = CosDictGet(fPageDict, ASAtomFromString("Parent"));
-    const CosObj kids = CosObjGetType(fParentNode) == CosDict ? CosDictGet(fParentNode, ASAtomFromString("Kids")) : CosObj{};
+    const CosObj kids =
+        CosObjGetType(fParentNode) == CosDict ? CosDictGet(fParentNode, ASAtomFromString("Kids")) : CosObj{};
     for (ASInt32 i = 0; CosObjGetType(kids) == CosArray && i < CosArrayLength(kids); ++i)
       if (CosObjEqual(CosArrayGet(kids, i), fPageDict)) fPlace = i;
   }

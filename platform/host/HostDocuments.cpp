@@ -371,15 +371,48 @@ PDPage HostDocuments::CreatePage(PDDoc doc, ASInt32 afterIndex, const ASFixedRec
     dict.replaceKey("/MediaBox", MediaBoxArray(mediaBox));
     dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     QPDFObjectHandle ind = q.makeIndirectObject(dict);
-    if (afterIndex + 1 >= count)
-      q.addPage(ind, false);
-    else
-      q.addPageAt(ind, true, q.getAllPages()[static_cast<size_t>(afterIndex + 1)]);
+    if (!InsertBeside(d, ind, afterIndex)) {
+      if (afterIndex + 1 >= count)
+        q.addPage(ind, false);
+      else
+        q.addPageAt(ind, true, q.getAllPages()[static_cast<size_t>(afterIndex + 1)]);
+    }
     TouchPageTree(d);
     return ind;
   });
   if (hooks_.didInsertPages) hooks_.didInsertPages(doc, afterIndex + 1, afterIndex + 1);
   return AcquirePage(doc, page);
+}
+
+bool HostDocuments::InsertBeside(HostDocument& doc, QPDFObjectHandle page, ASInt32 afterIndex) {
+  QPDF& q = doc.cos->Qpdf();
+  const std::vector<QPDFObjectHandle>& all = q.getAllPages();
+  if (all.empty()) return false;
+  // The new page goes into the node of its neighbour: after the page it
+  // follows, or before the first page; the counts up to the root grow.
+  const bool after = afterIndex >= 0;
+  QPDFObjectHandle neighbour = all[static_cast<size_t>(after ? afterIndex : 0)];
+  QPDFObjectHandle parent = neighbour.getKey("/Parent");
+  QPDFObjectHandle kids = parent.isDictionary() ? parent.getKey("/Kids") : QPDFObjectHandle();
+  int at = -1;
+  for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i)
+    if (kids.getArrayItem(i).isSameObjectAs(neighbour)) at = i;
+  if (at < 0) return false;
+  // A box or rotation the node would pass on, which the new page lacks,
+  // keeps it out of that node.
+  for (const char* key : {"/CropBox", "/Rotate", "/MediaBox", "/Resources"})
+    if (!page.hasKey(key) && !Inherited(parent, key).isNull()) return false;
+  kids.insertItem(after ? at + 1 : at, page);
+  page.replaceKey("/Parent", parent);
+  QPDFObjectHandle node = parent;
+  for (int depth = 0; depth < 64 && node.isDictionary(); ++depth, node = node.getKey("/Parent")) {
+    QPDFObjectHandle count = node.getKey("/Count");
+    node.replaceKey("/Count", QPDFObjectHandle::newInteger(count.isInteger() ? count.getIntValue() + 1 : 1));
+    if (node.isIndirect()) doc.cos->MarkChanged(node.getObjGen());
+  }
+  if (kids.isIndirect()) doc.cos->MarkChanged(kids.getObjGen());
+  q.updateAllPagesCache();
+  return true;
 }
 
 void HostDocuments::DeletePages(PDDoc doc, ASInt32 first, ASInt32 last) {

@@ -148,6 +148,10 @@ class HostDocuments {
   // Records that page objects and the page tree changed (after qpdf moved
   // inherited attributes onto the pages).
   void TouchPageTree(HostDocument& doc);
+  // Puts a new page object into the page tree after the page at an index
+  // (-1: before the first), in that page's own node, keeping the tree's
+  // shape; false when the tree cannot take it so (no page, a broken node).
+  bool InsertBeside(HostDocument& doc, QPDFObjectHandle page, ASInt32 afterIndex);
 
   // The text of the last failure, for messages.
   HostFiles& Files() { return files_; }

@@ -6,15 +6,20 @@
 // history go, so when A differs from the document after a run of Select All
 // alone, two more runs follow: runlist, Undo, save B; runlist, Undo, Redo,
 // save C. A check runs its list twice before A is saved, and both reports
-// are kept. The operations of a shard share one plughost process per file
-// for their first runs and one for the runs undone; the shards are separate
-// tests, so that ctest runs them side by side. Independent tools judge:
+// are kept; it runs at level 3, so that what it finds is reported. The
+// file is also saved once as opened, before any run. The operations of a
+// shard share one plughost process per file for their first runs and one
+// for the runs undone; the shards are separate tests, so that ctest runs
+// them side by side. Independent tools judge:
 //   - plughost did not crash, every command succeeded, no plug-in procedure
 //     failed and no alert was shown;
 //   - qpdf --check finds A, B and C no worse than the input;
 //   - B gives back the input: the same renders (pdftoppm), page count, image
 //     list (pdfimages -list) and font list (pdffonts);
-//   - C gives back A (the same renders);
+//   - B holds the objects and values of the save before any run, in qpdf's
+//     normal form (qpdf --qdf, the trailer's /ID aside);
+//   - C gives back A: the same renders, and the same normal form but for the
+//     dates the redo stamps;
 //   - operations that must not change the look (selections, checks,
 //     gatherers and the actions of kKeepsTheLook) render A as the input;
 //   - a check's second run reports the same result lines (pdftotext).
@@ -28,10 +33,12 @@
 // listed in kKnownFindings: they are reported as known, and an entry whose
 // finding no longer shows fails, so that it is taken out.
 //
-// The files are gs-sweep.pdf (tests/e2e/sweep, README there) and two of the
-// round-trip corpus, rendered at 36 dpi. A longer sweep runs by hand with
-// scripts/sweep-long, which sets DV_SWEEP_FILES (files separated by ':') and
-// DV_SWEEP_DPI (the render resolution) for this program. With DV_SWEEP_KEEP
+// The files are gs-sweep.pdf (tests/e2e/sweep, README there), two of the
+// round-trip corpus (cairo and LibreOffice) and the two FOP pages of the
+// fixtures (several pages, text runs sharing a text object), rendered at 36
+// dpi. A longer sweep runs by hand with scripts/sweep-long, which sets
+// DV_SWEEP_FILES (files separated by ':') and DV_SWEEP_DPI (the render
+// resolution) for this program. With DV_SWEEP_KEEP
 // naming a folder, each shard leaves its Action Lists, plughost scripts and
 // saves there (shardN/FILE/), to run again by hand.
 #include <gtest/gtest.h>
@@ -50,16 +57,19 @@
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kShards = 8;
+constexpr int kShards = 16;
 
 // Settings for the operations whose defaults leave every file as it was,
 // so that the sweep sees them act: entries of the property dictionary, in
-// PDF syntax, that replace or join the written ones.
+// PDF syntax, that replace or join the written ones. (An action that the
+// files give nothing to act on, a transfer function or OPI they lack, is
+// listed after each shard as one that changed none of them.)
 struct EditedSettings {
   int32_t typeCode;
   std::vector<std::pair<std::string, std::string>> entries;
@@ -73,6 +83,13 @@ const EditedSettings kEditedSettings[] = {
     {3161, {{"/1", "1"}, {"/100", "(Varnish)"}, {"/101", "(Lack)"}}},  // Rename Spot Color
     {3231, {{"/2", "10"}}},                                        // Add Alternate Images above 10 ppi
     {3232, {{"/1", "1"}}},                                         // Change Overprint Mode to 1
+    {1002, {{"/1", "[1 0 0 1 10 10]"}}},                           // Transform Selection: 10 points up and right
+    {1044, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // Change MediaBox: 5 points in on every side
+    {1045, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // the same for the crop box,
+    {1046, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // the art box,
+    {1047, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // the trim box
+    {1048, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // and the bleed box
+    {3207, {{"/2", "6"}}},                                         // Change PDF Version to 1.6
 };
 
 // Actions that must leave the look of every page as it was (selections,
@@ -117,6 +134,8 @@ constexpr const char kUndoImages[] = "undo images";
 constexpr const char kUndoFonts[] = "undo fonts";
 constexpr const char kRedoRender[] = "redo render";
 constexpr const char kRedoStructure[] = "redo structure";
+constexpr const char kUndoObjects[] = "undo objects";
+constexpr const char kRedoObjects[] = "redo objects";
 // The mark in a script before the Undo that tells a page left unmatched by
 // a Redo.
 constexpr const char kRedoCheck[] = "@@redo-check";
@@ -133,15 +152,52 @@ struct KnownFinding {
   const char* judgement;
   const char* finding;
 };
-const KnownFinding kKnownFindings[] = {
-    {1117, "gs-sweep.pdf", kAlert,
-     "Undo of Make Mask fails (\"Can't perform undo due to internal error\"): a clip made of a text, written back "
-     "as text of render mode 7, reads back as a text element of the content too, so the page's structure no "
-     "longer matches the one recorded"},
-    {1117, "gs-sweep.pdf", kRun, "after the failed Undo, Redo is disabled (the same cause)"},
-    {2056, "gs-sweep.pdf", kUndoRender,
-     "page boxes are written through 16.16 fixed point, a negative value one unit toward zero: the move to -20 "
-     "writes -19.99998 and Undo's move back leaves the media box at 0.00002"},
+// Shared words of the known findings.
+constexpr const char kRedoWritesOtherwise[] =
+    "Redo replays the change on the page read back from its original content, and the write-back emits that "
+    "page's graphics state otherwise than the run did (a dash or colour set again, another ExtGState name): the "
+    "same look, other content bytes";
+constexpr const char kMaskRedo[] =
+    "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
+    "of the content too, so the page no longer matches the structure recorded";
+constexpr const char kEmptyInfoLeft[] =
+    "the file has no Info dictionary: the change makes one, and Undo leaves it there empty";
+constexpr const char kAnnotationCopy[] =
+    "Undo of Remove Annotation puts back a copy of the annotation with a /P entry it lacked, not the annotation "
+    "itself, so the structure tree's object reference leads to the old one";
+constexpr const char kTextRedoRender[] =
+    "Redo of a text change where several text runs share one text object under a flipped text matrix renders "
+    "page 2 otherwise than the run";
+constexpr const char kMetaCopies[] =
+    "Undo of Remove Meta-Information puts back copies of what it removed, not the objects themselves (a direct "
+    "page label dictionary comes back indirect, the structure tree's object references lead to copies)";
+const std::vector<KnownFinding> kKnownFindings = {
+    {1011, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1013, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1014, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1015, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1018, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1057, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1058, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {1013, "fop-pages.pdf", kRedoRender, kTextRedoRender},
+    {1014, "fop-pages.pdf", kRedoRender, kTextRedoRender},
+    {1015, "fop-pages.pdf", kRedoRender, kTextRedoRender},
+    {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
+    {1117, "gs-sweep.pdf", kRedoRender, kMaskRedo},
+    {1117, "gs-sweep.pdf", kRedoObjects, kMaskRedo},
+    {1117, "fop-pages.pdf", kRedoStructure, kMaskRedo},
+    {1117, "fop-pages.pdf", kRedoRender, kMaskRedo},
+    {1117, "fop-pages.pdf", kRedoObjects, kMaskRedo},
+    {2048, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
+    {2049, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
+    {3111, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
+    {3168, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
+    {2050, "fop-pages.pdf", kUndoObjects, kMetaCopies},
+    {2065, "fop-pages.pdf", kUndoObjects, kAnnotationCopy},
+    {2050, "writer-tagged.pdf", kUndoObjects, kMetaCopies},
+    {2065, "writer-tagged.pdf", kUndoObjects, kAnnotationCopy},
+    {2065, "writer-tagged.pdf", kRedoObjects, kAnnotationCopy},
 };
 
 std::vector<std::string> SweepFiles() {
@@ -153,7 +209,8 @@ std::vector<std::string> SweepFiles() {
     return files;
   }
   return {DV_SOURCE_DIR "/tests/e2e/sweep/gs-sweep.pdf", DV_SOURCE_DIR "/tests/platform/host/corpus/draw-vector.pdf",
-          DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf"};
+          DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf",
+          DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf"};
 }
 
 int SweepDpi() {
@@ -163,9 +220,18 @@ int SweepDpi() {
 
 std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
 
+// The level a check runs at: 3 reports what it finds as errors (the stored
+// level of a check that nothing set, 1, switches it off).
+constexpr const char kCheckLevel[] = "3";
+
 // The operation's stored settings, edited where kEditedSettings says so.
 std::string StoredSettings(const SweepOperation& op) {
   std::vector<std::pair<std::string, std::string>> entries = op.properties;
+  if (op.kind == 3) {
+    auto level = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.first == "/100004"; });
+    if (level != entries.end()) level->second = kCheckLevel;
+    else entries.emplace_back("/100004", kCheckLevel);
+  }
   for (const EditedSettings& edit : kEditedSettings) {
     if (edit.typeCode != op.typeCode) continue;
     for (const auto& [key, value] : edit.entries) {
@@ -363,9 +429,12 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     const std::string infoList = folder + "/info-list.pdf";
     const SweepOperation& info = FirstOf("XAVChangeDocumentInfo");
     Write(infoList, SweepList(info));
+    // The file as a save without any run leaves it: what Undo must give back.
+    const std::string before = folder + "/before.pdf";
     RunBlocks(folder,
-              "open " + Quoted(input) + "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) +
-                  "\nsave " + Quoted(baseline) + "\nclose discard\n",
+              "open " + Quoted(input) + "\nsave " + Quoted(before) + "\nclose discard\nopen " + Quoted(input) +
+                  "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) + "\nsave " +
+                  Quoted(baseline) + "\nclose discard\n",
               all, &OperationRun::first, [&](const OperationRun& run) { return FirstRun(run, input, title); });
     std::vector<OperationRun*> changed;
     for (OperationRun& run : runs) {
@@ -445,6 +514,33 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     if (b.fonts != in.fonts) find(kUndoFonts, "pdffonts of B:\n" + b.fonts + "of the input:\n" + in.fonts, undoOut);
     if (const int page = SweepTools::FirstDifferentPage(a, c))
       find(kRedoRender, "page " + std::to_string(page) + " of C does not render as A", undoOut);
+    // The objects as well as the pixels: B holds what the save before the
+    // run held, C what A holds.
+    const std::string folder = fs::path(run.b).parent_path().string();
+    const std::string& before = NormalForm(folder + "/before.pdf");
+    if (const std::string at = FirstNormalFormDifference(before, NormalForm(run.b)); !at.empty())
+      find(kUndoObjects, "B differs from the save before the run (qpdf --qdf) at " + at, undoOut);
+    // A redo runs at another moment: the dates it stamps (a page's
+    // /LastModified, the document's modification date) are its own.
+    const std::string runForm = WithoutDates(NormalForm(run.a)), redoForm = WithoutDates(NormalForm(run.c));
+    if (const std::string at = FirstNormalFormDifference(runForm, redoForm); !at.empty())
+      find(kRedoObjects, "C differs from A (qpdf --qdf, dates aside) at " + at, undoOut);
+  }
+
+  static std::string WithoutDates(std::string normalForm) {
+    for (size_t at = normalForm.find("(D:"); at != std::string::npos; at = normalForm.find("(D:", at + 3)) {
+      const size_t end = normalForm.find(')', at);
+      if (end == std::string::npos || end - at > 40) continue;
+      normalForm.erase(at + 3, end - at - 3);
+    }
+    return normalForm;
+  }
+
+  // A file's normal form, made once.
+  const std::string& NormalForm(const std::string& file) {
+    auto known = normalForms_.find(file);
+    if (known == normalForms_.end()) known = normalForms_.emplace(file, QpdfNormalForm(file)).first;
+    return known->second;
   }
 
   // Fails for every finding that is not known, and for every known one of
@@ -487,6 +583,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   std::unique_ptr<SweepTools> tools_;
   std::map<int32_t, std::set<std::string>> unchanged_;
+  std::map<std::string, std::string> normalForms_;
 };
 
 TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {

@@ -1,9 +1,9 @@
 // Undo of an Action List run on whole real documents of several producers,
 // through plughost as a user does it: the file saved as it was opened, then
-// the list run and undone and the document saved again. The two saves must
-// hold the same objects and values in qpdf's normal form (the trailer's /ID
-// aside): every page given back, the page tree kept in its shape, and Redo
-// still offered.
+// the list run, undone, redone and undone again, and the document saved
+// again. The two saves must hold the same objects and values in qpdf's
+// normal form (the trailer's /ID aside): every page given back, the page
+// tree kept in its shape, and Redo still offered.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,6 @@ struct UndoCase {
   const char* name;
   const char* fixture;  // in tests/e2e/fixtures, or relative to it
   std::string actions;  // the list's actions as an Action List stores them
-  const char* select = "";  // commands between the opening and the run
 };
 
 // An action of kind 2 as an Action List stores it, enabled.
@@ -57,16 +56,17 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
   const std::string list = Path("list.pdf"), before = Path("before.pdf"), run = Path("run.pdf"),
                     undone = Path("undone.pdf");
   Write(list, ::ActionListFile(c.name, c.actions));
-  const std::string open = "open \"" + input + "\" doc\n" + c.select;
+  const std::string open = "open \"" + input + "\" doc\n";
   const std::string runList = "runlist \"" + list + "\"\nactivate doc\n";
   Write(Path("script.txt"), open + "save \"" + before + "\"\nclose discard\n" + open + runList + "save \"" + run +
                                 "\"\nclose discard\n" + open + runList +
-                                "menu KWEL:Dorvane_Undo\nmenus Edit\nsave \"" + undone + "\"\nclose discard\n");
+                                "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nmenu KWEL:Dorvane_Undo\nmenus Edit\n" +
+                                "save \"" + undone + "\"\nclose discard\n");
   const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // (The first start's note on the missing documentation stands first.)
   EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
-  // Redo stays offered: the undo went through.
+  // Redo stays offered: the undos went through.
   EXPECT_NE(r.out.find("KWEL:Dorvane_Redo  \"Redo "), std::string::npos) << r.out;
   const std::string expected = QpdfNormalForm(before);
   ASSERT_FALSE(expected.empty());

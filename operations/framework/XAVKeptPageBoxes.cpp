@@ -1,0 +1,33 @@
+#include "operations/framework/XAVKeptPageBoxes.h"
+
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
+#include "pdfmodel/elements/XAPage.h"
+
+namespace {
+const char* const kBoxKeys[5] = {"MediaBox", "CropBox", "ArtBox", "TrimBox", "BleedBox"};
+}  // namespace
+
+void XAVKeptPageBoxes::Keep(XAPage& page) {
+  const CosObj dict = page.GetPageDict();
+  for (int i = 0; i < 5; ++i) {
+    const CosObj value = CosDictGet(dict, ASAtomFromString(kBoxKeys[i]));
+    if (CosObjGetType(value) == CosNull)
+      fBoxes[i] = CosNewNull();
+    else
+      fBoxes[i] = CosObjIsIndirect(value) ? value : CosObjCopy(value, CosObjGetDoc(dict), false);
+  }
+  fKept = true;
+}
+
+void XAVKeptPageBoxes::PutBack(XAPage& page) const {
+  if (!fKept) return;
+  const CosObj dict = page.GetPageDict();
+  for (int i = 0; i < 5; ++i) {
+    const ASAtom key = ASAtomFromString(kBoxKeys[i]);
+    if (CosObjGetType(fBoxes[i]) != CosNull)
+      CosDictPut(dict, key, fBoxes[i]);
+    else if (CosDictKnown(dict, key))
+      CosDictRemove(dict, key);
+  }
+}
