@@ -328,11 +328,21 @@ void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
       if (!IsReportDataMode()) {
         XACosDict record = XACosDict::OpenChildAt(report, code, 0);
         const int32_t count = record.CountChildren(code);
-        for (int32_t i = 0; i < count; ++i) {
+        // A setting has at most one record: where it was found last time it
+        // still is, as records are only added.
+        bool remembered = fSettingReport == report && fSettingRecord >= 0 && fSettingRecord < count;
+        for (int32_t i = remembered ? fSettingRecord : 0; i < count; ++i) {
           record.SelectChild(code, i);
           int32_t kind = -1, objectClass = -1;
-          if (!record.GetInt(kColorKindKey, kind) || !record.GetInt(kObjectClassKey, objectClass)) continue;
-          if (kind != fColorKind || objectClass != fColorObjectClass) continue;
+          const bool matches = record.GetInt(kColorKindKey, kind) && record.GetInt(kObjectClassKey, objectClass) &&
+                               kind == fColorKind && objectClass == fColorObjectClass;
+          if (!matches) {
+            if (remembered) i = -1;  // moved: look through them all
+            remembered = false;
+            continue;
+          }
+          fSettingReport = report;
+          fSettingRecord = i;
           WriteObjectEntry(record, *element, false);
           return ReportUnknown(unknown, *element, report);
         }

@@ -57,6 +57,10 @@ class XAVCheckColorType : public XAVObjectCheckScope {
 
   int32_t fColorObjectClass = 2;
   int32_t fColorKind = 0;
+  // Where this setting's record was last found (its report and position),
+  // so that a hit need not look through every setting's record again.
+  XARecordDatabase* fSettingReport = nullptr;
+  int32_t fSettingRecord = -1;
   bool fWarnUnknownColorSpace;
   bool fIgnoreProcessColorants;
 };

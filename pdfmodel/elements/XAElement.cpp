@@ -14,6 +14,7 @@
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/resources/XAFontFacts.h"
 
 namespace {
 
@@ -71,10 +72,12 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
 XAElementSharedReads::XAElementSharedReads() {
   Forget();
   gSharingReads = true;
+  ShareFontFacts(true);
 }
 
 XAElementSharedReads::~XAElementSharedReads() {
   gSharingReads = false;
+  ShareFontFacts(false);
   Forget();
 }
 
@@ -82,9 +85,13 @@ void XAElementSharedReads::Allow(bool share) {
   if (share == gSharingReads) return;
   Forget();
   gSharingReads = share;
+  ShareFontFacts(share);
 }
 
-void XAElementSharedReads::Forget() { ++gReadsEpoch; }
+void XAElementSharedReads::Forget() {
+  ++gReadsEpoch;
+  ForgetFontFacts();
+}
 
 XAKeptReads* XAElement::Kept() const {
   if (!gSharingReads) return nullptr;

@@ -77,9 +77,10 @@ XATransferPassProc GetTransferPassProc();
 // keeps what the host answered for its graphics state, its ExtGState
 // dictionary and whether that uses transparency, and (a text run) its text
 // state, and answers from what it kept; otherwise every query goes to the
-// host. A run shares reads over the visits of one page that only read: any
-// other visit, and every change an element makes to itself, makes whatever
-// was kept stale, so that a change is always seen.
+// host. The fonts' facts (type, name, embedding...) are shared alike. A run
+// shares reads over the visits of one page that only read: any other visit,
+// and every change an element makes to itself, makes whatever was kept
+// stale, so that a change is always seen.
 class XAElementSharedReads {
  public:
   // Shares reads until closed.

@@ -108,6 +108,10 @@ class XAFont {
 
  private:
   void ReleaseHeld();
+  // The host's answers, without the facts shared between checks.
+  bool AskEmbedded() const;
+  bool AskSubset() const;
+  bool AskOpenType() const;
   // Replaces the held font by one made anew from its installed font,
   // embedded whole or as a subset.
   bool RecreateFromSystemFont(bool subset);

@@ -15,6 +15,7 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "pdfmodel/resources/XAFontFacts.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const 
     PDEAcquire(created);
     return created;
   }
+  ForgetFontFacts();
   PDEFont created = nullptr;
   RunInHostFrame([&] {
     PDEFontAttrs attrs;
@@ -333,6 +335,7 @@ bool XAFont::EmbedSubset() {
 bool XAFont::Unembed() {
   if (!IsEmbedded()) return true;
   if (fKind != 1) return false;
+  ForgetFontFacts();
   PDEFont replacement = nullptr;
   bool made = false;
   XAFontDocument* model = GetCurrentFontDocument();
@@ -415,6 +418,7 @@ bool XAFont::CreatePDEFontLike(const XAFont& other) {
 }
 
 bool CompleteDeferredEmbedding(XAFont& font, CosDoc doc) {
+  ForgetFontFacts();
   return RunInHostFrame([&] {
            PDEFont held = font.GetPDEFont();
            if (held == nullptr) return;
@@ -495,5 +499,6 @@ void StripSubsetPrefixEntry(CosObj dict, ASAtom key) {
   if (CosObjGetType(value) != CosName) return;
   const char* name = ASAtomGetString(CosNameValue(value));
   if (!HasSubsetPrefix(name)) return;
+  ForgetFontFacts();
   CosDictPut(dict, key, CosNewName(CosObjGetDoc(dict), 0, Atom(name + 7)));
 }

@@ -7,6 +7,7 @@
 #include "binding/HostFrame.h"
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "pdfmodel/resources/XAFontFacts.h"
 #include "pdfmodel/resources/XAFontName.h"
 
 namespace {
@@ -56,6 +57,21 @@ CosObj FirstDescendant(CosObj dict) {
   return CosArrayGet(list, 0);
 }
 
+// The kept fact of a document font when facts are shared and it was asked
+// before; else asks and keeps the answer.
+template <class T, class Ask>
+T Shared(PDEFont font, uint32_t bit, T XAFontFacts::*member, Ask ask) {
+  if (const XAFontFacts* kept = KeptFontFacts(font); kept != nullptr && (kept->held & bit) != 0)
+    return kept->*member;
+  T answer = ask();
+  // Found again: asking may have kept or forgotten facts meanwhile.
+  if (XAFontFacts* kept = KeptFontFacts(font)) {
+    kept->*member = answer;
+    kept->held |= bit;
+  }
+  return answer;
+}
+
 }  // namespace
 
 bool HasSubsetPrefix(const char* name) { return name != nullptr && std::strlen(name) > 6 && name[6] == '+'; }
@@ -70,17 +86,24 @@ int32_t GetPDEFontType(PDEFont font) {
 }
 
 int32_t XAFont::GetFontType() const {
-  if (fKind == 1) return GetPDEFontType(HeldPDEFont());
+  if (fKind == 1)
+    return Shared(HeldPDEFont(), XAFontFacts::kType, &XAFontFacts::type, [&] { return GetPDEFontType(HeldPDEFont()); });
   if (fKind == 2) return TypeOfAtom(ShortRecord(GetSysFont()).type);
   return 0;
 }
 
 void XAFont::GetName(GText& out) const {
+  if (fKind == 1) {
+    out = Shared(HeldPDEFont(), XAFontFacts::kName, &XAFontFacts::name, [&] {
+      GBytes name = HostName(PDFontFromCosObj(FontDict(HeldPDEFont())));
+      StripSubsetPrefix(name);
+      return GText(name.CStr() != nullptr ? name.CStr() : "");
+    });
+    return;
+  }
   out.Clear();
   GBytes name;
-  if (fKind == 1) {
-    name = HostName(PDFontFromCosObj(FontDict(HeldPDEFont())));
-  } else if (fKind == 2) {
+  if (fKind == 2) {
     const char* text = AtomText(ShortRecord(GetSysFont()).name);
     if (text == nullptr) return;
     name = GBytes(text);
@@ -92,6 +115,12 @@ void XAFont::GetName(GText& out) const {
 }
 
 bool XAFont::IsEmbedded() const {
+  if (fKind == 1)
+    return Shared(HeldPDEFont(), XAFontFacts::kEmbedded, &XAFontFacts::embedded, [&] { return AskEmbedded(); });
+  return AskEmbedded();
+}
+
+bool XAFont::AskEmbedded() const {
   // A font made here from a system font is never a Type 3 font, and its
   // request answers before its dictionary is in any document.
   if (fKind == 1)
@@ -106,6 +135,10 @@ bool XAFont::IsEmbedded() const {
 
 bool XAFont::IsSubset() const {
   if (!IsEmbedded() || fKind != 1) return false;
+  return Shared(HeldPDEFont(), XAFontFacts::kSubset, &XAFontFacts::subset, [&] { return AskSubset(); });
+}
+
+bool XAFont::AskSubset() const {
   if (const FontRequest* request = FontRequestCache().FindValue(*this)) return request->subset;
   const CosObj dict = FontDict(HeldPDEFont());
   if (GetFontType() == 3) {
@@ -122,6 +155,12 @@ int32_t XAFont::GetEmbeddingState() const {
 }
 
 bool XAFont::IsOpenType() const {
+  if (fKind == 1)
+    return Shared(HeldPDEFont(), XAFontFacts::kOpenType, &XAFontFacts::openType, [&] { return AskOpenType(); });
+  return AskOpenType();
+}
+
+bool XAFont::AskOpenType() const {
   const int32_t type = GetFontType();
   if (fKind == 2 && (type == 1 || type == 3 || type == 5)) {
     const ASInt32 package = FullRecord(GetSysFont()).packageType;
@@ -190,9 +229,11 @@ bool XAFont::IsStandard14() const {
 uint32_t XAFont::GetFlags() const {
   if (fKind == 2) return FullRecord(GetSysFont()).flags;
   if (fKind != 1) return 0;
-  ASUns32 record[13] = {0};  // the host font's attribute record, flags first
-  PDFontGetAttrs(PDFontFromCosObj(FontDict(HeldPDEFont())), record, sizeof record);
-  return record[0];
+  return Shared(HeldPDEFont(), XAFontFacts::kFlags, &XAFontFacts::flags, [&] {
+    ASUns32 record[13] = {0};  // the host font's attribute record, flags first
+    PDFontGetAttrs(PDFontFromCosObj(FontDict(HeldPDEFont())), record, sizeof record);
+    return static_cast<uint32_t>(record[0]);
+  });
 }
 
 int32_t XAFont::GetEncodingKind() const {

@@ -1,4 +1,5 @@
 #include "pdfmodel/resources/XAFont.h"
+#include "pdfmodel/resources/XAFontFacts.h"
 
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
@@ -87,6 +88,26 @@ TEST_F(FontQueryTest, CreatedFontsAnswerEmbeddingFromTheirRequests) {
   EXPECT_EQ(font.GetEmbeddingState(), 1);
   ClearFontCaches();
   EXPECT_FALSE(font.IsEmbedded());
+}
+
+// While the checks of a page share a font's facts, a change of the font
+// (here its subset prefix removed) is seen at once, and so is a change made
+// after sharing ended.
+TEST_F(FontQueryTest, SharedFactsFollowEveryChangeOfTheFont) {
+  XAFont subset = Font("Type1", "ABCDEF+Minion", nullptr, 32, true);
+  CosObj dict;
+  PDEFontGetCosObj(subset.HeldPDEFont(), &dict);
+  ShareFontFacts(true);
+  EXPECT_TRUE(subset.IsSubset());
+  EXPECT_EQ(subset.GetEmbeddingState(), 2);
+  EXPECT_EQ(subset.GetFontType(), 1);
+  StripSubsetPrefixEntry(dict, ASAtomFromString("BaseFont"));
+  EXPECT_FALSE(subset.IsSubset());
+  EXPECT_EQ(subset.GetEmbeddingState(), 1);
+  EXPECT_EQ(Name16(subset), u"Minion");
+  ShareFontFacts(false);
+  Put(dict, "BaseFont", Name("GHIJKL+Minion"));
+  EXPECT_TRUE(subset.IsSubset());
 }
 
 TEST(FontNames, SubsetPrefixes) {
