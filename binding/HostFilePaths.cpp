@@ -8,7 +8,19 @@
 GFile FileOfHostPath(ASFileSys fileSys, ASPathName path) {
   GFile file;
   if (!path) return file;
-  if (char* display = ASFileSysDisplayStringFromPath(fileSys ? fileSys : ASGetDefaultFileSys(), path, 0)) {
+  if (!fileSys) fileSys = ASGetDefaultFileSys();
+  // A name that the system code page cannot hold is taken as the host's
+  // text, where the host offers one; any other keeps its system form.
+  if (ASText shown = ASFileSysDisplayASTextFromPath(fileSys, path)) {
+    GText unicode(ASTextGetUnicode(shown));
+    ASTextDestroy(shown);
+    GBytes system;
+    if (unicode.ConvertTo(system, GetSystemEncoding()) != 1) {
+      file.SetNativePath(unicode);
+      return file;
+    }
+  }
+  if (char* display = ASFileSysDisplayStringFromPath(fileSys, path, 0)) {
     file.SetNativePath(GText(display, GetSystemEncoding()));
     ASfree(display);
   }
