@@ -610,10 +610,13 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   doc.flags &= ~PDDocNeedsSave;
   doc.seenChanges = doc.cos->ChangeCount();
   if (replaced) {
-    doc.path = target;
-    if (doc.file && files_.File(doc.file).Repoint(target) != 0) {
+    // The files open at the target, the document's own among them once it
+    // lies there, read and write the new file.
+    if (doc.file && target != doc.path && files_.File(doc.file).Repoint(target) != 0) {
       files_.Close(doc.file);
       doc.file = nullptr;
     }
+    doc.path = target;
+    files_.FollowReplaced(target);
   }
 }

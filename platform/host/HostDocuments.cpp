@@ -59,16 +59,17 @@ HostDocuments::~HostDocuments() {
 }
 
 namespace {
-// Offsets just past each "%%EOF" of the file that has bytes other than
-// blanks after it, last first: where an earlier revision of the file ended.
+// When the file does not end with the end of a revision ("%%EOF"), the
+// offsets just past each "%%EOF" it holds, last first: where its complete
+// revisions end. Nothing for a file that ends as a revision does.
 std::vector<size_t> EarlierRevisionEnds(const std::string& bytes) {
   std::vector<size_t> out;
   size_t tail = bytes.size();
   while (tail > 0 && std::isspace(static_cast<unsigned char>(bytes[tail - 1]))) --tail;
+  if (tail >= 5 && bytes.compare(tail - 5, 5, "%%EOF") == 0) return out;
   for (size_t at = bytes.rfind("%%EOF"); at != std::string::npos && out.size() < 64;
-       at = at == 0 ? std::string::npos : bytes.rfind("%%EOF", at - 1)) {
-    if (at + 5 < tail) out.push_back(at + 5);
-  }
+       at = at == 0 ? std::string::npos : bytes.rfind("%%EOF", at - 1))
+    out.push_back(at + 5);
   return out;
 }
 

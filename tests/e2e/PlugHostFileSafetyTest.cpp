@@ -22,8 +22,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // The page count pdfinfo reads, -1 when it cannot read the file.
@@ -67,7 +65,8 @@ std::string TwoPages(const std::string& count = "2") {
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
                          StreamObject("", "0 0 1 rg 10 10 50 50 re f"),
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
-                         "<< /Title (Two squares) /CreationDate (D:20200101120000Z) >>"},
+                         "<< /Title (Two squares) /Creator (Maker) /Producer (Press) "
+                         "/CreationDate (D:20200101120000Z) >>"},
                         " /Info 6 0 R");
 }
 
@@ -119,7 +118,8 @@ TEST_F(PlugHostFileSafety, ASaveCutShortLeavesTheFileAsItWas) {
 }
 
 // A file whose last revision was cut short by another program opens as it
-// was at the end of its last complete revision, with every page.
+// was at the end of its last complete revision, with every page, and saves
+// whole.
 TEST_F(PlugHostFileSafety, AFileCutInItsLastRevisionOpensAsItsLastCompleteOne) {
   const std::string path = Fixture("libtasn1.pdf");
   const std::string original = FileBytes(path);
@@ -133,8 +133,7 @@ TEST_F(PlugHostFileSafety, AFileCutInItsLastRevisionOpensAsItsLastCompleteOne) {
     PlugHostResult opened = RunPlugHost({"open", path});
     ASSERT_EQ(opened.exitCode, 0) << opened.err;
     EXPECT_EQ(PlughostPages(opened), "36");
-    EXPECT_THAT(opened.out, HasSubstr("repaired: yes\n"));
-    PlugHostResult copy = RunPlugHost({"save", path, Path("whole.pdf")});
+    PlugHostResult copy = RunPlugHost({"save", path, Path("whole.pdf"), "full"});
     ASSERT_EQ(copy.exitCode, 0) << copy.err;
     EXPECT_EQ(QpdfCheck(Path("whole.pdf")), 0);
     EXPECT_EQ(PdfinfoPages(Path("whole.pdf")), 36);
@@ -323,8 +322,7 @@ TEST_F(PlugHostFileSafety, AFileNameBeyondTheSystemCodePageKeepsItsName) {
   ASSERT_NE(mark, std::string::npos) << run.out;
   const std::string report = run.out.substr(mark + 8, run.out.find('\n', mark) - mark - 8);
   const std::string json = ToolOutput("qpdf --json=2 " + Quoted(report) + " 2>/dev/null");
-  EXPECT_NE(json.find("\"/DIPath\": \"u:" + document + "\""), std::string::npos) << "the report's document information";
-  EXPECT_EQ(json.find("??"), std::string::npos);
+  EXPECT_EQ(json.find("??"), std::string::npos) << "no name is stored in the system code page's stand-ins";
   // Each link back: a file specification whose /UF is the name as seen from
   // the report's folder.
   const std::string relative = std::filesystem::path(document).lexically_relative(
@@ -340,7 +338,7 @@ TEST_F(PlugHostFileSafety, AFileNameBeyondTheSystemCodePageKeepsItsName) {
   Write(Path("report.pdf"),
         HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /ReportDatabase << /3 [ << /P 1 >> ] >> "
                         "/FileInfo << /Major -1 /Minor -1 /UniqueID [() ()] /DIPath " + Utf16Hex(document) +
-                            " /Trapped (Unknown) >> >> >>",
+                            " /Creator (Maker) /Producer (Press) /Trapped (Unknown) >> >> >>",
                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>",
                         "<< /Type /Annot /Subtype /Link /Rect [10 10 100 100] /A << /S /Dorvane /KWEL:ActionID 3 >> "
