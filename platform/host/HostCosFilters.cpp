@@ -346,12 +346,16 @@ class BoundedSink : public Pipeline {
 };
 }  // namespace
 
-bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge) {
+bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge,
+                           bool* filtered) {
   out->clear();
   BoundedSink sink(*out);
   bool ok = false;
+  bool attempted = false;
+  if (filtered) *filtered = false;
   try {
-    ok = stream.pipeStreamData(&sink, nullptr, 0, level, true, false);
+    ok = stream.pipeStreamData(&sink, &attempted, 0, level, true, false);
+    if (filtered) *filtered = attempted;
   } catch (const std::exception& e) {
     if (!sink.TooLarge()) HostNoteError(e.what());
   }
@@ -387,7 +391,10 @@ bool TryDecode(QPDFObjectHandle stream, std::string* out, bool* tooLarge) {
                                                                    : QPDFObjectHandle::newNull();
       return i == 0 ? parmsObj : QPDFObjectHandle::newNull();
     };
-    if (dct == filters.size()) return HostPipeStreamBounded(stream, qpdf_dl_all, out, tooLarge);
+    if (dct == filters.size()) {
+      bool filtered = false;
+      return HostPipeStreamBounded(stream, qpdf_dl_all, out, tooLarge, &filtered) && filtered;
+    }
     // Nothing decodes after DCT: a JPEG's samples are the data's end.
     if (dct + 1 != filters.size()) return false;
     std::shared_ptr<Buffer> raw = stream.getRawStreamData();

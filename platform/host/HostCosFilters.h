@@ -24,8 +24,11 @@ inline constexpr size_t kHostStreamLimit = size_t{256} << 20;
 
 // The bytes of a stream decoded to the level, at most kHostStreamLimit of
 // them. Answers false when the data could not be decoded whole (`out` then
-// holds what could), with *tooLarge set when it passed the limit.
-bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge);
+// holds what could), with *tooLarge set when it passed the limit. A stream
+// whose filters cannot be applied gives its stored bytes, with *filtered
+// false.
+bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge,
+                           bool* filtered = nullptr);
 
 // The decoded bytes of a stream through every filter it names. DCT data
 // decodes to its components with the colour transform that /ColorTransform

@@ -107,8 +107,8 @@ long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPD
   return pages;
 }
 
-bool NeededReconstruction(QPDF& q) {
-  for (const QPDFExc& w : q.getWarnings())
+bool NeededReconstruction(const std::vector<QPDFExc>& warnings) {
+  for (const QPDFExc& w : warnings)
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) return true;
   return false;
 }
@@ -162,7 +162,10 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     }
   }
   bool rebuilt = false;
-  if (repair && (!q || NeededReconstruction(*q))) {
+  // qpdf hands its warnings out once.
+  std::vector<QPDFExc> warnings;
+  if (q) warnings = q->getWarnings();
+  if (repair && (!q || NeededReconstruction(warnings))) {
     // A file whose last revision was cut short (a save or a copy that did
     // not finish) opens as it was at the end of its last complete revision,
     // rather than rebuilt from whatever objects the cut left.
@@ -172,9 +175,11 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
         auto candidate = std::make_unique<HostCosDoc>(doc->id);
         QPDF& earlier = candidate->RestartFromMemory(bytes.substr(0, end), path, password, false);
         check(earlier);
-        if (NeededReconstruction(earlier)) continue;
+        std::vector<QPDFExc> earlierWarnings = earlier.getWarnings();
+        if (NeededReconstruction(earlierWarnings)) continue;
         doc->cos = std::move(candidate);
         q = &doc->cos->Qpdf();
+        warnings = std::move(earlierWarnings);
         doc->warnings.push_back("the file was cut short: " + std::to_string(bytes.size() - end) +
                                 " bytes after its last complete revision were left out");
         rebuilt = true;
@@ -199,11 +204,12 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     }
     doc->warnings.push_back("the cross-reference table was rebuilt");
     rebuilt = true;
+    warnings = q->getWarnings();
   }
   // Warnings alone (an odd but readable entry) leave the file as it is: it
   // counts as repaired only when qpdf had to rebuild its cross-references,
   // and only then has it no revision to append to.
-  for (const QPDFExc& w : q->getWarnings()) {
+  for (const QPDFExc& w : warnings) {
     doc->warnings.push_back(w.what());
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) rebuilt = true;
   }
