@@ -133,15 +133,12 @@ std::string PdfDateNow() {
 }
 
 // A save that writes anything tells the time of the change in the
-// document's information, made when the document has none.
+// document's information. A document without one is left so: a new object
+// would take another number after each edit, and files saved after an
+// Undo would no longer be the ones saved before.
 void SetModificationDate(HostCosDoc& cos) {
-  QPDF& q = cos.Qpdf();
-  QPDFObjectHandle trailer = q.getTrailer();
-  QPDFObjectHandle info = trailer.getKey("/Info");
-  if (!info.isDictionary()) {
-    info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    trailer.replaceKey("/Info", info);
-  }
+  QPDFObjectHandle info = cos.Qpdf().getTrailer().getKey("/Info");
+  if (!info.isDictionary()) return;
   info.replaceKey("/ModDate", QPDFObjectHandle::newString(PdfDateNow()));
   if (info.isIndirect()) cos.MarkChanged(info.getObjGen());
 }
