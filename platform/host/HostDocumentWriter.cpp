@@ -121,9 +121,9 @@ std::string PdfDateNow() {
   const DWORD kind = GetTimeZoneInformation(&zone);
   LONG bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias : 0);
   char text[40];
-  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02u", static_cast<unsigned>(t.wYear), static_cast<unsigned>(t.wMonth),
-                static_cast<unsigned>(t.wDay), static_cast<unsigned>(t.wHour), static_cast<unsigned>(t.wMinute),
-                static_cast<unsigned>(t.wSecond));
+  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02u", static_cast<unsigned>(t.wYear),
+                static_cast<unsigned>(t.wMonth), static_cast<unsigned>(t.wDay), static_cast<unsigned>(t.wHour),
+                static_cast<unsigned>(t.wMinute), static_cast<unsigned>(t.wSecond));
   std::string out = text;
   if (bias == 0) return out + "Z";
   // The bias is UTC minus local time in minutes.
@@ -201,7 +201,8 @@ void HostWriteFileAtomically(const std::string& path, const std::string& head, c
     HostExceptions::Raise(kErrPDSaveFailed);
   }
   // The rename itself reaches the disk before the save counts as done.
-  int folder = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folderPath = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -28,7 +28,8 @@ AVWindow DocGetAVWindow(AVDoc doc) { return HostApplication::Handle(Doc(doc).win
 ASBool DocIsExternal(AVDoc doc) { return Doc(doc).external; }
 AVDoc DocOpenFromFile(ASPathName path, ASFileSys, const char* tempTitle) {
   if (!path) HostExceptions::Raise(kErrBadParameter);
-  return HostApplication::Handle(&App().OpenFile(H().Files().Path(path), tempTitle ? winimpl::AnsiToUtf8(tempTitle) : ""));
+  const std::string title = tempTitle ? winimpl::AnsiToUtf8(tempTitle) : std::string();
+  return HostApplication::Handle(&App().OpenFile(H().Files().Path(path), title));
 }
 AVDoc DocOpenFromPDDoc(PDDoc doc, const char* tempTitle) {
   return HostApplication::Handle(&App().OpenDoc(doc, tempTitle ? winimpl::AnsiToUtf8(tempTitle) : ""));

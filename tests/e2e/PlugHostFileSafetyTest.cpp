@@ -27,8 +27,8 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 // The page count pdfinfo reads, -1 when it cannot read the file.
 int PdfinfoPages(const std::string& path, const std::string& password = "") {
   int status = -1;
-  const std::string out = ToolOutput(
-      "pdfinfo " + (password.empty() ? std::string() : "-upw " + password + " ") + Quoted(path) + " 2>/dev/null", &status);
+  const std::string upw = password.empty() ? std::string() : "-upw " + password + " ";
+  const std::string out = ToolOutput("pdfinfo " + upw + Quoted(path) + " 2>/dev/null", &status);
   const size_t at = out.find("Pages:");
   return status == 0 && at != std::string::npos ? std::atoi(out.c_str() + at + 6) : -1;
 }
@@ -246,7 +246,8 @@ TEST_F(PlugHostFileSafety, ASaveSetsTheModificationDate) {
     ASSERT_NE(strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%S", &t), nullptr) << iso;
     long offset = 0;
     if (iso.size() >= 25 && (iso[19] == '+' || iso[19] == '-'))
-      offset = (iso[19] == '-' ? -1 : 1) * (std::atoi(iso.substr(20, 2).c_str()) * 3600 + std::atoi(iso.substr(23, 2).c_str()) * 60);
+      offset = (iso[19] == '-' ? -1 : 1) *
+               (std::atoi(iso.substr(20, 2).c_str()) * 3600 + std::atoi(iso.substr(23, 2).c_str()) * 60);
     const std::time_t when = timegm(&t) - offset;
     EXPECT_GE(when, before - 1) << iso;
     EXPECT_LE(when, after + 1) << iso;
