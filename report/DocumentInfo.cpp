@@ -81,8 +81,7 @@ void DocumentInfo::ReadDocument(PDDoc doc) {
     PDDocGetID(doc, i, fUniqueId[i].TerminatedData(), size);
   }
   // The path as the host shows it, whatever characters its name has.
-  const GFile file = FileOfDocument(doc);
-  if (!file.IsEmpty()) file.GetNativePath(fPath);
+  fPath = DocumentPathText(doc);
   ReadDate(doc, "CreationDate", fCreationDate);
   ReadDate(doc, "ModDate", fModificationDate);
   if (fModificationDate.IsEmpty()) fModificationDate = fCreationDate;
