@@ -122,3 +122,15 @@ inline void ASTextDestroy(ASText text) {
 inline const char16_t* ASTextGetUnicode(ASText text) {
   return HostEntry<ASTextGetUnicodeProc>(gHostBinding.asExtra.table, kASExtraSel_ASTextGetUnicode)(text);
 }
+// Whether the host hands out paths as host texts and takes them back (path
+// type kASTextPathType): names beyond the system code page.
+inline bool HostTakesPathTexts() {
+  HFT table = gHostBinding.asExtra.table;
+  return table && table[kASExtraSel_ASFileSysDisplayASTextFromPath] && table[kASExtraSel_ASTextFromUnicode];
+}
+// Null when the host offers no path texts.
+inline ASText ASFileSysDisplayASTextFromPath(ASFileSys fileSys, ASPathName path) {
+  if (!HostTakesPathTexts()) return nullptr;
+  return HostEntry<ASFileSysDisplayASTextFromPathProc>(gHostBinding.asExtra.table,
+                                                       kASExtraSel_ASFileSysDisplayASTextFromPath)(fileSys, path);
+}

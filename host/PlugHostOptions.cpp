@@ -42,6 +42,7 @@ std::string PlugHostUsage() {
       "  --language CODE        the host's three-letter language code (default ENU)\n"
       "  --answer BUTTON        answer the next alert or dialog with this button (repeatable;\n"
       "                         unanswered ones take their default)\n"
+      "  --password TEXT        the password given when a document asks for one\n"
       "\n"
       "commands:\n";
   for (const PlugHostCommand& command : PlugHostCommands())
@@ -98,6 +99,8 @@ bool ParsePlugHostOptions(int argc, char** argv, PlugHostOptions* options, std::
     } else if (arg == "--answer") {
       if (!value(arg, &v)) return false;
       options->answers.push_back(v);
+    } else if (arg == "--password") {
+      if (!value(arg, &options->password)) return false;
     } else if (arg.rfind("--", 0) == 0) {
       *error = "unknown option " + arg;
       return false;

@@ -13,6 +13,7 @@ struct PlugHostOptions {
   std::string command;
   std::vector<std::string> arguments;
   std::vector<std::string> answers;  // scripted answers to alerts and dialogs, in order
+  std::string password;              // the answer to a document's password question
 };
 
 // False with a message for bad arguments.

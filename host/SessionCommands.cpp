@@ -15,6 +15,7 @@
 #include "plugin/PanelStepsService.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinStandIn.h"
@@ -115,7 +116,7 @@ int Run(PlugHostContext& c, const char* name, const std::function<void()>& body)
 void PrintView(PlugHostContext& c, HostDocView& doc, size_t index) {
   HostApplication& app = App(c);
   HostPageView& v = *doc.pageView;
-  c.out << index << ". " << Shown(doc.title) << "  page " << v.pageNum + 1 << " of " << app.PageCount(v)
+  c.out << index << ". " << Quoted(doc.title) << "  page " << v.pageNum + 1 << " of " << app.PageCount(v)
         << "  zoom " << std::setprecision(4) << v.zoom * 100 << "%  layout " << v.layout << "  scroll " << v.scrollX
         << "," << v.scrollY << "  drawn " << std::count_if(v.drawLog.begin(), v.drawLog.end(), [](auto& d) {
              return d.what == "draw";
@@ -128,7 +129,7 @@ int Open(PlugHostContext& c, const Args& a) {
   return Run(c, "open", [&] {
     Count(a, 1, 2, "open PATH [TITLE]");
     HostDocView& doc = App(c).OpenFile(FullPath(a[0]), a.size() > 1 ? a[1] : "");
-    c.out << "opened " << Shown(doc.title) << " with " << App(c).PageCount(*doc.pageView) << " pages\n";
+    c.out << "opened " << Quoted(doc.title) << " with " << App(c).PageCount(*doc.pageView) << " pages\n";
   });
 }
 
@@ -146,10 +147,10 @@ int Close(PlugHostContext& c, const Args& a) {
       }
     }
     if (!App(c).Close(doc, !a.empty())) {
-      c.out << "kept " << Shown(title) << " open\n";
+      c.out << "kept " << Quoted(title) << " open\n";
       return;
     }
-    c.out << "closed " << Shown(title) << "\n";
+    c.out << "closed " << Quoted(title) << "\n";
   });
 }
 
@@ -161,11 +162,11 @@ int Save(PlugHostContext& c, const Args& a) {
     if (a.empty()) {
       if (!layer.save) Fail("this host cannot save");
       layer.save(doc.pdDoc);
-      c.out << "saved " << Shown(doc.title) << "\n";
+      c.out << "saved " << Quoted(doc.title) << "\n";
     } else {
       if (!layer.saveAs) Fail("this host cannot save");
       layer.saveAs(doc.pdDoc, FullPath(a[0]));
-      c.out << "saved " << Shown(doc.title) << " as " << a[0] << "\n";
+      c.out << "saved " << Quoted(doc.title) << " as " << a[0] << "\n";
     }
   });
 }
@@ -191,11 +192,11 @@ int Activate(PlugHostContext& c, const Args& a) {
       found = views[static_cast<size_t>(n - 1)];
     } else {
       for (HostDocView* v : views)
-        if (DisplayText(v->title) == a[0]) found = v;
+        if (v->title == a[0]) found = v;
       if (!found) Fail("no view is titled " + Quoted(a[0]));
     }
     App(c).Activate(*found);
-    c.out << "front: " << Shown(found->title) << "\n";
+    c.out << "front: " << Quoted(found->title) << "\n";
   });
 }
 
@@ -699,6 +700,15 @@ int Notify(PlugHostContext& c, const Args& a) {
   });
 }
 
+// The password stays out of every message, as a typed one would.
+int Password(PlugHostContext& c, const Args& a) {
+  return Run(c, "password", [&] {
+    Count(a, 0, 1, "password [TEXT]");
+    c.host.Documents().SetPassword(a.empty() ? std::string() : a[0]);
+    c.out << (a.empty() ? "no password is given from now on\n" : "a password is given when a document asks for one\n");
+  });
+}
+
 int Echo(PlugHostContext& c, const Args& a) {
   for (size_t i = 0; i < a.size(); ++i) c.out << (i ? " " : "") << a[i];
   c.out << "\n";
@@ -767,6 +777,9 @@ const std::vector<PlugHostCommand>& PlugHostSessionCommands() {
       {"notify", "notify SELECTOR [ARGUMENT]...",
        "send a host notification; arguments: view, pageview, doc, page (of the front view), null or a number",
        &Notify},
+      {"password", "password [TEXT]",
+       "the password the host gives when a document opened from now on asks for one (none: no password)",
+       &Password},
       {"echo", "echo TEXT...", "print the text", &Echo},
   };
   return commands;

@@ -10,6 +10,7 @@
 #include "host/PlugHostSession.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/win/WinDialogs.h"
 
 namespace {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   HostApplication& app = host.App();
+  host.Documents().SetPassword(options.password);
   for (const std::string& answer : options.answers) app.Alerts().ScriptAnswer(answer);
   if (isatty(2)) app.Alerts().onProgress = &ShowProgress;
   host.Plugins().StartAll();

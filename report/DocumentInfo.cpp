@@ -5,6 +5,7 @@
 #include "binding/CosCalls.h"
 #include "binding/EngineNotifier.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFilePaths.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "foundation/base/GDayTime.h"
@@ -79,17 +80,8 @@ void DocumentInfo::ReadDocument(PDDoc doc) {
     fUniqueId[i].SetLength(size);
     PDDocGetID(doc, i, fUniqueId[i].TerminatedData(), size);
   }
-  if (ASFile file = PDDocGetFile(doc)) {
-    ASFileSys fileSys = ASFileGetFileSys(file);
-    ASPathName path = ASFileAcquirePathName(file);
-    if (path) {
-      if (char* display = ASFileSysDisplayStringFromPath(fileSys, path, 0)) {
-        fPath = GText(display, GetSystemEncoding());
-        ASfree(display);
-      }
-      ASFileSysReleasePath(fileSys, path);
-    }
-  }
+  // The path as the host shows it, whatever characters its name has.
+  fPath = DocumentPathText(doc);
   ReadDate(doc, "CreationDate", fCreationDate);
   ReadDate(doc, "ModDate", fModificationDate);
   if (fModificationDate.IsEmpty()) fModificationDate = fCreationDate;

@@ -157,7 +157,10 @@ class ReportBuild {
     fRoot = PDDocGetBookmarkRoot(fDoc);
     GText relative;
     fChecked.GetPathRelativeTo(relative, fReport);
-    fCheckedRelative = PlatformBytes(relative);
+    // A name the system code page cannot hold goes into the links' file
+    // specifications in Unicode (/UF) beside its system form (/F).
+    fCheckedFits = relative.ConvertTo(fCheckedRelative, GetSystemEncoding()) == 1;
+    if (!fCheckedFits) EncodePdfTextString(relative, fCheckedUnicode);
   }
 
   // False when the record file cannot be opened at all.
@@ -201,6 +204,8 @@ class ReportBuild {
   CosDoc fCos = nullptr;
   PDBookmark fRoot{};
   GBytes fCheckedRelative;
+  GBytes fCheckedUnicode;  // as a PDF text string, when the system form loses characters
+  bool fCheckedFits = true;
   OpenPage fPage;
   int32_t fAddedPages = 0;  // pages added by page breaks
 };
@@ -232,8 +237,17 @@ void ReportBuild::AddObjectLink(const ASFixedRect& box, long page, long x0, long
   CosObj action = CosNewDict(fCos, true, 4);
   Put(action, "Type", Name(fCos, "Action"));
   Put(action, "S", Name(fCos, "GoToR"));
-  Put(action, "F",
-      CosNewString(fCos, true, reinterpret_cast<const char*>(fCheckedRelative.Data()), fCheckedRelative.Length()));
+  CosObj name = CosNewString(fCos, fCheckedFits, reinterpret_cast<const char*>(fCheckedRelative.Data()),
+                             fCheckedRelative.Length());
+  if (!fCheckedFits) {
+    CosObj spec = CosNewDict(fCos, false, 3);
+    Put(spec, "Type", Name(fCos, "Filespec"));
+    Put(spec, "F", name);
+    Put(spec, "UF", CosNewString(fCos, false, reinterpret_cast<const char*>(fCheckedUnicode.Data()),
+                                 fCheckedUnicode.Length()));
+    name = spec;
+  }
+  Put(action, "F", name);
   CosObj dest = CosNewArray(fCos, false, 6);
   const long values[] = {page - 1, x0, y0, x1, y1};
   CosArrayInsert(dest, 0, Integer(fCos, values[0]));

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "binding/HostCalls.h"
+#include "binding/HostFilePaths.h"
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
@@ -10,6 +11,7 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GPathText.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "report/DocumentInfo.h"
 #include "session/RemotePaths.h"
 #include "session/XADocumentRecord.h"
@@ -57,10 +59,7 @@ GFile FolderOfRecord(const XADocumentRecord* record) {
   ASFileSys fileSys = ASFileGetFileSys(file);
   ASPathName path = ASFileAcquirePathName(file);
   if (!path) return folder;
-  if (char* display = ASFileSysDisplayStringFromPath(fileSys, path, 0)) {
-    folder.SetNativePath(GText(display, GetSystemEncoding()));
-    ASfree(display);
-  }
+  folder = FileOfHostPath(fileSys, path);
   ASFileSysReleasePath(fileSys, path);
   folder.SetFileName(GText());
   return folder;
@@ -94,14 +93,10 @@ bool UserAllowsOpening(const GFile& file) {
 // refuses it.
 AVDoc OpenView(const GFile& file) {
   if (file.IsEmpty() || !file.Exists()) return nullptr;
-  GText native;
-  file.GetNativePath(native);
-  GBytes bytes;
-  native.ConvertTo(bytes, GetSystemEncoding());
   AVDoc view = nullptr;
   RunInHostFrame([&] {
     ASFileSys fileSys = ASGetDefaultFileSys();
-    ASPathName path = ASFileSysCreatePathName(fileSys, ASAtomFromString("Cstring"), bytes.CStr(), nullptr);
+    ASPathName path = CreateHostPathName(file);
     if (!path) return;
     view = AVDocOpenFromFile(path, fileSys, nullptr);
     ASFileSysReleasePath(fileSys, path);

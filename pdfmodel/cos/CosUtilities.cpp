@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -425,7 +426,18 @@ void SpotFunctionDisplayName(const char* name, GBytes& out) {
 ASPathName CreateHostPathName(const GFile& file) {
   GText path;
   file.GetNativePath(path);
-  GBytes bytes = PlatformBytes(path);
+  GBytes bytes;
+  // A name that the system code page cannot hold goes to the host as a host
+  // text, where the host takes one.
+  if (path.ConvertTo(bytes, SystemEncoding()) != 1 && HostTakesPathTexts()) {
+    GText unicode = path;
+    unicode.EnsureUnicode();
+    std::u16string units(reinterpret_cast<const char16_t*>(unicode.Data()), static_cast<size_t>(unicode.Length()) / 2);
+    ASText text = ASTextFromUnicode(units.c_str());
+    ASPathName name = ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString(kASTextPathType), text, nullptr);
+    ASTextDestroy(text);
+    return name;
+  }
   return ASFileSysCreatePathName(ASGetDefaultFileSys(), ASAtomFromString("Cstring"), bytes.CStr(), nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/host/HostAtoms.h"
 #include "platform/host/HostExceptions.h"
+#include "platform/win/WinText.h"
 
 namespace {
 using W = HostNotifications::Word;
@@ -170,7 +171,7 @@ HostDocView& HostApplication::OpenDoc(PDDoc doc, const std::string& title) {
   view->pageView->doc = view.get();
   view->window = NewWindow();
   view->window->doc = view.get();
-  view->window->title = view->title;
+  view->window->title = winimpl::Utf8ToAnsi(view->title);
   view->window->visible = true;
   view->window->frame = {0, 0, static_cast<ASInt16>(view->pageView->width),
                          static_cast<ASInt16>(view->pageView->height)};
@@ -188,7 +189,8 @@ HostDocView& HostApplication::OpenDoc(PDDoc doc, const std::string& title) {
 bool HostApplication::Close(HostDocView& doc, bool noSave) {
   if (doc.closing) return false;  // a handler of its own closing asked again
   if (!noSave && documents_.needsSave && documents_.needsSave(doc.pdDoc)) {
-    int answer = alerts_.Show("save changes", "Save changes to \"" + doc.title + "\" before closing?",
+    int answer = alerts_.Show("save changes",
+                              "Save changes to \"" + winimpl::Utf8ToAnsi(doc.title) + "\" before closing?",
                               {"Yes", "No", "Cancel"}, 1);
     if (answer == 2) return false;
     if (answer == 0 && documents_.save) {
@@ -198,7 +200,8 @@ bool HostApplication::Close(HostDocView& doc, bool noSave) {
         // The view stays open with its changes; the user is told.
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(e.Code()));
-        alerts_.Show("note", "\"" + doc.title + "\" could not be saved (error " + code + ").", {"OK"});
+        alerts_.Show("note", "\"" + winimpl::Utf8ToAnsi(doc.title) + "\" could not be saved (error " + code + ").",
+                     {"OK"});
         return false;
       }
     }

@@ -1,6 +1,5 @@
 #include "platform/host/HostContentParser.h"
 
-#include <qpdf/Pl_String.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,8 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
+#include "platform/host/HostCosFilters.h"
+#include "platform/host/HostErrorText.h"
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostInlineImage.h"
 
@@ -999,12 +1000,13 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
   std::string all;
   for (QPDFObjectHandle& s : streams) {
     std::string bytes;
-    bool ok = false;
-    try {
-      Pl_String out("content", nullptr, bytes);
-      ok = s.pipeStreamData(&out, nullptr, 0, qpdf_dl_all, true, false);
-    } catch (const std::exception& e) {
-      if (warnings) warnings->push_back(e.what());
+    bool tooLarge = false;
+    const bool ok = HostPipeStreamBounded(s, qpdf_dl_all, &bytes, &tooLarge);
+    // Content beyond the host's limit is not read at all, rather than taking
+    // the memory of the process.
+    if (tooLarge || all.size() + bytes.size() > kHostStreamLimit) {
+      if (!tooLarge) HostNoteError("the page's content streams decode to more than the host reads of one stream");
+      HostExceptions::Raise(kErrCosTooLarge);
     }
     if (!ok && warnings) warnings->push_back("content stream decoded in part");
     if (!all.empty()) all += '\n';

@@ -209,12 +209,14 @@ ASUns32 HostCosDoc::FontIndex(QPDFObjectHandle fontDict) {
   return n;
 }
 
-QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& description) {
+QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& description, const char* password,
+                                    bool attemptRecovery) {
   qpdf_ = std::make_unique<QPDF>();
   qpdf_->setSuppressWarnings(true);
+  qpdf_->setAttemptRecovery(attemptRecovery);
   memoryFile_ = std::move(bytes);
   nextNumber_ = 0;
-  qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size());
+  qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size(), password);
   inFile_.clear();
   inFileRead_ = false;
   return *qpdf_;

@@ -37,8 +37,10 @@ class HostCosDoc {
   // for a reference to a number past the file's table (null until then),
   // which qpdf, having read the file, would number after.
   QPDFObjectHandle MakeIndirect(QPDFObjectHandle direct);
-  // Starts over with a new qpdf document reading the bytes from memory.
-  QPDF& RestartFromMemory(std::string bytes, const std::string& description);
+  // Starts over with a new qpdf document reading the bytes from memory
+  // (opened with the password when one is given).
+  QPDF& RestartFromMemory(std::string bytes, const std::string& description, const char* password = nullptr,
+                          bool attemptRecovery = true);
 
   // The handle of an object of this document; `parent` is the handle of the
   // container it was reached through (0 for none), so that a later change of

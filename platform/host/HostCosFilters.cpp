@@ -8,6 +8,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
 #include <cmath>
 #include <csetjmp>
 #include <vector>
@@ -322,7 +325,59 @@ bool HostTryDecodeDCT(const std::string& data, QPDFObjectHandle parms, std::stri
   return true;
 }
 
-bool HostTryDecodeStreamData(QPDFObjectHandle stream, std::string* out) {
+namespace {
+// Collects decoded bytes up to the limit; past it, the decoding stops.
+class BoundedSink : public Pipeline {
+ public:
+  explicit BoundedSink(std::string& out) : Pipeline("bounded", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len > kHostStreamLimit - out_.size()) {
+      tooLarge_ = true;
+      throw std::length_error("the decoded data passes the host's limit of one stream");
+    }
+    out_.append(reinterpret_cast<const char*>(data), len);
+  }
+  void finish() override {}
+  bool TooLarge() const { return tooLarge_; }
+
+ private:
+  std::string& out_;
+  bool tooLarge_ = false;
+};
+}  // namespace
+
+bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge,
+                           bool* filtered) {
+  out->clear();
+  BoundedSink sink(*out);
+  bool ok = false;
+  bool attempted = false;
+  if (filtered) *filtered = false;
+  try {
+    ok = stream.pipeStreamData(&sink, &attempted, 0, level, true, false);
+    if (filtered) *filtered = attempted;
+  } catch (const std::exception& e) {
+    if (!sink.TooLarge()) HostNoteError(e.what());
+  }
+  *tooLarge = sink.TooLarge();
+  if (*tooLarge) {
+    out->clear();
+    out->shrink_to_fit();
+    QPDF* owner = stream.getOwningQPDF();
+    const std::string what = (owner ? owner->getFilename() + ": " : std::string()) + "stream " +
+                             stream.getObjGen().unparse(' ') + " decodes to more than " +
+                             std::to_string(kHostStreamLimit >> 20) + " MB, the most the host reads of one stream";
+    HostNoteError(what);
+    // The user learns it once per stream, however often it is asked for.
+    static std::set<std::string> told;
+    if (told.insert(what).second) std::fprintf(stderr, "host: %s; it is not read\n", what.c_str());
+  }
+  return ok && !*tooLarge;
+}
+
+namespace {
+bool TryDecode(QPDFObjectHandle stream, std::string* out, bool* tooLarge) {
+  *tooLarge = false;
   try {
     QPDFObjectHandle dict = stream.getDict();
     std::vector<QPDFObjectHandle> filters = ListOf(dict.getKey("/Filter"));
@@ -337,9 +392,8 @@ bool HostTryDecodeStreamData(QPDFObjectHandle stream, std::string* out) {
       return i == 0 ? parmsObj : QPDFObjectHandle::newNull();
     };
     if (dct == filters.size()) {
-      std::shared_ptr<Buffer> b = stream.getStreamData(qpdf_dl_all);
-      out->assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
-      return true;
+      bool filtered = false;
+      return HostPipeStreamBounded(stream, qpdf_dl_all, out, tooLarge, &filtered) && filtered;
     }
     // Nothing decodes after DCT: a JPEG's samples are the data's end.
     if (dct + 1 != filters.size()) return false;
@@ -363,8 +417,16 @@ bool HostTryDecodeStreamData(QPDFObjectHandle stream, std::string* out) {
   }
 }
 
+}  // namespace
+
+bool HostTryDecodeStreamData(QPDFObjectHandle stream, std::string* out) {
+  bool tooLarge = false;
+  return TryDecode(stream, out, &tooLarge);
+}
+
 std::string HostDecodeStreamData(QPDFObjectHandle stream) {
   std::string out;
-  if (!HostTryDecodeStreamData(stream, &out)) HostExceptions::Raise(kErrCosFilter);
+  bool tooLarge = false;
+  if (!TryDecode(stream, &out, &tooLarge)) HostExceptions::Raise(tooLarge ? kErrCosTooLarge : kErrCosFilter);
   return out;
 }

@@ -16,6 +16,20 @@
 std::string HostEncodeStreamData(std::string data, QPDFObjectHandle filters, QPDFObjectHandle parms,
                                  QPDFObjectHandle dict = QPDFObjectHandle::newNull());
 
+// The most bytes the host decodes of one stream: a few kilobytes of Flate
+// data can inflate to gigabytes, which would take the memory of the process.
+// Larger data raises kErrCosTooLarge (content streams, the decoded data the
+// plug-ins ask for) or counts as undecodable (the Try form).
+inline constexpr size_t kHostStreamLimit = size_t{256} << 20;
+
+// The bytes of a stream decoded to the level, at most kHostStreamLimit of
+// them. Answers false when the data could not be decoded whole (`out` then
+// holds what could), with *tooLarge set when it passed the limit. A stream
+// whose filters cannot be applied gives its stored bytes, with *filtered
+// false.
+bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge,
+                           bool* filtered = nullptr);
+
 // The decoded bytes of a stream through every filter it names. DCT data
 // decodes to its components with the colour transform that /ColorTransform
 // asks for, else the one the JPEG's own markers say; Adobe CMYK and YCCK data

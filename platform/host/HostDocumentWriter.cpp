@@ -11,12 +11,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 #include <vector>
+
+#include "platform/win/Windows.h"
 
 namespace {
 std::string ReadWholeFile(const std::string& path) {
@@ -110,10 +113,70 @@ std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGe
   }
   return all;
 }
+// The time of the host's clock as a PDF date: "D:YYYYMMDDHHmmSS+HH'mm'".
+std::string PdfDateNow() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD kind = GetTimeZoneInformation(&zone);
+  LONG bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias : 0);
+  char text[40];
+  std::snprintf(text, sizeof text, "D:%04u%02u%02u%02u%02u%02u", static_cast<unsigned>(t.wYear),
+                static_cast<unsigned>(t.wMonth), static_cast<unsigned>(t.wDay), static_cast<unsigned>(t.wHour),
+                static_cast<unsigned>(t.wMinute), static_cast<unsigned>(t.wSecond));
+  std::string out = text;
+  if (bias == 0) return out + "Z";
+  // The bias is UTC minus local time in minutes.
+  const long east = -static_cast<long>(bias);
+  std::snprintf(text, sizeof text, "%c%02ld'%02ld'", east > 0 ? '+' : '-', std::labs(east) / 60, std::labs(east) % 60);
+  return out + text;
+}
+
+// A save that writes anything tells the time of the change in the
+// document's information. A document without one is left so: a new object
+// would take another number after each edit, and files saved after an
+// Undo would no longer be the ones saved before.
+void SetModificationDate(HostCosDoc& cos) {
+  QPDFObjectHandle info = cos.Qpdf().getTrailer().getKey("/Info");
+  if (!info.isDictionary()) return;
+  info.replaceKey("/ModDate", QPDFObjectHandle::newString(PdfDateNow()));
+  if (info.isIndirect()) cos.MarkChanged(info.getObjGen());
+}
+// Raises when a page, or a node of the page tree, could not be read from
+// the file (qpdf reads such an object as null): written whole, the document
+// would lose it without a word.
+void CheckPagesReadable(QPDF& q) {
+  int page = 0;
+  std::set<QPDFObjGen> seen;
+  std::vector<QPDFObjectHandle> todo{q.getRoot().getKey("/Pages")};
+  while (!todo.empty()) {
+    QPDFObjectHandle node = todo.back();
+    todo.pop_back();
+    if (!node.isDictionary()) {
+      std::string which = node.isIndirect() ? " (object " + node.getObjGen().unparse(' ') + ")" : std::string();
+      HostNoteError("page " + std::to_string(page + 1) + which +
+                    " could not be read from the file, so the document cannot be written whole");
+      HostExceptions::Raise(kErrPDSaveFailed);
+    }
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) {
+      ++page;
+      continue;
+    }
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) continue;
+    for (int i = kids.getArrayNItems() - 1; i >= 0; --i) todo.push_back(kids.getArrayItem(i));
+  }
+}
 }  // namespace
 
 void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail) {
+  // A link keeps pointing at the file: the file it names is replaced.
+  std::error_code linkError;
   std::filesystem::path target(path);
+  if (std::filesystem::is_symlink(target, linkError)) {
+    std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
+    if (!linkError) target = resolved;
+  }
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".saving-XXXXXX")).string();
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
@@ -123,14 +186,26 @@ void HostWriteFileAtomically(const std::string& path, const std::string& head, c
     HostExceptions::Raise(kErrPDSaveFailed);
   }
   bool ok = WriteAll(fd, head) && WriteAll(fd, tail) && ::fsync(fd) == 0;
+  // The new file takes the old one's permissions and, where allowed, owner.
   struct stat st {};
-  if (ok && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else if (ok) ::fchmod(fd, 0644);
+  if (ok && ::stat(target.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {}
+  } else if (ok) {
+    ::fchmod(fd, 0644);
+  }
   ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(name.data(), path.c_str()) != 0) {
+  if (!ok || std::rename(name.data(), target.c_str()) != 0) {
     HostNoteError(path + ": " + std::strerror(errno));
     std::remove(name.data());
     HostExceptions::Raise(kErrPDSaveFailed);
+  }
+  // The rename itself reaches the disk before the save counts as done.
+  const std::string folderPath = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
   }
 }
 
@@ -286,6 +361,7 @@ std::string HostDocumentWriter::TrailerEntries(int size) {
 
 void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
+  CheckPagesReadable(q);
   // Every object reachable from the trailer, with the numbers it has, so that
   // the document in memory and its new file keep agreeing.
   QPDFObjectHandle trailer = q.getTrailer();
@@ -462,23 +538,11 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   }
   out += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
 
-  if (target == doc_.path) {
-    // Appended in place; a failure cuts the file back to its old length.
-    int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) {
-      HostNoteError(target + ": " + std::strerror(errno));
-      HostExceptions::Raise(kErrPDSaveFailed);
-    }
-    bool ok = WriteAll(fd, out) && ::fsync(fd) == 0;
-    if (!ok && ::ftruncate(fd, static_cast<off_t>(file.size())) != 0) {}
-    ::close(fd);
-    if (!ok) {
-      HostNoteError(target + ": " + std::strerror(errno));
-      HostExceptions::Raise(kErrPDSaveFailed);
-    }
-  } else {
-    HostWriteFileAtomically(target, file, out);
-  }
+  // Even a revision for the document's own file is written beside it, with
+  // the file's bytes before it, and moved over it when complete: appended
+  // in place, a save cut short (a full disk, a crash) would leave the
+  // user's only copy without a readable end.
+  HostWriteFileAtomically(target, file, out);
   // What was written now stands in the file, outside object streams.
   std::map<int, int> streams = doc_.cos->ObjectStreams();
   for (const auto& [n, e] : entries) streams.erase(n);
@@ -525,9 +589,15 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   // A new or repaired document has no revision the host can append to; it
   // is written whole.
   bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave;
+  HostQpdfCall(kErrPDSaveFailed, [&] {
+    doc.cos->FindHoldersOfLooseChanges();
+    if (full || doc.cos->AnyChanged()) SetModificationDate(*doc.cos);
+  });
   HostSaveKind kind = HostSaveKind::kNone;
   bool replaced = HostQpdfCall(kErrPDSaveFailed, [&] {
-    if (!full && (kind = writer.WriteIncremental(target)) != HostSaveKind::kNone) return target != doc.path;
+    // A revision written in place is a new file at the path too.
+    if (!full && (kind = writer.WriteIncremental(target)) != HostSaveKind::kNone)
+      return target != doc.path || kind == HostSaveKind::kAppended;
     writer.WriteFull(target);
     kind = HostSaveKind::kWhole;
     return true;  // a new file now stands at the path
@@ -538,10 +608,13 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   doc.flags &= ~PDDocNeedsSave;
   doc.seenChanges = doc.cos->ChangeCount();
   if (replaced) {
-    doc.path = target;
-    if (doc.file && files_.File(doc.file).Repoint(target) != 0) {
+    // The files open at the target, the document's own among them once it
+    // lies there, read and write the new file.
+    if (doc.file && target != doc.path && files_.File(doc.file).Repoint(target) != 0) {
       files_.Close(doc.file);
       doc.file = nullptr;
     }
+    doc.path = target;
+    files_.FollowReplaced(target);
   }
 }

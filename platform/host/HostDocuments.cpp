@@ -4,8 +4,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include "platform/host/HostFileInput.h"
 
@@ -35,6 +37,7 @@ const char* HostDocumentErrorText(ASInt32 code) {
     case kErrCosRange: return "The index is outside the array.";
     case kErrCosFilter: return "The stream uses a filter that cannot be applied.";
     case kErrCosCycle: return "An object cannot be put inside itself.";
+    case kErrCosTooLarge: return "The stream's data decodes to more than the 256 MB the host reads of one stream.";
     case kErrFileOpen: return "The file cannot be opened.";
     case kErrFileRead: return "The file cannot be read.";
     case kErrFileWrite: return "The file cannot be written.";
@@ -55,6 +58,62 @@ HostDocuments::~HostDocuments() {
   docs_.clear();
 }
 
+namespace {
+// When the file does not end with the end of a revision ("%%EOF"), the
+// offsets just past each "%%EOF" it holds, last first: where its complete
+// revisions end. Nothing for a file that ends as a revision does.
+std::vector<size_t> EarlierRevisionEnds(const std::string& bytes) {
+  std::vector<size_t> out;
+  size_t tail = bytes.size();
+  while (tail > 0 && std::isspace(static_cast<unsigned char>(bytes[tail - 1]))) --tail;
+  if (tail >= 5 && bytes.compare(tail - 5, 5, "%%EOF") == 0) return out;
+  for (size_t at = bytes.rfind("%%EOF"); at != std::string::npos && out.size() < 64;
+       at = at == 0 ? std::string::npos : bytes.rfind("%%EOF", at - 1))
+    out.push_back(at + 5);
+  return out;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The number of pages below a node of the page tree, with the node's /Count
+// set to it where it says otherwise; `fixed` tells whether any was. A node
+// below which something could not be read (-1) keeps its count.
+long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPDFObjGen>& seen, bool& fixed) {
+  if (!node.isDictionary()) return -1;
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!kids.isArray()) return 1;
+  if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return -1;
+  long long pages = 0;
+  for (QPDFObjectHandle kid : kids.aitems()) {
+    const long long below = CorrectPageCounts(cos, kid, seen, fixed);
+    if (below < 0) pages = -1;
+    if (pages >= 0) pages += below;
+  }
+  if (pages < 0) return -1;
+  QPDFObjectHandle count = node.getKey("/Count");
+  if (!count.isInteger() || count.getIntValue() != pages) {
+    node.replaceKey("/Count", QPDFObjectHandle::newInteger(pages));
+    if (node.isIndirect()) cos.MarkChanged(node.getObjGen());
+    fixed = true;
+  }
+  return pages;
+}
+
+bool NeededReconstruction(const std::vector<QPDFExc>& warnings) {
+  for (const QPDFExc& w : warnings)
+    if (w.getMessageDetail().find("reconstruct") != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
 PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   auto doc = std::make_unique<HostDocument>();
   doc->id = nextDoc_++;
@@ -69,37 +128,75 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
       throw std::runtime_error("the document has no page tree");
     pdf.getAllPages();
   };
-  try {
-    q->processInputSource(std::make_shared<HostFileInput>(path));
+  // The password the host was given answers a document that asks for one;
+  // it never goes into a message.
+  const char* password = nullptr;
+  auto process = [&] {
+    q->processInputSource(std::make_shared<HostFileInput>(path), password);
     check(*q);
-  } catch (const QPDFExc& e) {
-    if (e.getErrorCode() == qpdf_e_password) {
+  };
+  for (int attempt = 0; q && attempt < 2; ++attempt) {
+    try {
+      process();
+      break;
+    } catch (const QPDFExc& e) {
+      if (e.getErrorCode() == qpdf_e_password) {
+        if (password || password_.empty()) {
+          HostNoteError(path + (password ? ": the password given does not open the document"
+                                         : ": the document asks for a password and none was given"));
+          HostExceptions::Raise(kErrPDNeedPassword);
+        }
+        password = password_.c_str();
+        doc->cos = std::make_unique<HostCosDoc>(doc->id);
+        q = &doc->cos->Qpdf();
+        q->setAttemptRecovery(repair);
+        continue;
+      }
       HostNoteError(path + ": " + e.what());
-      HostExceptions::Raise(kErrPDNeedPassword);
+      if (!repair) HostExceptions::Raise(kErrPDFileOpen);
+      q = nullptr;
+    } catch (const std::exception& e) {
+      HostNoteError(path + ": " + e.what());
+      if (!repair) HostExceptions::Raise(kErrPDFileOpen);
+      q = nullptr;
     }
-    HostNoteError(path + ": " + e.what());
-    if (!repair) HostExceptions::Raise(kErrPDFileOpen);
-    q = nullptr;
-  } catch (const std::exception& e) {
-    HostNoteError(path + ": " + e.what());
-    if (!repair) HostExceptions::Raise(kErrPDFileOpen);
-    q = nullptr;
   }
   bool rebuilt = false;
+  // qpdf hands its warnings out once.
+  std::vector<QPDFExc> warnings;
+  if (q) warnings = q->getWarnings();
+  if (repair && (!q || NeededReconstruction(warnings))) {
+    // A file whose last revision was cut short (a save or a copy that did
+    // not finish) opens as it was at the end of its last complete revision,
+    // rather than rebuilt from whatever objects the cut left.
+    std::string bytes = ReadFileBytes(path);
+    for (size_t end : EarlierRevisionEnds(bytes)) {
+      try {
+        auto candidate = std::make_unique<HostCosDoc>(doc->id);
+        QPDF& earlier = candidate->RestartFromMemory(bytes.substr(0, end), path, password, false);
+        check(earlier);
+        std::vector<QPDFExc> earlierWarnings = earlier.getWarnings();
+        if (NeededReconstruction(earlierWarnings)) continue;
+        doc->cos = std::move(candidate);
+        q = &doc->cos->Qpdf();
+        warnings = std::move(earlierWarnings);
+        doc->warnings.push_back("the file was cut short: " + std::to_string(bytes.size() - end) +
+                                " bytes after its last complete revision were left out");
+        rebuilt = true;
+        break;
+      } catch (const std::exception&) {
+      }
+    }
+  }
   if (!q) {
     // The cross-references lead astray: rebuild them from the objects
     // themselves, by reading the file without its pointer to them.
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      char buf[65536];
-      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-      std::fclose(f);
-    }
+    std::string bytes = ReadFileBytes(path);
     if (bytes.compare(0, 5, "%PDF-") != 0 && bytes.find("%PDF-") == std::string::npos) HostExceptions::Raise(kErrPDFileOpen);
     for (size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at + 9))
       bytes.replace(at, 9, "startxxxx");
     try {
-      q = &doc->cos->RestartFromMemory(std::move(bytes), path);
+      q = &doc->cos->RestartFromMemory(std::move(bytes), path, password);
       check(*q);
     } catch (const std::exception& e) {
       HostNoteError(path + ": " + e.what());
@@ -107,13 +204,26 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     }
     doc->warnings.push_back("the cross-reference table was rebuilt");
     rebuilt = true;
+    warnings = q->getWarnings();
   }
   // Warnings alone (an odd but readable entry) leave the file as it is: it
   // counts as repaired only when qpdf had to rebuild its cross-references,
   // and only then has it no revision to append to.
-  for (const QPDFExc& w : q->getWarnings()) {
+  for (const QPDFExc& w : warnings) {
     doc->warnings.push_back(w.what());
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) rebuilt = true;
+  }
+  if (repair) {
+    // Page counts that disagree with the pages are repaired, so that a save
+    // writes the tree as it was read: readers that trust the counts would
+    // find no pages in it.
+    bool fixed = false;
+    std::set<QPDFObjGen> seen;
+    HostQpdfCall(kErrPDBadFile, [&] { CorrectPageCounts(*doc->cos, q->getRoot().getKey("/Pages"), seen, fixed); });
+    if (fixed) {
+      doc->warnings.push_back("the page tree's page counts were corrected");
+      rebuilt = true;
+    }
   }
   if (rebuilt) {
     doc->flags |= PDDocWasRepaired;

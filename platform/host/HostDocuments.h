@@ -85,6 +85,9 @@ class HostDocuments {
   // and opens with PDDocWasRepaired. Raises kErrPDFileOpen (not a readable
   // PDF), kErrPDBadFile (damaged beyond repair) or kErrPDNeedPassword.
   PDDoc Open(const std::string& path, bool repair = true);
+  // The password the host answers with when a document asks for one
+  // (empty: none); it is never shown or noted.
+  void SetPassword(std::string password) { password_ = std::move(password); }
   // A new document with no pages and no file.
   PDDoc Create();
   // Closes whatever the references: never saves.
@@ -168,6 +171,7 @@ class HostDocuments {
 
   HostFiles& files_;
   HostDocumentHooks hooks_;
+  std::string password_;
   ASUns32 nextDoc_ = 1;
   ASUns32 scratch_ = 0;
   ASUns32 nextPage_ = 1;

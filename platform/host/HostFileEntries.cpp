@@ -96,6 +96,11 @@ char* ToSystem(const std::string& text) { return HostCopy(winimpl::Utf8ToAnsi(te
 ASPathName CreatePathName(ASFileSys fs, ASAtom type, const void* spec, const void*) {
   if (!F().IsFileSys(fs) || !spec) return nullptr;
   const char* typeName = H().Atoms().GetString(type);
+  if (typeName && std::strcmp(typeName, kASTextPathType) == 0) {
+    // A host text holds any name, beyond the system code page.
+    std::string text = winimpl::Utf16ToUtf8(F().Text(static_cast<ASText>(const_cast<void*>(spec))).c_str());
+    return text.empty() ? nullptr : F().NewPath(text);
+  }
   std::string text = FromSystem(static_cast<const char*>(spec));
   if (text.empty()) return nullptr;
   if (typeName && std::strcmp(typeName, "DIPath") == 0) text = HostPathFromDIPath(text, {});
@@ -115,6 +120,10 @@ ASPathName PathFromDIPath(ASFileSys, const char* diPath, ASPathName relativeTo) 
   return F().NewPath(HostPathFromDIPath(FromSystem(diPath), relativeTo ? F().Path(relativeTo) : std::string()));
 }
 char* DisplayStringFromPath(ASFileSys, ASPathName path, ASUns32) { return ToSystem(F().Path(path)); }
+ASText DisplayASTextFromPath(ASFileSys fs, ASPathName path) {
+  if (!F().IsFileSys(fs)) H().Exceptions().RaiseHere(kErrBadParameter);
+  return F().NewText(winimpl::Utf8ToUtf16(F().Path(path)));
+}
 
 ASErrorCode OpenFile(ASFileSys fs, ASPathName path, ASUns16 mode, ASFile* file) {
   if (file) *file = nullptr;
@@ -264,4 +273,5 @@ void InstallFileEntries(Host& host) {
   extra(kASExtraSel_ASTextFromUnicode, HostGuarded<&TextFromUnicode>);
   extra(kASExtraSel_ASTextDestroy, HostGuarded<&TextDestroy>);
   extra(kASExtraSel_ASTextGetUnicode, HostGuarded<&TextGetUnicode>);
+  extra(kASExtraSel_ASFileSysDisplayASTextFromPath, HostGuarded<&DisplayASTextFromPath>);
 }

@@ -109,6 +109,13 @@ ASErrorCode HostFile::Repoint(const std::string& path) {
   return 0;
 }
 
+ASErrorCode HostFile::Reopen() {
+  const ASFilePos pos = pos_;
+  ASErrorCode error = Repoint(path_);
+  if (error == 0) pos_ = pos;
+  return error;
+}
+
 HostFiles::HostFiles() = default;
 HostFiles::~HostFiles() = default;
 
@@ -167,6 +174,11 @@ HostFile& HostFiles::File(ASFile file) const {
 }
 
 ASErrorCode HostFiles::Close(ASFile file) { return files_.erase(Key(file)) ? 0 : kErrBadParameter; }
+
+void HostFiles::FollowReplaced(const std::string& path) {
+  for (auto& [key, file] : files_)
+    if (file->Path() == path) file->Reopen();
+}
 
 ASStm HostFiles::AddStream(std::unique_ptr<HostStream> stream) {
   ASUns32 key = next_++;

@@ -55,6 +55,9 @@ class HostFile {
   ASErrorCode SetMode(ASUns16 mode);
   // The file now lies at another path (after a save to a new path).
   ASErrorCode Repoint(const std::string& path);
+  // A new file replaced the one at the path: reads and writes go to it, at
+  // the same position.
+  ASErrorCode Reopen();
 
  private:
   int fd_;
@@ -86,6 +89,8 @@ class HostFiles {
   // Registers an open file made by the host itself (a document's file).
   ASFile AddFile(std::unique_ptr<HostFile> file);
   ASErrorCode Close(ASFile file);
+  // Every open file at the path follows a new file that replaced it there.
+  void FollowReplaced(const std::string& path);
 
   ASStm AddStream(std::unique_ptr<HostStream> stream);
   HostStream& Stream(ASStm stm) const;

@@ -28,10 +28,11 @@ AVWindow DocGetAVWindow(AVDoc doc) { return HostApplication::Handle(Doc(doc).win
 ASBool DocIsExternal(AVDoc doc) { return Doc(doc).external; }
 AVDoc DocOpenFromFile(ASPathName path, ASFileSys, const char* tempTitle) {
   if (!path) HostExceptions::Raise(kErrBadParameter);
-  return HostApplication::Handle(&App().OpenFile(H().Files().Path(path), tempTitle ? tempTitle : ""));
+  const std::string title = tempTitle ? winimpl::AnsiToUtf8(tempTitle) : std::string();
+  return HostApplication::Handle(&App().OpenFile(H().Files().Path(path), title));
 }
 AVDoc DocOpenFromPDDoc(PDDoc doc, const char* tempTitle) {
-  return HostApplication::Handle(&App().OpenDoc(doc, tempTitle ? tempTitle : ""));
+  return HostApplication::Handle(&App().OpenDoc(doc, tempTitle ? winimpl::AnsiToUtf8(tempTitle) : ""));
 }
 ASBool DocClose(AVDoc doc, ASBool noSave) { return App().Close(Doc(doc), noSave != 0); }
 ASBool DocPermRequest(AVDoc doc, ASInt32 object, ASInt32 operation) {
@@ -44,7 +45,7 @@ ASInt32 DocGetViewMode(AVDoc doc) { return Doc(doc).viewMode; }
 ASInt32 DocGetTitle(AVDoc doc, char* buffer, ASInt32 maximum) {
   if (!buffer) HostExceptions::Raise(kErrBadParameter);
   if (maximum <= 0) maximum = 255;
-  const std::string& title = Doc(doc).title;
+  const std::string title = winimpl::Utf8ToAnsi(Doc(doc).title);
   const auto n = static_cast<ASInt32>(std::min<size_t>(title.size(), static_cast<size_t>(maximum - 1)));
   std::memcpy(buffer, title.data(), static_cast<size_t>(n));
   buffer[n] = '\0';

@@ -117,6 +117,8 @@ struct HostViewDest {
 
 struct HostDocView {
   PDDoc pdDoc = nullptr;
+  // In UTF-8, so that any file name can be the title; the plug-ins get it in
+  // the system code page, as every text they exchange with the host.
   std::string title;
   HostWindow* window = nullptr;
   std::unique_ptr<HostPageView> pageView;

@@ -55,6 +55,7 @@ inline constexpr ASInt32 kErrCosBadType = 0x40040001;       // an object of anot
 inline constexpr ASInt32 kErrCosRange = 0x40040002;         // an index outside the array
 inline constexpr ASInt32 kErrCosFilter = 0x40040003;        // a filter the host cannot decode or encode
 inline constexpr ASInt32 kErrCosCycle = 0x40040004;         // a direct object put inside itself
+inline constexpr ASInt32 kErrCosTooLarge = 0x40040005;      // stream data that decodes beyond the host's limit
 
 // The save-parameter record (76 bytes in the 32-bit layout; same fields).
 using PDCancelProc = ASBool (*)(void* clientData);

@@ -41,10 +41,11 @@ std::string Pages(const std::vector<std::string>& contents, const std::string& r
   return HandWrittenPdf(objects, " /ID [<5DA1A0E4C0A94B2F8A5E2D27E1C40F11> <5DA1A0E4C0A94B2F8A5E2D27E1C40F11>]");
 }
 
-// A file's bytes less the second half of its trailer's /ID, which every
-// save writes anew, as it should.
+// A file's bytes less the second half of its trailer's /ID and the time in
+// its modification date, which every save writes anew, as it should.
 std::string WithoutChangingId(const std::string& pdf) {
-  return std::regex_replace(pdf, std::regex(R"((/ID\s*\[\s*<[0-9A-Fa-f]*>\s*)<[0-9A-Fa-f]*>)"), "$1<>");
+  const std::string id = std::regex_replace(pdf, std::regex(R"((/ID\s*\[\s*<[0-9A-Fa-f]*>\s*)<[0-9A-Fa-f]*>)"), "$1<>");
+  return std::regex_replace(id, std::regex(R"((/ModDate\s*\()[^)]*\))"), "$1)");
 }
 
 bool QpdfAccepts(const std::string& pdf) {

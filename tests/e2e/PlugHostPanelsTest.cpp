@@ -302,10 +302,11 @@ TEST_F(PlugHostPanels, AnActionListMadeWithNewIsKeptOnlyWhenTheEditorIsClosedWit
             std::string::npos);
 }
 
-// A file's bytes less the second half of its trailer's /ID, which every
-// save writes anew, as it should.
+// A file's bytes less the second half of its trailer's /ID and the time in
+// its modification date, which every save writes anew, as it should.
 std::string WithoutChangingId(const std::string& pdf) {
-  return std::regex_replace(pdf, std::regex(R"((/ID\s*\[\s*<[0-9A-Fa-f]*>\s*)<[0-9A-Fa-f]*>)"), "$1<>");
+  const std::string id = std::regex_replace(pdf, std::regex(R"((/ID\s*\[\s*<[0-9A-Fa-f]*>\s*)<[0-9A-Fa-f]*>)"), "$1<>");
+  return std::regex_replace(id, std::regex(R"((/ModDate\s*\()[^)]*\))"), "$1)");
 }
 
 // A list built in the editor through the panel's New: Add opens the New

@@ -1,6 +1,7 @@
 #include "tests/e2e/PlugHostRun.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ void SeedPersonalInfoNoPrompt(const std::filesystem::path& root) {
 }
 }  // namespace
 
-PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
+PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long fileSizeLimit) {
   std::vector<std::string> args{DV_PLUGHOST};
   if (std::find(arguments.begin(), arguments.end(), "--plugins") == arguments.end()) {
     args.push_back("--plugins");
@@ -60,6 +61,10 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments) {
   pid_t pid = fork();
   if (pid == 0) {
     if (ownRoot) setenv("DV_WIN_ROOT", rootPath, 1);
+    if (fileSizeLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     dup2(outFd, 1);
     dup2(errFd, 2);
     int devNull = open("/dev/null", O_RDONLY);

@@ -13,8 +13,10 @@ struct PlugHostResult {
 };
 
 // Runs plughost with the arguments. Unless the arguments name a plug-in
-// folder, the staged one is used.
-PlugHostResult RunPlugHost(const std::vector<std::string>& arguments);
+// folder, the staged one is used. A file size limit (bytes, as `ulimit -f`
+// sets it) stands for a full disk: the system stops plughost when it writes
+// past it, and the exit code is then -1.
+PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long fileSizeLimit = 0);
 
 // Lays out a plug-in folder at `plugins`: the staged main plug-in (linked
 // file by file, as the loader follows no linked folder) and, when a path is

@@ -10,13 +10,18 @@
 namespace {
 std::string QuotedArgument(const std::string& path) { return "'" + path + "'"; }
 
-// The bytes of a file with the trailer's /ID left out.
+// The bytes of a file with the trailer's /ID left out, and the time of its
+// last save in its modification date (each save writes both anew).
 std::string Content(const std::string& file) {
   std::string bytes = FileBytes(file);
   const size_t id = bytes.rfind("/ID");
   if (id != std::string::npos && id + 4096 >= bytes.size()) {
     const size_t end = bytes.find(']', id);
     if (end != std::string::npos) bytes.erase(id, end + 1 - id);
+  }
+  for (size_t at = bytes.find("/ModDate ("); at != std::string::npos; at = bytes.find("/ModDate (", at + 1)) {
+    const size_t end = bytes.find(')', at);
+    if (end != std::string::npos) bytes.erase(at + 10, end - at - 10);
   }
   return bytes;
 }
