@@ -224,6 +224,8 @@ void XAPage::SetCropBox(XARect& out, const XARect& r) {
   if (IsInMediaBoxView()) {
     const CosObj view = ViewDict(CosObjGetDoc(GetPageDict()), false);
     CosDictPut(view, Atom("Cr"), NewBoxArray(CosObjGetDoc(view), box));
+    // The page has a crop box of its own once the view is off.
+    CosDictRemove(view, Atom("Ci"));
   } else {
     WriteCropBoxOntoPage(box);
   }
@@ -320,6 +322,10 @@ bool XAPage::SetMediaBoxView(bool on) {
     GetMediaBox(media);
     CosDictPut(view, Atom("P"), pageDict);
     CosDictPut(view, Atom("Cr"), NewBoxArray(CosObjGetDoc(view), crop));
+    // A page that states no crop box of its own gets none back: the view
+    // is for looking and leaves nothing in the page.
+    if (CosObjGetType(CosDictGet(pageDict, Atom("CropBox"))) != CosArray)
+      CosDictPut(view, Atom("Ci"), CosNewBoolean(CosObjGetDoc(view), false, true));
     WriteCropBoxOntoPage(media);
     PDPageNotifyChanged(fPage);
     return false;
@@ -328,8 +334,14 @@ bool XAPage::SetMediaBoxView(bool on) {
   const CosObj view = ViewDict(CosObjGetDoc(pageDict), false);
   if (!IsDict(view) || !CosObjEqual(CosDictGet(view, Atom("P")), pageDict)) return false;
   XARect crop;
-  if (ReadBoxArray(CosDictGet(view, Atom("Cr")), crop)) WriteCropBoxOntoPage(crop);
+  const CosObj inherited = CosDictGet(view, Atom("Ci"));
+  if (CosObjGetType(inherited) == CosBoolean && CosBooleanValue(inherited) && IsArray(CosDictGet(view, Atom("Cr")))) {
+    CosDictRemove(pageDict, Atom("CropBox"));
+  } else if (ReadBoxArray(CosDictGet(view, Atom("Cr")), crop)) {
+    WriteCropBoxOntoPage(crop);
+  }
   CosDictRemove(view, Atom("Cr"));
+  CosDictRemove(view, Atom("Ci"));
   return false;
 }
 
