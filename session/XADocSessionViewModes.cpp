@@ -231,8 +231,11 @@ ASInt32 AnnotFlags(CosObj annot) {
   const CosObj flags = CosDictGet(annot, Atom("F"));
   return CosObjGetType(flags) == CosInteger ? CosIntegerValue(flags) : 0;
 }
+// No flags are written as no entry, the reader's default: an annotation
+// that the view hid and showed again is as the file had it.
 void SetAnnotFlags(CosObj annot, ASInt32 flags) {
-  CosDictPut(annot, Atom("F"), CosNewInteger(CosObjGetDoc(annot), false, flags));
+  if (flags == 0) CosDictRemove(annot, Atom("F"));
+  else CosDictPut(annot, Atom("F"), CosNewInteger(CosObjGetDoc(annot), false, flags));
 }
 
 // The host page of a page number, released when the holder goes.

@@ -337,7 +337,16 @@ ASInt32 HostDocuments::PageIndex(PDPage page) {
   if (it == pages_.end()) HostExceptions::Raise(kErrPDBadObject);
   HostDocument& d = Doc(DocHandle(it->second.doc));
   RefreshPages(d);
-  return HostQpdfCall(kErrPDBadPage, [&] { return static_cast<ASInt32>(d.cos->Qpdf().findPage(it->second.dict)); });
+  // Looked up in the list of pages: qpdf's own lookup flattens the page
+  // tree (its inherited entries pushed down to the pages), which asking for
+  // a page's number must not do.
+  return HostQpdfCall(kErrPDBadPage, [&] {
+    const auto& all = d.cos->Qpdf().getAllPages();
+    const QPDFObjGen wanted = it->second.dict.getObjGen();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].getObjGen() == wanted) return static_cast<ASInt32>(i);
+    HostExceptions::Raise(kErrPDBadPage);
+  });
 }
 
 void HostDocuments::TouchPageTree(HostDocument& doc) {
