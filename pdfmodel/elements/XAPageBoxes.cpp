@@ -138,7 +138,16 @@ bool XAPage::GetCropBox(XARect& out, bool clip) const {
 
 bool XAPage::GetBoxFromDict(ASAtom key, bool clip, XARect& out) const {
   XARect box;
-  if (!ReadBoxArray(CosDictGet(GetPageDict(), key), box)) return false;
+  // While the view shows the media box, the page's own crop box is the one
+  // kept aside (none when the page stated none).
+  CosObj holder = GetPageDict();
+  if (key == Atom("CropBox") && IsInMediaBoxView()) {
+    holder = ViewDict(CosObjGetDoc(GetPageDict()), false);
+    const CosObj none = CosDictGet(holder, Atom("Ci"));
+    if (CosObjGetType(none) == CosBoolean && CosBooleanValue(none)) return false;
+    key = Atom("Cr");
+  }
+  if (!ReadBoxArray(CosDictGet(holder, key), box)) return false;
   if (clip) LimitToMediaBox(box);
   out = box;
   return true;
@@ -284,6 +293,20 @@ void XAPage::SetBox(XARect& out, int32_t number, const XARect& r) {
 
 void XAPage::RemoveBox(int32_t number) {
   const ASAtom key = BoxKey(number);
+  if (number == kCropBox && IsInMediaBoxView()) {
+    // The view goes on showing the media box; the crop box kept aside
+    // becomes the one the page inherits, and none of its own comes back.
+    const CosObj pageDict = GetPageDict();
+    const CosObj view = ViewDict(CosObjGetDoc(pageDict), false);
+    XARect crop;
+    GetMediaBox(crop);
+    CosObj parent = CosDictGet(pageDict, Atom("Parent"));
+    for (int depth = 0; depth < 64 && IsDict(parent); ++depth, parent = CosDictGet(parent, Atom("Parent")))
+      if (ReadBoxArray(CosDictGet(parent, key), crop)) break;
+    CosDictPut(view, Atom("Cr"), NewBoxArray(CosObjGetDoc(view), crop));
+    CosDictPut(view, Atom("Ci"), CosNewBoolean(CosObjGetDoc(view), false, true));
+    return;
+  }
   if (key != ASAtomNull) CosDictRemove(GetPageDict(), key);
 }
 
