@@ -84,14 +84,14 @@ bool HoldsIndirect(QPDFObjectHandle o) {
 void ClipLeaves(PDEId clipId, std::vector<PDEId>& out, bool& edited, int depth = 0) {
   HostPDEObj* clip = HostElements::Of().Find(clipId);
   if (!clip || depth > 32) return;
-  edited |= clip->edited;
+  edited |= HostChangedSinceRead(*clip);
   for (PDEId e : clip->elems) {
     HostPDEObj* c = HostElements::Of().Find(e);
     if (!c) continue;
     if (c->type == kPDEClip) {
       ClipLeaves(e, out, edited, depth + 1);
     } else if (c->type == kPDEPath || c->type == kPDEText) {
-      edited |= c->edited;
+      edited |= HostChangedSinceRead(*c);
       out.push_back(e);
     }
   }
@@ -351,7 +351,7 @@ bool Writer::NamesResolve(const HostSpan& span) {
 }
 
 bool Writer::Unchanged(const HostPDEObj& e) {
-  if (fresh_ || e.edited || !e.span.source) return false;
+  if (fresh_ || HostChangedSinceRead(e) || !e.span.source) return false;
   if (e.paint && e.paint->clip != e.clip) return false;
   std::vector<PDEId> leaves;
   bool edited = false;

@@ -71,6 +71,9 @@ struct HostPDEObj {
   // change is written back as it was read.
   HostSpan span;
   bool edited = false;
+  // Set while the matrix is not the one read: an element moved away and
+  // back (parked while hidden, say) is as read again.
+  bool moved = false;
   // The state it was painted in as read, its numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   // Elements. The matrix as read is kept exactly as well: 16.16 values lose
@@ -142,6 +145,9 @@ struct HostPDEObj {
 // The decoded samples of an image element, an XObject's or an inline
 // image's; raises kErrCosFilter for data the host cannot decode.
 std::string HostImageSamples(HostPDEObj& image);
+
+// Whether an element changed since it was read, its matrix included.
+inline bool HostChangedSinceRead(const HostPDEObj& e) { return e.edited || e.moved; }
 
 // The element's matrix: exactly as read while it is unchanged.
 HostMatrix HostElementMatrix(const HostPDEObj& elem);

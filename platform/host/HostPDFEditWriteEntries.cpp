@@ -71,8 +71,11 @@ bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostD
 
 void ElementSetMatrix(PDEElement e, ASFixedMatrix m) {
   HostPDEObj& elem = Element(e);
-  if (std::memcmp(&elem.matrix, &m, sizeof m) != 0) elem.edited = true;
+  if (std::memcmp(&elem.matrix, &m, sizeof m) == 0) return;
   elem.matrix = m;
+  const double* x = elem.exactMatrix;
+  const ASFixedMatrix read = HostMatrix{x[0], x[1], x[2], x[3], x[4], x[5]}.Fixed();
+  elem.moved = !elem.span.source || std::memcmp(&read, &m, sizeof m) != 0;
 }
 // A text element's state is its first run's; a state set on it sets each
 // member it changes in every run, which keep what else they differ in.

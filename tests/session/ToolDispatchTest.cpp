@@ -178,18 +178,6 @@ class ToolDispatchTest : public OpenViewsTest {
     return out;
   }
   // The page's content stream as the host document holds it now.
-  // The content's operators with each run of blanks as one space: an element
-  // that the view hid is written from its state when shown again, one
-  // operator a line, where the file had them on one line.
-  std::string ContentOperators() {
-    std::string out;
-    for (char ch : ContentBytes()) {
-      const bool blank = ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
-      if (!blank) out += ch;
-      else if (!out.empty() && out.back() != ' ') out += ' ';
-    }
-    return out;
-  }
   std::string ContentBytes() {
     PDPage page = PDDocAcquirePage(session_->GetHostDocument(), 0);
     CosObj contents = CosDictGet(PDPageGetCosObj(page), A("Contents"));
@@ -713,7 +701,6 @@ TEST_F(ToolDispatchTest, TheWireframeViewHidesThePageContentAndGivesItBackByteFo
   session_->GetCurrentPage()->SaveContent(false);
   PDDocClearFlags(doc, PDDocNeedsSave);
   const std::string before = ContentBytes();
-  const std::string beforeOperators = ContentOperators();
   WinGdiClearDrawing(dc_);
   EXPECT_TRUE(session_->ToggleViewWireframe());
   const std::string hidden = ContentBytes();
@@ -738,18 +725,18 @@ TEST_F(ToolDispatchTest, TheWireframeViewHidesThePageContentAndGivesItBackByteFo
   session_->Refresh();
   EXPECT_EQ(ContentBytes(), hidden);
   EXPECT_FALSE(session_->ToggleViewWireframe());
-  EXPECT_EQ(ContentOperators(), beforeOperators);
+  EXPECT_EQ(ContentBytes(), before);
   EXPECT_FALSE(session_->IsCorrupted());
   EXPECT_EQ(PDDocGetFlags(doc) & PDDocNeedsSave, 0);
 }
 
 TEST_F(ToolDispatchTest, ASessionThatEndsTakesTheWireframeViewOff) {
   session_->GetCurrentPage()->SaveContent(false);
-  const std::string before = ContentOperators();
+  const std::string before = ContentBytes();
   ASSERT_TRUE(session_->ToggleViewWireframe());
-  ASSERT_NE(ContentOperators(), before);
+  ASSERT_NE(ContentBytes(), before);
   RemoveDocumentRecord(session_);
-  EXPECT_EQ(ContentOperators(), before);
+  EXPECT_EQ(ContentBytes(), before);
   EXPECT_EQ(GetDocumentRecordOfView(views_.back()), nullptr);
 }
 
