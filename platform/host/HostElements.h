@@ -35,6 +35,9 @@ struct HostTextRun {
   // so the reader places it exactly as before.
   bool follows = false;
   ASFixedMatrix parsedMatrix;
+  // Set while the text matrix is not the one read (a run parked while
+  // hidden and put back is as read again).
+  bool moved = false;
   // As read: the state it was shown in and its text matrix, numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   HostMatrix readMatrix;
@@ -147,7 +150,12 @@ struct HostPDEObj {
 std::string HostImageSamples(HostPDEObj& image);
 
 // Whether an element changed since it was read, its matrix included.
-inline bool HostChangedSinceRead(const HostPDEObj& e) { return e.edited || e.moved; }
+inline bool HostChangedSinceRead(const HostPDEObj& e) {
+  if (e.edited || e.moved) return true;
+  for (const HostTextRun& r : e.runs)
+    if (r.moved) return true;
+  return false;
+}
 
 // The element's matrix: exactly as read while it is unchanged.
 HostMatrix HostElementMatrix(const HostPDEObj& elem);

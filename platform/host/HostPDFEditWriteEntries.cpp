@@ -662,7 +662,13 @@ void TextRunSetState(PDEText t, ASInt32 index, const PDETextState* ts, ASUns32 s
 }
 void TextRunSetTextMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
   if (!m) Fail(kErrBadParameter);
-  Run(t, index).textMatrix = *m;
+  HostPDEObj& text = Text(t);
+  if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
+  HostTextRun& run = text.runs[index];
+  if (std::memcmp(&run.textMatrix, m, sizeof *m) == 0) return;
+  run.textMatrix = *m;
+  text.layout.reset();
+  run.moved = !text.span.source || std::memcmp(&run.parsedMatrix, m, sizeof *m) != 0;
 }
 void TextRunSetStrokeMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
   if (!m) Fail(kErrBadParameter);
