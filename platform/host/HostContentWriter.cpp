@@ -645,6 +645,27 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
   }
 }
 
+// Which colours (1 fill, 2 stroke) a span's operators set before anything
+// paints or saves the state.
+unsigned ColoursSetFirst(const HostSpan& span) {
+  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  unsigned sets = 0;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
+    if (t.kind != HostContentLexer::kKeyword) continue;
+    const std::string& op = t.text;
+    if (op == "g" || op == "rg" || op == "k" || op == "cs") sets |= 1;
+    else if (op == "G" || op == "RG" || op == "K" || op == "CS") sets |= 2;
+    else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN") continue;  // a space set before or in force
+    else if (op == "w" || op == "J" || op == "j" || op == "M" || op == "d" || op == "ri" || op == "i" || op == "m" ||
+             op == "l" || op == "c" || op == "v" || op == "y" || op == "h" || op == "re")
+      continue;
+    else break;
+  }
+  return sets;
+}
+
 bool Writer::Verbatim(const HostSpan& span) {
   // The bytes as read go out only where the states before and after them
   // can be stated again.
@@ -652,7 +673,17 @@ bool Writer::Verbatim(const HostSpan& span) {
   if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
     HostStreamState w = w_;
     std::string ops;
-    if (!Reach(span.before, w, ops)) return false;
+    // A colour the bytes set before they paint need not be in force: the
+    // one in force stays (a space an edit took out is not set again).
+    HostStreamState target = span.before;
+    const unsigned sets = ColoursSetFirst(span);
+    if (sets && target.current && w.current) {
+      auto own = std::make_shared<HostDrawState>(*target.current);
+      if (sets & 1) own->fill = w.current->fill, own->setFlags = (own->setFlags & ~0x3u) | (w.current->setFlags & 0x3u);
+      if (sets & 2) own->stroke = w.current->stroke, own->setFlags = (own->setFlags & ~0xCu) | (w.current->setFlags & 0xCu);
+      target.current = std::move(own);
+    }
+    if (!Reach(target, w, ops)) return false;
     Break();
     out += ops;
     if (span.begin < span.end && !std::isspace(static_cast<unsigned char>(span.source->bytes[span.begin]))) Break();
