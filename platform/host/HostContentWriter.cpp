@@ -645,9 +645,11 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
   }
 }
 
-// Which colours (1 fill, 2 stroke) a span's operators set before anything
-// paints or saves the state.
-unsigned ColoursSetFirst(const HostSpan& span) {
+// What a span's operators set before anything paints or saves the state:
+// the colours and line parameters that need not be in force before it.
+enum : unsigned { kSetsFill = 1, kSetsStroke = 2, kSetsWidth = 4, kSetsCap = 8, kSetsJoin = 16, kSetsMiter = 32,
+                  kSetsDash = 64, kSetsFlatness = 128 };
+unsigned StateSetFirst(const HostSpan& span) {
   const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
   HostContentLexer lexer(bytes, nullptr);
   HostContentLexer::Token t;
@@ -655,12 +657,17 @@ unsigned ColoursSetFirst(const HostSpan& span) {
   for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
     if (t.kind != HostContentLexer::kKeyword) continue;
     const std::string& op = t.text;
-    if (op == "g" || op == "rg" || op == "k" || op == "cs") sets |= 1;
-    else if (op == "G" || op == "RG" || op == "K" || op == "CS") sets |= 2;
-    else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN") continue;  // a space set before or in force
-    else if (op == "w" || op == "J" || op == "j" || op == "M" || op == "d" || op == "ri" || op == "i" || op == "m" ||
-             op == "l" || op == "c" || op == "v" || op == "y" || op == "h" || op == "re")
-      continue;
+    if (op == "g" || op == "rg" || op == "k" || op == "cs") sets |= kSetsFill;
+    else if (op == "G" || op == "RG" || op == "K" || op == "CS") sets |= kSetsStroke;
+    else if (op == "w") sets |= kSetsWidth;
+    else if (op == "J") sets |= kSetsCap;
+    else if (op == "j") sets |= kSetsJoin;
+    else if (op == "M") sets |= kSetsMiter;
+    else if (op == "d") sets |= kSetsDash;
+    else if (op == "i") sets |= kSetsFlatness;
+    else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "ri" || op == "m" || op == "l" ||
+             op == "c" || op == "v" || op == "y" || op == "h" || op == "re")
+      continue;  // a colour in a space set before or in force, the path being built
     else break;
   }
   return sets;
@@ -673,14 +680,26 @@ bool Writer::Verbatim(const HostSpan& span) {
   if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
     HostStreamState w = w_;
     std::string ops;
-    // A colour the bytes set before they paint need not be in force: the
-    // one in force stays (a space an edit took out is not set again).
+    // What the bytes set before they paint need not be in force: what is in
+    // force stays (a colour space an edit took out is not set again).
     HostStreamState target = span.before;
-    const unsigned sets = ColoursSetFirst(span);
+    const unsigned sets = StateSetFirst(span);
     if (sets && target.current && w.current) {
       auto own = std::make_shared<HostDrawState>(*target.current);
-      if (sets & 1) own->fill = w.current->fill, own->setFlags = (own->setFlags & ~0x3u) | (w.current->setFlags & 0x3u);
-      if (sets & 2) own->stroke = w.current->stroke, own->setFlags = (own->setFlags & ~0xCu) | (w.current->setFlags & 0xCu);
+      const HostDrawState& now = *w.current;
+      auto take = [&](unsigned bit, ASUns32 flags, auto apply) {
+        if (!(sets & bit)) return;
+        apply(*own);
+        own->setFlags = (own->setFlags & ~flags) | (now.setFlags & flags);
+      };
+      take(kSetsFill, 0x3u, [&](HostDrawState& d) { d.fill = now.fill; });
+      take(kSetsStroke, 0xCu, [&](HostDrawState& d) { d.stroke = now.stroke; });
+      take(kSetsWidth, kPDELineWidthWasSet, [&](HostDrawState& d) { d.lineWidth = now.lineWidth; });
+      take(kSetsCap, kPDELineCapWasSet, [&](HostDrawState& d) { d.lineCap = now.lineCap; });
+      take(kSetsJoin, kPDELineJoinWasSet, [&](HostDrawState& d) { d.lineJoin = now.lineJoin; });
+      take(kSetsMiter, kPDEMiterLimitWasSet, [&](HostDrawState& d) { d.miterLimit = now.miterLimit; });
+      take(kSetsDash, kPDEDashWasSet, [&](HostDrawState& d) { d.dash = now.dash, d.dashPhase = now.dashPhase; });
+      take(kSetsFlatness, kPDEFlatnessWasSet, [&](HostDrawState& d) { d.flatness = now.flatness; });
       target.current = std::move(own);
     }
     if (!Reach(target, w, ops)) return false;
