@@ -179,6 +179,9 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   CosObj GetChangeRecord();
   // The record when the document has one, else the null object.
   CosObj FindChangeRecord() const;
+  // A record that holds no change applied leaves the document, with the
+  // levels above it that hold nothing else: a view writes nothing.
+  void DropIdleChangeRecord();
   // The record holds a change still applied ("Cr", "A", "Cn" or "Hi").
   bool IsCorrupted() const;
 

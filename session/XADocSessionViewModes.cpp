@@ -9,6 +9,7 @@
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
 #include "operations/framework/XAVSessionCommands.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "platform/hostapi/HostError.h"
@@ -104,6 +105,27 @@ CosObj XADocSession::FindChangeRecord() const {
     level = CosDictGet(level, Atom(key));
   }
   return IsDict(level) ? level : CosNewNull();
+}
+
+void XADocSession::DropIdleChangeRecord() {
+  PDDoc doc = GetHostDocument();
+  if (!doc || fRecordedChangesKept) return;
+  const CosObj record = FindChangeRecord();
+  if (!IsDict(record)) return;
+  for (const char* key : {"Cr", "Ci", "A", "Cn", "Hi", "Re"})
+    if (CosDictKnown(record, Atom(key))) return;
+  CosDictRemove(record, Atom("P"));
+  // From the record up, each level that is left empty goes.
+  CosObj levels[4];
+  levels[0] = CosDocGetRoot(PDDocGetCosDoc(doc));
+  for (int i = 0; i < 3; ++i) {
+    levels[i + 1] = CosDictGet(levels[i], Atom(kRecordLevels[i]));
+    if (!IsDict(levels[i + 1])) return;
+  }
+  for (int i = 3; i > 0; --i) {
+    if (!CosDictEntriesOf(levels[i]).empty()) return;
+    CosDictRemove(levels[i - 1], Atom(kRecordLevels[i - 1]));
+  }
 }
 
 bool XADocSession::IsCorrupted() const {
@@ -209,8 +231,11 @@ ASInt32 AnnotFlags(CosObj annot) {
   const CosObj flags = CosDictGet(annot, Atom("F"));
   return CosObjGetType(flags) == CosInteger ? CosIntegerValue(flags) : 0;
 }
+// No flags are written as no entry, the reader's default: an annotation
+// that the view hid and showed again is as the file had it.
 void SetAnnotFlags(CosObj annot, ASInt32 flags) {
-  CosDictPut(annot, Atom("F"), CosNewInteger(CosObjGetDoc(annot), false, flags));
+  if (flags == 0) CosDictRemove(annot, Atom("F"));
+  else CosDictPut(annot, Atom("F"), CosNewInteger(CosObjGetDoc(annot), false, flags));
 }
 
 // The host page of a page number, released when the holder goes.
@@ -294,6 +319,7 @@ void XADocSession::Refresh() {
       changed |= ChangeViewProblems(fPage, fViewProblems);
       changed |= ChangeViewHidden(fPage, !fNothingHidden);
       if (changed) SaveCurrentPageContent();
+      DropIdleChangeRecord();
     } catch (const HostError&) {
       // A page the host cannot give keeps its state; the next refresh tries
       // again.
@@ -460,6 +486,7 @@ void XADocSession::RemoveViewChanges() {
     changed |= ChangeViewProblems(fPage, false);
     changed |= ChangeViewHidden(fPage, false);
     if (changed) SaveCurrentPageContent();
+    DropIdleChangeRecord();
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
   }

@@ -138,7 +138,16 @@ bool XAPage::GetCropBox(XARect& out, bool clip) const {
 
 bool XAPage::GetBoxFromDict(ASAtom key, bool clip, XARect& out) const {
   XARect box;
-  if (!ReadBoxArray(CosDictGet(GetPageDict(), key), box)) return false;
+  // While the view shows the media box, the page's own crop box is the one
+  // kept aside (none when the page stated none).
+  CosObj holder = GetPageDict();
+  if (key == Atom("CropBox") && IsInMediaBoxView()) {
+    holder = ViewDict(CosObjGetDoc(GetPageDict()), false);
+    const CosObj none = CosDictGet(holder, Atom("Ci"));
+    if (CosObjGetType(none) == CosBoolean && CosBooleanValue(none)) return false;
+    key = Atom("Cr");
+  }
+  if (!ReadBoxArray(CosDictGet(holder, key), box)) return false;
   if (clip) LimitToMediaBox(box);
   out = box;
   return true;
@@ -224,6 +233,8 @@ void XAPage::SetCropBox(XARect& out, const XARect& r) {
   if (IsInMediaBoxView()) {
     const CosObj view = ViewDict(CosObjGetDoc(GetPageDict()), false);
     CosDictPut(view, Atom("Cr"), NewBoxArray(CosObjGetDoc(view), box));
+    // The page has a crop box of its own once the view is off.
+    CosDictRemove(view, Atom("Ci"));
   } else {
     WriteCropBoxOntoPage(box);
   }
@@ -282,6 +293,20 @@ void XAPage::SetBox(XARect& out, int32_t number, const XARect& r) {
 
 void XAPage::RemoveBox(int32_t number) {
   const ASAtom key = BoxKey(number);
+  if (number == kCropBox && IsInMediaBoxView()) {
+    // The view goes on showing the media box; the crop box kept aside
+    // becomes the one the page inherits, and none of its own comes back.
+    const CosObj pageDict = GetPageDict();
+    const CosObj view = ViewDict(CosObjGetDoc(pageDict), false);
+    XARect crop;
+    GetMediaBox(crop);
+    CosObj parent = CosDictGet(pageDict, Atom("Parent"));
+    for (int depth = 0; depth < 64 && IsDict(parent); ++depth, parent = CosDictGet(parent, Atom("Parent")))
+      if (ReadBoxArray(CosDictGet(parent, key), crop)) break;
+    CosDictPut(view, Atom("Cr"), NewBoxArray(CosObjGetDoc(view), crop));
+    CosDictPut(view, Atom("Ci"), CosNewBoolean(CosObjGetDoc(view), false, true));
+    return;
+  }
   if (key != ASAtomNull) CosDictRemove(GetPageDict(), key);
 }
 
@@ -320,6 +345,10 @@ bool XAPage::SetMediaBoxView(bool on) {
     GetMediaBox(media);
     CosDictPut(view, Atom("P"), pageDict);
     CosDictPut(view, Atom("Cr"), NewBoxArray(CosObjGetDoc(view), crop));
+    // A page that states no crop box of its own gets none back: the view
+    // is for looking and leaves nothing in the page.
+    if (CosObjGetType(CosDictGet(pageDict, Atom("CropBox"))) != CosArray)
+      CosDictPut(view, Atom("Ci"), CosNewBoolean(CosObjGetDoc(view), false, true));
     WriteCropBoxOntoPage(media);
     PDPageNotifyChanged(fPage);
     return false;
@@ -328,8 +357,14 @@ bool XAPage::SetMediaBoxView(bool on) {
   const CosObj view = ViewDict(CosObjGetDoc(pageDict), false);
   if (!IsDict(view) || !CosObjEqual(CosDictGet(view, Atom("P")), pageDict)) return false;
   XARect crop;
-  if (ReadBoxArray(CosDictGet(view, Atom("Cr")), crop)) WriteCropBoxOntoPage(crop);
+  const CosObj inherited = CosDictGet(view, Atom("Ci"));
+  if (CosObjGetType(inherited) == CosBoolean && CosBooleanValue(inherited) && IsArray(CosDictGet(view, Atom("Cr")))) {
+    CosDictRemove(pageDict, Atom("CropBox"));
+  } else if (ReadBoxArray(CosDictGet(view, Atom("Cr")), crop)) {
+    WriteCropBoxOntoPage(crop);
+  }
   CosDictRemove(view, Atom("Cr"));
+  CosDictRemove(view, Atom("Ci"));
   return false;
 }
 

@@ -84,14 +84,14 @@ bool HoldsIndirect(QPDFObjectHandle o) {
 void ClipLeaves(PDEId clipId, std::vector<PDEId>& out, bool& edited, int depth = 0) {
   HostPDEObj* clip = HostElements::Of().Find(clipId);
   if (!clip || depth > 32) return;
-  edited |= clip->edited;
+  edited |= HostChangedSinceRead(*clip);
   for (PDEId e : clip->elems) {
     HostPDEObj* c = HostElements::Of().Find(e);
     if (!c) continue;
     if (c->type == kPDEClip) {
       ClipLeaves(e, out, edited, depth + 1);
     } else if (c->type == kPDEPath || c->type == kPDEText) {
-      edited |= c->edited;
+      edited |= HostChangedSinceRead(*c);
       out.push_back(e);
     }
   }
@@ -351,7 +351,7 @@ bool Writer::NamesResolve(const HostSpan& span) {
 }
 
 bool Writer::Unchanged(const HostPDEObj& e) {
-  if (fresh_ || e.edited || !e.span.source) return false;
+  if (fresh_ || HostChangedSinceRead(e) || !e.span.source) return false;
   if (e.paint && e.paint->clip != e.clip) return false;
   std::vector<PDEId> leaves;
   bool edited = false;
@@ -645,6 +645,34 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
   }
 }
 
+// What a span's operators set before anything paints or saves the state:
+// the colours and line parameters that need not be in force before it.
+enum : unsigned { kSetsFill = 1, kSetsStroke = 2, kSetsWidth = 4, kSetsCap = 8, kSetsJoin = 16, kSetsMiter = 32,
+                  kSetsDash = 64, kSetsFlatness = 128 };
+unsigned StateSetFirst(const HostSpan& span) {
+  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  unsigned sets = 0;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
+    if (t.kind != HostContentLexer::kKeyword) continue;
+    const std::string& op = t.text;
+    if (op == "g" || op == "rg" || op == "k" || op == "cs") sets |= kSetsFill;
+    else if (op == "G" || op == "RG" || op == "K" || op == "CS") sets |= kSetsStroke;
+    else if (op == "w") sets |= kSetsWidth;
+    else if (op == "J") sets |= kSetsCap;
+    else if (op == "j") sets |= kSetsJoin;
+    else if (op == "M") sets |= kSetsMiter;
+    else if (op == "d") sets |= kSetsDash;
+    else if (op == "i") sets |= kSetsFlatness;
+    else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "ri" || op == "m" || op == "l" ||
+             op == "c" || op == "v" || op == "y" || op == "h" || op == "re")
+      continue;  // a colour in a space set before or in force, the path being built
+    else break;
+  }
+  return sets;
+}
+
 bool Writer::Verbatim(const HostSpan& span) {
   // The bytes as read go out only where the states before and after them
   // can be stated again.
@@ -652,7 +680,29 @@ bool Writer::Verbatim(const HostSpan& span) {
   if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
     HostStreamState w = w_;
     std::string ops;
-    if (!Reach(span.before, w, ops)) return false;
+    // What the bytes set before they paint need not be in force: what is in
+    // force stays (a colour space an edit took out is not set again).
+    HostStreamState target = span.before;
+    const unsigned sets = StateSetFirst(span);
+    if (sets && target.current && w.current) {
+      auto own = std::make_shared<HostDrawState>(*target.current);
+      const HostDrawState& now = *w.current;
+      auto take = [&](unsigned bit, ASUns32 flags, auto apply) {
+        if (!(sets & bit)) return;
+        apply(*own);
+        own->setFlags = (own->setFlags & ~flags) | (now.setFlags & flags);
+      };
+      take(kSetsFill, 0x3u, [&](HostDrawState& d) { d.fill = now.fill; });
+      take(kSetsStroke, 0xCu, [&](HostDrawState& d) { d.stroke = now.stroke; });
+      take(kSetsWidth, kPDELineWidthWasSet, [&](HostDrawState& d) { d.lineWidth = now.lineWidth; });
+      take(kSetsCap, kPDELineCapWasSet, [&](HostDrawState& d) { d.lineCap = now.lineCap; });
+      take(kSetsJoin, kPDELineJoinWasSet, [&](HostDrawState& d) { d.lineJoin = now.lineJoin; });
+      take(kSetsMiter, kPDEMiterLimitWasSet, [&](HostDrawState& d) { d.miterLimit = now.miterLimit; });
+      take(kSetsDash, kPDEDashWasSet, [&](HostDrawState& d) { d.dash = now.dash, d.dashPhase = now.dashPhase; });
+      take(kSetsFlatness, kPDEFlatnessWasSet, [&](HostDrawState& d) { d.flatness = now.flatness; });
+      target.current = std::move(own);
+    }
+    if (!Reach(target, w, ops)) return false;
     Break();
     out += ops;
     if (span.begin < span.end && !std::isspace(static_cast<unsigned char>(span.source->bytes[span.begin]))) Break();

@@ -35,6 +35,9 @@ struct HostTextRun {
   // so the reader places it exactly as before.
   bool follows = false;
   ASFixedMatrix parsedMatrix;
+  // Set while the text matrix is not the one read (a run parked while
+  // hidden and put back is as read again).
+  bool moved = false;
   // As read: the state it was shown in and its text matrix, numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   HostMatrix readMatrix;
@@ -71,6 +74,9 @@ struct HostPDEObj {
   // change is written back as it was read.
   HostSpan span;
   bool edited = false;
+  // Set while the matrix is not the one read: an element moved away and
+  // back (parked while hidden, say) is as read again.
+  bool moved = false;
   // The state it was painted in as read, its numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   // Elements. The matrix as read is kept exactly as well: 16.16 values lose
@@ -142,6 +148,14 @@ struct HostPDEObj {
 // The decoded samples of an image element, an XObject's or an inline
 // image's; raises kErrCosFilter for data the host cannot decode.
 std::string HostImageSamples(HostPDEObj& image);
+
+// Whether an element changed since it was read, its matrix included.
+inline bool HostChangedSinceRead(const HostPDEObj& e) {
+  if (e.edited || e.moved) return true;
+  for (const HostTextRun& r : e.runs)
+    if (r.moved) return true;
+  return false;
+}
 
 // The element's matrix: exactly as read while it is unchanged.
 HostMatrix HostElementMatrix(const HostPDEObj& elem);

@@ -71,8 +71,11 @@ bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostD
 
 void ElementSetMatrix(PDEElement e, ASFixedMatrix m) {
   HostPDEObj& elem = Element(e);
-  if (std::memcmp(&elem.matrix, &m, sizeof m) != 0) elem.edited = true;
+  if (std::memcmp(&elem.matrix, &m, sizeof m) == 0) return;
   elem.matrix = m;
+  const double* x = elem.exactMatrix;
+  const ASFixedMatrix read = HostMatrix{x[0], x[1], x[2], x[3], x[4], x[5]}.Fixed();
+  elem.moved = !elem.span.source || std::memcmp(&read, &m, sizeof m) != 0;
 }
 // A text element's state is its first run's; a state set on it sets each
 // member it changes in every run, which keep what else they differ in.
@@ -659,7 +662,13 @@ void TextRunSetState(PDEText t, ASInt32 index, const PDETextState* ts, ASUns32 s
 }
 void TextRunSetTextMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
   if (!m) Fail(kErrBadParameter);
-  Run(t, index).textMatrix = *m;
+  HostPDEObj& text = Text(t);
+  if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
+  HostTextRun& run = text.runs[index];
+  if (std::memcmp(&run.textMatrix, m, sizeof *m) == 0) return;
+  run.textMatrix = *m;
+  text.layout.reset();
+  run.moved = !text.span.source || std::memcmp(&run.parsedMatrix, m, sizeof *m) != 0;
 }
 void TextRunSetStrokeMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
   if (!m) Fail(kErrBadParameter);

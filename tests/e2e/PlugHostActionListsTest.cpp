@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,11 +206,11 @@ TEST_F(PlugHostActionLists, SelectByLineWeightTellsWidthsApartAsTheyAreWritten) 
   // The widths of the saved page in content order.
   std::vector<std::string> saved;
   const std::string qdf = ToolOutput("qpdf --qdf --object-streams=disable '" + Path("out.pdf") + "' - 2>/dev/null");
-  for (size_t at = qdf.find(" w\n"); at != std::string::npos; at = qdf.find(" w\n", at + 1)) {
-    const size_t start = qdf.rfind('\n', at) + 1;
-    saved.push_back(qdf.substr(start, at - start));
-  }
-  EXPECT_EQ(saved, (std::vector<std::string>{"3", "0.99998", "3", "3", "1.00002", "3"})) << qdf;
+  // (an unchanged line is written as it was read, its width on its line)
+  const std::regex width("(?:^|[\\s])([0-9.]+) w\\s");
+  for (std::sregex_iterator it(qdf.begin(), qdf.end(), width), end; it != end; ++it) saved.push_back((*it)[1].str());
+  // The third and fourth lines, one after the other, share the width set once.
+  EXPECT_EQ(saved, (std::vector<std::string>{"3", "0.99998", "3", "1.00002", "3"})) << qdf;
 }
 
 // A run from the command line saves the corrected document where the user

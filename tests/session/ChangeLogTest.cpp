@@ -128,7 +128,7 @@ TEST_F(ChangeLogTest, APageRunKeepsNoChangeRecordButLogsAndListsTheChangingActio
     SVPageRunCommand command(sequence, *session_);
     ASSERT_EQ(ExecuteWithoutUndo(command, *session_), 0);
     // Every page's changes are written back, none is kept for undo.
-    for (int page = 0; page < 3; ++page) EXPECT_EQ(Widths(page), (std::vector<std::string>{"5", "5", "1"}));
+    for (int page = 0; page < 3; ++page) EXPECT_EQ(Widths(page), (std::vector<std::string>{"5", "1"}));
     EXPECT_EQ(command.ChangeCount(), 0);
     // On a certified document the changes are described and each one
     // lists the fix's place in the sequence.

@@ -28,8 +28,9 @@
 namespace edit_test {
 namespace {
 
-// The two stroked paths fixed; the filled one keeps its width.
-const std::vector<std::string> kFixed = {"5", "5", "1"};
+// The two stroked paths fixed (one after the other, they share the width
+// set once); the filled one keeps its width.
+const std::vector<std::string> kFixed = {"5", "1"};
 
 // Does something on one page: raises a host error, throws, posts an Escape
 // key, starts another edit or finds no content, as the page model does

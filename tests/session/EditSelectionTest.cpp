@@ -203,7 +203,7 @@ TEST_F(EditTest, TheSelectionIsRebuiltAfterARunAnUndoAndARedo) {
   now = Elements(*session_->GetCurrentPage());
   ASSERT_EQ(now.size(), 3u);
   EXPECT_EQ(Listed(selection), (std::vector<XAElement*>{now[1], now[2]}));
-  EXPECT_EQ(Widths(0), (std::vector<std::string>{"5", "5", "1"}));
+  EXPECT_EQ(Widths(0), (std::vector<std::string>{"5", "1"}));
 
   // The selection's elements are the page's, and they work: the selected
   // flags follow the marks.

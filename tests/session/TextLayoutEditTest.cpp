@@ -133,7 +133,7 @@ TEST_F(TextLayoutEditTest, TheLinesMoveBackByTheirOffsetsAsARecordedChange) {
   layout_.dx = F(10);
   session_->SetActiveTextLayout(&layout_);
   ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 1, -1, -1), 0);
-  EXPECT_EQ(Widths(0), (std::vector<std::string>{"5", "5", "1"}));
+  EXPECT_EQ(Widths(0), (std::vector<std::string>{"5", "1"}));
   std::vector<XAElement*> now = PageElements(*session_->GetCurrentPage());
   ASSERT_EQ(now.size(), 3u);
   EXPECT_DOUBLE_EQ(LeftOf(*now[2]), left + 10);

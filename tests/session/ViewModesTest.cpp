@@ -141,7 +141,7 @@ TEST_F(ViewModesTest, AnnotationViewGivesBackOnlyWhatItHid) {
   EXPECT_FALSE(session->ToggleViewAnnotations());
   // The annotation its author hid stays hidden.
   EXPECT_EQ(Flags(doc, 0), (std::vector<int>{4, 6}));
-  EXPECT_EQ(RecordKeys(session), "P");
+  EXPECT_EQ(RecordKeys(session), "none");  // a record with no change applied leaves the document
   EXPECT_FALSE(session->IsCorrupted());
   EXPECT_FALSE(NeedsSave(doc));
 }
@@ -258,7 +258,7 @@ TEST_F(ViewModesTest, TheHostChangesPagesWithTheViewChangesTakenOff) {
   EXPECT_EQ(Crop(doc, 0).right, 300 << 16);
   session->OnContentReplaced();
   EXPECT_EQ(Crop(doc, 0).right, 250 << 16);
-  EXPECT_EQ(RecordKeys(session), "P");
+  EXPECT_EQ(RecordKeys(session), "none");
   EXPECT_FALSE(NeedsSave(doc));
 }
 

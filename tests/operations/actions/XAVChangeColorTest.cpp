@@ -20,6 +20,11 @@ const std::string kColorPage =
 class ChangeColorTest : public ActionTest {
  protected:
   void OpenColoured() { OpenPdf(OnePage(kColorPage, kColorFont, {kColorFontObject})); }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
   static XAVChangeColor* Magenta(bool fill) { return Logged(new XAVChangeColor(XAColor(0, 1, 0, 0), fill, false)); }
 };
 
@@ -30,7 +35,9 @@ TEST_F(ChangeColorTest, FillsOfPathsAndRunsChangeAndUndoRestoresTheSavedPage) {
   Run(Magenta(true));
   const std::vector<std::string> after = AllPages();
   const std::string content = PageContent();
-  EXPECT_EQ(Operands(content, "k").size(), 2u) << content;
+  // Magenta is set for what fills (once where the elements follow each other).
+  ASSERT_FALSE(Operands(content, "k").empty()) << content;
+  EXPECT_EQ(Count(content, "0 1 0 0 k\n"), Operands(content, "k").size()) << content;
   // The stroke keeps its blue.
   EXPECT_NE(content.find("0 0 1 RG"), std::string::npos) << content;
   EXPECT_EQ(content.find("rg"), std::string::npos) << content;
@@ -61,8 +68,10 @@ TEST_F(ChangeColorTest, ElementsInTheInitialBlackChangeToo) {
   Run(Magenta(true));
   Run(Magenta(false));
   const std::string content = PageContent();
-  EXPECT_EQ(Operands(content, "k").size(), 2u) << content;
-  EXPECT_EQ(Operands(content, "K").size(), 2u) << content;
+  for (const char* op : {"k", "K"}) {
+    ASSERT_FALSE(Operands(content, op).empty()) << content;
+    EXPECT_EQ(Count(content, std::string("0 1 0 0 ") + op + "\n"), Operands(content, op).size()) << content;
+  }
   EXPECT_NE(Render(), renderedBefore);
 }
 

@@ -148,15 +148,16 @@ TEST_F(CreateVarnishTest, EachObjectGetsItsOwnVarnishRightInFrontAndTheVarnishIs
   EXPECT_NE(lines[0].find("Created varnish object (2x)"), std::string::npos) << lines[0];
 }
 
-TEST_F(CreateVarnishTest, TheOverprintOfTheVarnishIsSetOnOrExplicitlyOff) {
+// Off is the value a reader assumes: the varnish then names no overprint.
+TEST_F(CreateVarnishTest, TheOverprintOfTheVarnishIsSetOnOrLeftOff) {
   for (const bool overprint : {true, false}) {
     SCOPED_TRACE(overprint);
     OpenPdf(OnePage("0 g 0 G 4 w 20 20 60 60 re B"));
     Run(new XAVCreateVarnish(GBytes("Gloss"), overprint));
-    const std::string value = overprint ? "true" : "false";
     const std::string resources = Resources();
-    EXPECT_NE(resources.find("/OP " + value), std::string::npos) << resources;
-    EXPECT_NE(resources.find("/op " + value), std::string::npos) << resources;
+    EXPECT_EQ(resources.find("/OP true") != std::string::npos, overprint) << resources;
+    EXPECT_EQ(resources.find("/op false"), std::string::npos) << resources;
+    EXPECT_EQ(resources.find("/OP false"), std::string::npos) << resources;
     EXPECT_NE(resources.find("/Separation /Gloss"), std::string::npos) << resources;
     Close();
   }

@@ -85,7 +85,10 @@ TEST_F(ColorBakingFixTest, TheFunctionsOfTR2AreUsedBeforeThoseOfTR) {
   OpenPdf(OnePage("/G1 gs 0.2 0 0 0 k 20 20 160 160 re f\n", States("/TR " + kSquare + " /TR2 " + kInvert)));
   Run(Logged(new XAVApplyTransferFunction));
   EXPECT_NE(PageContent().find("0.8 1 1 1 k"), std::string::npos) << PageContent();
-  EXPECT_EQ(UsedState().find("/TR"), std::string::npos) << UsedState();
+  // No transfer function is left: the state the file gave one keeps only
+  // the default transfer.
+  EXPECT_EQ(UsedState().find("/TR "), std::string::npos) << UsedState();
+  EXPECT_EQ(UsedState().find("/TR2 /Default"), UsedState().find("/TR2")) << UsedState();
 }
 
 TEST_F(ColorBakingFixTest, AnIdentityTransferIsRemovedWithoutChangingColours) {

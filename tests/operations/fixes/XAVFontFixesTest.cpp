@@ -59,9 +59,9 @@ TEST_F(FontFixTest, UnembedFontDropsTheProgramAndThePrefixAndUndoPutsThemBack) {
   Run(Logged(new XAVUnembedFont(1035)));
   const std::vector<std::string> after = AllPages();
   {
-    // The page's resources keep the old font beside the one the text uses.
+    // The old font, used by nothing now, leaves the page's resources.
     const std::vector<ListedFont> fonts = ListFonts();
-    ASSERT_EQ(fonts.size(), 2u);
+    ASSERT_EQ(fonts.size(), 1u);
     const ListedFont* used = nullptr;
     for (const ListedFont& font : fonts)
       if (font.name == "DejaVuSans") used = &font;

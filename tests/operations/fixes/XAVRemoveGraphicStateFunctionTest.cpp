@@ -111,8 +111,9 @@ TEST_F(ActionTest, ElementsSharingADictionaryShareItsReplacement) {
   QPDFObjectHandle states = host_->Documents().PageDict(p).getKey("/Resources").getKey("/ExtGState");
   PDPageRelease(p);
   ASSERT_TRUE(states.isDictionary());
-  // The old dictionary stays in the resources beside the one replacement.
-  EXPECT_EQ(states.getKeys().size(), 2u) << states.unparse();
+  // The old dictionary, used by nothing now, leaves the resources: the one
+  // replacement is all.
+  EXPECT_EQ(states.getKeys().size(), 1u) << states.unparse();
   const std::vector<std::string> used = Operands(PageContent(), "gs");
   ASSERT_EQ(used.size(), 3u) << PageContent();
   EXPECT_EQ(used[1], used[0]);

@@ -2,6 +2,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAContent.h"
@@ -142,7 +143,13 @@ TEST_F(XAFormTest, WriteBackMakesANewFormWithItsOwnBoxAndFilters) {
   written = find.found;
   ASSERT_EQ(CosObjGetType(written), CosStream);
   const CosObj dict = CosStreamDict(written);
-  EXPECT_FALSE(CosDictKnown(dict, ASAtomFromString("Matrix")));
+  // The old matrix and box stay as the file wrote them: the elements go back
+  // into the form's own space.
+  const CosObj matrix = CosDictGet(dict, ASAtomFromString("Matrix"));
+  ASSERT_EQ(CosObjGetType(matrix), CosArray);
+  ASSERT_EQ(CosArrayLength(matrix), 6);
+  const double wanted[6] = {1, 0, 0, 1, 5, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(CosNumberValue(CosArrayGet(matrix, i)), wanted[i], 1e-9) << i;
   // Encoded again with the old filter; its length is that of the new data.
   CosObj filter = CosDictGet(dict, ASAtomFromString("Filter"));
   if (CosObjGetType(filter) == CosArray && CosArrayLength(filter) == 1) filter = CosArrayGet(filter, 0);
@@ -151,8 +158,8 @@ TEST_F(XAFormTest, WriteBackMakesANewFormWithItsOwnBoxAndFilters) {
   EXPECT_TRUE(CosDictKnown(dict, ASAtomFromString("LastModified")));
   const CosObj bbox = CosDictGet(dict, ASAtomFromString("BBox"));
   ASSERT_EQ(CosObjGetType(bbox), CosArray);
-  EXPECT_NEAR(CosFixedValue(CosArrayGet(bbox, 0)) / 65536.0, 5, 1e-3);   // Matrix folded in
-  EXPECT_NEAR(CosFixedValue(CosArrayGet(bbox, 2)) / 65536.0, 45, 1e-3);
+  const double box[4] = {0, 0, 40, 40};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(CosNumberValue(CosArrayGet(bbox, i)), box[i], 1e-9) << i;
   const std::string after = Save();
   EXPECT_NE(Run("qpdf --check '" + after + "' 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
   EXPECT_EQ(Render(after, 1).pixels, Render(before, 1).pixels);

@@ -1,0 +1,133 @@
+// What a save changes through plughost, on real files of several producers
+// kept whole: an edit changes the file only where it had to (no graphics-state
+// key the file lacked beyond the one the edit sets, blend-mode lists and form
+// boxes kept), and looking at the document (palette pages, panels, views)
+// changes nothing at all. Judged by qpdf's normal forms and pdftoppm.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/ToolOutput.h"
+
+namespace {
+
+const std::string kFixtures = DV_E2E_FIXTURES_DIR;
+const std::string kCorpus = DV_HOST_CORPUS_DIR;
+
+std::string StreamObject(const std::string& dict, const std::string& data) {
+  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// An Action List file holding Change Overprint with the fill set on and the
+// stroke left alone.
+std::string FillOverprintList() {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
+                         "/NextIDWithinDatabase 2 >> >> >>",
+                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
+                         "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << /Name (Run) "
+                         "/LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 1003 /100001 2 "
+                         "/100003 true /1 2 /2 2 /3 999 /4 1 >>] >>"});
+}
+
+// A path under each blend-mode list, and one painted without a graphics state.
+std::string BlendModeLists() {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << "
+                         "/ExtGState << /G1 << /BM [/Multiply /Normal] >> /G2 << /BM [/Normal /Multiply] >> >> >> >>",
+                         StreamObject("", "q /G1 gs 1 0 0 rg 10 10 100 100 re f Q q /G2 gs 0 1 0 rg 60 60 100 100 re f "
+                                          "Q 0 0 1 rg 100 100 50 50 re f")});
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The boxes of the form XObjects, as written.
+std::vector<std::string> FormBoxes(const std::string& normal) {
+  std::vector<std::string> boxes;
+  for (size_t at = normal.find("/BBox ["); at != std::string::npos; at = normal.find("/BBox [", at + 1))
+    boxes.push_back(normal.substr(at, normal.find(']', at) - at));
+  return boxes;
+}
+
+std::string FirstPageRender(const std::string& pdf) {
+  return ToolOutput("pdftoppm -r 36 -f 1 -l 1 -png '" + pdf + "' 2>/dev/null");
+}
+
+class PlugHostWriteBack : public WinRootTest {
+ protected:
+  PlugHostResult RunScript(const std::string& script) {
+    Write(Path("script.txt"), script);
+    return RunPlugHost({"run", Path("script.txt")});
+  }
+};
+
+// Change Overprint sets the fill overprint of every element: the saved file
+// gains "/op true" and no graphics-state key that it lacked (the completed entries a
+// reader assumes anyway stay out), blend-mode lists and form boxes are kept,
+// and the screen render is the same.
+TEST_F(PlugHostWriteBack, AnEditAddsOnlyTheKeyItSets) {
+  Write(Path("list.pdf"), FillOverprintList());
+  Write(Path("blend.pdf"), BlendModeLists());
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/writer-objstm.pdf",
+                                          kCorpus + "/gs-features.pdf", kCorpus + "/cairo-features.pdf",
+                                          kCorpus + "/draw-vector.pdf", Path("blend.pdf")};
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    const std::string saved = Path("saved.pdf");
+    std::remove(saved.c_str());
+    const PlugHostResult r = RunScript("open " + input + " doc\nrunlist " + Path("list.pdf") +
+                                       "\nactivate doc\nsave " + saved + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    int status = -1;
+    ToolOutput("qpdf --check '" + saved + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    const std::string before = NormalizedObjects(input), after = NormalizedObjects(saved);
+    EXPECT_NE(after.find("/op true"), std::string::npos);
+    for (const char* key : {"/BG2 ", "/UCR2 ", "/TR2 ", "/HT ", "/SA ", "/OPM ", "/OP ", "/AIS ", "/SMask ", "/TK ",
+                            "/ca ", "/CA ", "/BM ", "/Type /ExtGState"})
+      if (Count(before, key) == 0) {
+        EXPECT_EQ(Count(after, key), 0u) << key;
+      }
+    EXPECT_EQ(Count(after, "/Multiply"), Count(before, "/Multiply"));
+    for (const std::string& box : FormBoxes(after))
+      EXPECT_NE(before.find(box), std::string::npos) << box;
+    EXPECT_EQ(FirstPageRender(saved), FirstPageRender(input));
+  }
+}
+
+// Every palette page, the Inspector and the views shown and left without a
+// change: the file saved afterwards is the file saved before, object for
+// object (the Page Boxes page leaves no crop box and no private dictionary
+// behind, the annotation view no flags entry, no page tree is flattened).
+TEST_F(PlugHostWriteBack, LookingChangesNothing) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/writer-objstm.pdf",
+                                          kFixtures + "/libtasn1.pdf", kCorpus + "/gs-features.pdf",
+                                          kCorpus + "/cairo-features.pdf"};
+  const std::string look =
+      "menu KWEL:Dorvane_SearchAndChange2\n"
+      "panel globalchange 80004=0,80054=0\npanel globalchange 80054=1\npanel globalchange 80054=2\n"
+      "panel globalchange 80054=3\npanel globalchange 80004=1,80064=0\npanel globalchange 80064=1\nidle\n"
+      "panel globalchange 80064=2\npanel globalchange 80064=3\nidle\nactivate doc\n"
+      "menu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\nidle\n"
+      "button KWEL:Dorvane_View_PageBoxes\nidle\nbutton KWEL:Dorvane_View_PageBoxes\n"
+      "button KWEL:Dorvane_View_Annotations\nidle\nbutton KWEL:Dorvane_View_Annotations\nidle\n";
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    const PlugHostResult r = RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\n" + look + "save " +
+                                       Path("after.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string before = NormalizedObjects(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(NormalizedObjects(Path("after.pdf")), before);
+  }
+}
+
+}  // namespace
