@@ -82,8 +82,10 @@ class PlugHostCertifiedProducers : public CertificationPlugHostTest, public test
                "activate " + name + "\nclose discard\n");
   }
   // Opens the file, shows its status and its edit log (saved to a file).
-  PlugHostResult Reopen(const fs::path& file, const fs::path& editLog) {
-    return Run("dialog \"105005:Changed by hand,105006\"\nopen " + file.string() +
+  // A file changed outside the workflow asks for the change's comment first.
+  PlugHostResult Reopen(const fs::path& file, const fs::path& editLog, bool changedOutside = false) {
+    const std::string comment = changedOutside ? "dialog \"105005:Changed by hand,105006\"\n" : "";
+    return Run(comment + "open " + file.string() +
                "\ndialog 103004\nmenu KWEL:TSW:Show_Document_Status\ndialogs\nmenu KWEL:TSW:Show_Edit_Log\nsave " +
                editLog.string() + "\nclose\nclose discard\n");
   }
@@ -200,7 +202,7 @@ TEST_P(PlugHostCertifiedProducers, AChangedByteAndARevisionOfAnotherProgramAreSh
   ASSERT_LT(comment, 20u);
   changed[comment] = static_cast<char>(changed[comment] ^ 0x01);
   const fs::path changedFile = Write("changed.pdf", changed);
-  const PlugHostResult byte = Reopen(changedFile, dir_ / "changed-log.pdf");
+  const PlugHostResult byte = Reopen(changedFile, dir_ / "changed-log.pdf", true);
   ASSERT_EQ(byte.exitCode, 0) << byte.out << byte.err;
   EXPECT_THAT(byte.out, HasSubstr("changed.pdf " + std::string(kOutside)));
   EXPECT_THAT(byte.out, HasSubstr("  103035: The document has been changed outside the Tarlemo Sealvant PDF Workflow"));
@@ -213,7 +215,7 @@ TEST_P(PlugHostCertifiedProducers, AChangedByteAndARevisionOfAnotherProgramAreSh
   ASSERT_GT(bytes.size(), saved.size());
   ASSERT_EQ(bytes.compare(0, saved.size(), saved), 0);
   ASSERT_TRUE(QpdfFindsSound(updated));
-  const PlugHostResult foreign = Reopen(updated, dir_ / "updated-log.pdf");
+  const PlugHostResult foreign = Reopen(updated, dir_ / "updated-log.pdf", true);
   ASSERT_EQ(foreign.exitCode, 0) << foreign.out << foreign.err;
   EXPECT_THAT(foreign.out, HasSubstr("updated.pdf " + std::string(kOutside)));
   // The revision becomes a session of its own, with the description given.

@@ -277,8 +277,8 @@ TEST_F(ShellHideTest, ASaveWritesHiddenObjectsInPlaceAndTheyStayVisible) {
   ASFileSysReleasePath(ASGetDefaultFileSys(), path);
   ASSERT_NE(reopened, nullptr);
   for (ASInt32 i : {0, 1}) EXPECT_TRUE(IsIdentity(MatrixOf(reopened, 0, i))) << i;
-  // The file does not count as saved with a change still applied.
-  EXPECT_EQ(RecordKeys(reopened), "P");
+  // Nothing is applied any more: the record leaves the file.
+  EXPECT_EQ(RecordKeys(reopened), "none");
   PDDocClose(reopened);
 }
 
@@ -289,7 +289,7 @@ TEST_F(ShellHideTest, ChangingThePageOrEndingTheSessionShowsHiddenObjects) {
   session_->SetCurrentPage(1);
   EXPECT_FALSE(session_->HasHidden());
   EXPECT_TRUE(IsIdentity(Matrix(0, 0)));
-  EXPECT_EQ(RecordKeys(pd_), "P");
+  EXPECT_EQ(RecordKeys(pd_), "none");
 
   // Hidden on the second page, then the session goes with its document.
   Select({1});

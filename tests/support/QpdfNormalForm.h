@@ -1,6 +1,6 @@
 // A PDF file in qpdf's normal form (qpdf --qdf --object-streams=disable),
-// without what says nothing of its content: the trailer's /ID, which every
-// save makes anew, qpdf's notes of the object numbers the file used and the
+// without what says nothing of its content: the trailer's /ID and the
+// information dictionary's /ModDate, which every save that writes makes anew, qpdf's notes of the object numbers the file used and the
 // byte offsets that follow from them (the cross-reference table).
 // Two saves hold the same objects and values when their normal forms agree.
 #pragma once
@@ -22,7 +22,9 @@ inline std::string QpdfNormalForm(const std::string& pdf) {
   while (std::getline(in, line)) {
     if (line == "xref" || line == "startxref") offsets = true;
     if (line.rfind("trailer <<", 0) == 0) offsets = false;
-    if (offsets || line.rfind("  /ID [", 0) == 0 || line.rfind("%% Original object ID:", 0) == 0) continue;
+    if (offsets || line.rfind("  /ID [", 0) == 0 || line.rfind("  /ModDate (", 0) == 0 ||
+        line.rfind("%% Original object ID:", 0) == 0)
+      continue;
     out += line + "\n";
   }
   return out;
