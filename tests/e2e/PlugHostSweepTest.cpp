@@ -165,24 +165,11 @@ constexpr const char kEmptyInfoLeft[] =
 constexpr const char kAnnotationCopy[] =
     "Undo of Remove Annotation puts back a copy of the annotation with a /P entry it lacked, not the annotation "
     "itself, so the structure tree's object reference leads to the old one";
-constexpr const char kTextRedoRender[] =
-    "Redo of a text change where several text runs share one text object under a flipped text matrix renders "
-    "page 2 otherwise than the run";
 constexpr const char kMetaCopies[] =
     "Undo of Remove Meta-Information puts back copies of what it removed, not the objects themselves (a direct "
     "page label dictionary comes back indirect, the structure tree's object references lead to copies)";
 const std::vector<KnownFinding> kKnownFindings = {
-    {1011, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1013, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1014, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1015, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1018, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1057, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1058, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
     {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1013, "fop-pages.pdf", kRedoRender, kTextRedoRender},
-    {1014, "fop-pages.pdf", kRedoRender, kTextRedoRender},
-    {1015, "fop-pages.pdf", kRedoRender, kTextRedoRender},
     {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
     {1117, "gs-sweep.pdf", kRedoRender, kMaskRedo},
     {1117, "gs-sweep.pdf", kRedoObjects, kMaskRedo},
