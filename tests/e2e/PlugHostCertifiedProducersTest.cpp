@@ -20,6 +20,7 @@
 #include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -29,16 +30,8 @@ namespace {
 const fs::path kProducerFixtures = fs::path(DV_SOURCE_DIR) / "tests" / "e2e" / "fixtures";
 constexpr char kOutside[] = "has been changed outside the Tarlemo Sealvant PDF Workflow.";
 
-// What a command line prints on its standard output.
-std::string ProducerToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+// What a command line prints on its standard output (its warnings dropped).
+std::string ProducerToolOutput(const std::string& command) { return ToolOutput(command + " 2>/dev/null"); }
 
 bool QpdfFindsSound(const fs::path& file) {
   return std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()) == 0;

@@ -19,22 +19,15 @@
 
 #include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-// What a command line prints on its standard output.
-std::string EditLogToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+// What a command line prints on its standard output (its warnings dropped).
+std::string EditLogToolOutput(const std::string& command) { return ToolOutput(command + " 2>/dev/null"); }
 
 class PlugHostEditLog : public CertificationPlugHostTest {
  protected:
