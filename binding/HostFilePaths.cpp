@@ -42,11 +42,8 @@ GText DocumentPathText(PDDoc doc) {
 }
 
 GFile FileOfDocument(PDDoc doc) {
-  ASFile file = doc ? PDDocGetFile(doc) : nullptr;
-  if (!file) return GFile();
-  ASFileSys fileSys = ASFileGetFileSys(file);
-  ASPathName path = ASFileAcquirePathName(file);
-  GFile out = FileOfHostPath(fileSys, path);
-  if (path) ASFileSysReleasePath(fileSys, path);
-  return out;
+  GFile file;
+  const GText text = DocumentPathText(doc);
+  if (!text.IsEmpty()) file.SetNativePath(text);
+  return file;
 }

@@ -44,33 +44,34 @@ inline std::string ImagePage(const std::string& matrix, const std::string& space
   });
 }
 
-// pdfimages' columns of the first image: width, height, color, comp, bpc,
-// enc, x-ppi and y-ppi.
-inline std::vector<std::string> FirstImageColumns(const std::string& pdf) {
+// The rows of pdfimages' listing after its two heading lines, as words.
+inline std::vector<std::vector<std::string>> ImageListRows(const std::string& pdf) {
   std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+  std::vector<std::vector<std::string>> rows;
   std::string line;
   for (int n = 0; std::getline(list, line); ++n) {
     if (n < 2) continue;
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
-    if (w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
+    rows.push_back(std::move(w));
   }
+  return rows;
+}
+
+// pdfimages' columns of the first image: width, height, color, comp, bpc,
+// enc, x-ppi and y-ppi.
+inline std::vector<std::string> FirstImageColumns(const std::string& pdf) {
+  for (const std::vector<std::string>& w : ImageListRows(pdf))
+    if (w.size() >= 14) return {w[3], w[4], w[5], w[6], w[7], w[8], w[12], w[13]};
   return {};
 }
 
 // pdfimages' ratio of the first image's stored size to its decoded size,
 // in percent without the sign ("28", "4.0").
 inline std::string FirstImageRatio(const std::string& pdf) {
-  std::istringstream list(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
-  std::string line;
-  for (int n = 0; std::getline(list, line); ++n) {
-    if (n < 2) continue;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+  for (const std::vector<std::string>& w : ImageListRows(pdf))
     if (w.size() >= 16 && !w.back().empty() && w.back().back() == '%') return w.back().substr(0, w.back().size() - 1);
-  }
   return {};
 }
 
