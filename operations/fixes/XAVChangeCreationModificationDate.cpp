@@ -65,6 +65,7 @@ void XAVChangeCreationModificationDate::SaveOldValue(XANode& document) {
   fModificationMissing = fCreationMissing = false;
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr) return;
+  fHadInfo = HasInfoDict(doc);
   fModificationMissing = IsMissing(doc, "ModDate");
   fCreationMissing = IsMissing(doc, "CreationDate");
   fDateText = DateNow();
@@ -86,6 +87,7 @@ void XAVChangeCreationModificationDate::RestoreOldValue(XANode& document) {
   if (doc == nullptr) return;
   if (fModificationMissing) RemoveDocInfoEntry(doc, "ModDate");
   if (fCreationMissing) RemoveDocInfoEntry(doc, "CreationDate");
+  if (!fHadInfo) RemoveEmptyInfoDict(doc);
   RefreshEditView(true);
 }
 

@@ -33,4 +33,7 @@ class XAVChangeCreationModificationDate : public XAVDocumentLevelChange {
   GBytes fDateText;
   bool fModificationMissing = false;
   bool fCreationMissing = false;
+  // Whether the document had an Info dictionary before the change: undo
+  // takes away one the change made.
+  bool fHadInfo = true;
 };

@@ -113,6 +113,7 @@ void XAVChangePDFXVersionKey::PutBack(PDDoc doc, const char* entry, bool had, co
 bool XAVChangePDFXVersionKey::ApplyNewValue(XANode& document) {
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr) return false;
+  fHadInfo = HasInfoDict(doc);
   if (fVersion == kPDFX1aVersion) {
     const bool version =
         SetInfoEntryIfDifferent(doc, kPDFXVersionEntry, PDFXVersionValue(fVersion), fHadVersion, fOldVersion);
@@ -135,6 +136,7 @@ void XAVChangePDFXVersionKey::RestoreOldValue(XANode& document) {
   if (doc == nullptr) return;
   PutBack(doc, kPDFXVersionEntry, fHadVersion, fOldVersion);
   PutBack(doc, kPDFXConformanceEntry, fHadConformance, fOldConformance);
+  if (!fHadInfo) RemoveEmptyInfoDict(doc);
 }
 
 void XAVChangePDFXVersionKey::WriteReportEntry(XANode& /*document*/, XARecordDatabase* report) {

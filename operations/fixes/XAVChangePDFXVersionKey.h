@@ -58,4 +58,7 @@ class XAVChangePDFXVersionKey : public XAVTarget, public XAVDocumentChange {
   GBytes fOldVersion;
   bool fHadConformance = false;
   GBytes fOldConformance;
+  // Whether the document had an Info dictionary before the change: undo
+  // takes away one the change made.
+  bool fHadInfo = true;
 };

@@ -212,6 +212,7 @@ void XAVChangeTrappedFlag::SaveOldValue(XANode& document) {
   fOldReadable = false;
   fOldValue = kTrappedUnknown;
   if (PDDoc doc = HostDocumentOf(document)) {
+    fHadInfo = HasInfoDict(doc);
     int state = kTrappedUnknown;
     fOldReadable = GetTrappedState(doc, state);
     fOldValue = state;
@@ -237,6 +238,7 @@ void XAVChangeTrappedFlag::RestoreOldValue(XANode& document) {
   } else {
     RemoveTrappedState(doc);
   }
+  if (!fHadInfo) RemoveEmptyInfoDict(doc);
   RefreshEditView(false);
 }
 
@@ -360,6 +362,7 @@ void XAVChangeDocumentInfo::SaveOldValue(XANode& document) {
   fOldValue = GText();
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr || !ValidKeyIndex(fKeyIndex)) return;
+  fHadInfo = HasInfoDict(doc);
   fOldPresent = GetDocInfoTextByName(doc, InfoKeyName(fKeyIndex), fOldValue) && !fOldValue.IsEmpty();
 }
 
@@ -388,6 +391,7 @@ void XAVChangeDocumentInfo::RestoreOldValue(XANode& document) {
     SetDocInfoTextByName(doc, key, fOldValue, true);
   else
     RemoveDocInfoEntryByName(doc, key);
+  if (!fHadInfo) RemoveEmptyInfoDict(doc);
   RefreshEditView(false);
 }
 

@@ -46,6 +46,9 @@ class XAVChangeTrappedFlag : public XAVDocumentLevelChange {
   bool fOnlyIfUnknown;
   bool fOldReadable = false;
   int32_t fOldValue = kTrappedUnknown;
+  // Whether the document had an Info dictionary before the change: undo
+  // takes away one the change made.
+  bool fHadInfo = true;
 };
 
 // Key indexes: 0 Producer, 1 Title, 2 Subject, 3 Author, 4 Creator,
@@ -83,6 +86,9 @@ class XAVChangeDocumentInfo : public XAVDocumentLevelChange {
   GText fValue;
   bool fOldPresent = false;
   GText fOldValue;
+  // Whether the document had an Info dictionary before the change: undo
+  // takes away one the change made.
+  bool fHadInfo = true;
 };
 
 // Edges: 0 left (reading "L2R"), 1 right ("R2L").

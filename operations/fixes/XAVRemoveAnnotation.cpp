@@ -51,7 +51,8 @@ XAVRemoveAnnotation::XAVRemoveAnnotation(const XAVRemoveAnnotation& other)
       XAVCommandChange(other),
       XAVAnnotationChange(other),
       fSavedId(other.fSavedId),
-      fRemoved(other.fRemoved) {}
+      fRemoved(other.fRemoved),
+      fHadPage(other.fHadPage) {}
 
 XAVRemoveAnnotation::~XAVRemoveAnnotation() { RemoveFromRepository(fSavedId); }
 
@@ -73,6 +74,7 @@ bool XAVRemoveAnnotation::RemoveFromPage(XANode& node) {
   if (GetIndexOnPage() < 0) return false;
   RemoveFromRepository(fSavedId);
   annotation->GetCosObj(fRemoved);
+  fHadPage = CosObjGetType(fRemoved) == CosDict && CosDictKnown(fRemoved, ASAtomFromString("P"));
   fSavedId = SaveInRepository(fRemoved, PDPageGetDoc(list->GetHostPage()));
   // Nothing goes that undo could not put back.
   if (fSavedId < 0) return false;
@@ -101,6 +103,7 @@ void XAVRemoveAnnotation::UndoChange() {
     if (CosObjGetType(dict) != CosDict) dict = CopyFromRepository(fSavedId, PDPageGetDoc(list->GetHostPage()));
     if (CosObjGetType(dict) != CosDict) return;
     list->InsertAnnotation(PDAnnotFromCosObj(dict), index);
+    if (!fHadPage) CosDictRemove(dict, ASAtomFromString("P"));
   });
 }
 

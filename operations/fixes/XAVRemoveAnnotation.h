@@ -39,4 +39,7 @@ class XAVRemoveAnnotation : public XAVAnnotationChange {
   mutable int fSavedId = -1;
   // The removed dictionary itself, put back while the document still has it.
   CosObj fRemoved{};
+  // Whether the annotation named its page (/P): putting it back on the page
+  // names it, and undo takes that away from one that did not.
+  bool fHadPage = true;
 };

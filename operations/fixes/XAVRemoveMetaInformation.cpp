@@ -108,7 +108,9 @@ XAVRemoveMetaInformation::XAVRemoveMetaInformation(const XAVRemoveMetaInformatio
       fItems(other.fItems),
       fDoc(other.fDoc),
       fRemoved(other.fRemoved),
-      fLevel(other.fLevel) {
+      fLevel(other.fLevel),
+      fPageLabels(other.fPageLabels),
+      fAnnots(other.fAnnots) {
   for (int i = 0; i < 8; ++i) fDocumentEntries[i] = other.fDocumentEntries[i];
   for (int i = 0; i < 3; ++i) fPageEntries[i] = other.fPageEntries[i];
   fThreadIds.Assign(other.fThreadIds);
@@ -177,8 +179,10 @@ void XAVRemoveMetaInformation::RedoChange() {
 
 void XAVRemoveMetaInformation::Save(CosObj dict, SavedEntry& entry) {
   entry.id = -1;
+  entry.value = CosNewNull();
   if (!IsDict(dict) || (fItems & entry.bit) == 0) return;
-  entry.id = SaveInRepository(CosDictGet(dict, Atom(entry.key)), fDoc);
+  entry.value = CosDictGet(dict, Atom(entry.key));
+  entry.id = SaveInRepository(entry.value, fDoc);
 }
 
 bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
@@ -190,9 +194,8 @@ bool XAVRemoveMetaInformation::Remove(CosObj dict, const SavedEntry& entry) {
 }
 
 void XAVRemoveMetaInformation::Restore(CosObj dict, const SavedEntry& entry) {
-  if (entry.id < 0 || !IsDict(dict)) return;
-  CosObj copy = CopyFromRepository(entry.id, fDoc);
-  if (CosObjGetType(copy) != CosNull) CosDictPut(dict, Atom(entry.key), copy);
+  if (entry.id < 0 || !IsDict(dict) || CosObjGetType(entry.value) == CosNull) return;
+  CosDictPut(dict, Atom(entry.key), entry.value);
 }
 
 void XAVRemoveMetaInformation::SaveOldValue(XANode& node) {
@@ -207,6 +210,10 @@ void XAVRemoveMetaInformation::SaveOldValue(XANode& node) {
     fLevel = kPageLevel;
     fDoc = PDPageGetDoc(page->GetHostPage());
     for (SavedEntry& entry : fPageEntries) Save(PDPageGetCosObj(page->GetHostPage()), entry);
+    fAnnots.clear();
+    const CosObj annots = fPageEntries[0].value;
+    if (fPageEntries[0].id >= 0 && CosObjGetType(annots) == CosArray)
+      for (ASInt32 i = 0; i < CosArrayLength(annots); ++i) fAnnots.push_back(CosArrayGet(annots, i));
   }
 }
 
@@ -249,6 +256,9 @@ void XAVRemoveMetaInformation::RestoreOldValue(XANode& node) {
     RestoreThreadsAndLabels();
     NoteChanged(node);
   } else if (auto* page = dynamic_cast<XAPage*>(&node); page != nullptr && fLevel == kPageLevel) {
+    const CosObj annots = fPageEntries[0].value;
+    if (fPageEntries[0].id >= 0 && CosObjGetType(annots) == CosArray && CosArrayLength(annots) == 0)
+      for (const CosObj& annot : fAnnots) CosArrayPut(annots, CosArrayLength(annots), annot);
     for (const SavedEntry& entry : fPageEntries) Restore(PDPageGetCosObj(page->GetHostPage()), entry);
     page->ReleaseAnnotations();
     NoteChanged(node);
@@ -268,12 +278,14 @@ void XAVRemoveMetaInformation::SaveThreadsAndLabels() {
   fThreadIds.RemoveAll();
   fLabelStarts.RemoveAll();
   fLabelIds.RemoveAll();
+  fPageLabels = CosNewNull();
   if ((fItems & kArticleThreads) != 0) {
     const ASInt32 n = PDDocGetNumThreads(fDoc);
     for (ASInt32 i = 0; i < n; ++i)
       fThreadIds.Append(SaveInRepository(PDThreadOrPageLabelGetCosObj(PDDocGetThread(fDoc, i)), fDoc));
   }
   if ((fItems & kPageLabels) != 0) {
+    fPageLabels = CosDictGet(CatalogOf(fDoc), Atom("PageLabels"));
     const ASInt32 pages = PDDocGetNumPages(fDoc);
     ASInt32 first = -1, last = -1;
     PDPageLabel label = PDDocGetPageLabel(fDoc, 0, &first, &last);
@@ -307,10 +319,10 @@ bool XAVRemoveMetaInformation::RemoveThreadsAndLabels() {
 }
 
 void XAVRemoveMetaInformation::RestoreThreadsAndLabels() {
-  for (int32_t i = 0; i < fLabelIds.Count(); ++i) {
-    const CosObj copy = CopyFromRepository(fLabelIds[i], fDoc);
-    if (IsDict(copy)) PDDocSetPageLabel(fDoc, fLabelStarts[i], PDPageLabelFromCosObj(copy));
-  }
+  // The removal writes the label tree anew: the old tree goes back whole,
+  // its labels in their own form, direct or not.
+  if (fLabelIds.Count() > 0 && CosObjGetType(fPageLabels) != CosNull)
+    CosDictPut(CatalogOf(fDoc), Atom("PageLabels"), fPageLabels);
   const ASAtom beads = Atom("B");
   for (int32_t i = 0; i < fThreadIds.Count(); ++i) {
     const CosObj copy = CopyFromRepository(fThreadIds[i], fDoc);

@@ -1,8 +1,12 @@
 // Remove Meta-Information: strips the chosen kinds of meta information from
-// the document catalog and from every selected page, saving what it removes
-// in the Cos object repository so that undo puts it back. Without the
-// repository nothing is removed.
+// the document catalog and from every selected page. It keeps the removed
+// objects themselves, so that undo puts back the very objects (references
+// from elsewhere, the structure tree's, lead to them again), and saves a
+// copy of each in the Cos object repository; without the repository nothing
+// is removed.
 #pragma once
+
+#include <vector>
 
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GArray.h"
@@ -67,12 +71,14 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void ReapplyNewValue(XANode& node) override { ApplyNewValue(node); }
 
  private:
-  // A catalog, Names or page entry and the repository id of its saved value.
+  // A catalog, Names or page entry, its removed value and the repository
+  // id of the value's copy.
   struct SavedEntry {
     const char* container;  // "Root", "Names" or "Page"
     const char* key;
     int32_t bit;
     int id = -1;
+    CosObj value{};
   };
   void Save(CosObj dict, SavedEntry& entry);
   bool Remove(CosObj dict, const SavedEntry& entry);
@@ -95,4 +101,9 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   GArray<int32_t> fThreadIds;
   GArray<int32_t> fLabelStarts;
   GArray<int32_t> fLabelIds;
+  // The catalog's page-label tree as it was, put back whole by undo.
+  CosObj fPageLabels{};
+  // The elements of the page's annotation array: the removal empties the
+  // array itself, and undo fills it again.
+  std::vector<CosObj> fAnnots;
 };

@@ -123,9 +123,30 @@ bool SetDocInfoTextByName(PDDoc doc, GBytes key, const GText& text, bool asStrin
 }
 
 void RemoveDocInfoEntry(PDDoc doc, const char* key) {
-  if (IsStandardInfoKey(key)) PDDocSetInfo(doc, key, "", 0);
   CosObj dict;
-  if (GetDocumentDict(doc, 1, dict, CosDict)) CosDictRemove(dict, ASAtomFromString(key));
+  if (!GetDocumentDict(doc, 1, dict, CosDict)) return;
+  if (IsStandardInfoKey(key)) PDDocSetInfo(doc, key, "", 0);
+  CosDictRemove(dict, ASAtomFromString(key));
+}
+
+bool HasInfoDict(PDDoc doc) {
+  CosObj dict;
+  return GetDocumentDict(doc, 1, dict, CosDict);
+}
+
+void RemoveEmptyInfoDict(PDDoc doc) {
+  CosObj dict;
+  if (!GetDocumentDict(doc, 1, dict, CosDict)) return;
+  bool empty = true;
+  CosObjEnum(
+      dict,
+      [](CosObj, CosObj, void* data) -> ASBool {
+        *static_cast<bool*>(data) = false;
+        return false;
+      },
+      &empty);
+  const CosObj trailer = CosDocGetTrailer(PDDocGetCosDoc(doc));
+  if (empty && CosObjGetType(trailer) == CosDict) CosDictRemove(trailer, ASAtomFromString("Info"));
 }
 
 void RemoveDocInfoEntryByName(PDDoc doc, GBytes key) {

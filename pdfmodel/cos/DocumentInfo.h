@@ -18,8 +18,16 @@ bool GetDocInfoTextByName(PDDoc doc, GBytes key, GText& out);
 // plain C string (UTF-16) is written as a string so that nothing is cut.
 bool SetDocInfoText(PDDoc doc, const char* key, const GText& text, bool asString);
 bool SetDocInfoTextByName(PDDoc doc, GBytes key, const GText& text, bool asString);
+// Nothing when the document has no Info dictionary: a removal never makes one.
 void RemoveDocInfoEntry(PDDoc doc, const char* key);
 void RemoveDocInfoEntryByName(PDDoc doc, GBytes key);
+
+// Whether the trailer holds an Info dictionary.
+bool HasInfoDict(PDDoc doc);
+// Takes the Info dictionary out of the trailer when no entry is left in it:
+// undo of a change that made the dictionary in a document that had none
+// gives back the document without one.
+void RemoveEmptyInfoDict(PDDoc doc);
 
 // 1 Unknown, 2 True, 3 False.
 bool GetTrappedState(PDDoc doc, int& state);
