@@ -786,6 +786,10 @@ void XAEditCommand::Undo() {
 
 void XAEditCommand::MoveViewTo(int32_t page) {
   if (!fSession || page == GetShownPageIndex()) return;
+  // The page of an undo's first record may be one the edit removed: it is
+  // not there to show until the undo puts it back.
+  PDDoc doc = HostDocument();
+  if (doc == nullptr || page < 0 || page >= PDDocGetNumPages(doc)) return;
   fSession->EndLock();
   fSession->SetCurrentPageOfView(page);
   fSession->BeginLock();
