@@ -20,6 +20,9 @@ struct UndoCase {
   const char* name;
   const char* fixture;  // in tests/e2e/fixtures, or relative to it
   std::string actions;  // the list's actions as an Action List stores them
+  // When given, a list run on the fixture first and saved: the document the
+  // case opens.
+  std::string prepare = {};
 };
 
 // An action of kind 2 as an Action List stores it, enabled.
@@ -46,13 +49,37 @@ const UndoCase kCases[] = {
     // Ghostscript: the trim box's corner moved to the origin, every box
     // given back with the very values the page held.
     {"move-box-to-origin-gs", "../sweep/gs-sweep.pdf", Action(2056, "/0 4 /1 0 /2 0")},
+    // Four blank pages at the end of a page tree of several levels, added by
+    // a run of Change Number of Pages, then removed: the run's first record
+    // is of a page that is gone until the Undo puts it back.
+    {"remove-blank-pages-tree", "libtasn1.pdf", Action(1043, "/1 false /100005 [2] /2 1"),
+     Action(3114, "/1 5 /2 2")},
+    // FOP pages without an Info dictionary: a change of the document's
+    // information makes one, and Undo takes it away again.
+    {"trapped-no-info-fop", "fop-pages.pdf", Action(2049, "/1 false /2 2")},
+    {"creation-date-no-info-fop", "fop-pages.pdf", Action(3111, "")},
+    // Tagged LibreOffice: the page labels, structure tree and annotations
+    // removed come back as the very objects, which the structure tree's
+    // references lead to.
+    {"remove-meta-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2050, "/0 65535")},
+    {"remove-annotation-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2065, "")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {};
 
 TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
   const UndoCase& c = GetParam();
-  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
+  std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
+  if (!c.prepare.empty()) {
+    const std::string prepared = Path("prepared.pdf");
+    Write(Path("prepare.pdf"), ::ActionListFile("prepare", c.prepare));
+    Write(Path("prepare.txt"), "open \"" + input + "\" doc\nrunlist \"" + Path("prepare.pdf") +
+                                   "\"\nactivate doc\nsave \"" + prepared + "\"\nclose discard\n");
+    const PlugHostResult p = RunPlugHost({"run", Path("prepare.txt")});
+    ASSERT_EQ(p.exitCode, 0) << p.out << p.err;
+    ASSERT_NE(QpdfNormalForm(prepared), QpdfNormalForm(input)) << "the preparing run changed nothing";
+    input = prepared;
+  }
   const std::string list = Path("list.pdf"), before = Path("before.pdf"), run = Path("run.pdf"),
                     undone = Path("undone.pdf");
   Write(list, ::ActionListFile(c.name, c.actions));
