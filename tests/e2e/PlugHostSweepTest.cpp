@@ -20,6 +20,9 @@
 //     normal form (qpdf --qdf, the trailer's /ID aside);
 //   - C gives back A: the same renders, and the same normal form but for the
 //     dates the redo stamps;
+//   - A adds no key to the input's objects (as qpdf reads the two files, by
+//     object number) that the operation does not set (kKeysSet) and that
+//     every save or page write-back does not write;
 //   - operations that must not change the look (selections, checks,
 //     gatherers and the actions of kKeepsTheLook) render A as the input;
 //   - a check's second run reports the same result lines (pdftotext).
@@ -139,8 +142,37 @@ constexpr const char kRedoObjects[] = "redo objects";
 // The mark in a script before the Undo that tells a page left unmatched by
 // a Redo.
 constexpr const char kRedoCheck[] = "@@redo-check";
+constexpr const char kAddedKeys[] = "added keys";
 constexpr const char kLook[] = "look";
 constexpr const char kRepeat[] = "results repeat";
+
+// The keys an operation sets, that its save may add to objects the input
+// holds (the last name of the key's path; the trailer's /Info where the
+// input has no information dictionary). Beside them, the keys every save
+// writes (the trailer's /ID, the information dictionary's /ModDate) and the
+// date every page write-back stamps (/LastModified).
+struct KeysSet {
+  int32_t typeCode;
+  std::set<std::string> keys;
+};
+const KeysSet kKeysSet[] = {
+    {2048, {"/Info", "/Title"}},                                    // Change Document Info: the entry set
+    {2049, {"/Info", "/Trapped"}},                                  // Change Trapped Flag
+    {3111, {"/Info", "/CreationDate", "/ModDate"}},                 // Change Creation/Modification Date
+    {3168, {"/Info", "/GTS_PDFXVersion", "/GTS_PDFXConformance"}},  // Change PDF/X Version Key
+    {2086, {"/ViewerPreferences", "/Direction"}},                   // Change Binding
+    {3173, {"/OutputIntents"}},                                     // Change PDF/X Output Intent
+    {1044, {"/MediaBox"}},                                          // Change MediaBox
+    {1045, {"/CropBox"}},                                           // and the other boxes
+    {1046, {"/ArtBox"}},
+    {1047, {"/TrimBox"}},
+    {1048, {"/BleedBox"}},
+    {3145, {"/Group"}},       // Change Page Blending Color Space
+    {3165, {"/Rotate"}},      // Change Page Orientation
+    {3181, {"/F"}},           // Change Annotations' Print Setting: the annotation flags
+    {3231, {"/Alternates"}},  // Add Alternate Images
+};
+const std::set<std::string> kKeysEverySaveWrites = {"trailer /ID", "/ModDate", "/LastModified"};
 
 // Faults the sweep finds in work that is being mended elsewhere. Each entry:
 // the type code, the file (its name; "*" for every file), the judgement and
@@ -160,14 +192,6 @@ constexpr const char kRedoWritesOtherwise[] =
 constexpr const char kMaskRedo[] =
     "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
     "of the content too, so the page no longer matches the structure recorded";
-constexpr const char kEmptyInfoLeft[] =
-    "the file has no Info dictionary: the change makes one, and Undo leaves it there empty";
-constexpr const char kAnnotationCopy[] =
-    "Undo of Remove Annotation puts back a copy of the annotation with a /P entry it lacked, not the annotation "
-    "itself, so the structure tree's object reference leads to the old one";
-constexpr const char kMetaCopies[] =
-    "Undo of Remove Meta-Information puts back copies of what it removed, not the objects themselves (a direct "
-    "page label dictionary comes back indirect, the structure tree's object references lead to copies)";
 const std::vector<KnownFinding> kKnownFindings = {
     {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
     {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
@@ -176,15 +200,6 @@ const std::vector<KnownFinding> kKnownFindings = {
     {1117, "fop-pages.pdf", kRedoStructure, kMaskRedo},
     {1117, "fop-pages.pdf", kRedoRender, kMaskRedo},
     {1117, "fop-pages.pdf", kRedoObjects, kMaskRedo},
-    {2048, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
-    {2049, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
-    {3111, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
-    {3168, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
-    {2050, "fop-pages.pdf", kUndoObjects, kMetaCopies},
-    {2065, "fop-pages.pdf", kUndoObjects, kAnnotationCopy},
-    {2050, "writer-tagged.pdf", kUndoObjects, kMetaCopies},
-    {2065, "writer-tagged.pdf", kUndoObjects, kAnnotationCopy},
-    {2065, "writer-tagged.pdf", kRedoObjects, kAnnotationCopy},
 };
 
 std::vector<std::string> SweepFiles() {
@@ -478,6 +493,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
         find(kRepeat, "the report of the second run differs from the first:\n--- first\n" + first + "--- second\n" +
                           second, out);
     }
+    if (const std::string added = KeysNotSet(*run.op, input, run.a); !added.empty())
+      find(kAddedKeys, "A holds keys that the input's objects lack and the operation does not set:\n" + added, out);
     if (!run.changed) {
       if (run.op->kind == 2) unchanged_[run.op->typeCode].insert(file);
       return;
@@ -512,6 +529,23 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     const std::string runForm = WithoutDates(NormalForm(run.a)), redoForm = WithoutDates(NormalForm(run.c));
     if (const std::string at = FirstNormalFormDifference(runForm, redoForm); !at.empty())
       find(kRedoObjects, "C differs from A (qpdf --qdf, dates aside) at " + at, undoOut);
+  }
+
+  // The keys that a save added to the input's objects and that neither the
+  // operation nor every save sets, one a line; empty when there are none.
+  static std::string KeysNotSet(const SweepOperation& op, const std::string& input, const std::string& save) {
+    const std::set<std::string>* sets = nullptr;
+    for (const KeysSet& k : kKeysSet)
+      if (k.typeCode == op.typeCode) sets = &k.keys;
+    std::string text;
+    for (const std::string& added : AddedKeys(input, save)) {
+      const std::string path = added.substr(added.find('/'));
+      const std::string key = path.substr(path.rfind('/'));
+      if (kKeysEverySaveWrites.count(added) || kKeysEverySaveWrites.count(path) || (sets && sets->count(key)))
+        continue;
+      text += "  " + added + "\n";
+    }
+    return text;
   }
 
   static std::string WithoutDates(std::string normalForm) {

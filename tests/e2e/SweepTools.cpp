@@ -5,6 +5,11 @@
 #include <functional>
 #include <sstream>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <set>
+
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -49,7 +54,64 @@ std::string WithoutObjectNumbers(const std::string& listing, bool imageList) {
   }
   return out;
 }
+// The key paths of a dictionary and the direct dictionaries beneath it.
+void KeyPaths(QPDFObjectHandle dict, const std::string& prefix, std::set<std::string>& out, int depth) {
+  if (depth > 16) return;
+  for (const std::string& key : dict.getKeys()) {
+    const std::string path = prefix + key;
+    out.insert(path);
+    QPDFObjectHandle value = dict.getKey(key);
+    if (!value.isIndirect() && value.isDictionary()) KeyPaths(value, path, out, depth + 1);
+  }
+}
+
+struct ObjectKeys {
+  std::string kind;  // /Type and /Subtype
+  std::set<std::string> paths;
+};
+
+ObjectKeys KeysOf(QPDFObjectHandle object) {
+  ObjectKeys keys;
+  QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
+  if (!dict.isDictionary()) return keys;
+  for (const char* k : {"/Type", "/Subtype"})
+    if (dict.getKey(k).isName()) keys.kind += dict.getKey(k).getName();
+  KeyPaths(dict, "", keys.paths, 0);
+  return keys;
+}
+
+// Every dictionary object of a file and its trailer ("trailer"), by name.
+std::map<std::string, ObjectKeys> FileKeys(const std::string& file) {
+  std::map<std::string, ObjectKeys> out;
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(file.c_str());
+    out["trailer"] = KeysOf(pdf.getTrailer());
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+      if (object.isDictionary() || object.isStream()) out[object.unparse()] = KeysOf(object);
+  } catch (const std::exception&) {
+    out.clear();
+  }
+  return out;
+}
 }  // namespace
+
+std::vector<std::string> AddedKeys(const std::string& before, const std::string& after) {
+  const std::map<std::string, ObjectKeys> old = FileKeys(before), now = FileKeys(after);
+  std::vector<std::string> added;
+  if (old.empty() || now.empty()) return added;
+  for (const auto& [name, keys] : now) {
+    const auto was = old.find(name);
+    if (was == old.end() || was->second.kind != keys.kind) continue;
+    for (const std::string& path : keys.paths) {
+      if (was->second.paths.count(path)) continue;
+      const std::string parent = path.substr(0, path.rfind('/'));
+      if (parent.empty() || was->second.paths.count(parent)) added.push_back(name + " " + path);
+    }
+  }
+  return added;
+}
 
 const char* QpdfRankName(int rank) {
   static const char* const kNames[] = {"no errors", "warnings", "errors", "not readable"};

@@ -37,5 +37,13 @@ class SweepTools {
   std::map<std::pair<size_t, size_t>, PdfVerdict> byContent_;  // by size and hash
 };
 
+// The keys that a save added to objects it shares with another file, as qpdf
+// reads the two: for each object of `after` whose number the other file
+// holds, of the same /Type and /Subtype, and for the trailer, every key that
+// the other's object lacks, also in direct dictionaries beneath it (the
+// topmost new key of a branch only). Each as "12 0 R /Resources/ExtGState"
+// ("trailer /Info"). Empty when either file is not readable to qpdf.
+std::vector<std::string> AddedKeys(const std::string& before, const std::string& after);
+
 // What qpdf's rank stands for.
 const char* QpdfRankName(int rank);
