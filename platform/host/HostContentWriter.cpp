@@ -1089,13 +1089,26 @@ void DropUnusedNames(QPDFObjectHandle res, const std::string& written, const Hos
       return true;
     });
   };
+  QPDFObjectHandle read = home ? home->resources : QPDFObjectHandle::newNull();
+  const char* const categories[] = {"/ExtGState", "/ColorSpace", "/Pattern", "/Font", "/XObject", "/Shading", "/Properties"};
+  const bool asRead = home && home->bytes == written;
+  if (asRead) {
+    // Content written as it was read uses what it used: of the names it was
+    // read with, none goes; only a name added since may.
+    bool added = false;
+    for (const char* category : categories) {
+      QPDFObjectHandle cat = res.getKey(category);
+      if (!cat.isDictionary()) continue;
+      QPDFObjectHandle readCat = read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
+      for (const std::string& key : cat.getKeys()) added = added || !readCat.isDictionary() || !readCat.hasKey(key);
+    }
+    if (!added) return;
+  }
   Used now, then;
   collect(written, now);
-  // Content written as it was read names what it named.
-  if (home && home->bytes == written) then = now;
+  if (asRead) then = now;
   else if (home) collect(home->bytes, then);
-  QPDFObjectHandle read = home ? home->resources : QPDFObjectHandle::newNull();
-  for (const char* category : {"/ExtGState", "/ColorSpace", "/Pattern", "/Font", "/XObject", "/Shading", "/Properties"}) {
+  for (const char* category : categories) {
     QPDFObjectHandle cat = res.getKey(category);
     if (!cat.isDictionary()) continue;
     QPDFObjectHandle readCat = read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
