@@ -1075,6 +1075,24 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
   }
   --depth_;
 }
+// Whether written content is the content as read, but for the line breaks
+// the writer puts between what it copies (a newline before whitespace of
+// the bytes read, or at the end): such a break splits no token, so both use
+// the same names.
+bool WrittenAsRead(const std::string& written, const std::string& read) {
+  size_t i = 0, j = 0;
+  while (i < written.size()) {
+    if (j < read.size() && written[i] == read[j]) {
+      ++i, ++j;
+    } else if (written[i] == '\n' && (j == read.size() || std::isspace(static_cast<unsigned char>(read[j])))) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return j == read.size();
+}
+
 // Names of the content's resources that its operators used where it was read
 // and use no more (an image replaced by its tagged copy, a form written anew,
 // a graphics state changed) leave with what used them, as do names an
@@ -1091,7 +1109,7 @@ void DropUnusedNames(QPDFObjectHandle res, const std::string& written, const Hos
   };
   QPDFObjectHandle read = home ? home->resources : QPDFObjectHandle::newNull();
   const char* const categories[] = {"/ExtGState", "/ColorSpace", "/Pattern", "/Font", "/XObject", "/Shading", "/Properties"};
-  const bool asRead = home && home->bytes == written;
+  const bool asRead = home && WrittenAsRead(written, home->bytes);
   if (asRead) {
     // Content written as it was read uses what it used: of the names it was
     // read with, none goes; only a name added since may.
