@@ -22,7 +22,7 @@
 #include "pdfmodel/cos/HostVersion.h"
 
 // Both comparisons read the stored bytes block by block.
-bool StreamBytesEqual(CosObj a, CosObj b, int32_t block);
+bool StreamBytesEqual(CosObj a, CosObj b, int32_t block, ASInt32 mode = cosOpenRaw);
 
 namespace {
 
@@ -278,16 +278,16 @@ bool DeepCompare::StringsEqual(CosObj a, CosObj b) {
 
 }  // namespace
 
-bool StreamBytesEqual(CosObj a, CosObj b, int32_t block) {
+bool StreamBytesEqual(CosObj a, CosObj b, int32_t block, ASInt32 mode) {
   StreamCompareBuffers& buffers = gCosUtilitiesModule.streams;
   buffers.Reserve(static_cast<size_t>(block));
   std::vector<char>& bufA = buffers.a;
   std::vector<char>& bufB = buffers.b;
-  ASStm sa = CosStreamOpenStm(a, cosOpenRaw);
+  ASStm sa = CosStreamOpenStm(a, mode);
   ASStm sb = nullptr;
   bool equal = true;
   try {
-    sb = CosStreamOpenStm(b, cosOpenRaw);
+    sb = CosStreamOpenStm(b, mode);
     for (;;) {
       const ASInt32 na = ASStmRead(bufA.data(), 1, block, sa);
       const ASInt32 nb = ASStmRead(bufB.data(), 1, block, sb);
@@ -473,4 +473,9 @@ void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
 bool CosStreamsEqual(CosObj a, CosObj b) {
   if (CosObjGetType(a) != CosStream || CosObjGetType(b) != CosStream) return false;
   return StreamBytesEqual(a, b, kStreamBlockSmall);
+}
+
+bool CosStreamsDataEqual(CosObj a, CosObj b) {
+  if (CosObjGetType(a) != CosStream || CosObjGetType(b) != CosStream) return false;
+  return StreamBytesEqual(a, b, kStreamBlock, cosOpenFiltered);
 }

@@ -74,6 +74,8 @@ bool CosObjDeepEqual(CosObj a, CosObj b);
 std::vector<CosDictEntry> CosDictEntriesOf(CosObj dict);
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
 bool CosStreamsEqual(CosObj a, CosObj b);
+// Whether two streams hold the same data once decoded, whatever their filters.
+bool CosStreamsDataEqual(CosObj a, CosObj b);
 
 // Shared atoms made by the Cos copy module's start.
 struct CosSharedAtoms {

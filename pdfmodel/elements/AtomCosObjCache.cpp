@@ -28,17 +28,19 @@ void AtomCosObjCache::MarkRemoved(ASAtom name) { fEntries.Set(name, CosNewNull()
 void MergeColorSpaceCache(CosDoc doc, CosObj resources, const AtomCosObjCache& cache, bool replace) {
   const ASAtom key = ASAtomFromString("ColorSpace");
   CosObj spaces = CosDictGet(resources, key);
-  if (CosObjGetType(spaces) != CosDict) {
-    spaces = CosNewDict(doc, true, 5);
-    CosDictPut(resources, key, spaces);
-  }
   GHashTable<ASAtom, CosObj>::Iterator it(cache.Entries());
   while (it.Next()) {
     const ASAtom name = it.Key();
     const CosObj value = it.Value();
     if (CosObjGetType(value) == CosNull) {
-      CosDictRemove(spaces, name);
+      if (CosObjGetType(spaces) == CosDict) CosDictRemove(spaces, name);
       continue;
+    }
+    // The dictionary is made for a space to put into it: resources without
+    // colour spaces get no empty one.
+    if (CosObjGetType(spaces) != CosDict) {
+      spaces = CosNewDict(doc, true, 5);
+      CosDictPut(resources, key, spaces);
     }
     if (!replace && CosDictKnown(spaces, name)) continue;
     SetCosCopyTarget(doc);

@@ -41,6 +41,6 @@ class AtomCosObjCache {
 CosObj GetDefaultColorSpace(PDEContent content, ASAtom name);
 
 // Merges the cache into the resources' "ColorSpace" dictionary (made when
-// missing): removals remove, other entries are copied into the document,
+// missing and a space goes into it): removals remove, other entries are copied into the document,
 // replacing an existing entry only with replace.
 void MergeColorSpaceCache(CosDoc doc, CosObj resources, const AtomCosObjCache& cache, bool replace);

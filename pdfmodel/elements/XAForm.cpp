@@ -16,6 +16,7 @@
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAFormMatrixSnapshot.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVInheritGState.h"
@@ -112,6 +113,7 @@ XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other), AtomCosOb
 
 XAForm::~XAForm() {
   DropContent();
+  delete fSnapshot;
   delete fChanged;
   delete fParked;
 }
@@ -346,7 +348,13 @@ XAContent* XAForm::GetContent() const {
   }
   double m[6];
   PageMatrix(m);
-  if (!IsIdentity(m)) const_cast<XAForm*>(this)->TransformContent(m);
+  if (!IsIdentity(m)) {
+    fSnapshot = new XAFormMatrixSnapshot;
+    fSnapshot->TakeOwn(fContent->GetHostContent());
+    const_cast<XAForm*>(this)->TransformContent(m);
+    fSnapshot->TakeMapped();
+    std::copy(m, m + 6, fMapping);
+  }
   // The defaults the form's resources give, unless the cache holds a change.
   const CosObj obj = GetFormCosObj();
   if (CosObjGetType(obj) == CosStream && CosDictKnown(CosStreamDict(obj), Atom("Resources"))) {
@@ -359,14 +367,26 @@ XAContent* XAForm::GetContent() const {
 
 void XAForm::DropContent() {
   if (!fContent) return;
-  double m[6], inverse[6];
+  double m[6];
   PageMatrix(m);
-  if (!IsIdentity(m)) {
-    Invert(m, inverse);
-    TransformContent(inverse);
-  }
+  if (!IsIdentity(m)) MapContentBack(m);
+  ReleaseContent();
+}
+
+void XAForm::MapContentBack(const double m[6]) {
+  double inverse[6];
+  Invert(m, inverse);
+  const bool exact = fSnapshot && std::equal(m, m + 6, fMapping);
+  if (exact) fSnapshot->NoteUnchanged();
+  TransformContent(inverse);
+  if (exact) fSnapshot->RestoreUnchanged();
+}
+
+void XAForm::ReleaseContent() {
   delete fContent;
   fContent = nullptr;
+  delete fSnapshot;
+  fSnapshot = nullptr;
 }
 
 CosType XAForm::AddPostScriptXObject(CosObj resources, CosObj source) {
@@ -427,6 +447,16 @@ bool OwnBBox(CosObj form, ASFixedRect& out) {
 }
 }  // namespace
 
+bool XAForm::WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const {
+  if (fChanged || fParked) return false;
+  bool same = false;
+  RunInHostFrame([&] {
+    same = CosObjDeepEqual(resources, CosDictGet(CosStreamDict(old), Atom("Resources"))) &&
+           CosStreamsDataEqual(contents, old);
+  });
+  return same;
+}
+
 void XAForm::WriteBack(XAPage*) {
   XAContent* content = GetContent();
   if (!content) return;
@@ -439,12 +469,11 @@ void XAForm::WriteBack(XAPage*) {
   // elements.
   ASFixedRect ownBox{};
   const bool keep = !fParked && OwnBBox(old, ownBox);
-  double placement[6], inverse[6];
+  double placement[6];
   if (keep) PageMatrix(placement);
   else GetMatrixDoubles(placement);
-  Invert(placement, inverse);
-  const bool placed = !IsIdentity(inverse);
-  if (placed) TransformContent(inverse);
+  const bool placed = !IsIdentity(placement);
+  if (placed) MapContentBack(placement);
   PDEContent host = content->GetHostContent();
   PDEContentAttrs attrs;
   PDEContentGetAttrs(host, &attrs, sizeof attrs);
@@ -473,6 +502,14 @@ void XAForm::WriteBack(XAPage*) {
   if (!IsDict(resources)) resources = CosNewDict(doc, false, 5);
   MergeColorSpaceCache(doc, resources, *this, false);
   AddShadingColorSpace(resources);
+  if (keep && !postscript.Found() && WritesAsBefore(old, contents, resources)) {
+    // Nothing inside changed: the form stays the very object it was, and
+    // what was just written goes.
+    CosObjDestroy(contents);
+    if (CosObjIsIndirect(resources)) CosObjDestroy(resources);
+    ReleaseContent();
+    return;
+  }
   if (placed) TransformContent(placement);
   DropContent();
   delete fChanged;

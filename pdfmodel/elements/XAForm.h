@@ -15,6 +15,7 @@
 #include "pdfmodel/elements/XAElement.h"
 
 class XAContent;
+class XAFormMatrixSnapshot;
 class XAPage;
 
 class XAForm : public XAElement, public AtomCosObjCache {
@@ -91,8 +92,19 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // Form matrix × placement, as doubles.
   void PageMatrix(double out[6]) const;
   void TransformContent(const double m[6]);
+  // Maps the content by the inverse of m; elements that kept the matrix the
+  // build gave them get their own back exactly when m is the build's.
+  void MapContentBack(const double m[6]);
+  // Deletes the content as it stands, with what was kept of its build.
+  void ReleaseContent();
+  // Whether a written form holds what the old one did: the same data, the
+  // same resources, no matrix of its own changed.
+  bool WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const;
 
   mutable XAContent* fContent = nullptr;
+  // Made by the build when it mapped the content into page space by fMapping.
+  mutable XAFormMatrixSnapshot* fSnapshot = nullptr;
+  mutable double fMapping[6] = {1, 0, 0, 1, 0, 0};
   ASFixedMatrix* fChanged = nullptr;
   ASFixedMatrix* fParked = nullptr;
 };

@@ -287,32 +287,58 @@ std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectH
   }
 }
 
+// The resource category whose name an operator takes as an operand, and how
+// many operands back that name stands; null for an operator that names no
+// resource. (Every operator of a content comes here: a switch, not a row of
+// comparisons.)
+const char* NamedCategory(const std::string& op, size_t& back) {
+  back = 1;
+  if (op.size() == 2) {
+    const char a = op[0], b = op[1];
+    switch (a) {
+      case 'T': return b == 'f' ? (back = 2, "/Font") : nullptr;
+      case 'g': return b == 's' ? "/ExtGState" : nullptr;
+      case 'c': return b == 's' ? "/ColorSpace" : nullptr;
+      case 'C': return b == 'S' ? "/ColorSpace" : nullptr;
+      case 'D': return b == 'o' ? "/XObject" : b == 'P' ? "/Properties" : nullptr;
+      case 's': return b == 'h' ? "/Shading" : nullptr;
+      default: return nullptr;
+    }
+  }
+  if (op.size() == 3) {
+    if (op == "scn" || op == "SCN") return "/Pattern";
+    if (op == "BDC") return "/Properties";
+  }
+  return nullptr;
+}
+
 // Calls `named` with each resource name the operators of some content bytes
 // use (category and name), until it answers false; false then.
 template <class Named>
 bool ForEachResourceName(const std::string& bytes, Named named) {
   HostContentLexer lexer(bytes, nullptr);
   HostContentLexer::Token t;
+  // The operands since the last operator; the slots are kept from one
+  // operator to the next, so that their texts' room is reused.
   std::vector<HostContentLexer::Token> ops;
+  size_t count = 0;
   for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
     if (t.kind != HostContentLexer::kKeyword) {
-      ops.push_back(t);
+      if (count < ops.size()) ops[count] = t;
+      else ops.push_back(t);
+      ++count;
       continue;
     }
     const std::string& op = t.text;
     auto name = [&](size_t back) -> const std::string* {
-      return ops.size() >= back && ops[ops.size() - back].kind == HostContentLexer::kName ? &ops[ops.size() - back].text : nullptr;
+      return count >= back && ops[count - back].kind == HostContentLexer::kName ? &ops[count - back].text : nullptr;
     };
     bool ok = true;
-    if (op == "Tf" && name(2)) ok = named("/Font", *name(2));
-    else if (op == "gs" && name(1)) ok = named("/ExtGState", *name(1));
-    else if ((op == "cs" || op == "CS") && name(1)) ok = named("/ColorSpace", *name(1));
-    else if ((op == "scn" || op == "SCN") && name(1)) ok = named("/Pattern", *name(1));
-    else if (op == "Do" && name(1)) ok = named("/XObject", *name(1));
-    else if (op == "sh" && name(1)) ok = named("/Shading", *name(1));
-    else if ((op == "BDC" || op == "DP") && name(1)) ok = named("/Properties", *name(1));
-    else if (op == "ID") {
-      for (size_t i = 0; i + 1 < ops.size(); ++i)
+    size_t back = 1;
+    if (const char* category = NamedCategory(op, back)) {
+      if (const std::string* n = name(back)) ok = named(category, *n);
+    } else if (op == "ID") {
+      for (size_t i = 0; i + 1 < count; ++i)
         if (ops[i].kind == HostContentLexer::kName && HostInlineImageKey(ops[i].text) == "ColorSpace" &&
             ops[i + 1].kind == HostContentLexer::kName)
           ok = ok && named("/ColorSpace", ops[i + 1].text);
@@ -320,7 +346,7 @@ bool ForEachResourceName(const std::string& bytes, Named named) {
       lexer.InlineImageData(std::string::npos, &data);
     }
     if (!ok) return false;
-    ops.clear();
+    count = 0;
   }
   return true;
 }
@@ -1049,6 +1075,24 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
   }
   --depth_;
 }
+// Whether written content is the content as read, but for the line breaks
+// the writer puts between what it copies (a newline before whitespace of
+// the bytes read, or at the end): such a break splits no token, so both use
+// the same names.
+bool WrittenAsRead(const std::string& written, const std::string& read) {
+  size_t i = 0, j = 0;
+  while (i < written.size()) {
+    if (j < read.size() && written[i] == read[j]) {
+      ++i, ++j;
+    } else if (written[i] == '\n' && (j == read.size() || std::isspace(static_cast<unsigned char>(read[j])))) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return j == read.size();
+}
+
 // Names of the content's resources that its operators used where it was read
 // and use no more (an image replaced by its tagged copy, a form written anew,
 // a graphics state changed) leave with what used them, as do names an
@@ -1063,11 +1107,26 @@ void DropUnusedNames(QPDFObjectHandle res, const std::string& written, const Hos
       return true;
     });
   };
+  QPDFObjectHandle read = home ? home->resources : QPDFObjectHandle::newNull();
+  const char* const categories[] = {"/ExtGState", "/ColorSpace", "/Pattern", "/Font", "/XObject", "/Shading", "/Properties"};
+  const bool asRead = home && WrittenAsRead(written, home->bytes);
+  if (asRead) {
+    // Content written as it was read uses what it used: of the names it was
+    // read with, none goes; only a name added since may.
+    bool added = false;
+    for (const char* category : categories) {
+      QPDFObjectHandle cat = res.getKey(category);
+      if (!cat.isDictionary()) continue;
+      QPDFObjectHandle readCat = read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
+      for (const std::string& key : cat.getKeys()) added = added || !readCat.isDictionary() || !readCat.hasKey(key);
+    }
+    if (!added) return;
+  }
   Used now, then;
   collect(written, now);
-  if (home) collect(home->bytes, then);
-  QPDFObjectHandle read = home ? home->resources : QPDFObjectHandle::newNull();
-  for (const char* category : {"/ExtGState", "/ColorSpace", "/Pattern", "/Font", "/XObject", "/Shading", "/Properties"}) {
+  if (asRead) then = now;
+  else if (home) collect(home->bytes, then);
+  for (const char* category : categories) {
     QPDFObjectHandle cat = res.getKey(category);
     if (!cat.isDictionary()) continue;
     QPDFObjectHandle readCat = read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();

@@ -486,6 +486,9 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
   for (const QPDFObjGen& og : written) {
     QPDFObjectHandle o = q.getObject(og);
+    // An object made since the file was read and destroyed again was never
+    // in the file: it stays out of the revision too.
+    if (o.isNull() && !doc_.cos->InFile(og)) continue;
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
     out += ObjectText(og.getObj(), og.getGen(), o);
   }

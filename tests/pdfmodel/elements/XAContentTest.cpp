@@ -417,6 +417,11 @@ TEST_F(ContentTest, DefaultColorSpacesAreCachedByNameAndMergedIntoTheResources) 
   EXPECT_EQ(CosObjGetType(CosDictGet(bare, ASAtomFromString("ColorSpace"))), CosDict);
   cache.Reset();
   EXPECT_EQ(cache.Count(), 0);
+  // A cache of removals only puts no empty dictionary there.
+  cache.MarkRemoved(rgb);
+  CosObj untouched = CosNewDict(PDDocGetCosDoc(pageDoc), false, 2);
+  MergeColorSpaceCache(PDDocGetCosDoc(pageDoc), untouched, cache, false);
+  EXPECT_FALSE(CosDictKnown(untouched, ASAtomFromString("ColorSpace")));
 }
 
 TEST_F(ContentTest, TheKindFinderStopsAtTheFirstHit) {
