@@ -786,6 +786,10 @@ void XAEditCommand::Undo() {
 
 void XAEditCommand::MoveViewTo(int32_t page) {
   if (!fSession || page == GetShownPageIndex()) return;
+  // A removed last page is not there to show until its undo puts it back:
+  // the view stays where it is rather than fail the whole undo.
+  XADocument* model = SessionDocument();
+  if (!model || page < 0 || page >= model->GetPageCount()) return;
   fSession->EndLock();
   fSession->SetCurrentPageOfView(page);
   fSession->BeginLock();

@@ -33,7 +33,9 @@
 // listed in kKnownFindings: they are reported as known, and an entry whose
 // finding no longer shows fails, so that it is taken out.
 //
-// The files are gs-sweep.pdf (tests/e2e/sweep, README there), two of the
+// The files are gs-sweep.pdf and gs-prepress.pdf (tests/e2e/sweep, README
+// there; the second carries the print-production entries that many actions
+// act on: transfer functions, halftones, OPI, form fields...), two of the
 // round-trip corpus (cairo and LibreOffice) and the two FOP pages of the
 // fixtures (several pages, text runs sharing a text object), rendered at 36
 // dpi. A longer sweep runs by hand with scripts/sweep-long, which sets
@@ -195,7 +197,8 @@ std::vector<std::string> SweepFiles() {
       if (!file.empty()) files.push_back(fs::absolute(file).string());
     return files;
   }
-  return {DV_SOURCE_DIR "/tests/e2e/sweep/gs-sweep.pdf", DV_SOURCE_DIR "/tests/platform/host/corpus/draw-vector.pdf",
+  return {DV_SOURCE_DIR "/tests/e2e/sweep/gs-sweep.pdf", DV_SOURCE_DIR "/tests/e2e/sweep/gs-prepress.pdf",
+          DV_SOURCE_DIR "/tests/platform/host/corpus/draw-vector.pdf",
           DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf",
           DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf"};
 }
