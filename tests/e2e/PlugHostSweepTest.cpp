@@ -75,7 +75,14 @@ constexpr int kShards = 16;
 struct EditedSettings {
   int32_t typeCode;
   std::vector<std::pair<std::string, std::string>> entries;
+  // The elements that the entries name in the list file's repository (its
+  // second page's content) and their resources; none when empty.
+  std::string items = "";
+  std::string itemResources = "<< >>";
 };
+// The name under which an operation keeps its colours in the repository:
+// the default repository key of an operation's settings.
+constexpr const char kColorKey[] = "/2147483632";
 const EditedSettings kEditedSettings[] = {
     {2048, {{"/2", "false"}, {"/3", "<5377656570>"}}},             // Change Document Info: set the first entry
     {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
@@ -92,6 +99,12 @@ const EditedSettings kEditedSettings[] = {
     {1047, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // the trim box
     {1048, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // and the bleed box
     {3207, {{"/2", "6"}}},                                         // Change PDF Version to 1.6
+    {2060, {{"/1", "(Varnish)"}}},                                 // Create Varnish in the colourant Varnish
+    {3191, {{"/0", "/Varnish"}}},                                  // Remap Spot Color: Varnish to gray
+    {2066, {{"/1", "1"}, {"/2", "(Generic Tarlemo RGB.icm)"}}},    // Tag Object with the generic RGB profile
+    // Change Color: every fill to a CMYK orange kept in the repository.
+    {2009, {{"/1", "2"}, {"/2", "7"}, {kColorKey, "(SweepFill)"}},
+     "/KWEL:Repository << /ID (SweepFill) >> BDC 0 0.5 1 0 k 0 0 100 100 re f EMC"},
 };
 
 // Actions that must leave the look of every page as it was (selections,
@@ -187,6 +200,12 @@ const std::vector<KnownFinding> kKnownFindings = {
     {2050, "writer-tagged.pdf", kUndoObjects, kMetaCopies},
     {2065, "writer-tagged.pdf", kUndoObjects, kAnnotationCopy},
     {2065, "writer-tagged.pdf", kRedoObjects, kAnnotationCopy},
+    {2065, "gs-prepress.pdf", kUndoObjects, kAnnotationCopy},
+    {2065, "gs-prepress.pdf", kRedoObjects, kAnnotationCopy},
+    {3163, "gs-prepress.pdf", kUndoObjects, kAnnotationCopy},
+    {2050, "gs-prepress.pdf", kUndoObjects, kMetaCopies},
+    {2060, "gs-sweep.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {2060, "gs-prepress.pdf", kRedoObjects, kRedoWritesOtherwise},
 };
 
 std::vector<std::string> SweepFiles() {
@@ -235,6 +254,10 @@ std::string StoredSettings(const SweepOperation& op) {
 
 // An Action List file of one list holding the one operation.
 std::string SweepList(const SweepOperation& op) {
+  for (const EditedSettings& edit : kEditedSettings)
+    if (edit.typeCode == op.typeCode && !edit.items.empty())
+      return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op), edit.items,
+                            edit.itemResources);
   return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
 }
 
