@@ -76,13 +76,15 @@ struct EditedSettings {
   int32_t typeCode;
   std::vector<std::pair<std::string, std::string>> entries;
   // The elements that the entries name in the list file's repository (its
-  // second page's content) and their resources; none when empty.
+  // second page's content), their resources and the objects these refer
+  // to (numbered from 7); none when empty.
   std::string items = "";
   std::string itemResources = "<< >>";
+  std::vector<std::string> itemObjects = {};
 };
-// The name under which an operation keeps its colours in the repository:
-// the default repository key of an operation's settings.
-constexpr const char kColorKey[] = "/2147483632";
+// The entry that names an operation's element (a colour, a font sample) in
+// the repository: the default repository key of an operation's settings.
+constexpr const char kRepositoryKey[] = "/2147483632";
 const EditedSettings kEditedSettings[] = {
     {2048, {{"/2", "false"}, {"/3", "<5377656570>"}}},             // Change Document Info: set the first entry
     {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
@@ -101,9 +103,19 @@ const EditedSettings kEditedSettings[] = {
     {3207, {{"/2", "6"}}},                                         // Change PDF Version to 1.6
     {2060, {{"/1", "(Varnish)"}}},                                 // Create Varnish in the colourant Varnish
     {3191, {{"/0", "/Varnish"}}},                                  // Remap Spot Color: Varnish to gray
-    {2066, {{"/1", "1"}, {"/2", "(Generic Tarlemo RGB.icm)"}}},    // Tag Object with the generic RGB profile
+    {3169, {{"/1", "true"}, {"/3", "70"}, {"/4", "5"}}},           // Change Page Format: columns of 70, 5 apart
+    // Remap DeviceN Color Space: the first colourant to the spot colour
+    // Lack, kept in the repository.
+    {2051, {{"/1", "true"}, {"/2", "1"}, {"/3", "0"}, {kRepositoryKey, "(SweepRemap)"}},
+     "/KWEL:Repository << /ID (SweepRemap) >> BDC /ChangeDeviceNRemap BMC /Lack cs 1 scn 0 0 100 100 re f EMC EMC",
+     "<< /ColorSpace << /Lack [/Separation /Lack /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+     "/C1 [0 0.3 1 0] /N 1 >>] >> >>"},
+    // Change Font: every text run to Courier, kept in the repository as a
+    // text in that font.
+    {1019, {{kRepositoryKey, "(SweepFont)"}}, "/KWEL:Repository << /ID (SweepFont) >> BDC BT /F1 12 Tf (A) Tj ET EMC",
+     "<< /Font << /F1 7 0 R >> >>", {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"}},
     // Change Color: every fill to a CMYK orange kept in the repository.
-    {2009, {{"/1", "2"}, {"/2", "7"}, {kColorKey, "(SweepFill)"}},
+    {2009, {{"/1", "2"}, {"/2", "7"}, {kRepositoryKey, "(SweepFill)"}},
      "/KWEL:Repository << /ID (SweepFill) >> BDC 0 0.5 1 0 k 0 0 100 100 re f EMC"},
 };
 
@@ -204,6 +216,10 @@ const std::vector<KnownFinding> kKnownFindings = {
     {2065, "gs-prepress.pdf", kRedoObjects, kAnnotationCopy},
     {3163, "gs-prepress.pdf", kUndoObjects, kAnnotationCopy},
     {2050, "gs-prepress.pdf", kUndoObjects, kMetaCopies},
+    {2051, "gs-prepress.pdf", kRun,
+     "Redo of Remap DeviceN Color Space sets again the colour read from the Action List's repository, whose colour "
+     "space objects belong to the list file, closed after the run: the save after Redo fails (\"attempted to "
+     "unparse a QPDFObjectHandle from a destroyed QPDF\")"},
     {2060, "gs-sweep.pdf", kRedoObjects, kRedoWritesOtherwise},
     {2060, "gs-prepress.pdf", kRedoObjects, kRedoWritesOtherwise},
 };
@@ -257,7 +273,7 @@ std::string SweepList(const SweepOperation& op) {
   for (const EditedSettings& edit : kEditedSettings)
     if (edit.typeCode == op.typeCode && !edit.items.empty())
       return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op), edit.items,
-                            edit.itemResources);
+                            edit.itemResources, edit.itemObjects);
   return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
 }
 

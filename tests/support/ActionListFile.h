@@ -11,9 +11,10 @@
 // With items, the file's second page holds them as its content: the
 // elements that stored settings name (colours, samples), each in a
 // "KWEL:Repository" marked-content sequence with its /ID, under the
-// resources given.
+// resources given, which may refer to the further objects (numbered from 7).
 inline std::string ActionListFile(const std::string& name, const std::string& actions, const std::string& items = "",
-                                  const std::string& itemResources = "<< >>") {
+                                  const std::string& itemResources = "<< >>",
+                                  const std::vector<std::string>& itemObjects = {}) {
   std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
       "/NextIDWithinDatabase 4 >> >> >>",
@@ -26,6 +27,7 @@ inline std::string ActionListFile(const std::string& name, const std::string& ac
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] /Contents 6 0 R /Resources " +
                       itemResources + " >>");
     objects.push_back(StreamObject("", items));
+    objects.insert(objects.end(), itemObjects.begin(), itemObjects.end());
   }
   return HandWrittenPdf(objects);
 }
