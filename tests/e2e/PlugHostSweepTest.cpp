@@ -114,6 +114,12 @@ const EditedSettings kEditedSettings[] = {
     // text in that font.
     {1019, {{kRepositoryKey, "(SweepFont)"}}, "/KWEL:Repository << /ID (SweepFont) >> BDC BT /F1 12 Tf (A) Tj ET EMC",
      "<< /Font << /F1 7 0 R >> >>", {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"}},
+    // Change Halftone, Transfer, UCR or BG: an inverting transfer function,
+    // grabbed from a square of the repository.
+    {2073, {{"/1", "2"}, {"/4", "true"}, {kRepositoryKey, "(SweepTransfer)"}},
+     "/KWEL:Repository << /ID (SweepTransfer) >> BDC /GS0 gs 0 0 100 100 re f EMC",
+     "<< /ExtGState << /GS0 << /Type /ExtGState /TR 7 0 R >> >> >>",
+     {"<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>"}},
     // Change Color: every fill to a CMYK orange kept in the repository.
     {2009, {{"/1", "2"}, {"/2", "7"}, {kRepositoryKey, "(SweepFill)"}},
      "/KWEL:Repository << /ID (SweepFill) >> BDC 0 0.5 1 0 k 0 0 100 100 re f EMC"},
@@ -195,6 +201,10 @@ constexpr const char kAnnotationCopy[] =
 constexpr const char kMetaCopies[] =
     "Undo of Remove Meta-Information puts back copies of what it removed, not the objects themselves (a direct "
     "page label dictionary comes back indirect, the structure tree's object references lead to copies)";
+constexpr const char kRepositoryRedo[] =
+    "Redo of Change Halftone, Transfer, UCR or BG does not give back the run: the ExtGState with the grabbed "
+    "transfer function is not written again. The value it sets again was read from the Action List's repository, "
+    "in the list file, which closes after the run";
 const std::vector<KnownFinding> kKnownFindings = {
     {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
     {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
@@ -220,8 +230,12 @@ const std::vector<KnownFinding> kKnownFindings = {
      "Redo of Remap DeviceN Color Space sets again the colour read from the Action List's repository, whose colour "
      "space objects belong to the list file, closed after the run: the save after Redo fails (\"attempted to "
      "unparse a QPDFObjectHandle from a destroyed QPDF\")"},
-    {2060, "gs-sweep.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {2060, "gs-prepress.pdf", kRedoObjects, kRedoWritesOtherwise},
+    {2073, "*", kRedoRender, kRepositoryRedo},
+    {2073, "*", kRedoObjects, kRepositoryRedo},
+    {2060, "*", kRedoObjects,
+     "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
+     "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "
+     "other content bytes"},
 };
 
 std::vector<std::string> SweepFiles() {
