@@ -678,7 +678,14 @@ TEST_F(PlugHostSweepProfile, EveryProfileItemReportsTheSameOnASecondPreflight) {
     EXPECT_EQ(out.find("\nalert ("), std::string::npos) << title << ":\n" << out;
     const std::string lines = ResultLines(first);
     EXPECT_NE(lines.find("Errors & Warnings"), std::string::npos) << title << ":\n" << lines;
-    EXPECT_EQ(ResultLines(second), lines) << title << ": the second preflight reports otherwise";
+    // Every preflight also repairs Info dates written with the five-digit
+    // year of the old two-digit year bug (one of its standard run items):
+    // only the first preflight of such a file reports the repair.
+    std::istringstream in(lines);
+    std::string line, found;
+    while (std::getline(in, line))
+      if (line.find("Y2K problem") == std::string::npos) found += line + "\n";
+    EXPECT_EQ(ResultLines(second), found) << title << ": the second preflight reports otherwise";
   }
 }
 
