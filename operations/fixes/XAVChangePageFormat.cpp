@@ -243,6 +243,7 @@ void XAVChangePageFormat::SaveOldValue(XANode& node) {
   auto* page = dynamic_cast<XAPage*>(&node);
   for (XARect& r : fSaved) r = XARect{0, 0, 0, 0};
   if (page == nullptr) return;
+  fKeptBoxes.Keep(*page);
   page->GetMediaBox(fSaved[kMedia]);
   // A box the page's dictionary lacks is saved as all zero.
   for (int i = kBleed; i <= kArt; ++i)
@@ -272,9 +273,7 @@ void XAVChangePageFormat::RestoreOldValue(XANode& node) {
   // The contents first, while the boxes are still those they were scaled
   // into; the scaling also moved the art box.
   if (fContents) fContents->RestoreOldValue(*page);
-  page->SetMediaBox(fSaved[kMedia]);
-  for (int i : {kBleed, kTrim, kCrop, kArt})
-    if (!IsNone(fSaved[i])) page->SetBoxInDict(ASAtomFromString(kKeys[i]), fSaved[i]);
+  fKeptBoxes.PutBack(*page);
   if (XAEditContext* edit = XAEditContext::Current()) edit->NotePageChanged(page->GetPageNumber(), true);
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/base/XARect.h"
 #include "operations/actions/XAVChangePageContents.h"
 #include "operations/framework/XAVChangeBases.h"
+#include "operations/framework/XAVKeptPageBoxes.h"
 
 inline constexpr int32_t kChangePageFormatCode = 3169;
 
@@ -60,4 +61,7 @@ class XAVChangePageFormat : public XAVPageChange {
   XARect fSaved[5]{};
   XARect fNew[5]{};
   std::shared_ptr<XAVChangePageContents> fContents;
+  // The boxes as the page stated them, for an undo that gives back their
+  // very values.
+  XAVKeptPageBoxes fKeptBoxes;
 };

@@ -36,7 +36,9 @@
 // listed in kKnownFindings: they are reported as known, and an entry whose
 // finding no longer shows fails, so that it is taken out.
 //
-// The files are gs-sweep.pdf (tests/e2e/sweep, README there), two of the
+// The files are gs-sweep.pdf and gs-prepress.pdf (tests/e2e/sweep, README
+// there; the second carries the print-production entries that many actions
+// act on: transfer functions, halftones, OPI, form fields...), two of the
 // round-trip corpus (cairo and LibreOffice) and the two FOP pages of the
 // fixtures (several pages, text runs sharing a text object), rendered at 36
 // dpi. A longer sweep runs by hand with scripts/sweep-long, which sets
@@ -71,12 +73,21 @@ constexpr int kShards = 16;
 // Settings for the operations whose defaults leave every file as it was,
 // so that the sweep sees them act: entries of the property dictionary, in
 // PDF syntax, that replace or join the written ones. (An action that the
-// files give nothing to act on, a transfer function or OPI they lack, is
-// listed after each shard as one that changed none of them.)
+// files give nothing to act on, an installed font or a certified document
+// they lack, is listed after each shard as one that changed none of them.)
 struct EditedSettings {
   int32_t typeCode;
   std::vector<std::pair<std::string, std::string>> entries;
+  // The elements that the entries name in the list file's repository (its
+  // second page's content), their resources and the objects these refer
+  // to (numbered from 7); none when empty.
+  std::string items = "";
+  std::string itemResources = "<< >>";
+  std::vector<std::string> itemObjects = {};
 };
+// The entry that names an operation's element (a colour, a font sample) in
+// the repository: the default repository key of an operation's settings.
+constexpr const char kRepositoryKey[] = "/2147483632";
 const EditedSettings kEditedSettings[] = {
     {2048, {{"/2", "false"}, {"/3", "<5377656570>"}}},             // Change Document Info: set the first entry
     {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
@@ -93,6 +104,28 @@ const EditedSettings kEditedSettings[] = {
     {1047, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // the trim box
     {1048, {{"/1", "2"}, {"/6", "[-5 -5]"}}},                      // and the bleed box
     {3207, {{"/2", "6"}}},                                         // Change PDF Version to 1.6
+    {2060, {{"/1", "(Varnish)"}}},                                 // Create Varnish in the colourant Varnish
+    {3191, {{"/0", "/Varnish"}}},                                  // Remap Spot Color: Varnish to gray
+    {3169, {{"/1", "true"}, {"/3", "70"}, {"/4", "5"}}},           // Change Page Format: columns of 70, 5 apart
+    // Remap DeviceN Color Space: the first colourant to the spot colour
+    // Lack, kept in the repository.
+    {2051, {{"/1", "true"}, {"/2", "1"}, {"/3", "0"}, {kRepositoryKey, "(SweepRemap)"}},
+     "/KWEL:Repository << /ID (SweepRemap) >> BDC /ChangeDeviceNRemap BMC /Lack cs 1 scn 0 0 100 100 re f EMC EMC",
+     "<< /ColorSpace << /Lack [/Separation /Lack /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+     "/C1 [0 0.3 1 0] /N 1 >>] >> >>"},
+    // Change Font: every text run to Courier, kept in the repository as a
+    // text in that font.
+    {1019, {{kRepositoryKey, "(SweepFont)"}}, "/KWEL:Repository << /ID (SweepFont) >> BDC BT /F1 12 Tf (A) Tj ET EMC",
+     "<< /Font << /F1 7 0 R >> >>", {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"}},
+    // Change Halftone, Transfer, UCR or BG: an inverting transfer function,
+    // grabbed from a square of the repository.
+    {2073, {{"/1", "2"}, {"/4", "true"}, {kRepositoryKey, "(SweepTransfer)"}},
+     "/KWEL:Repository << /ID (SweepTransfer) >> BDC /GS0 gs 0 0 100 100 re f EMC",
+     "<< /ExtGState << /GS0 << /Type /ExtGState /TR 7 0 R >> >> >>",
+     {"<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>"}},
+    // Change Color: every fill to a CMYK orange kept in the repository.
+    {2009, {{"/1", "2"}, {"/2", "7"}, {kRepositoryKey, "(SweepFill)"}},
+     "/KWEL:Repository << /ID (SweepFill) >> BDC 0 0.5 1 0 k 0 0 100 100 re f EMC"},
 };
 
 // Actions that must leave the look of every page as it was (selections,
@@ -192,6 +225,10 @@ constexpr const char kRedoWritesOtherwise[] =
 constexpr const char kMaskRedo[] =
     "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
     "of the content too, so the page no longer matches the structure recorded";
+constexpr const char kRepositoryRedo[] =
+    "Redo of Change Halftone, Transfer, UCR or BG does not give back the run: the ExtGState with the grabbed "
+    "transfer function is not written again. The value it sets again was read from the Action List's repository, "
+    "in the list file, which closes after the run";
 const std::vector<KnownFinding> kKnownFindings = {
     {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
     {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
@@ -200,6 +237,16 @@ const std::vector<KnownFinding> kKnownFindings = {
     {1117, "fop-pages.pdf", kRedoStructure, kMaskRedo},
     {1117, "fop-pages.pdf", kRedoRender, kMaskRedo},
     {1117, "fop-pages.pdf", kRedoObjects, kMaskRedo},
+    {2051, "gs-prepress.pdf", kRun,
+     "Redo of Remap DeviceN Color Space sets again the colour read from the Action List's repository, whose colour "
+     "space objects belong to the list file, closed after the run: the save after Redo fails (\"attempted to "
+     "unparse a QPDFObjectHandle from a destroyed QPDF\")"},
+    {2073, "*", kRedoRender, kRepositoryRedo},
+    {2073, "*", kRedoObjects, kRepositoryRedo},
+    {2060, "*", kRedoObjects,
+     "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
+     "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "
+     "other content bytes"},
 };
 
 std::vector<std::string> SweepFiles() {
@@ -210,7 +257,8 @@ std::vector<std::string> SweepFiles() {
       if (!file.empty()) files.push_back(fs::absolute(file).string());
     return files;
   }
-  return {DV_SOURCE_DIR "/tests/e2e/sweep/gs-sweep.pdf", DV_SOURCE_DIR "/tests/platform/host/corpus/draw-vector.pdf",
+  return {DV_SOURCE_DIR "/tests/e2e/sweep/gs-sweep.pdf", DV_SOURCE_DIR "/tests/e2e/sweep/gs-prepress.pdf",
+          DV_SOURCE_DIR "/tests/platform/host/corpus/draw-vector.pdf",
           DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf",
           DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf"};
 }
@@ -247,6 +295,10 @@ std::string StoredSettings(const SweepOperation& op) {
 
 // An Action List file of one list holding the one operation.
 std::string SweepList(const SweepOperation& op) {
+  for (const EditedSettings& edit : kEditedSettings)
+    if (edit.typeCode == op.typeCode && !edit.items.empty())
+      return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op), edit.items,
+                            edit.itemResources, edit.itemObjects);
   return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
 }
 
@@ -656,7 +708,14 @@ TEST_F(PlugHostSweepProfile, EveryProfileItemReportsTheSameOnASecondPreflight) {
     EXPECT_EQ(out.find("\nalert ("), std::string::npos) << title << ":\n" << out;
     const std::string lines = ResultLines(first);
     EXPECT_NE(lines.find("Errors & Warnings"), std::string::npos) << title << ":\n" << lines;
-    EXPECT_EQ(ResultLines(second), lines) << title << ": the second preflight reports otherwise";
+    // Every preflight also repairs Info dates written with the five-digit
+    // year of the old two-digit year bug (one of its standard run items):
+    // only the first preflight of such a file reports the repair.
+    std::istringstream in(lines);
+    std::string line, found;
+    while (std::getline(in, line))
+      if (line.find("Y2K problem") == std::string::npos) found += line + "\n";
+    EXPECT_EQ(ResultLines(second), found) << title << ": the second preflight reports otherwise";
   }
 }
 
