@@ -146,12 +146,15 @@ CosObj NewFixed(CosDoc doc, ASBool indirect, ASFixed v) {
   QPDFObjectHandle n = HostFixedNumber(v);
   // A fixed value is a real, whatever its value.
   if (n.isInteger()) n = QPDFObjectHandle::newReal(static_cast<double>(n.getIntValue()), 0, true);
+  if (!indirect) return Docs().Cos(doc).Value(n);
   return Made(Docs().Cos(doc), n, indirect);
 }
 CosObj NewBoolean(CosDoc doc, ASBool indirect, ASBool v) {
+  if (!indirect) return Docs().Cos(doc).Value(QPDFObjectHandle::newBool(v != 0));
   return Made(Docs().Cos(doc), QPDFObjectHandle::newBool(v != 0), indirect);
 }
 CosObj NewName(CosDoc doc, ASBool indirect, ASAtom name) {
+  if (!indirect) return Docs().Cos(doc).Value(QPDFObjectHandle::newName(KeyOf(name)));
   return Made(Docs().Cos(doc), QPDFObjectHandle::newName(KeyOf(name)), indirect);
 }
 CosObj NewString(CosDoc doc, ASBool indirect, const char* bytes, ASInt32 length) {
