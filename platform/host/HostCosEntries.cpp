@@ -433,7 +433,21 @@ class CosCopier {
       return d;
     }
     if (src.isStream()) return Indirect(src, true);
-    return src.isNull() ? QPDFObjectHandle::newNull() : src.shallowCopy();
+    if (src.isNull()) return QPDFObjectHandle::newNull();
+    // A number, name or boolean cannot change: one that no file owns (as the
+    // plug-ins make them) is shared rather than copied, so that copying
+    // a report's records doubles only their containers.
+    switch (src.getTypeCode()) {
+      case ::ot_integer:
+      case ::ot_real:
+      case ::ot_name:
+      case ::ot_boolean:
+        if (src.getOwningQPDF() == nullptr) return src;
+        break;
+      default:
+        break;
+    }
+    return src.shallowCopy();
   }
 
   void CopyEntries(QPDFObjectHandle src, QPDFObjectHandle dst, int depth) {
