@@ -253,7 +253,26 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
 }
 
 QPDFObjectHandle HostFixedNumber(ASFixed f) {
+  // The values last asked for, by the value's low bits: a report's or a
+  // page's many rectangles and borders share the objects of their numbers.
+  thread_local std::vector<std::pair<ASFixed, QPDFObjectHandle>> kept(4096);
+  auto& [value, object] = kept[static_cast<ASUns32>(f) % kept.size()];
+  if (object.isInitialized() && value == f) return object;
   double d = HostDecimal(f);
-  if (d == static_cast<double>(static_cast<long long>(d))) return QPDFObjectHandle::newInteger(static_cast<long long>(d));
-  return QPDFObjectHandle::newReal(d, 5, true);
+  value = f;
+  if (d == static_cast<double>(static_cast<long long>(d)))
+    object = QPDFObjectHandle::newInteger(static_cast<long long>(d));
+  else
+    object = QPDFObjectHandle::newReal(d, 5, true);
+  return object;
+}
+
+QPDFObjectHandle HostSharedName(const std::string& name) {
+  // Few names are asked for (annotation types and subtypes); should there be
+  // many, the table starts over rather than grow.
+  thread_local std::unordered_map<std::string, QPDFObjectHandle> kept;
+  if (kept.size() >= 1024) kept.clear();
+  auto [it, added] = kept.try_emplace(name);
+  if (added) it->second = QPDFObjectHandle::newName(name);
+  return it->second;
 }

@@ -184,5 +184,9 @@ class HostCosDoc {
 
 // A 16.16 value as a Cos number: the shortest decimal that reads back as the
 // same value (an integer when it is one), so that values stored and read
-// again never drift.
+// again never drift. The object answered is shared by the places that ask
+// for the same value (a number cannot change): put it into containers, and
+// copy it (shallowCopy) before making it an indirect object.
 QPDFObjectHandle HostFixedNumber(ASFixed f);
+// A name object ("/Annot") shared the same way.
+QPDFObjectHandle HostSharedName(const std::string& name);

@@ -147,7 +147,8 @@ CosObj NewFixed(CosDoc doc, ASBool indirect, ASFixed v) {
   // A fixed value is a real, whatever its value.
   if (n.isInteger()) n = QPDFObjectHandle::newReal(static_cast<double>(n.getIntValue()), 0, true);
   if (!indirect) return Docs().Cos(doc).Value(n);
-  return Made(Docs().Cos(doc), n, indirect);
+  // The shared number stays direct: the indirect object is a copy.
+  return Made(Docs().Cos(doc), n.shallowCopy(), indirect);
 }
 CosObj NewBoolean(CosDoc doc, ASBool indirect, ASBool v) {
   if (!indirect) return Docs().Cos(doc).Value(QPDFObjectHandle::newBool(v != 0));
