@@ -255,8 +255,9 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
 QPDFObjectHandle HostFixedNumber(ASFixed f) {
   // The values last asked for, by the value's low bits: a report's or a
   // page's many rectangles and borders share the objects of their numbers.
-  thread_local std::vector<std::pair<ASFixed, QPDFObjectHandle>> kept(4096);
-  auto& [value, object] = kept[static_cast<ASUns32>(f) % kept.size()];
+  thread_local std::vector<std::pair<ASFixed, QPDFObjectHandle>> kept(size_t{1} << 12);
+  // Whole numbers differ only in their high bits: the hash mixes them down.
+  auto& [value, object] = kept[(static_cast<ASUns32>(f) * 2654435761u) >> 20];
   if (object.isInitialized() && value == f) return object;
   double d = HostDecimal(f);
   value = f;
