@@ -253,7 +253,7 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
 }
 
 QPDFObjectHandle HostFixedNumber(ASFixed f) {
-  // The values last asked for, by the value's low bits: a report's or a
+  // The values last asked for, one a cell by a hash of the value: a report's or a
   // page's many rectangles and borders share the objects of their numbers.
   thread_local std::vector<std::pair<ASFixed, QPDFObjectHandle>> kept(size_t{1} << 12);
   // Whole numbers differ only in their high bits: the hash mixes them down.
