@@ -9,8 +9,8 @@
 // Two documents: a synthetic one (text in an embedded and a non-embedded
 // font, RGB, CMYK and spot-colour images, link and note annotations on every
 // page) and one of real pages (the PDF manuals of the installed Debian
-// packages joined with qpdf, repeated as needed), each at 100, 1,000 and
-// 5,000 pages so that the growth with the page count shows. CPU time
+// packages joined with qpdf, repeated as needed), each at 100, 1,000,
+// 5,000 and 20,000 pages so that the growth with the page count shows. CPU time
 // (user + system) comes from the kernel's account of the finished child,
 // peak memory (maximum resident set) from GNU time around it. Not run by
 // CI: build with -DDV_BUILD_BENCH=ON and run by hand.
@@ -370,9 +370,11 @@ BENCHMARK(BM_PreflightAgainstTools)
     ->Args({kSynthetic, 100})
     ->Args({kSynthetic, 1000})
     ->Args({kSynthetic, 5000})
+    ->Args({kSynthetic, 20000})
     ->Args({kRealPages, 100})
     ->Args({kRealPages, 1000})
     ->Args({kRealPages, 5000})
+    ->Args({kRealPages, 20000})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 }  // namespace

@@ -20,6 +20,7 @@ CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
   }
   ASUns32& slot = index_.Slot(object.getObjectPtr());
   if (slot) {
+    if (IsValueHandle(slot)) return CosObj{id_, slot};
     Entry& e = entries_[slot - 1];
     // A direct object keeps the container it was first reached through; one
     // reached first on its own takes the container that hands it out later.
@@ -73,12 +74,13 @@ QPDFObjectHandle HostCosDoc::Object(CosObj obj) {
     if (!kept.isInitialized() || kept.getIntValue() != value) kept = QPDFObjectHandle::newInteger(value);
     return kept;
   }
+  if (IsValueHandle(obj.b)) return values_[obj.b - kValueBase];
   return entries_[obj.b - 1].object;
 }
 
 void HostCosDoc::Touch(CosObj obj) {
-  // An integer holds nothing that could change.
-  if (!Owns(obj) || IsIntegerHandle(obj.b)) return;
+  // An integer or a kept value holds nothing that could change.
+  if (!Owns(obj) || !IsTableHandle(obj.b)) return;
   ++changeCount_;
   // Follow the containers up to an indirect object; the walk is bounded by
   // the table size so that a cycle cannot hold it.
@@ -125,7 +127,7 @@ void HostCosDoc::FindHoldersOfLooseChanges() {
 
 void HostCosDoc::Adopt(CosObj container, CosObj value) {
   if (!Owns(container) || !Owns(value) || container.b == value.b) return;
-  if (IsIntegerHandle(container.b) || IsIntegerHandle(value.b)) return;
+  if (!IsTableHandle(container.b) || !IsTableHandle(value.b)) return;
   Entry& e = entries_[value.b - 1];
   if (!e.object.isIndirect()) e.parent = container.b;
 }
@@ -200,6 +202,34 @@ CosObj HostCosDoc::KeyName(const std::string& key) {
 
 CosObj HostCosDoc::Integer(ASInt32 value) { return Handle(QPDFObjectHandle::newInteger(value)); }
 
+CosObj HostCosDoc::Value(QPDFObjectHandle made) {
+  std::string key;
+  switch (made.getTypeCode()) {
+    case ::ot_real:
+      key = "r" + made.getRealValue();
+      break;
+    case ::ot_name:
+      key = "n" + made.getName();
+      break;
+    case ::ot_boolean:
+      key = made.getBoolValue() ? "t" : "f";
+      break;
+    default:
+      return Handle(std::move(made));
+  }
+  auto [it, added] = valueIndex_.try_emplace(std::move(key), 0);
+  if (added) {
+    if (values_.size() >= kValueBase) {
+      valueIndex_.erase(it);
+      return Handle(std::move(made));
+    }
+    it->second = kValueBase + static_cast<ASUns32>(values_.size());
+    index_.Slot(made.getObjectPtr()) = it->second;
+    values_.push_back(std::move(made));
+  }
+  return CosObj{id_, it->second};
+}
+
 ASUns32 HostCosDoc::FontIndex(QPDFObjectHandle fontDict) {
   auto it = fontIndex_.find(fontDict.getObjectPtr());
   if (it != fontIndex_.end()) return it->second;
@@ -223,7 +253,27 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
 }
 
 QPDFObjectHandle HostFixedNumber(ASFixed f) {
+  // The values last asked for, one a cell by a hash of the value: a report's or a
+  // page's many rectangles and borders share the objects of their numbers.
+  thread_local std::vector<std::pair<ASFixed, QPDFObjectHandle>> kept(size_t{1} << 12);
+  // Whole numbers differ only in their high bits: the hash mixes them down.
+  auto& [value, object] = kept[(static_cast<ASUns32>(f) * 2654435761u) >> 20];
+  if (object.isInitialized() && value == f) return object;
   double d = HostDecimal(f);
-  if (d == static_cast<double>(static_cast<long long>(d))) return QPDFObjectHandle::newInteger(static_cast<long long>(d));
-  return QPDFObjectHandle::newReal(d, 5, true);
+  value = f;
+  if (d == static_cast<double>(static_cast<long long>(d)))
+    object = QPDFObjectHandle::newInteger(static_cast<long long>(d));
+  else
+    object = QPDFObjectHandle::newReal(d, 5, true);
+  return object;
+}
+
+QPDFObjectHandle HostSharedName(const std::string& name) {
+  // Few names are asked for (annotation types and subtypes); should there be
+  // many, the table starts over rather than grow.
+  thread_local std::unordered_map<std::string, QPDFObjectHandle> kept;
+  if (kept.size() >= 1024) kept.clear();
+  auto [it, added] = kept.try_emplace(name);
+  if (added) it->second = QPDFObjectHandle::newName(name);
+  return it->second;
 }

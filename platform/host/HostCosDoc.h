@@ -6,7 +6,10 @@
 // either is seen through both. A direct integer cannot change and has no
 // identity beyond its value: its handle carries the value itself and takes no
 // room in the table (a report counts its hits into hundreds of thousands of
-// values, and every page holds integers that the checks read).
+// values, and every page holds integers that the checks read). A direct
+// real, name or boolean that a plug-in makes is kept once per value, as the
+// integers are: the records of a report and the annotations of its pages make
+// such values by the hundred thousand, mostly the same few.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -51,7 +54,8 @@ class HostCosDoc {
   // gave. A direct integer's handle answers a new object of its value.
   QPDFObjectHandle Object(CosObj obj);
   bool Owns(CosObj obj) const {
-    return obj.a == id_ && (IsIntegerHandle(obj.b) || (obj.b >= 1 && obj.b <= entries_.size()));
+    return obj.a == id_ && (IsIntegerHandle(obj.b) || (IsValueHandle(obj.b) && obj.b - kValueBase < values_.size()) ||
+                            (obj.b >= 1 && obj.b <= entries_.size()));
   }
 
   // Records that an object changed: an indirect object itself, a direct one
@@ -101,6 +105,10 @@ class HostCosDoc {
   // The handle of a direct integer of the value: the same handle for the
   // same value, whichever container holds it.
   CosObj Integer(ASInt32 value);
+  // The handle of a new direct real, name or boolean: one object and one
+  // handle for each value (a real by the digits it is written with), which
+  // reads back through any container it was put into as the same handle.
+  CosObj Value(QPDFObjectHandle made);
 
   // Fonts of the document handed out as PDFont: index from 1.
   ASUns32 FontIndex(QPDFObjectHandle fontDict);
@@ -114,6 +122,12 @@ class HostCosDoc {
   static constexpr ASUns32 kIntegerBase = 0xC0000000u;
   static constexpr int64_t kIntegerLimit = int64_t{1} << 30;
   static bool IsIntegerHandle(ASUns32 b) { return (b & 0x80000000u) != 0; }
+  // Handles of the kept values: index into values_ above this base; the
+  // table's indices stay below it.
+  static constexpr ASUns32 kValueBase = 0x40000000u;
+  static bool IsValueHandle(ASUns32 b) { return (b & 0xC0000000u) == kValueBase; }
+  // Neither kind names an entry of the table.
+  static bool IsTableHandle(ASUns32 b) { return (b & 0xC0000000u) == 0; }
   static bool FitsIntegerHandle(long long v) { return v >= -kIntegerLimit && v < kIntegerLimit; }
   struct Entry {
     QPDFObjectHandle object;
@@ -147,6 +161,9 @@ class HostCosDoc {
   // The integer objects last answered for integer handles, by the value's
   // low bits: a value put into many containers shares one object.
   std::vector<QPDFObjectHandle> integerObjects_ = std::vector<QPDFObjectHandle>(1024);
+  // The kept values, and their index by type letter and text.
+  std::vector<QPDFObjectHandle> values_;
+  std::unordered_map<std::string, ASUns32> valueIndex_;
   std::set<QPDFObjGen> changed_;
   std::set<const QPDFObject*> loose_;
   std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for
@@ -167,5 +184,9 @@ class HostCosDoc {
 
 // A 16.16 value as a Cos number: the shortest decimal that reads back as the
 // same value (an integer when it is one), so that values stored and read
-// again never drift.
+// again never drift. The object answered is shared by the places that ask
+// for the same value (a number cannot change): put it into containers, and
+// copy it (shallowCopy) before making it an indirect object.
 QPDFObjectHandle HostFixedNumber(ASFixed f);
+// A name object ("/Annot") shared the same way.
+QPDFObjectHandle HostSharedName(const std::string& name);

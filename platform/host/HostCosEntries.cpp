@@ -146,12 +146,16 @@ CosObj NewFixed(CosDoc doc, ASBool indirect, ASFixed v) {
   QPDFObjectHandle n = HostFixedNumber(v);
   // A fixed value is a real, whatever its value.
   if (n.isInteger()) n = QPDFObjectHandle::newReal(static_cast<double>(n.getIntValue()), 0, true);
-  return Made(Docs().Cos(doc), n, indirect);
+  if (!indirect) return Docs().Cos(doc).Value(n);
+  // The shared number stays direct: the indirect object is a copy.
+  return Made(Docs().Cos(doc), n.shallowCopy(), indirect);
 }
 CosObj NewBoolean(CosDoc doc, ASBool indirect, ASBool v) {
+  if (!indirect) return Docs().Cos(doc).Value(QPDFObjectHandle::newBool(v != 0));
   return Made(Docs().Cos(doc), QPDFObjectHandle::newBool(v != 0), indirect);
 }
 CosObj NewName(CosDoc doc, ASBool indirect, ASAtom name) {
+  if (!indirect) return Docs().Cos(doc).Value(QPDFObjectHandle::newName(KeyOf(name)));
   return Made(Docs().Cos(doc), QPDFObjectHandle::newName(KeyOf(name)), indirect);
 }
 CosObj NewString(CosDoc doc, ASBool indirect, const char* bytes, ASInt32 length) {
@@ -430,7 +434,21 @@ class CosCopier {
       return d;
     }
     if (src.isStream()) return Indirect(src, true);
-    return src.isNull() ? QPDFObjectHandle::newNull() : src.shallowCopy();
+    if (src.isNull()) return QPDFObjectHandle::newNull();
+    // A number, name or boolean cannot change: one that no file owns (as the
+    // plug-ins make them) is shared rather than copied, so that copying
+    // a report's records doubles only their containers.
+    switch (src.getTypeCode()) {
+      case ::ot_integer:
+      case ::ot_real:
+      case ::ot_name:
+      case ::ot_boolean:
+        if (src.getOwningQPDF() == nullptr) return src;
+        break;
+      default:
+        break;
+    }
+    return src.shallowCopy();
   }
 
   void CopyEntries(QPDFObjectHandle src, QPDFObjectHandle dst, int depth) {

@@ -169,44 +169,67 @@ void CheckPagesReadable(QPDF& q) {
 }
 }  // namespace
 
-void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail) {
+HostAtomicFile::HostAtomicFile(const std::string& path) : path_(path), target_(path) {
   // A link keeps pointing at the file: the file it names is replaced.
   std::error_code linkError;
-  std::filesystem::path target(path);
-  if (std::filesystem::is_symlink(target, linkError)) {
-    std::filesystem::path resolved = std::filesystem::canonical(target, linkError);
-    if (!linkError) target = resolved;
+  if (std::filesystem::is_symlink(target_, linkError)) {
+    std::filesystem::path resolved = std::filesystem::canonical(target_, linkError);
+    if (!linkError) target_ = resolved;
   }
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".saving-XXXXXX")).string();
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
+  std::string temp = (target_.parent_path() / ("." + target_.filename().string() + ".saving-XXXXXX")).string();
+  temp_.assign(temp.begin(), temp.end());
+  temp_.push_back('\0');
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
     HostNoteError(path + ": " + std::strerror(errno));
     HostExceptions::Raise(kErrPDSaveFailed);
   }
-  bool ok = WriteAll(fd, head) && WriteAll(fd, tail) && ::fsync(fd) == 0;
+}
+
+HostAtomicFile::~HostAtomicFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  std::remove(temp_.data());
+}
+
+void HostAtomicFile::Write(const std::string& bytes) {
+  if (ok_ && !WriteAll(fd_, bytes)) {
+    ok_ = false;
+    error_ = errno;
+  }
+}
+
+void HostAtomicFile::Commit() {
+  bool ok = ok_ && ::fsync(fd_) == 0;
   // The new file takes the old one's permissions and, where allowed, owner.
   struct stat st {};
-  if (ok && ::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {}
+  if (ok && ::stat(target_.c_str(), &st) == 0) {
+    ::fchmod(fd_, st.st_mode & 07777);
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {}
   } else if (ok) {
-    ::fchmod(fd, 0644);
+    ::fchmod(fd_, 0644);
   }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(name.data(), target.c_str()) != 0) {
-    HostNoteError(path + ": " + std::strerror(errno));
-    std::remove(name.data());
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  if (!ok || std::rename(temp_.data(), target_.c_str()) != 0) {
+    HostNoteError(path_ + ": " + std::strerror(ok_ ? errno : error_));
+    std::remove(temp_.data());
     HostExceptions::Raise(kErrPDSaveFailed);
   }
   // The rename itself reaches the disk before the save counts as done.
-  const std::string folderPath = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  const std::string folderPath = target_.parent_path().empty() ? std::string(".") : target_.parent_path().string();
   int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);
   }
+}
+
+void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail) {
+  HostAtomicFile file(path);
+  file.Write(head);
+  file.Write(tail);
+  file.Commit();
 }
 
 // Encryption with the file's own key and methods (RC4, AES-128, AES-256).
@@ -393,18 +416,21 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
     }
   }
   std::string version = !version_.empty() ? version_ : !doc_.newVersion.empty() ? doc_.newVersion : q.getPDFVersion();
-  std::string out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
-  // Room for the whole file at once, from the streams' lengths: grown step
-  // by step, the old and the new buffer of a file of many megabytes would
-  // both be held at the last step. Room never written costs no memory.
-  size_t room = 1 << 20;
-  for (auto& [number, o] : reached) {
-    room += 256;
-    if (o.isStream())
-      if (QPDFObjectHandle length = o.getDict().getKey("/Length"); length.isInteger() && length.getIntValue() > 0)
-        room += static_cast<size_t>(length.getIntValue());
-  }
-  out.reserve(room + room / 4);
+  // The file is written as it is made, a few megabytes at a time, so that a
+  // large document's save holds no second copy of it in memory; offsets
+  // count what went out before the buffer.
+  HostAtomicFile file(target);
+  constexpr size_t kFlushAt = size_t{4} << 20;
+  std::string out;
+  out.reserve(kFlushAt + (kFlushAt >> 2));
+  long long flushed = 0;
+  auto position = [&] { return flushed + static_cast<long long>(out.size()); };
+  auto flush = [&] {
+    file.Write(out);
+    flushed += static_cast<long long>(out.size());
+    out.clear();
+  };
+  out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
   int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
   std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});
   QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
@@ -413,15 +439,16 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
     offsets.resize(static_cast<size_t>(size), {-1, 0});
   }
   for (auto& [number, o] : reached) {
-    offsets[static_cast<size_t>(number)] = {static_cast<long long>(out.size()), o.getGeneration()};
+    offsets[static_cast<size_t>(number)] = {position(), o.getGeneration()};
     out += ObjectText(number, o.getGeneration(), o);
+    if (out.size() >= kFlushAt) flush();
   }
   // The file keeps its security: the encryption dictionary, as it is.
   if (encrypt.isIndirect() && !reached.count(encrypt.getObjectID())) {
-    offsets[static_cast<size_t>(encrypt.getObjectID())] = {static_cast<long long>(out.size()), encrypt.getGeneration()};
+    offsets[static_cast<size_t>(encrypt.getObjectID())] = {position(), encrypt.getGeneration()};
     out += ObjectText(encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
   }
-  long long xref = static_cast<long long>(out.size());
+  long long xref = position();
   out += "xref\n0 " + std::to_string(size) + "\n";
   // Free entries are linked from object 0 in number order.
   std::vector<int> freeList;
@@ -439,9 +466,11 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
       std::snprintf(gen, sizeof gen, "%05d", offsets[static_cast<size_t>(i)].second);
       out += Offset10(offsets[static_cast<size_t>(i)].first) + " " + gen + " n\r\n";
     }
+    if (out.size() >= kFlushAt) flush();
   }
   out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  HostWriteFileAtomically(target, out, "");
+  flush();
+  file.Commit();
   doc_.cos->ResetObjectStreams({});
   std::set<QPDFObjGen> inFile;
   for (const auto& [number, o] : reached) inFile.insert(o.getObjGen());

@@ -2,8 +2,10 @@
 // a revision appended after the file's bytes, which stay as they were.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/HostDocuments.h"
 
@@ -40,6 +42,27 @@ class HostDocumentWriter {
   bool plain_ = true;
 };
 
-// Writes bytes to path through a temporary file in the same folder, renamed
-// over the path when complete. Raises kErrPDSaveFailed.
+// A file written through a temporary file in the same folder, renamed over
+// the path by Commit; until then the path keeps what it held, and a file
+// never committed is removed. Raises kErrPDSaveFailed (on opening or at
+// Commit, a failed write being noted until then).
+class HostAtomicFile {
+ public:
+  explicit HostAtomicFile(const std::string& path);
+  HostAtomicFile(const HostAtomicFile&) = delete;
+  HostAtomicFile& operator=(const HostAtomicFile&) = delete;
+  ~HostAtomicFile();
+  void Write(const std::string& bytes);
+  void Commit();
+
+ private:
+  std::string path_;
+  std::filesystem::path target_;
+  std::vector<char> temp_;
+  int fd_ = -1;
+  bool ok_ = true;
+  int error_ = 0;
+};
+
+// Writes bytes to path through a HostAtomicFile.
 void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail);

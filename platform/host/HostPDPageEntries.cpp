@@ -194,8 +194,8 @@ PDAnnot PageCreateAnnot(PDPage page, ASInt32 position, ASAtom subtype, ASFixedRe
   const char* name = H().Atoms().GetString(subtype);
   if (!name) Fail(kErrBadParameter);
   QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
-  d.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-  d.replaceKey("/Subtype", QPDFObjectHandle::newName(std::string("/") + name));
+  d.replaceKey("/Type", HostSharedName("/Annot"));
+  d.replaceKey("/Subtype", HostSharedName(std::string("/") + name));
   d.replaceKey("/Rect", ArrayOf(rect));
   d.replaceKey("/P", p.dict);
   d = p.doc.cos->MakeIndirect(d);
@@ -292,7 +292,7 @@ void AnnotNotifyDidChange(PDAnnot annot, ASAtom key, ASInt32 error) {
 void AnnotSetBorderWidth(PDAnnot annot, ASFixed width) {
   Notified(annot, "Border", [&](HostCosDoc&, QPDFObjectHandle& d) {
     d.replaceKey("/Border", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), HostFixedNumber(width)}));
+                                HostFixedNumber(0), HostFixedNumber(0), HostFixedNumber(width)}));
   });
 }
 }  // namespace

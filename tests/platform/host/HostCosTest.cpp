@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -203,6 +204,66 @@ TEST_F(HostCosTest, DirectIntegersAreHandledByTheirValue) {
   // An integer of another document is refused like any of its objects.
   PDDoc other = PDDocCreate();
   EXPECT_EQ(ErrorOf([&] { CosArrayPut(array, 2, CosNewInteger(PDDocGetCosDoc(other), false, 3)); }), kErrBadParameter);
+  PDDocClose(other);
+}
+
+// A direct real, name or boolean a plug-in makes is kept once per value:
+// made again, and read back through any container, it answers the same
+// handle, and making many adds nothing to the handle table; the saved file
+// writes each where it was put.
+TEST_F(HostCosTest, DirectValuesAreKeptOncePerValue) {
+  HostCosDoc& table = Host::Running()->Documents().Cos(cos_);
+  CosObj dict = CosNewDict(cos_, true, 4);
+  CosObj array = CosNewArray(cos_, false, 4);
+  CosDictPut(dict, A("L"), array);
+  struct Case {
+    const char* key;
+    std::function<CosObj()> make;
+    CosType type;
+  };
+  const Case cases[] = {{"R", [&] { return CosNewFixed(cos_, false, 0x18000); }, CosFixed},
+                        {"W", [&] { return CosNewFixed(cos_, false, 0x30000); }, CosFixed},
+                        {"N", [&] { return CosNewName(cos_, false, A("Link")); }, CosName},
+                        {"B", [&] { return CosNewBoolean(cos_, false, true); }, CosBoolean}};
+  for (const Case& c : cases) {
+    const CosObj made = c.make();
+    const size_t before = table.HandleCount();
+    EXPECT_EQ(c.make(), made) << c.key;
+    EXPECT_EQ(CosObjGetType(made), c.type) << c.key;
+    EXPECT_FALSE(CosObjIsIndirect(made));
+    CosDictPut(dict, A(c.key), made);
+    CosArrayInsert(array, CosArrayLength(array), made);
+    EXPECT_EQ(CosDictGet(dict, A(c.key)), made) << c.key;
+    EXPECT_EQ(CosArrayGet(array, CosArrayLength(array) - 1), made) << c.key;
+    EXPECT_EQ(table.HandleCount(), before) << c.key;
+  }
+  EXPECT_EQ(CosFixedValue(CosDictGet(dict, A("R"))), 0x18000);
+  EXPECT_EQ(CosFixedValue(CosDictGet(dict, A("W"))), 0x30000);
+  EXPECT_NE(CosDictGet(dict, A("R")), CosDictGet(dict, A("W")));
+  EXPECT_EQ(CosNameValue(CosDictGet(dict, A("N"))), A("Link"));
+  EXPECT_TRUE(CosBooleanValue(CosDictGet(dict, A("B"))));
+  EXPECT_NE(CosNewBoolean(cos_, false, false), CosDictGet(dict, A("B")));
+  // Many values, put and read back, grow nothing.
+  const size_t before = table.HandleCount();
+  for (ASInt32 i = 0; i < 20000; ++i) {
+    CosArrayPut(array, 0, CosNewFixed(cos_, false, (i % 50) << 12));
+    ASSERT_EQ(CosFixedValue(CosArrayGet(array, 0)), (i % 50) << 12);
+  }
+  EXPECT_EQ(table.HandleCount(), before);
+  // An indirect one keeps an object of its own.
+  const CosObj indirect = CosNewName(cos_, true, A("Link"));
+  EXPECT_TRUE(CosObjIsIndirect(indirect));
+  EXPECT_NE(indirect, CosDictGet(dict, A("N")));
+  // The shared objects are written in each place: the dictionary as text.
+  CosObj again = CosNewDict(cos_, false, 2);
+  CosDictPut(again, A("X"), CosNewFixed(cos_, false, 0x18000));
+  CosDictPut(again, A("Y"), CosNewFixed(cos_, false, 0x18000));
+  QPDFObjectHandle written = table.Object(again);
+  EXPECT_EQ(written.unparse(), "<< /X 1.5 /Y 1.5 >>");
+  // A value of another document is refused like any of its objects.
+  PDDoc other = PDDocCreate();
+  EXPECT_EQ(ErrorOf([&] { CosArrayPut(array, 1, CosNewFixed(PDDocGetCosDoc(other), false, 0x10000)); }),
+            kErrBadParameter);
   PDDocClose(other);
 }
 
