@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdfmodel/cos/CosUtilities.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
 #include "session/XAGuideMarker.h"
@@ -469,6 +470,24 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void InvalidateView();
   // Writes the current page node's content back to the host page.
   void SaveCurrentPageContent();
+  // The write-back of the view changes: while the page holds what the
+  // wireframe view wrote, what it writes now is the view's too.
+  void SaveViewContent();
+  // The page content as the file held it before the wireframe view changed
+  // it, and the content that view last wrote. Taking the view off puts the
+  // file's own objects back while the page still holds the view's, so that
+  // a display never rewrites the page; an edit made meanwhile breaks the
+  // chain and the page is written anew.
+  struct KeptContent {
+    bool held = false;
+    CosObj page{};
+    CosObj contents{};
+    CosObj resources{};
+    std::vector<CosDictEntry> resourceEntries;
+    CosObj written{};
+  };
+  void KeepFileContent(int32_t page);
+  bool PutBackFileContent();
   // Changes this session applied; while the user keeps the recorded changes
   // of an earlier session, only these are taken off.
   enum : uint32_t { kAppliedAnnotations = 1, kAppliedPageBoxes = 2, kAppliedWireframe = 4 };
@@ -489,6 +508,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // layer elements, 2 some.
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
+  KeptContent fKept;
   bool fRecordedChangesKept = false;
   std::vector<XAGuideMarker> fGuides;
   std::vector<std::unique_ptr<XAMarker>> fMarkers;

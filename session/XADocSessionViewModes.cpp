@@ -318,7 +318,7 @@ void XADocSession::Refresh() {
       changed |= ChangeViewWireframe(fPage, fViewWireframe);
       changed |= ChangeViewProblems(fPage, fViewProblems);
       changed |= ChangeViewHidden(fPage, !fNothingHidden);
-      if (changed) SaveCurrentPageContent();
+      if (changed) SaveViewContent();
       DropIdleChangeRecord();
     } catch (const HostError&) {
       // A page the host cannot give keeps its state; the next refresh tries
@@ -428,9 +428,9 @@ bool XADocSession::ChangeViewPageBoxes(int32_t page, bool on) {
   PDPageGetCropBox(node->GetHostPage(), &after);
   if (on) fApplied |= kAppliedPageBoxes;
   else fApplied &= ~kAppliedPageBoxes;
-  const bool changed = !SameCropBox(before, after);
-  if (changed) InvalidateView();
-  return changed;
+  if (!SameCropBox(before, after)) InvalidateView();
+  // Only the crop box changed: the page content stays as the file has it.
+  return false;
 }
 
 // The wireframe view hides every graphic element of the page (Draw then
@@ -450,9 +450,15 @@ bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
     CosDictPut(record, Atom("P"), held.Dict());
     CosDictPut(record, Atom("Cn"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
     fApplied |= kAppliedWireframe;
+    KeepFileContent(page);
   } else {
     CosDictRemove(record, Atom("Cn"));
     fApplied &= ~kAppliedWireframe;
+    // The page holds the file's own content again: nothing to write.
+    if (PutBackFileContent()) {
+      InvalidateView();
+      return false;
+    }
   }
   ApplyWireframe(on);
   InvalidateView();
@@ -485,7 +491,7 @@ void XADocSession::RemoveViewChanges() {
     changed |= ChangeViewWireframe(fPage, false);
     changed |= ChangeViewProblems(fPage, false);
     changed |= ChangeViewHidden(fPage, false);
-    if (changed) SaveCurrentPageContent();
+    if (changed) SaveViewContent();
     DropIdleChangeRecord();
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
@@ -555,4 +561,52 @@ void XADocSession::InvalidateView() {
 void XADocSession::SaveCurrentPageContent() {
   if (!HasCurrentPageNode()) return;
   if (XAPage* page = GetCurrentPage()) page->SaveContent(false);
+}
+
+void XADocSession::SaveViewContent() {
+  const bool ours = fKept.held && CosObjEqual(CosDictGet(fKept.page, Atom("Contents")), fKept.written);
+  SaveCurrentPageContent();
+  if (ours) fKept.written = CosDictGet(fKept.page, Atom("Contents"));
+}
+
+void XADocSession::KeepFileContent(int32_t page) {
+  fKept = KeptContent{};
+  HeldPage held(GetHostDocument(), page);
+  if (!held.Page()) return;
+  fKept.page = held.Dict();
+  fKept.contents = CosDictGet(fKept.page, Atom("Contents"));
+  fKept.resources = CosDictGet(fKept.page, Atom("Resources"));
+  // A write-back may add to the page's own resources in place.
+  if (IsDict(fKept.resources)) fKept.resourceEntries = CosDictEntriesOf(fKept.resources);
+  fKept.written = fKept.contents;
+  fKept.held = true;
+}
+
+bool XADocSession::PutBackFileContent() {
+  const KeptContent kept = std::move(fKept);
+  fKept = KeptContent{};
+  if (!kept.held) return false;
+  HeldPage held(GetHostDocument(), fPage);
+  if (!held.Page() || !CosObjEqual(held.Dict(), kept.page) ||
+      !CosObjEqual(CosDictGet(kept.page, Atom("Contents")), kept.written))
+    return false;
+  if (IsDict(kept.resources)) CosDictRestoreEntries(kept.resources, kept.resourceEntries);
+  const std::pair<const char*, CosObj> entries[] = {{"Contents", kept.contents}, {"Resources", kept.resources}};
+  for (const auto& [key, value] : entries) {
+    if (CosObjGetType(value) == CosNull) CosDictRemove(kept.page, Atom(key));
+    else CosDictPut(kept.page, Atom(key), value);
+  }
+  PDPageNotifyChanged(held.Page());
+  // The page node is read again from the file's content, so that a later
+  // edit starts from what the file holds and not from the view's change
+  // taken back; what pointed into the old node goes with it.
+  EndToolInteraction();
+  fSelection.Clear();
+  if (XADocument* model = GetDocumentModel()) {
+    model->ReleaseCurrentPage();
+    model->SetCurrentPage(fPage);
+  }
+  ReleaseOverlay();
+  XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(&fSelection));
+  return true;
 }
