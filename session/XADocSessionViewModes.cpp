@@ -454,11 +454,11 @@ bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
   } else {
     CosDictRemove(record, Atom("Cn"));
     fApplied &= ~kAppliedWireframe;
-    // The page holds the file's own content again: nothing to write.
-    if (PutBackFileContent()) {
-      InvalidateView();
-      return false;
-    }
+  }
+  // Off, the page holds the file's own content again: nothing to write.
+  if (!on && PutBackFileContent()) {
+    InvalidateView();
+    return false;
   }
   ApplyWireframe(on);
   InvalidateView();
@@ -597,16 +597,17 @@ bool XADocSession::PutBackFileContent() {
     else CosDictPut(kept.page, Atom(key), value);
   }
   PDPageNotifyChanged(held.Page());
-  // The page node is read again from the file's content, so that a later
-  // edit starts from what the file holds and not from the view's change
-  // taken back; what pointed into the old node goes with it.
+  // The page node is read again from that content: taking the change back
+  // element by element need not give back what was read (a form is written
+  // anew once moved), and a later edit must start from what the file holds.
+  // What pointed into the old node goes with it.
   EndToolInteraction();
   fSelection.Clear();
+  ReleaseOverlay();
   if (XADocument* model = GetDocumentModel()) {
     model->ReleaseCurrentPage();
     model->SetCurrentPage(fPage);
   }
-  ReleaseOverlay();
   XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(&fSelection));
   return true;
 }
