@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -127,6 +129,50 @@ TEST_F(PlugHostWriteBack, LookingChangesNothing) {
     const std::string before = NormalizedObjects(Path("before.pdf"));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(NormalizedObjects(Path("after.pdf")), before);
+  }
+}
+
+// Each view mode is a display: saved while it is on, the file is the file
+// without it; switched off, the file is as it was; nothing goes into Undo.
+// Wireframe hides every element (text by its colour, forms by their place),
+// Page Boxes widens the crop box, Annotations hides the annotations of the
+// page (page 1 of these files has some), Problems shows the Navigator.
+TEST_F(PlugHostWriteBack, AViewModeSavesTheFileWithoutIt) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/libtasn1.pdf",
+                                          kFixtures + "/writer-objstm.pdf", kFixtures + "/gs-form.pdf",
+                                          kCorpus + "/cairo-drawing.pdf", kCorpus + "/writer-tagged.pdf"};
+  const std::vector<std::string> modes = {"Wireframe", "PageBoxes", "Annotations", "Problems"};
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    std::string script = "open " + input + " doc\nsave " + Path("before.pdf") + "\necho ==plain\nfeedback\n";
+    for (const std::string& mode : modes) {
+      const std::string button = "button KWEL:Dorvane_View_" + mode + "\nidle\n";
+      script += button + "echo ==" + mode + "\nfeedback\nsave " + Path("on-" + mode + ".pdf") + "\n" + button +
+                "save " + Path("off-" + mode + ".pdf") + "\n";
+    }
+    std::string allOn;
+    for (const std::string& mode : modes) allOn += "button KWEL:Dorvane_View_" + mode + "\n";
+    const PlugHostResult r = RunScript(script + "menus Edit\n" + allOn + "close\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The view showed: its frames and boxes are drawn over the page.
+    const std::string plain = FeedbackAfter(r.out, "==plain\n");
+    ASSERT_FALSE(plain.empty()) << r.out;
+    EXPECT_NE(FeedbackAfter(r.out, "==Wireframe\n"), plain);
+    EXPECT_NE(FeedbackAfter(r.out, "==PageBoxes\n").find("frame rect"), std::string::npos);
+    // No edit to undo, and closing with every view on asks nothing: the
+    // document does not need saving.
+    EXPECT_EQ(ItemTitles(r.out, "KWEL:Dorvane_Undo"), std::vector<std::string>{"Can't Undo"});
+    EXPECT_EQ(r.out.find("alert (save changes)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("closed \"doc\""), std::string::npos) << r.out;
+    const std::string before = QpdfNormalForm(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    const std::string render = FirstPageRender(Path("before.pdf"));
+    for (const std::string& mode : modes)
+      for (const std::string& save : {"on-" + mode + ".pdf", "off-" + mode + ".pdf"}) {
+        const std::string got = QpdfNormalForm(Path(save));
+        EXPECT_TRUE(got == before) << save << " differs at " << FirstNormalFormDifference(before, got);
+        EXPECT_EQ(FirstPageRender(Path(save)), render) << save;
+      }
   }
 }
 
