@@ -176,4 +176,97 @@ TEST_F(PlugHostWriteBack, AViewModeSavesTheFileWithoutIt) {
   }
 }
 
+// A look at a palette page, a panel or a dialog, and the dialog it shows
+// (empty: none): each is left without a change, by Cancel, by closing its
+// window, or by OK where OK is the usual way out.
+struct LookCase {
+  const char* name;
+  const char* steps;
+  const char* dialog;
+};
+const LookCase kLooks[] = {
+    {"global-change-pages",
+     "menu KWEL:Dorvane_SearchAndChange2\npanel globalchange 80004=0,80054=0\npanel globalchange 80054=1\n"
+     "panel globalchange 80054=2\npanel globalchange 80054=3\npanel globalchange 80004=1,80064=0\n"
+     "panel globalchange 80064=1\nidle\npanel globalchange 80064=2\npanel globalchange 80064=3\nidle\n"
+     "panel globalchange close",
+     ""},
+    {"inspector-color", "menu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\nidle\n"
+                        "panel inspector 71002=0\nidle", ""},
+    {"inspector-fill-stroke", "panel inspector 71002=1\nidle", ""},
+    {"inspector-text", "panel inspector 71002=2\nidle", ""},
+    {"inspector-image", "panel inspector 71002=3\nidle", ""},
+    {"inspector-prepress-pages",
+     "panel inspector 71002=4,71602=0\nidle\npanel inspector 71602=1\npanel inspector 71602=2\n"
+     "panel inspector 71602=3\npanel inspector 71602=4\npanel inspector 71602=5\nidle",
+     ""},
+    {"inspector-position", "panel inspector 71002=5\nidle", ""},
+    {"inspector-statistics", "panel inspector 71002=6\nidle", ""},
+    {"rotate-panel", "button KWEL:Dorvane_ToolRotate\nidle", ""},
+    {"shear-panel", "button KWEL:Dorvane_ToolShear\nidle", ""},
+    {"scale-panel", "button KWEL:Dorvane_ToolScale\nidle", ""},
+    {"move-panel", "button KWEL:Dorvane_ToolMove\nidle", ""},
+    {"rectangle-panel", "button KWEL:Dorvane_ToolRectangle\nidle", ""},
+    {"ellipse-panel", "button KWEL:Dorvane_ToolEllipse\nidle", ""},
+    {"path-editing-panel", "button KWEL:Dorvane_ToolNodeSelect\nidle", ""},
+    {"copy-paste-panel", "button KWEL:Dorvane_ToolCopyAndPaste\nidle", ""},
+    {"select-similar-panel", "button KWEL:Dorvane_PixelSelect\nidle", ""},
+    {"eyedropper-panel", "button KWEL:Dorvane_ToolEyeDropper\nidle", ""},
+    {"measure-panel", "button KWEL:Dorvane_ToolMeasure\nidle", ""},
+    {"guides-panel", "button KWEL:Dorvane_ToolGuides\nidle", ""},
+    {"area-panel", "button KWEL:Dorvane_ToolRectArea\nidle", ""},
+    {"text-line-panel", "button KWEL:Dorvane_ToolEditLine\nidle", ""},
+    {"inspector-closed", "button KWEL:Dorvane_ToolSelect\nidle\nmenu KWEL:Dorvane_ShowInspector", ""},
+    {"profile-panel", "menu KWEL:Dorvane_ShowPreflightControlPanel\nidle\npanel profiles close", ""},
+    {"action-list-panel", "menu KWEL:Dorvane_ShowActionListControlPanel\nidle\npanel actionlists close", ""},
+    {"navigator", "button KWEL:Dorvane_View_Problems\nidle\nbutton KWEL:Dorvane_View_Problems", ""},
+    {"image-matching-panel", "menu KWEL:Dorvane_ShowImageMatchingPanel\nidle",
+     "Tarlemo Dorvane Image Matching Panel"},
+    {"preferences-cancel", "dialog 90004=0,90004=1,90004=2,90004=3,90004=4,90002\nmenu KWEL:Dorvane_Prefs",
+     "Tarlemo Dorvane Preferences"},
+    {"preferences-ok", "dialog 90004=0,90004=1,90004=2,90004=3,90004=4,90001\nmenu KWEL:Dorvane_Prefs",
+     "Tarlemo Dorvane Preferences"},
+    {"certification-preferences", "dialog close\nmenu KWEL:MenuPrefs_SealvantPDF", "Tarlemo Sealvant PDF Preferences"},
+    {"about", "dialog close\nmenu KWEL:Dorvane_About", "About Tarlemo Dorvane Professional"},
+    {"personal-info", "dialog close\nmenu KWEL:TSW:Show_User_Identification", "Tarlemo Sealvant PDF Personal Info"},
+    {"new-document", "dialog close\nmenu KWEL:Dorvane_NewDocument", "Create New Document"},
+    {"workflow-start", "dialog close\nmenu KWEL:TSW:StartSealvantWF", "Start Tarlemo Sealvant PDF Workflow"},
+    {"profile-toolbar-setup", "dialog close\nbutton KWEL:Toolbar:PDFProfiles:SelectWindow",
+     "Tarlemo PDF Profile Toolbar Setup"},
+    {"action-list-toolbar-setup", "dialog close\nbutton KWEL:Toolbar:ActionLists:SelectWindow",
+     "Tarlemo Action List Toolbar Setup"},
+    {"profile-button", "dialog close\nbutton KWEL:Toolbar:PDFProfiles:Profile0", "Tarlemo PDF Profile Toolbar Setup"},
+    {"action-list-button", "dialog close\nbutton KWEL:Toolbar:ActionLists:ActionList0",
+     "Tarlemo Action List Toolbar Setup"},
+};
+
+// Each palette page, tool panel, control panel and dialog that plughost
+// opens, shown in turn on files of three producers and left without a
+// change: the file saved after each is the file saved before, object for
+// object.
+TEST_F(PlugHostWriteBack, OpeningEachPageAndDialogChangesNothing) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/writer-objstm.pdf",
+                                          kCorpus + "/cairo-drawing.pdf"};
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    std::string script = "open " + input + " doc\nsave " + Path("before.pdf") + "\n";
+    for (const LookCase& look : kLooks)
+      script += std::string(look.steps) + "\nactivate doc\nsave " + Path(std::string(look.name) + ".pdf") + "\n";
+    const PlugHostResult r = RunScript(script + "dialogs\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string before = QpdfNormalForm(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    for (const LookCase& look : kLooks) {
+      SCOPED_TRACE(look.name);
+      // The dialog was there to look at (an answer left over would go to
+      // the next one).
+      if (*look.dialog) {
+        EXPECT_NE(r.out.find("modal dialog \"" + std::string(look.dialog) + "\""), std::string::npos);
+      }
+      const std::string got = QpdfNormalForm(Path(std::string(look.name) + ".pdf"));
+      EXPECT_TRUE(got == before) << "differs at " << FirstNormalFormDifference(before, got);
+    }
+  }
+}
+
 }  // namespace
