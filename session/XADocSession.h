@@ -471,13 +471,13 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // Writes the current page node's content back to the host page.
   void SaveCurrentPageContent();
   // The write-back of the view changes: while the page holds what the
-  // wireframe view wrote, what it writes now is the view's too.
+  // temporary changes wrote, what it writes now is theirs too.
   void SaveViewContent();
-  // The page content as the file held it before the wireframe view changed
-  // it, and the content that view last wrote. Taking the view off puts the
-  // file's own objects back while the page still holds the view's, so that
-  // a display never rewrites the page; an edit made meanwhile breaks the
-  // chain and the page is written anew.
+  // The page content as the file held it before the wireframe view or the
+  // hiding of objects changed it, and the content they last wrote. Taking
+  // the last of them off puts the file's own objects back while the page
+  // still holds theirs, so that a display never rewrites the page; an edit
+  // made meanwhile breaks the chain and the page is written anew.
   struct KeptContent {
     bool held = false;
     CosObj page{};
@@ -486,7 +486,13 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
     std::vector<CosDictEntry> resourceEntries;
     CosObj written{};
   };
+  // Keeps the page's content unless a change already keeps it.
   void KeepFileContent(int32_t page);
+  // The page still holds what the temporary changes wrote.
+  bool HoldsViewContent() const;
+  void NoteViewContent();
+  // Puts the kept content back and reads the page node again when the page
+  // still holds what the changes wrote; the kept content goes either way.
   bool PutBackFileContent();
   // Changes this session applied; while the user keeps the recorded changes
   // of an earlier session, only these are taken off.
@@ -509,6 +515,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
   KeptContent fKept;
+  bool fContentPutBack = false;
   bool fRecordedChangesKept = false;
   std::vector<XAGuideMarker> fGuides;
   std::vector<std::unique_ptr<XAMarker>> fMarkers;

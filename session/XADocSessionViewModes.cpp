@@ -152,6 +152,10 @@ void XADocSession::HideSelection() {
   CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
+  // The page's own content is kept for Show All, unless a view change
+  // already keeps it; what the hiding writes is then the view's own.
+  const bool keptBefore = fKept.held, ours = !keptBefore || HoldsViewContent();
+  KeepFileContent(fPage);
   try {
     // The page model's selected objects leave the picture, wherever they
     // lie (inside marked contents and groups too); each keeps its real
@@ -159,7 +163,10 @@ void XADocSession::HideSelection() {
     RunActionWithoutUndoOn(this, new XAVChangeVisibility(false), 0, 2, -1, -1, nullptr);
     // A selection the page model does not hold (objects of another page or
     // inside a form) hides nothing, and nothing is recorded as hidden.
-    if (InvisibleCount() == 0) return;
+    if (InvisibleCount() == 0) {
+      if (!keptBefore) fKept = KeptContent{};
+      return;
+    }
     fNothingHidden = false;
     CosObj record = GetChangeRecord();
     if (!CosDictKnown(record, Atom("Hi"))) {
@@ -169,6 +176,7 @@ void XADocSession::HideSelection() {
       CosDictPut(record, Atom("Hi"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
     }
     SaveCurrentPageContent();
+    if (ours) NoteViewContent();
   } catch (const HostError&) {
     // The host refused the page: whatever left the picture comes back.
     ShowHidden();
@@ -204,9 +212,17 @@ bool XADocSession::ChangeViewHidden(int32_t, bool on) {
     return false;
   }
   CosDictRemove(record, Atom("Hi"));
+  // With no view change left on the page, it gets the file's own content
+  // back: nothing to write, and the edits before the hiding stay undoable.
+  if ((fApplied & kAppliedWireframe) == 0 && PutBackFileContent()) {
+    fNothingHidden = true;
+    InvalidateView();
+    return false;
+  }
+  const bool ours = HoldsViewContent();
   ShowHidden();
-  if (AVDoc view = GetView())
-    if (AVPageView pageView = AVDocGetPageView(view)) AVPageViewInvalidateRect(pageView, nullptr);
+  if (ours) NoteViewContent();
+  InvalidateView();
   return true;
 }
 
@@ -313,12 +329,14 @@ void XADocSession::Refresh() {
   {
     SessionLock lock(*this);
     try {
+      fContentPutBack = false;
       bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
       changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
       changed |= ChangeViewWireframe(fPage, fViewWireframe);
       changed |= ChangeViewProblems(fPage, fViewProblems);
       changed |= ChangeViewHidden(fPage, !fNothingHidden);
-      if (changed) SaveViewContent();
+      // Content put back is the file's own: the changes before it are gone too.
+      if (changed && !fContentPutBack) SaveViewContent();
       DropIdleChangeRecord();
     } catch (const HostError&) {
       // A page the host cannot give keeps its state; the next refresh tries
@@ -455,8 +473,9 @@ bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
     CosDictRemove(record, Atom("Cn"));
     fApplied &= ~kAppliedWireframe;
   }
-  // Off, the page holds the file's own content again: nothing to write.
-  if (!on && PutBackFileContent()) {
+  // Off, with no objects hidden, the page holds the file's own content
+  // again: nothing to write.
+  if (!on && fNothingHidden && PutBackFileContent()) {
     InvalidateView();
     return false;
   }
@@ -486,12 +505,14 @@ void XADocSession::RemoveViewChanges() {
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   try {
+    fContentPutBack = false;
     bool changed = ChangeViewAnnotations(fPage, false);
     changed |= ChangeViewPageBoxes(fPage, false);
     changed |= ChangeViewWireframe(fPage, false);
     changed |= ChangeViewProblems(fPage, false);
     changed |= ChangeViewHidden(fPage, false);
-    if (changed) SaveViewContent();
+    // Content put back is the file's own: the changes before it are gone too.
+    if (changed && !fContentPutBack) SaveViewContent();
     DropIdleChangeRecord();
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
@@ -563,13 +584,21 @@ void XADocSession::SaveCurrentPageContent() {
   if (XAPage* page = GetCurrentPage()) page->SaveContent(false);
 }
 
+bool XADocSession::HoldsViewContent() const {
+  return fKept.held && CosObjEqual(CosDictGet(fKept.page, Atom("Contents")), fKept.written);
+}
+
+void XADocSession::NoteViewContent() { fKept.written = CosDictGet(fKept.page, Atom("Contents")); }
+
 void XADocSession::SaveViewContent() {
-  const bool ours = fKept.held && CosObjEqual(CosDictGet(fKept.page, Atom("Contents")), fKept.written);
+  const bool ours = HoldsViewContent();
   SaveCurrentPageContent();
-  if (ours) fKept.written = CosDictGet(fKept.page, Atom("Contents"));
+  if (ours) NoteViewContent();
 }
 
 void XADocSession::KeepFileContent(int32_t page) {
+  // The first change keeps the file's content for all that follow.
+  if (fKept.held) return;
   fKept = KeptContent{};
   HeldPage held(GetHostDocument(), page);
   if (!held.Page()) return;
@@ -596,6 +625,7 @@ bool XADocSession::PutBackFileContent() {
     if (CosObjGetType(value) == CosNull) CosDictRemove(kept.page, Atom(key));
     else CosDictPut(kept.page, Atom(key), value);
   }
+  fContentPutBack = true;
   PDPageNotifyChanged(held.Page());
   // The page node is read again from that content: taking the change back
   // element by element need not give back what was read (a form is written
