@@ -483,6 +483,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
     CosObj page{};
     CosObj contents{};
     CosObj resources{};
+    CosObj lastModified{};
     std::vector<CosDictEntry> resourceEntries;
     CosObj written{};
   };

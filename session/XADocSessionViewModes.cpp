@@ -605,6 +605,8 @@ void XADocSession::KeepFileContent(int32_t page) {
   fKept.page = held.Dict();
   fKept.contents = CosDictGet(fKept.page, Atom("Contents"));
   fKept.resources = CosDictGet(fKept.page, Atom("Resources"));
+  // Hiding runs as an edit, which stamps the page.
+  fKept.lastModified = CosDictGet(fKept.page, Atom("LastModified"));
   // A write-back may add to the page's own resources in place.
   if (IsDict(fKept.resources)) fKept.resourceEntries = CosDictEntriesOf(fKept.resources);
   fKept.written = fKept.contents;
@@ -620,7 +622,8 @@ bool XADocSession::PutBackFileContent() {
       !CosObjEqual(CosDictGet(kept.page, Atom("Contents")), kept.written))
     return false;
   if (IsDict(kept.resources)) CosDictRestoreEntries(kept.resources, kept.resourceEntries);
-  const std::pair<const char*, CosObj> entries[] = {{"Contents", kept.contents}, {"Resources", kept.resources}};
+  const std::pair<const char*, CosObj> entries[] = {
+      {"Contents", kept.contents}, {"Resources", kept.resources}, {"LastModified", kept.lastModified}};
   for (const auto& [key, value] : entries) {
     if (CosObjGetType(value) == CosNull) CosDictRemove(kept.page, Atom(key));
     else CosDictPut(kept.page, Atom(key), value);

@@ -176,6 +176,43 @@ TEST_F(PlugHostWriteBack, AViewModeSavesTheFileWithoutIt) {
   }
 }
 
+// Objects hidden for a while come back as the file had them: saved while
+// hidden, after Show All, and with the wireframe view switched on and off
+// around the hiding in either order.
+TEST_F(PlugHostWriteBack, HiddenObjectsComeBackAsTheFileHadThem) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/gs-form.pdf",
+                                          kCorpus + "/cairo-drawing.pdf"};
+  const std::string hide = "menu SelectAll\nidle\nmenu KWEL:Dorvane_HideSelection\nidle\n";
+  const std::string wireframe = "button KWEL:Dorvane_View_Wireframe\nidle\n";
+  const std::string showAll = "menu KWEL:Dorvane_ShowAll\nidle\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"saved-hidden", hide + "echo ==hidden\nmenus Edit\n"},
+      {"shown", hide + showAll},
+      {"wireframe-around", wireframe + hide + wireframe + showAll},
+      {"hidden-around", hide + wireframe + showAll + wireframe},
+  };
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    std::string script = "open " + input + " doc\nsave " + Path("before.pdf") + "\nbutton KWEL:Dorvane_ToolSelect\n";
+    for (const auto& [name, steps] : cases) script += steps + "save " + Path(name + ".pdf") + "\n";
+    const PlugHostResult r = RunScript(script + "close\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The objects were hidden: Show All is offered.
+    const size_t hidden = r.out.find("==hidden\n");
+    ASSERT_NE(hidden, std::string::npos);
+    const size_t showItem = r.out.find("KWEL:Dorvane_ShowAll", hidden);
+    ASSERT_NE(showItem, std::string::npos);
+    EXPECT_EQ(r.out.substr(showItem, r.out.find('\n', showItem) - showItem).find("disabled"), std::string::npos);
+    EXPECT_EQ(r.out.find("alert (save changes)"), std::string::npos) << r.out;
+    const std::string before = QpdfNormalForm(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    for (const auto& [name, steps] : cases) {
+      const std::string got = QpdfNormalForm(Path(name + ".pdf"));
+      EXPECT_TRUE(got == before) << name << " differs at " << FirstNormalFormDifference(before, got);
+    }
+  }
+}
+
 // A look at a palette page, a panel or a dialog, and the dialog it shows
 // (empty: none): each is left without a change, by Cancel, by closing its
 // window, or by OK where OK is the usual way out.
