@@ -597,10 +597,11 @@ void XADocSession::SaveViewContent() {
 }
 
 void XADocSession::KeepFileContent(int32_t page) {
-  // The first change keeps the file's content for all that follow.
-  if (fKept.held) return;
-  fKept = KeptContent{};
   HeldPage held(GetHostDocument(), page);
+  // The first change of the page keeps the file's content for all that
+  // follow; what was kept of another page is of no use any more.
+  if (fKept.held && held.Page() && CosObjEqual(fKept.page, held.Dict())) return;
+  fKept = KeptContent{};
   if (!held.Page()) return;
   fKept.page = held.Dict();
   fKept.contents = CosDictGet(fKept.page, Atom("Contents"));
