@@ -45,6 +45,15 @@ std::string BlendModeLists() {
                                           "Q 0 0 1 rg 100 100 50 50 re f")});
 }
 
+// A page whose crop box lies inside its media box, with a path and text.
+std::string CroppedPage() {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /CropBox [50 50 350 350] /Contents 4 0 R "
+                         "/Resources << /Font << /F1 5 0 R >> >> >>",
+                         StreamObject("", "0.2 0.4 0.6 rg 60 60 200 100 re f BT /F1 24 Tf 80 200 Td (Cropped) Tj ET"),
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+}
+
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -173,6 +182,36 @@ TEST_F(PlugHostWriteBack, AViewModeSavesTheFileWithoutIt) {
         EXPECT_TRUE(got == before) << save << " differs at " << FirstNormalFormDifference(before, got);
         EXPECT_EQ(FirstPageRender(Path(save)), render) << save;
       }
+  }
+}
+
+// Switching a view on and off leaves the page as the file had it for the
+// edits that follow: Change Overprint run afterwards saves the file that
+// the same run saves without the view (a form moved out of the picture and
+// back is not written anew). A crop box that the Page Boxes view widens
+// comes back without a rewrite of the page.
+TEST_F(PlugHostWriteBack, AnEditAfterAViewIsTheEditAlone) {
+  Write(Path("list.pdf"), FillOverprintList());
+  Write(Path("cropped.pdf"), CroppedPage());
+  const std::string views = "button KWEL:Dorvane_View_Wireframe\nidle\nbutton KWEL:Dorvane_View_PageBoxes\nidle\n"
+                            "button KWEL:Dorvane_View_Wireframe\nidle\nbutton KWEL:Dorvane_View_PageBoxes\nidle\n";
+  for (const std::string& input :
+       {kFixtures + "/gs-form.pdf", kFixtures + "/fop-pages.pdf", kCorpus + "/cairo-drawing.pdf", Path("cropped.pdf")}) {
+    SCOPED_TRACE(input);
+    const std::string run = "runlist " + Path("list.pdf") + "\nactivate doc\n";
+    const PlugHostResult r =
+        RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\n" + views + "save " + Path("viewed.pdf") +
+                  "\n" + run + "save " + Path("edited-after-views.pdf") + "\nclose discard\nopen " + input + " doc\n" +
+                  run + "save " + Path("edited.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string before = QpdfNormalForm(Path("before.pdf")), viewed = QpdfNormalForm(Path("viewed.pdf"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(viewed == before) << FirstNormalFormDifference(before, viewed);
+    // (An edit stamps its page with the time.)
+    const std::string edited = NormalizedObjects(Path("edited.pdf")),
+                      after = NormalizedObjects(Path("edited-after-views.pdf"));
+    EXPECT_NE(edited, NormalizedObjects(Path("before.pdf"))) << "the run changed nothing, so it proves nothing";
+    EXPECT_TRUE(after == edited) << FirstNormalFormDifference(edited, after);
   }
 }
 
