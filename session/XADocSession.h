@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdfmodel/cos/CosUtilities.h"
 #include "session/XABroadcaster.h"
 #include "session/XADocumentRecord.h"
 #include "session/XAGuideMarker.h"
@@ -469,6 +470,31 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   void InvalidateView();
   // Writes the current page node's content back to the host page.
   void SaveCurrentPageContent();
+  // The write-back of the view changes: while the page holds what the
+  // temporary changes wrote, what it writes now is theirs too.
+  void SaveViewContent();
+  // The page content as the file held it before the wireframe view or the
+  // hiding of objects changed it, and the content they last wrote. Taking
+  // the last of them off puts the file's own objects back while the page
+  // still holds theirs, so that a display never rewrites the page; an edit
+  // made meanwhile breaks the chain and the page is written anew.
+  struct KeptContent {
+    bool held = false;
+    CosObj page{};
+    CosObj contents{};
+    CosObj resources{};
+    CosObj lastModified{};
+    std::vector<CosDictEntry> resourceEntries;
+    CosObj written{};
+  };
+  // Keeps the page's content unless a change already keeps it.
+  void KeepFileContent(int32_t page);
+  // The page still holds what the temporary changes wrote.
+  bool HoldsViewContent() const;
+  void NoteViewContent();
+  // Puts the kept content back and reads the page node again when the page
+  // still holds what the changes wrote; the kept content goes either way.
+  bool PutBackFileContent();
   // Changes this session applied; while the user keeps the recorded changes
   // of an earlier session, only these are taken off.
   enum : uint32_t { kAppliedAnnotations = 1, kAppliedPageBoxes = 2, kAppliedWireframe = 4 };
@@ -489,6 +515,8 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // layer elements, 2 some.
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
+  KeptContent fKept;
+  bool fContentPutBack = false;
   bool fRecordedChangesKept = false;
   std::vector<XAGuideMarker> fGuides;
   std::vector<std::unique_ptr<XAMarker>> fMarkers;

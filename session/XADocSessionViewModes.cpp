@@ -152,6 +152,10 @@ void XADocSession::HideSelection() {
   CertifiedBracket certified(*this);
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
+  // The page's own content is kept for Show All, unless a view change
+  // already keeps it; what the hiding writes is then the view's own.
+  const bool keptBefore = fKept.held, ours = !keptBefore || HoldsViewContent();
+  KeepFileContent(fPage);
   try {
     // The page model's selected objects leave the picture, wherever they
     // lie (inside marked contents and groups too); each keeps its real
@@ -159,7 +163,10 @@ void XADocSession::HideSelection() {
     RunActionWithoutUndoOn(this, new XAVChangeVisibility(false), 0, 2, -1, -1, nullptr);
     // A selection the page model does not hold (objects of another page or
     // inside a form) hides nothing, and nothing is recorded as hidden.
-    if (InvisibleCount() == 0) return;
+    if (InvisibleCount() == 0) {
+      if (!keptBefore) fKept = KeptContent{};
+      return;
+    }
     fNothingHidden = false;
     CosObj record = GetChangeRecord();
     if (!CosDictKnown(record, Atom("Hi"))) {
@@ -169,6 +176,7 @@ void XADocSession::HideSelection() {
       CosDictPut(record, Atom("Hi"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
     }
     SaveCurrentPageContent();
+    if (ours) NoteViewContent();
   } catch (const HostError&) {
     // The host refused the page: whatever left the picture comes back.
     ShowHidden();
@@ -204,9 +212,17 @@ bool XADocSession::ChangeViewHidden(int32_t, bool on) {
     return false;
   }
   CosDictRemove(record, Atom("Hi"));
+  // With no view change left on the page, it gets the file's own content
+  // back: nothing to write, and the edits before the hiding stay undoable.
+  if ((fApplied & kAppliedWireframe) == 0 && PutBackFileContent()) {
+    fNothingHidden = true;
+    InvalidateView();
+    return false;
+  }
+  const bool ours = HoldsViewContent();
   ShowHidden();
-  if (AVDoc view = GetView())
-    if (AVPageView pageView = AVDocGetPageView(view)) AVPageViewInvalidateRect(pageView, nullptr);
+  if (ours) NoteViewContent();
+  InvalidateView();
   return true;
 }
 
@@ -313,12 +329,14 @@ void XADocSession::Refresh() {
   {
     SessionLock lock(*this);
     try {
+      fContentPutBack = false;
       bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
       changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
       changed |= ChangeViewWireframe(fPage, fViewWireframe);
       changed |= ChangeViewProblems(fPage, fViewProblems);
       changed |= ChangeViewHidden(fPage, !fNothingHidden);
-      if (changed) SaveCurrentPageContent();
+      // Content put back is the file's own: the changes before it are gone too.
+      if (changed && !fContentPutBack) SaveViewContent();
       DropIdleChangeRecord();
     } catch (const HostError&) {
       // A page the host cannot give keeps its state; the next refresh tries
@@ -428,9 +446,9 @@ bool XADocSession::ChangeViewPageBoxes(int32_t page, bool on) {
   PDPageGetCropBox(node->GetHostPage(), &after);
   if (on) fApplied |= kAppliedPageBoxes;
   else fApplied &= ~kAppliedPageBoxes;
-  const bool changed = !SameCropBox(before, after);
-  if (changed) InvalidateView();
-  return changed;
+  if (!SameCropBox(before, after)) InvalidateView();
+  // Only the crop box changed: the page content stays as the file has it.
+  return false;
 }
 
 // The wireframe view hides every graphic element of the page (Draw then
@@ -450,9 +468,16 @@ bool XADocSession::ChangeViewWireframe(int32_t page, bool on) {
     CosDictPut(record, Atom("P"), held.Dict());
     CosDictPut(record, Atom("Cn"), CosNewBoolean(PDDocGetCosDoc(doc), false, true));
     fApplied |= kAppliedWireframe;
+    KeepFileContent(page);
   } else {
     CosDictRemove(record, Atom("Cn"));
     fApplied &= ~kAppliedWireframe;
+  }
+  // Off, with no objects hidden, the page holds the file's own content
+  // again: nothing to write.
+  if (!on && fNothingHidden && PutBackFileContent()) {
+    InvalidateView();
+    return false;
   }
   ApplyWireframe(on);
   InvalidateView();
@@ -480,12 +505,14 @@ void XADocSession::RemoveViewChanges() {
   NeedsSaveGuard needsSave(doc, fDestroying);
   SessionLock lock(*this);
   try {
+    fContentPutBack = false;
     bool changed = ChangeViewAnnotations(fPage, false);
     changed |= ChangeViewPageBoxes(fPage, false);
     changed |= ChangeViewWireframe(fPage, false);
     changed |= ChangeViewProblems(fPage, false);
     changed |= ChangeViewHidden(fPage, false);
-    if (changed) SaveCurrentPageContent();
+    // Content put back is the file's own: the changes before it are gone too.
+    if (changed && !fContentPutBack) SaveViewContent();
     DropIdleChangeRecord();
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
@@ -555,4 +582,66 @@ void XADocSession::InvalidateView() {
 void XADocSession::SaveCurrentPageContent() {
   if (!HasCurrentPageNode()) return;
   if (XAPage* page = GetCurrentPage()) page->SaveContent(false);
+}
+
+bool XADocSession::HoldsViewContent() const {
+  return fKept.held && CosObjEqual(CosDictGet(fKept.page, Atom("Contents")), fKept.written);
+}
+
+void XADocSession::NoteViewContent() { fKept.written = CosDictGet(fKept.page, Atom("Contents")); }
+
+void XADocSession::SaveViewContent() {
+  const bool ours = HoldsViewContent();
+  SaveCurrentPageContent();
+  if (ours) NoteViewContent();
+}
+
+void XADocSession::KeepFileContent(int32_t page) {
+  HeldPage held(GetHostDocument(), page);
+  // The first change of the page keeps the file's content for all that
+  // follow; what was kept of another page is of no use any more.
+  if (fKept.held && held.Page() && CosObjEqual(fKept.page, held.Dict())) return;
+  fKept = KeptContent{};
+  if (!held.Page()) return;
+  fKept.page = held.Dict();
+  fKept.contents = CosDictGet(fKept.page, Atom("Contents"));
+  fKept.resources = CosDictGet(fKept.page, Atom("Resources"));
+  // Hiding runs as an edit, which stamps the page.
+  fKept.lastModified = CosDictGet(fKept.page, Atom("LastModified"));
+  // A write-back may add to the page's own resources in place.
+  if (IsDict(fKept.resources)) fKept.resourceEntries = CosDictEntriesOf(fKept.resources);
+  fKept.written = fKept.contents;
+  fKept.held = true;
+}
+
+bool XADocSession::PutBackFileContent() {
+  const KeptContent kept = std::move(fKept);
+  fKept = KeptContent{};
+  if (!kept.held) return false;
+  HeldPage held(GetHostDocument(), fPage);
+  if (!held.Page() || !CosObjEqual(held.Dict(), kept.page) ||
+      !CosObjEqual(CosDictGet(kept.page, Atom("Contents")), kept.written))
+    return false;
+  if (IsDict(kept.resources)) CosDictRestoreEntries(kept.resources, kept.resourceEntries);
+  const std::pair<const char*, CosObj> entries[] = {
+      {"Contents", kept.contents}, {"Resources", kept.resources}, {"LastModified", kept.lastModified}};
+  for (const auto& [key, value] : entries) {
+    if (CosObjGetType(value) == CosNull) CosDictRemove(kept.page, Atom(key));
+    else CosDictPut(kept.page, Atom(key), value);
+  }
+  fContentPutBack = true;
+  PDPageNotifyChanged(held.Page());
+  // The page node is read again from that content: taking the change back
+  // element by element need not give back what was read (a form is written
+  // anew once moved), and a later edit must start from what the file holds.
+  // What pointed into the old node goes with it.
+  EndToolInteraction();
+  fSelection.Clear();
+  ReleaseOverlay();
+  if (XADocument* model = GetDocumentModel()) {
+    model->ReleaseCurrentPage();
+    model->SetCurrentPage(fPage);
+  }
+  XABroadcaster::Post(kBroadcastSelection, reinterpret_cast<intptr_t>(&fSelection));
+  return true;
 }

@@ -460,6 +460,11 @@ std::vector<CosDictEntry> CosDictEntriesOf(CosObj dict) {
   return entries;
 }
 
+void CosDictRestoreEntries(CosObj dict, const std::vector<CosDictEntry>& entries) {
+  for (const CosDictEntry& e : CosDictEntriesOf(dict)) CosDictRemove(dict, e.key);
+  for (const CosDictEntry& e : entries) CosDictPut(dict, e.key, e.value);
+}
+
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
   for (const CosDictEntry& e : CosDictEntriesOf(dict)) out.Append(e);
   std::sort(out.begin(), out.end(), [](const CosDictEntry& x, const CosDictEntry& y) {

@@ -72,6 +72,8 @@ inline constexpr int kCosMaxCompareDepth = 256;
 bool CosObjDeepEqual(CosObj a, CosObj b);
 // The entries of a dictionary in the host's enumeration order.
 std::vector<CosDictEntry> CosDictEntriesOf(CosObj dict);
+// Puts a dictionary back to the entries it had (as CosDictEntriesOf gave them).
+void CosDictRestoreEntries(CosObj dict, const std::vector<CosDictEntry>& entries);
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
 bool CosStreamsEqual(CosObj a, CosObj b);
 // Whether two streams hold the same data once decoded, whatever their filters.

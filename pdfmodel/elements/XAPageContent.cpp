@@ -42,25 +42,6 @@ class XAFormWriteBackVisitor : public XANodeVisitor {
   XAPage& fPage;
 };
 
-using DictEntries = std::vector<std::pair<ASAtom, CosObj>>;
-ASBool CollectEntry(CosObj key, CosObj value, void* entries) {
-  static_cast<DictEntries*>(entries)->emplace_back(CosNameValue(key), value);
-  return true;
-}
-DictEntries EntriesOf(CosObj dict) {
-  DictEntries entries;
-  CosObjEnum(dict, &CollectEntry, &entries);
-  return entries;
-}
-// Puts the dictionary back to the entries it had.
-void RestoreEntries(CosObj dict, const DictEntries& entries) {
-  for (const auto& [key, value] : EntriesOf(dict)) {
-    (void)value;
-    CosDictRemove(dict, key);
-  }
-  for (const auto& [key, value] : entries) CosDictPut(dict, key, value);
-}
-
 // The page's resources as a dictionary of its own, so that what the
 // write-back adds does not reach pages that share the old one.
 CosObj PrivateResources(CosObj pageDict) {
@@ -185,7 +166,7 @@ void XAPage::AddShadingColorSpace(CosObj resources) {
 // write-back made is left unreferenced.
 bool XAPage::SaveContent(bool stampModified) {
   const CosObj pageDict = GetPageDict();
-  const DictEntries before = EntriesOf(pageDict);
+  const std::vector<CosDictEntry> before = CosDictEntriesOf(pageDict);
   const bool pendingBefore = fMarkerPending;
   ASInt32 code = 0;
   try {
@@ -232,12 +213,12 @@ bool XAPage::SaveContent(bool stampModified) {
       }
     });
   } catch (...) {
-    RestoreEntries(pageDict, before);
+    CosDictRestoreEntries(pageDict, before);
     fMarkerPending = pendingBefore;
     throw;
   }
   if (code == 0) return true;
-  RestoreEntries(pageDict, before);
+  CosDictRestoreEntries(pageDict, before);
   fMarkerPending = pendingBefore;
   if (PageExceptionsEnabled()) throw EXPageSaveError(GetPageNumber());
   return false;

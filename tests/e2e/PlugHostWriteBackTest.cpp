@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -62,6 +64,15 @@ std::string FormBesidePath() {
 std::string StoredObject(const std::string& pdf, int number) {
   const std::string object = "qpdf --show-object=" + std::to_string(number) + " '" + pdf + "'";
   return ToolOutput(object + " 2>&1") + ToolOutput(object + " --raw-stream-data 2>&1");
+}
+
+// A page whose crop box lies inside its media box, with a path and text.
+std::string CroppedPage() {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /CropBox [50 50 350 350] /Contents 4 0 R "
+                         "/Resources << /Font << /F1 5 0 R >> >> >>",
+                         StreamObject("", "0.2 0.4 0.6 rg 60 60 200 100 re f BT /F1 24 Tf 80 200 Td (Cropped) Tj ET"),
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -215,6 +226,210 @@ TEST_F(PlugHostWriteBack, LookingChangesNothing) {
     const std::string before = NormalizedObjects(Path("before.pdf"));
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(NormalizedObjects(Path("after.pdf")), before);
+  }
+}
+
+// Each view mode is a display: saved while it is on, the file is the file
+// without it; switched off, the file is as it was; nothing goes into Undo.
+// Wireframe hides every element (text by its colour, forms by their place),
+// Page Boxes widens the crop box, Annotations hides the annotations of the
+// page (page 1 of these files has some), Problems shows the Navigator.
+TEST_F(PlugHostWriteBack, AViewModeSavesTheFileWithoutIt) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/libtasn1.pdf",
+                                          kFixtures + "/writer-objstm.pdf", kFixtures + "/gs-form.pdf",
+                                          kCorpus + "/cairo-drawing.pdf", kCorpus + "/writer-tagged.pdf"};
+  const std::vector<std::string> modes = {"Wireframe", "PageBoxes", "Annotations", "Problems"};
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    std::string script = "open " + input + " doc\nsave " + Path("before.pdf") + "\necho ==plain\nfeedback\n";
+    for (const std::string& mode : modes) {
+      const std::string button = "button KWEL:Dorvane_View_" + mode + "\nidle\n";
+      script += button + "echo ==" + mode + "\nfeedback\nsave " + Path("on-" + mode + ".pdf") + "\n" + button +
+                "save " + Path("off-" + mode + ".pdf") + "\n";
+    }
+    std::string allOn;
+    for (const std::string& mode : modes) allOn += "button KWEL:Dorvane_View_" + mode + "\n";
+    const PlugHostResult r = RunScript(script + "menus Edit\n" + allOn + "close\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The view showed: its frames and boxes are drawn over the page.
+    const std::string plain = FeedbackAfter(r.out, "==plain\n");
+    ASSERT_FALSE(plain.empty()) << r.out;
+    EXPECT_NE(FeedbackAfter(r.out, "==Wireframe\n"), plain);
+    EXPECT_NE(FeedbackAfter(r.out, "==PageBoxes\n").find("frame rect"), std::string::npos);
+    // No edit to undo, and closing with every view on asks nothing: the
+    // document does not need saving.
+    EXPECT_EQ(ItemTitles(r.out, "KWEL:Dorvane_Undo"), std::vector<std::string>{"Can't Undo"});
+    EXPECT_EQ(r.out.find("alert (save changes)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("closed \"doc\""), std::string::npos) << r.out;
+    const std::string before = QpdfNormalForm(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    const std::string render = FirstPageRender(Path("before.pdf"));
+    for (const std::string& mode : modes)
+      for (const std::string& save : {"on-" + mode + ".pdf", "off-" + mode + ".pdf"}) {
+        const std::string got = QpdfNormalForm(Path(save));
+        EXPECT_TRUE(got == before) << save << " differs at " << FirstNormalFormDifference(before, got);
+        EXPECT_EQ(FirstPageRender(Path(save)), render) << save;
+      }
+  }
+}
+
+// Switching a view on and off leaves the page as the file had it for the
+// edits that follow: Change Overprint run afterwards saves the file that
+// the same run saves without the view (a form moved out of the picture and
+// back is not written anew). A crop box that the Page Boxes view widens
+// comes back without a rewrite of the page.
+TEST_F(PlugHostWriteBack, AnEditAfterAViewIsTheEditAlone) {
+  Write(Path("list.pdf"), FillOverprintList());
+  Write(Path("cropped.pdf"), CroppedPage());
+  const std::string views = "button KWEL:Dorvane_View_Wireframe\nidle\nbutton KWEL:Dorvane_View_PageBoxes\nidle\n"
+                            "button KWEL:Dorvane_View_Wireframe\nidle\nbutton KWEL:Dorvane_View_PageBoxes\nidle\n";
+  for (const std::string& input :
+       {kFixtures + "/gs-form.pdf", kFixtures + "/fop-pages.pdf", kCorpus + "/cairo-drawing.pdf", Path("cropped.pdf")}) {
+    SCOPED_TRACE(input);
+    const std::string run = "runlist " + Path("list.pdf") + "\nactivate doc\n";
+    const PlugHostResult r =
+        RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\n" + views + "save " + Path("viewed.pdf") +
+                  "\n" + run + "save " + Path("edited-after-views.pdf") + "\nclose discard\nopen " + input + " doc\n" +
+                  run + "save " + Path("edited.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string before = QpdfNormalForm(Path("before.pdf")), viewed = QpdfNormalForm(Path("viewed.pdf"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(viewed == before) << FirstNormalFormDifference(before, viewed);
+    // (An edit stamps its page with the time.)
+    const std::string edited = NormalizedObjects(Path("edited.pdf")),
+                      after = NormalizedObjects(Path("edited-after-views.pdf"));
+    EXPECT_NE(edited, NormalizedObjects(Path("before.pdf"))) << "the run changed nothing, so it proves nothing";
+    EXPECT_TRUE(after == edited) << FirstNormalFormDifference(edited, after);
+  }
+}
+
+// Objects hidden for a while come back as the file had them: saved while
+// hidden, after Show All, and with the wireframe view switched on and off
+// around the hiding in either order.
+TEST_F(PlugHostWriteBack, HiddenObjectsComeBackAsTheFileHadThem) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/gs-form.pdf",
+                                          kCorpus + "/cairo-drawing.pdf"};
+  const std::string hide = "menu SelectAll\nidle\nmenu KWEL:Dorvane_HideSelection\nidle\n";
+  const std::string wireframe = "button KWEL:Dorvane_View_Wireframe\nidle\n";
+  const std::string showAll = "menu KWEL:Dorvane_ShowAll\nidle\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"saved-hidden", hide + "echo ==hidden\nmenus Edit\n"},
+      {"shown", hide + showAll},
+      {"wireframe-around", wireframe + hide + wireframe + showAll},
+      {"hidden-around", hide + wireframe + showAll + wireframe},
+  };
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    std::string script = "open " + input + " doc\nsave " + Path("before.pdf") + "\nbutton KWEL:Dorvane_ToolSelect\n";
+    for (const auto& [name, steps] : cases) script += steps + "save " + Path(name + ".pdf") + "\n";
+    const PlugHostResult r = RunScript(script + "close\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The objects were hidden: Show All is offered.
+    const size_t hidden = r.out.find("==hidden\n");
+    ASSERT_NE(hidden, std::string::npos);
+    const size_t showItem = r.out.find("KWEL:Dorvane_ShowAll", hidden);
+    ASSERT_NE(showItem, std::string::npos);
+    EXPECT_EQ(r.out.substr(showItem, r.out.find('\n', showItem) - showItem).find("disabled"), std::string::npos);
+    EXPECT_EQ(r.out.find("alert (save changes)"), std::string::npos) << r.out;
+    const std::string before = QpdfNormalForm(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    for (const auto& [name, steps] : cases) {
+      const std::string got = QpdfNormalForm(Path(name + ".pdf"));
+      EXPECT_TRUE(got == before) << name << " differs at " << FirstNormalFormDifference(before, got);
+    }
+  }
+}
+
+// A look at a palette page, a panel or a dialog, and the dialog it shows
+// (empty: none): each is left without a change, by Cancel, by closing its
+// window, or by OK where OK is the usual way out.
+struct LookCase {
+  const char* name;
+  const char* steps;
+  const char* dialog;
+};
+const LookCase kLooks[] = {
+    {"global-change-pages",
+     "menu KWEL:Dorvane_SearchAndChange2\npanel globalchange 80004=0,80054=0\npanel globalchange 80054=1\n"
+     "panel globalchange 80054=2\npanel globalchange 80054=3\npanel globalchange 80004=1,80064=0\n"
+     "panel globalchange 80064=1\nidle\npanel globalchange 80064=2\npanel globalchange 80064=3\nidle\n"
+     "panel globalchange close",
+     ""},
+    {"inspector-color", "menu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\nidle\n"
+                        "panel inspector 71002=0\nidle", ""},
+    {"inspector-fill-stroke", "panel inspector 71002=1\nidle", ""},
+    {"inspector-text", "panel inspector 71002=2\nidle", ""},
+    {"inspector-image", "panel inspector 71002=3\nidle", ""},
+    {"inspector-prepress-pages",
+     "panel inspector 71002=4,71602=0\nidle\npanel inspector 71602=1\npanel inspector 71602=2\n"
+     "panel inspector 71602=3\npanel inspector 71602=4\npanel inspector 71602=5\nidle",
+     ""},
+    {"inspector-position", "panel inspector 71002=5\nidle", ""},
+    {"inspector-statistics", "panel inspector 71002=6\nidle", ""},
+    {"rotate-panel", "button KWEL:Dorvane_ToolRotate\nidle", ""},
+    {"shear-panel", "button KWEL:Dorvane_ToolShear\nidle", ""},
+    {"scale-panel", "button KWEL:Dorvane_ToolScale\nidle", ""},
+    {"move-panel", "button KWEL:Dorvane_ToolMove\nidle", ""},
+    {"rectangle-panel", "button KWEL:Dorvane_ToolRectangle\nidle", ""},
+    {"ellipse-panel", "button KWEL:Dorvane_ToolEllipse\nidle", ""},
+    {"path-editing-panel", "button KWEL:Dorvane_ToolNodeSelect\nidle", ""},
+    {"copy-paste-panel", "button KWEL:Dorvane_ToolCopyAndPaste\nidle", ""},
+    {"select-similar-panel", "button KWEL:Dorvane_PixelSelect\nidle", ""},
+    {"eyedropper-panel", "button KWEL:Dorvane_ToolEyeDropper\nidle", ""},
+    {"measure-panel", "button KWEL:Dorvane_ToolMeasure\nidle", ""},
+    {"guides-panel", "button KWEL:Dorvane_ToolGuides\nidle", ""},
+    {"area-panel", "button KWEL:Dorvane_ToolRectArea\nidle", ""},
+    {"text-line-panel", "button KWEL:Dorvane_ToolEditLine\nidle", ""},
+    {"inspector-closed", "button KWEL:Dorvane_ToolSelect\nidle\nmenu KWEL:Dorvane_ShowInspector", ""},
+    {"profile-panel", "menu KWEL:Dorvane_ShowPreflightControlPanel\nidle\npanel profiles close", ""},
+    {"action-list-panel", "menu KWEL:Dorvane_ShowActionListControlPanel\nidle\npanel actionlists close", ""},
+    {"navigator", "button KWEL:Dorvane_View_Problems\nidle\nbutton KWEL:Dorvane_View_Problems", ""},
+    {"image-matching-panel", "menu KWEL:Dorvane_ShowImageMatchingPanel\nidle",
+     "Tarlemo Dorvane Image Matching Panel"},
+    {"preferences-cancel", "dialog 90004=0,90004=1,90004=2,90004=3,90004=4,90002\nmenu KWEL:Dorvane_Prefs",
+     "Tarlemo Dorvane Preferences"},
+    {"preferences-ok", "dialog 90004=0,90004=1,90004=2,90004=3,90004=4,90001\nmenu KWEL:Dorvane_Prefs",
+     "Tarlemo Dorvane Preferences"},
+    {"certification-preferences", "dialog close\nmenu KWEL:MenuPrefs_SealvantPDF", "Tarlemo Sealvant PDF Preferences"},
+    {"about", "dialog close\nmenu KWEL:Dorvane_About", "About Tarlemo Dorvane Professional"},
+    {"personal-info", "dialog close\nmenu KWEL:TSW:Show_User_Identification", "Tarlemo Sealvant PDF Personal Info"},
+    {"new-document", "dialog close\nmenu KWEL:Dorvane_NewDocument", "Create New Document"},
+    {"workflow-start", "dialog close\nmenu KWEL:TSW:StartSealvantWF", "Start Tarlemo Sealvant PDF Workflow"},
+    {"profile-toolbar-setup", "dialog close\nbutton KWEL:Toolbar:PDFProfiles:SelectWindow",
+     "Tarlemo PDF Profile Toolbar Setup"},
+    {"action-list-toolbar-setup", "dialog close\nbutton KWEL:Toolbar:ActionLists:SelectWindow",
+     "Tarlemo Action List Toolbar Setup"},
+    {"profile-button", "dialog close\nbutton KWEL:Toolbar:PDFProfiles:Profile0", "Tarlemo PDF Profile Toolbar Setup"},
+    {"action-list-button", "dialog close\nbutton KWEL:Toolbar:ActionLists:ActionList0",
+     "Tarlemo Action List Toolbar Setup"},
+};
+
+// Each palette page, tool panel, control panel and dialog that plughost
+// opens, shown in turn on files of three producers and left without a
+// change: the file saved after each is the file saved before, object for
+// object.
+TEST_F(PlugHostWriteBack, OpeningEachPageAndDialogChangesNothing) {
+  const std::vector<std::string> files = {kFixtures + "/fop-pages.pdf", kFixtures + "/writer-objstm.pdf",
+                                          kCorpus + "/cairo-drawing.pdf"};
+  for (const std::string& input : files) {
+    SCOPED_TRACE(input);
+    std::string script = "open " + input + " doc\nsave " + Path("before.pdf") + "\n";
+    for (const LookCase& look : kLooks)
+      script += std::string(look.steps) + "\nactivate doc\nsave " + Path(std::string(look.name) + ".pdf") + "\n";
+    const PlugHostResult r = RunScript(script + "dialogs\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string before = QpdfNormalForm(Path("before.pdf"));
+    ASSERT_FALSE(before.empty());
+    for (const LookCase& look : kLooks) {
+      SCOPED_TRACE(look.name);
+      // The dialog was there to look at (an answer left over would go to
+      // the next one).
+      if (*look.dialog) {
+        EXPECT_NE(r.out.find("modal dialog \"" + std::string(look.dialog) + "\""), std::string::npos);
+      }
+      const std::string got = QpdfNormalForm(Path(std::string(look.name) + ".pdf"));
+      EXPECT_TRUE(got == before) << "differs at " << FirstNormalFormDifference(before, got);
+    }
   }
 }
 

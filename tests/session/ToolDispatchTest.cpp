@@ -467,11 +467,16 @@ TEST_F(ToolDispatchTest, TheToolsInteractionEndsWhenTheDocumentOrItsViewChanges)
   // Wireframe with greeked text: an open edit would work on parked text.
   EXPECT_TRUE(session_->ToggleViewWireframe());
   gGreeked = true;
+  // Switched off, the page is read again from the file's own content: the
+  // interaction on the old page node ends.
   EXPECT_FALSE(session_->ToggleViewWireframe());
+  EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 5", "end 5"}));
   EXPECT_TRUE(session_->ToggleViewWireframe());
-  // Before the host changes the pages.
-  session_->OnPagesWillChange(0, 0);
   EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 5", "end 5", "end 5"}));
+  // Before the host changes the pages: the view's change is taken off (the
+  // page read again) and the interaction ends.
+  session_->OnPagesWillChange(0, 0);
+  EXPECT_EQ(RecordingHandler::log, (std::vector<std::string>{"end 5", "end 5", "end 5", "end 5", "end 5"}));
 }
 
 TEST_F(ToolDispatchTest, ChoosingTheEyeDropperEndsTheWireframeView) {
