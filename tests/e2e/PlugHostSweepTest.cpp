@@ -509,18 +509,10 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       find(kUndoObjects, "B differs from the save before the run (qpdf --qdf) at " + at, undoOut);
     // A redo runs at another moment: the dates it stamps (a page's
     // /LastModified, the document's modification date) are its own.
-    const std::string runForm = WithoutDates(NormalForm(run.a)), redoForm = WithoutDates(NormalForm(run.c));
+    const std::string runForm = NormalFormWithoutDates(NormalForm(run.a)),
+                      redoForm = NormalFormWithoutDates(NormalForm(run.c));
     if (const std::string at = FirstNormalFormDifference(runForm, redoForm); !at.empty())
       find(kRedoObjects, "C differs from A (qpdf --qdf, dates aside) at " + at, undoOut);
-  }
-
-  static std::string WithoutDates(std::string normalForm) {
-    for (size_t at = normalForm.find("(D:"); at != std::string::npos; at = normalForm.find("(D:", at + 3)) {
-      const size_t end = normalForm.find(')', at);
-      if (end == std::string::npos || end - at > 40) continue;
-      normalForm.erase(at + 3, end - at - 3);
-    }
-    return normalForm;
   }
 
   // A file's normal form, made once.
