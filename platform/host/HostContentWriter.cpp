@@ -180,6 +180,16 @@ class Writer {
   bool ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras);
   bool ExtReachable(const HostDrawState& from, const HostDrawState& to);
   bool SameFrame(const HostDrawState& a, const HostDrawState& b);
+  // Whether two fonts are one font of the output: the same handle, or two
+  // handles over the same font dictionary (a content read anew, after an
+  // Undo gave its objects back, holds handles of its own beside the ones
+  // its undo records kept).
+  bool SameFont(PDEId a, PDEId b) {
+    if (a == b) return true;
+    const HostPDEObj* fa = E_.Find(a);
+    const HostPDEObj* fb = E_.Find(b);
+    return fa && fb && fa->cos.isIndirect() && fa->cos.isSameObjectAs(fb->cos);
+  }
   bool Compatible(const HostDrawState& from, const HostDrawState& to) {
     HostMatrix inverse;
     return ClipReachable(from.clip, to.clip, nullptr) && ExtReachable(from, to) && (from.ctm == to.ctm || from.ctm.Invert(&inverse));
@@ -583,7 +593,9 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
   if (what & kText) {
     const HostDrawState& c = *w.current;
     HostDrawState changed = c;
-    if (t.font && (c.font != t.font || c.fontSize != t.fontSize)) {
+    if (t.font && c.font != t.font && c.fontSize == t.fontSize && SameFont(c.font, t.font)) {
+      changed.font = t.font;
+    } else if (t.font && (c.font != t.font || c.fontSize != t.fontSize)) {
       HostPDEObj* f = E_.Find(t.font);
       if (f && !f->cos.isNull()) {
         NameText(ops, Name("/Font", "F", f->cos, f->resourceName));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/PdfWords.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -49,6 +51,8 @@ class ProducerPagesRun : public PlugHostFolderTest {
     const PlugHostResult r = Run("open " + pdf + "\n" + commands + "save " + saved + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   }
+  // The objects of a save, in qpdf's normal form, the dates it stamped aside.
+  static std::string Objects(const std::string& pdf) { return NormalFormWithoutDates(QpdfNormalForm(pdf)); }
   static void ExpectSound(const std::string& pdf) {
     int status = -1;
     const std::string check = ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
@@ -142,47 +146,91 @@ TEST_F(ProducerPagesRun, AnEditOpenedAndClosedLeavesTheLineAsItWas) {
   }
 }
 
-// Two letters taken from the end of "Notation" on pdfTeX's title page: the
-// words after it move left by what went and keep their gaps, the other
-// lines stay; four Undos (the start, two deletions, the close) give the
-// page back, four Redos the edit again.
-TEST_F(ProducerPagesRun, ATypedEditKeepsTheGapsOfTheOtherWords) {
-  const std::string pdf = ProducerFixture("pdftex-title-page.pdf");
-  const std::vector<PdfWord> before = PdfWords(pdf);
-  auto word = [](const std::vector<PdfWord>& words, const std::string& text) {
+// Two letters taken from the end of a word with Edit Text Line, on pdfTeX's
+// title page (its word gaps TJ adjustments) and on FOP's page (several
+// lines in one text object under a flipped text matrix, beside a path):
+// the words after it move left by what went and keep their gaps, the other
+// lines stay. The edit's four steps (the start, two deletions, the close)
+// are undone one by one: each Undo gives back the file saved before that
+// step, object for object; four Redos give back the edit.
+TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWords) {
+  struct Case {
+    std::string pdf;
+    const char* word;   // the word that loses its last two letters
+    const char* next;   // the word after it, which moves left
+    double before;      // where the click goes: so far left of the next word
+    const char* line;   // the edited line as it reads afterwards
+  } const cases[] = {
+      {ProducerFixture("pdftex-title-page.pdf"), "Notation", "One", 4.5,
+       "Abstract Syntax Notati One (ASN.1) library for the GNU system"},
+      {ProducerFixture("fop-pages.pdf"), "these", "lines.", 3.2, "up to 24 of the lines."},
+  };
+  // The word on the line at that height (any line for a negative one).
+  auto word = [](const std::vector<PdfWord>& words, const std::string& text, double y = -1) {
     for (const PdfWord& w : words)
-      if (w.text == text) return w;
+      if (w.text == text && (y < 0 || std::abs(w.y - y) < 1)) return w;
     ADD_FAILURE() << "no word " << text;
     return PdfWord{0, 0, ""};
   };
-  const PdfWord notation = word(before, "Notation"), one = word(before, "One");
-  std::ostringstream click;
-  click << "click " << one.x - 4.5 << " " << PageHeight(pdf) - notation.y - 5 << "\n";
-  const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + click.str() +
-                           "answer Yes\nkey Backspace\nkey Backspace\nkey Escape\n";
-  std::string undoAll, redoAll;
-  for (int i = 0; i < 4; ++i) undoAll += kPageUndo, redoAll += kPageRedo;
-  const std::string edited = Path("edited.pdf"), undone = Path("undone.pdf"), redone = Path("redone.pdf");
-  Edit(pdf, edit, edited);
-  Edit(pdf, edit + undoAll, undone);
-  Edit(pdf, edit + undoAll + redoAll, redone);
-  std::vector<std::string> expected = Lines(pdf);
-  ASSERT_GT(expected.size(), 2u);
-  EXPECT_EQ(Lines(undone), expected);
-  EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
-  expected[1] = "Abstract Syntax Notati One (ASN.1) library for the GNU system";
-  EXPECT_EQ(Lines(edited), expected);
-  EXPECT_EQ(Lines(redone), expected);
-  const std::vector<PdfWord> after = PdfWords(edited);
-  const PdfWord syntax = word(before, "Syntax"), syntaxAfter = word(after, "Syntax");
-  const PdfWord system = word(before, "system"), systemAfter = word(after, "system");
-  const PdfWord oneAfter = word(after, "One");
-  EXPECT_NEAR(syntaxAfter.x, syntax.x, 0.01);
-  // What went is "on", as wide as the shift of every word after it.
-  const double shift = one.x - oneAfter.x;
-  EXPECT_GT(shift, 5);
-  EXPECT_NEAR(system.x - systemAfter.x, shift, 0.01);
-  for (const std::string& saved : {edited, undone, redone}) ExpectSound(saved);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    const std::string prefix = "typed" + std::to_string(++n);
+    const std::vector<PdfWord> before = PdfWords(c.pdf);
+    const PdfWord edited = word(before, c.word), next = word(before, c.next, edited.y);
+    std::ostringstream click;
+    click << "click " << next.x - c.before << " " << PageHeight(c.pdf) - edited.y - 5 << "\n";
+    const std::string steps[] = {"button KWEL:Dorvane_ToolEditLine\n" + click.str() + "answer Yes\n",
+                                 "key Backspace\n", "key Backspace\n", "key Escape\n"};
+    // stepSaves[k]: saved after the first k steps.
+    std::vector<std::string> stepSaves;
+    std::string script;
+    for (size_t k = 0; k <= std::size(steps); ++k) {
+      if (k > 0) script += steps[k - 1];
+      stepSaves.push_back(Path(prefix + "-step" + std::to_string(k) + ".pdf"));
+      Edit(c.pdf, script, stepSaves.back());
+    }
+    std::string undo;
+    for (size_t k = 1; k <= std::size(steps); ++k) {
+      SCOPED_TRACE("Undo " + std::to_string(k) + " time(s)");
+      undo += kPageUndo;
+      const std::string undone = Path(prefix + "-undo" + std::to_string(k) + ".pdf");
+      Edit(c.pdf, script + undo, undone);
+      const std::string& expected = stepSaves[std::size(steps) - k];
+      EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(expected)), "");
+      EXPECT_EQ(Lines(undone), Lines(expected));
+      EXPECT_TRUE(SamePixels(Render(undone), Render(expected)));
+      ExpectSound(undone);
+    }
+    const std::string redone = Path(prefix + "-redone.pdf");
+    std::string redo;
+    for (size_t k = 0; k < std::size(steps); ++k) redo += kPageRedo;
+    Edit(c.pdf, script + undo + redo, redone);
+    const std::string& whole = stepSaves.back();
+    EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(whole)), "");
+    EXPECT_EQ(Lines(redone), Lines(whole));
+    EXPECT_TRUE(SamePixels(Render(redone), Render(whole)));
+    // The edit itself: one line changed, the words after the edit moved by
+    // what went.
+    std::vector<std::string> expected = Lines(c.pdf);
+    const auto at = std::find_if(expected.begin(), expected.end(),
+                                 [&](const std::string& l) { return l.find(c.word) != std::string::npos; });
+    ASSERT_NE(at, expected.end());
+    *at = c.line;
+    EXPECT_EQ(Lines(whole), expected);
+    EXPECT_TRUE(SamePixels(Render(stepSaves.front()), Render(c.pdf)));
+    const std::vector<PdfWord> after = PdfWords(whole);
+    const std::string line = c.line, first = line.substr(0, line.find(' '));
+    EXPECT_NEAR(word(after, first, edited.y).x, word(before, first, edited.y).x, 0.01);
+    // What went is two letters, as wide as the shift of every word after it.
+    const double shift = next.x - word(after, c.next, edited.y).x;
+    EXPECT_GT(shift, 4);
+    std::istringstream rest(line.substr(line.find(c.next)));
+    for (std::string w; rest >> w;)
+      EXPECT_NEAR(word(before, w, edited.y).x - word(after, w, edited.y).x, shift, 0.01) << w;
+    for (const std::string& saved : stepSaves) ExpectSound(saved);
+    ExpectSound(redone);
+  }
 }
 
 // A justified paragraph of pdfTeX (its words parted by TJ adjustments, no

@@ -218,10 +218,6 @@ struct KnownFinding {
   const char* finding;
 };
 // Shared words of the known findings.
-constexpr const char kRedoWritesOtherwise[] =
-    "Redo replays the change on the page read back from its original content, and the write-back emits that "
-    "page's graphics state otherwise than the run did (a dash or colour set again, another ExtGState name): the "
-    "same look, other content bytes";
 constexpr const char kMaskRedo[] =
     "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
     "of the content too, so the page no longer matches the structure recorded";
@@ -230,7 +226,6 @@ constexpr const char kRepositoryRedo[] =
     "transfer function is not written again. The value it sets again was read from the Action List's repository, "
     "in the list file, which closes after the run";
 const std::vector<KnownFinding> kKnownFindings = {
-    {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
     {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
     {1117, "gs-sweep.pdf", kRedoRender, kMaskRedo},
     {1117, "gs-sweep.pdf", kRedoObjects, kMaskRedo},
@@ -578,7 +573,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       find(kUndoObjects, "B differs from the save before the run (qpdf --qdf) at " + at, undoOut);
     // A redo runs at another moment: the dates it stamps (a page's
     // /LastModified, the document's modification date) are its own.
-    const std::string runForm = WithoutDates(NormalForm(run.a)), redoForm = WithoutDates(NormalForm(run.c));
+    const std::string runForm = NormalFormWithoutDates(NormalForm(run.a)),
+                      redoForm = NormalFormWithoutDates(NormalForm(run.c));
     if (const std::string at = FirstNormalFormDifference(runForm, redoForm); !at.empty())
       find(kRedoObjects, "C differs from A (qpdf --qdf, dates aside) at " + at, undoOut);
   }
@@ -598,15 +594,6 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       text += "  " + added + "\n";
     }
     return text;
-  }
-
-  static std::string WithoutDates(std::string normalForm) {
-    for (size_t at = normalForm.find("(D:"); at != std::string::npos; at = normalForm.find("(D:", at + 3)) {
-      const size_t end = normalForm.find(')', at);
-      if (end == std::string::npos || end - at > 40) continue;
-      normalForm.erase(at + 3, end - at - 3);
-    }
-    return normalForm;
   }
 
   // A file's normal form, made once.

@@ -30,6 +30,18 @@ inline std::string QpdfNormalForm(const std::string& pdf) {
   return out;
 }
 
+// A normal form without the dates a save stamps (a page's /LastModified,
+// the document's modification date): two saves made at other moments
+// compare by what they hold.
+inline std::string NormalFormWithoutDates(std::string form) {
+  for (size_t at = form.find("(D:"); at != std::string::npos; at = form.find("(D:", at + 3)) {
+    const size_t end = form.find(')', at);
+    if (end == std::string::npos || end - at > 40) continue;
+    form.erase(at + 3, end - at - 3);
+  }
+  return form;
+}
+
 // The first line where two normal forms differ, with a few lines around it,
 // for a failure message; empty when they agree.
 inline std::string FirstNormalFormDifference(const std::string& a, const std::string& b) {
