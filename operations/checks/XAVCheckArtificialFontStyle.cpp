@@ -10,6 +10,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
@@ -117,6 +118,48 @@ bool SameColors(XATextRun& a, bool aFill, XATextRun& b, bool bFill) {
   return ca.Equals(cb);
 }
 
+// The characters of a page's selected runs, their boxes and their reading
+// order. The three styles' checks walk the same page one after the other;
+// while the page's reads are shared (nothing has changed since) and its runs
+// keep their selection, what the first walk measured and sorted serves the
+// others.
+struct PageGlyphs {
+  const XANode* page = nullptr;
+  uint32_t round = 0;
+  std::vector<XAVRunPosition> runs;
+  std::vector<bool> selected;
+  std::vector<XAVGlyphRecord> boxes;
+  std::vector<const XAVGlyphRecord*> order;
+
+  bool Serves(const XANode& node) const {
+    if (round == 0 || round != XAElementSharedReads::Round() || page != &node) return false;
+    for (size_t i = 0; i < runs.size(); ++i)
+      if (runs[i].run->TopBit() != selected[i]) return false;
+    return true;
+  }
+};
+
+const PageGlyphs& GlyphsOf(XAPage& page) {
+  static PageGlyphs kept;
+  if (kept.Serves(page)) return kept;
+  kept.page = &page;
+  kept.round = XAElementSharedReads::Round();
+  kept.runs.clear();
+  kept.boxes.clear();
+  kept.order.clear();
+  XAVPairVisitor visitor(&kept.runs, &kept.boxes);
+  // Content the host cannot read ends the walk; what was met until then is
+  // tested.
+  RunInHostFrame([&] {
+    if (XAContent* content = page.GetContent()) content->AcceptExecute(visitor);
+  });
+  kept.selected.assign(kept.runs.size(), false);
+  for (size_t i = 0; i < kept.runs.size(); ++i) kept.selected[i] = kept.runs[i].run->TopBit();
+  for (const XAVGlyphRecord& g : kept.boxes) kept.order.push_back(&g);
+  if (kept.order.size() >= 2) std::stable_sort(kept.order.begin(), kept.order.end(), Before);
+  return kept;
+}
+
 GText FontNameOf(const XACosDict& record) {
   GBytes bytes;
   if (!record.GetString(kFontNameKey, bytes)) return GText();
@@ -171,33 +214,25 @@ void XAVCheckArtificialFontStyle::EndRun() { BeginRun(); }
 
 void XAVCheckArtificialFontStyle::VisitPage(XANode& node) {
   runs.clear();
-  runPositions.clear();
-  characterBoxes.clear();
-  characterOrder.clear();
+  characterOrder = nullptr;
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
-  XAVPairVisitor visitor(&runPositions, &characterBoxes);
-  // Content the host cannot read ends the walk; what was met until then is
-  // tested.
-  RunInHostFrame([&] {
-    if (XAContent* content = page->GetContent()) content->AcceptExecute(visitor);
-  });
-  for (const XAVRunPosition& p : runPositions) runs.push_back({p.run, false});
-  for (const XAVGlyphRecord& g : characterBoxes) characterOrder.push_back(&g);
-  if (characterOrder.size() >= 2) std::stable_sort(characterOrder.begin(), characterOrder.end(), Before);
+  const PageGlyphs& glyphs = GlyphsOf(*page);
+  for (const XAVRunPosition& p : glyphs.runs) runs.push_back({p.run, false});
+  characterOrder = &glyphs.order;
   XAEditContext* edit = XAEditContext::Current();
   XARecordDatabase* report = edit != nullptr ? edit->GetReportTarget() : nullptr;
   if (report != nullptr && IsEnabled()) TestStyle(report);
   runs.clear();
-  runPositions.clear();
+  characterOrder = nullptr;
 }
 
 bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
-  const XAVGlyphRecord& a = *characterOrder[i];
+  const XAVGlyphRecord& a = *(*characterOrder)[i];
   XATextRun& runA = *runs[a.runIndex].run;
   bool found = false;
-  for (size_t j = i + 1; j < characterOrder.size(); ++j) {
-    const XAVGlyphRecord& b = *characterOrder[j];
+  for (size_t j = i + 1; j < characterOrder->size(); ++j) {
+    const XAVGlyphRecord& b = *(*characterOrder)[j];
     if (!AlikeStart(a, b)) break;
     if (!AlikeEnd(a, b)) continue;
     if (!OverlapClosely(a.box[0], a.box[2], b.box[0], b.box[2]) ||
@@ -224,8 +259,8 @@ bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
 }
 
 void XAVCheckArtificialFontStyle::TestStyle(XARecordDatabase* report) {
-  for (size_t i = 0; i < characterOrder.size(); ++i) {
-    const int32_t index = characterOrder[i]->runIndex;
+  for (size_t i = 0; i < characterOrder->size(); ++i) {
+    const int32_t index = (*characterOrder)[i]->runIndex;
     if (index < 0 || runs[index].reported) continue;
     XATextRun& run = *runs[index].run;
     const bool fill = run.HasFill(), stroke = run.HasStroke();

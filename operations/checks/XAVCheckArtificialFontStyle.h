@@ -49,8 +49,7 @@ class XAVCheckArtificialFontStyle : public XAVPageCheckScope {
   void RecordHit(XATextRun& run, XARecordDatabase* report);
 
   int32_t artificialStyle;
-  std::vector<XAVGlyphRecord> characterBoxes;
-  std::vector<const XAVGlyphRecord*> characterOrder;
-  std::vector<XAVRunPosition> runPositions;
+  // The page's characters in reading order (shared by the styles' checks).
+  const std::vector<const XAVGlyphRecord*>* characterOrder = nullptr;
   std::vector<RunEntry> runs;
 };
