@@ -258,29 +258,40 @@ bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
   return found;
 }
 
+bool XAVCheckArtificialFontStyle::RunStyled(RunEntry& entry) const {
+  if (entry.styled >= 0) return entry.styled != 0;
+  XATextRun& run = *entry.run;
+  const bool fill = run.HasFill(), stroke = run.HasStroke();
+  bool styled = false;
+  if (artificialStyle == 1) {
+    styled = fill && stroke && SameColors(run, true, run, false);
+  } else if (artificialStyle == 2) {
+    ASFixedMatrix m{};
+    run.GetTextMatrix(m);
+    const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
+    const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
+    styled = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit;
+  } else if (artificialStyle == 3) {
+    styled = stroke && !(fill && SameColors(run, true, run, false));
+  }
+  entry.styled = styled ? 1 : 0;
+  return styled;
+}
+
 void XAVCheckArtificialFontStyle::TestStyle(XARecordDatabase* report) {
   for (size_t i = 0; i < characterOrder->size(); ++i) {
     const int32_t index = (*characterOrder)[i]->runIndex;
     if (index < 0 || runs[index].reported) continue;
-    XATextRun& run = *runs[index].run;
-    const bool fill = run.HasFill(), stroke = run.HasStroke();
     bool hit = false;
     if (artificialStyle == 1) {
-      hit = FindDuplicates(i) || (fill && stroke && SameColors(run, true, run, false));
-    } else if (artificialStyle == 2) {
-      ASFixedMatrix m{};
-      run.GetTextMatrix(m);
-      const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
-      const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
-      hit = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit;
-      FindDuplicates(i);
-    } else if (artificialStyle == 3) {
-      hit = stroke && !(fill && SameColors(run, true, run, false));
+      hit = FindDuplicates(i) || RunStyled(runs[index]);
+    } else if (artificialStyle == 2 || artificialStyle == 3) {
+      hit = RunStyled(runs[index]);
       FindDuplicates(i);
     }
     if (!hit) continue;
     runs[index].reported = true;
-    RecordHit(run, report);
+    RecordHit(*runs[index].run, report);
   }
 }
 

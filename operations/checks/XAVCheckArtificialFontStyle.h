@@ -43,8 +43,12 @@ class XAVCheckArtificialFontStyle : public XAVPageCheckScope {
   struct RunEntry {
     XATextRun* run;
     bool reported;
+    // Whether the run itself shows the style (-1 not asked yet): the same
+    // for each of its characters.
+    int8_t styled = -1;
   };
   void TestStyle(XARecordDatabase* report);
+  bool RunStyled(RunEntry& entry) const;
   bool FindDuplicates(size_t i);
   void RecordHit(XATextRun& run, XARecordDatabase* report);
 
