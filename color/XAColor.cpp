@@ -7,6 +7,7 @@
 
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "color/XAColorSpaceFacts.h"
 #include "foundation/base/GNumeric.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
@@ -170,12 +171,15 @@ void XAColor::MakeICCBased(const GFile& profile, double v0, double v1, double v2
 
 int32_t XAColor::GetFamily() const {
   if (!IsValid() || fSpec.space == nullptr) return kColorFamilyNone;
-  // The space knows the name of its family (abbreviations spelled out), the
-  // name its Cos object starts with: one question instead of a walk of the
-  // object.
-  ASAtom name = ASAtomNull;
-  if (RunInHostFrame([&] { name = PDEColorSpaceGetName(fSpec.space); }) != 0) return kColorFamilyNone;
-  return GetColorFamilyOfName(name, 3);
+  const int32_t family = SharedColorSpaceFamily(fSpec.space, [](PDEColorSpace space) -> int32_t {
+    // The space knows the name of its family (abbreviations spelled out),
+    // the name its Cos object starts with: one question instead of a walk
+    // of the object.
+    ASAtom name = ASAtomNull;
+    if (RunInHostFrame([&] { name = PDEColorSpaceGetName(space); }) != 0) return -1;
+    return GetColorFamilyOfName(name, 3);
+  });
+  return family < 0 ? kColorFamilyNone : family;
 }
 
 bool XAColor::SameColorSpace(const XAColor& other) const {

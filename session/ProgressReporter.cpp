@@ -17,6 +17,9 @@
 namespace {
 ProgressReporter* gReporter = nullptr;
 constexpr uint64_t kPollInterval = 500;
+// The page model reports a fraction for every element it visits: the clock
+// is read at one report in this many, the stop already asked at every one.
+constexpr int32_t kReportsPerClockRead = 16;
 
 uint64_t Now() { return GetTickCount(); }
 }  // namespace
@@ -197,6 +200,8 @@ bool ProgressReporter::SetFraction(double fraction) {
   if (fProgress) fProgress->Advance(fPosition);
   if (fCallback) fCallback(fraction);
   if (!fBatch) return fStop == 0;
+  if (++fReportsSinceClock < kReportsPerClockRead) return !fBatch->IsCancelledWhileRunning();
+  fReportsSinceClock = 0;
   const uint64_t now = Now();
   // Between polls only the stop request already made counts.
   if (now <= fNextPoll && fNextPoll <= now + kPollInterval) return !fBatch->IsCancelledWhileRunning();

@@ -99,6 +99,7 @@ class ProgressReporter {
   int32_t fStop = 0;
   bool fRunning = false;
   uint64_t fNextPoll = 0;
+  int32_t fReportsSinceClock = 0;
   GText fTitle;
   bool (*fCallback)(double) = nullptr;
 };

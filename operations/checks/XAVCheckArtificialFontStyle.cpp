@@ -10,6 +10,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
@@ -117,6 +118,48 @@ bool SameColors(XATextRun& a, bool aFill, XATextRun& b, bool bFill) {
   return ca.Equals(cb);
 }
 
+// The characters of a page's selected runs, their boxes and their reading
+// order. The three styles' checks walk the same page one after the other;
+// while the page's reads are shared (nothing has changed since) and its runs
+// keep their selection, what the first walk measured and sorted serves the
+// others.
+struct PageGlyphs {
+  const XANode* page = nullptr;
+  uint32_t round = 0;
+  std::vector<XAVRunPosition> runs;
+  std::vector<bool> selected;
+  std::vector<XAVGlyphRecord> boxes;
+  std::vector<const XAVGlyphRecord*> order;
+
+  bool Serves(const XANode& node) const {
+    if (round == 0 || round != XAElementSharedReads::Round() || page != &node) return false;
+    for (size_t i = 0; i < runs.size(); ++i)
+      if (runs[i].run->TopBit() != selected[i]) return false;
+    return true;
+  }
+};
+
+const PageGlyphs& GlyphsOf(XAPage& page) {
+  static PageGlyphs kept;
+  if (kept.Serves(page)) return kept;
+  kept.page = &page;
+  kept.round = XAElementSharedReads::Round();
+  kept.runs.clear();
+  kept.boxes.clear();
+  kept.order.clear();
+  XAVPairVisitor visitor(&kept.runs, &kept.boxes);
+  // Content the host cannot read ends the walk; what was met until then is
+  // tested.
+  RunInHostFrame([&] {
+    if (XAContent* content = page.GetContent()) content->AcceptExecute(visitor);
+  });
+  kept.selected.assign(kept.runs.size(), false);
+  for (size_t i = 0; i < kept.runs.size(); ++i) kept.selected[i] = kept.runs[i].run->TopBit();
+  for (const XAVGlyphRecord& g : kept.boxes) kept.order.push_back(&g);
+  if (kept.order.size() >= 2) std::stable_sort(kept.order.begin(), kept.order.end(), Before);
+  return kept;
+}
+
 GText FontNameOf(const XACosDict& record) {
   GBytes bytes;
   if (!record.GetString(kFontNameKey, bytes)) return GText();
@@ -171,33 +214,25 @@ void XAVCheckArtificialFontStyle::EndRun() { BeginRun(); }
 
 void XAVCheckArtificialFontStyle::VisitPage(XANode& node) {
   runs.clear();
-  runPositions.clear();
-  characterBoxes.clear();
-  characterOrder.clear();
+  characterOrder = nullptr;
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
-  XAVPairVisitor visitor(&runPositions, &characterBoxes);
-  // Content the host cannot read ends the walk; what was met until then is
-  // tested.
-  RunInHostFrame([&] {
-    if (XAContent* content = page->GetContent()) content->AcceptExecute(visitor);
-  });
-  for (const XAVRunPosition& p : runPositions) runs.push_back({p.run, false});
-  for (const XAVGlyphRecord& g : characterBoxes) characterOrder.push_back(&g);
-  if (characterOrder.size() >= 2) std::stable_sort(characterOrder.begin(), characterOrder.end(), Before);
+  const PageGlyphs& glyphs = GlyphsOf(*page);
+  for (const XAVRunPosition& p : glyphs.runs) runs.push_back({p.run, false});
+  characterOrder = &glyphs.order;
   XAEditContext* edit = XAEditContext::Current();
   XARecordDatabase* report = edit != nullptr ? edit->GetReportTarget() : nullptr;
   if (report != nullptr && IsEnabled()) TestStyle(report);
   runs.clear();
-  runPositions.clear();
+  characterOrder = nullptr;
 }
 
 bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
-  const XAVGlyphRecord& a = *characterOrder[i];
+  const XAVGlyphRecord& a = *(*characterOrder)[i];
   XATextRun& runA = *runs[a.runIndex].run;
   bool found = false;
-  for (size_t j = i + 1; j < characterOrder.size(); ++j) {
-    const XAVGlyphRecord& b = *characterOrder[j];
+  for (size_t j = i + 1; j < characterOrder->size(); ++j) {
+    const XAVGlyphRecord& b = *(*characterOrder)[j];
     if (!AlikeStart(a, b)) break;
     if (!AlikeEnd(a, b)) continue;
     if (!OverlapClosely(a.box[0], a.box[2], b.box[0], b.box[2]) ||
@@ -223,29 +258,40 @@ bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
   return found;
 }
 
+bool XAVCheckArtificialFontStyle::RunStyled(RunEntry& entry) const {
+  if (entry.styled >= 0) return entry.styled != 0;
+  XATextRun& run = *entry.run;
+  const bool fill = run.HasFill(), stroke = run.HasStroke();
+  bool styled = false;
+  if (artificialStyle == 1) {
+    styled = fill && stroke && SameColors(run, true, run, false);
+  } else if (artificialStyle == 2) {
+    ASFixedMatrix m{};
+    run.GetTextMatrix(m);
+    const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
+    const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
+    styled = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit;
+  } else if (artificialStyle == 3) {
+    styled = stroke && !(fill && SameColors(run, true, run, false));
+  }
+  entry.styled = styled ? 1 : 0;
+  return styled;
+}
+
 void XAVCheckArtificialFontStyle::TestStyle(XARecordDatabase* report) {
-  for (size_t i = 0; i < characterOrder.size(); ++i) {
-    const int32_t index = characterOrder[i]->runIndex;
+  for (size_t i = 0; i < characterOrder->size(); ++i) {
+    const int32_t index = (*characterOrder)[i]->runIndex;
     if (index < 0 || runs[index].reported) continue;
-    XATextRun& run = *runs[index].run;
-    const bool fill = run.HasFill(), stroke = run.HasStroke();
     bool hit = false;
     if (artificialStyle == 1) {
-      hit = FindDuplicates(i) || (fill && stroke && SameColors(run, true, run, false));
-    } else if (artificialStyle == 2) {
-      ASFixedMatrix m{};
-      run.GetTextMatrix(m);
-      const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
-      const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
-      hit = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit;
-      FindDuplicates(i);
-    } else if (artificialStyle == 3) {
-      hit = stroke && !(fill && SameColors(run, true, run, false));
+      hit = FindDuplicates(i) || RunStyled(runs[index]);
+    } else if (artificialStyle == 2 || artificialStyle == 3) {
+      hit = RunStyled(runs[index]);
       FindDuplicates(i);
     }
     if (!hit) continue;
     runs[index].reported = true;
-    RecordHit(run, report);
+    RecordHit(*runs[index].run, report);
   }
 }
 

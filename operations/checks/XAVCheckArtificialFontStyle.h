@@ -43,14 +43,17 @@ class XAVCheckArtificialFontStyle : public XAVPageCheckScope {
   struct RunEntry {
     XATextRun* run;
     bool reported;
+    // Whether the run itself shows the style (-1 not asked yet): the same
+    // for each of its characters.
+    int8_t styled = -1;
   };
   void TestStyle(XARecordDatabase* report);
+  bool RunStyled(RunEntry& entry) const;
   bool FindDuplicates(size_t i);
   void RecordHit(XATextRun& run, XARecordDatabase* report);
 
   int32_t artificialStyle;
-  std::vector<XAVGlyphRecord> characterBoxes;
-  std::vector<const XAVGlyphRecord*> characterOrder;
-  std::vector<XAVRunPosition> runPositions;
+  // The page's characters in reading order (shared by the styles' checks).
+  const std::vector<const XAVGlyphRecord*>* characterOrder = nullptr;
   std::vector<RunEntry> runs;
 };

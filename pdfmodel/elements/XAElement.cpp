@@ -6,6 +6,7 @@
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
 #include "color/XAColor.h"
+#include "color/XAColorSpaceFacts.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosFeedback.h"
@@ -73,11 +74,13 @@ XAElementSharedReads::XAElementSharedReads() {
   Forget();
   gSharingReads = true;
   ShareFontFacts(true);
+  ShareColorSpaceFacts(true);
 }
 
 XAElementSharedReads::~XAElementSharedReads() {
   gSharingReads = false;
   ShareFontFacts(false);
+  ShareColorSpaceFacts(false);
   Forget();
 }
 
@@ -86,12 +89,17 @@ void XAElementSharedReads::Allow(bool share) {
   Forget();
   gSharingReads = share;
   ShareFontFacts(share);
+  ShareColorSpaceFacts(share);
 }
 
 void XAElementSharedReads::Forget() {
-  ++gReadsEpoch;
+  // 0 stands for no sharing.
+  if (++gReadsEpoch == 0) gReadsEpoch = 1;
   ForgetFontFacts();
+  ForgetColorSpaceFacts();
 }
+
+uint32_t XAElementSharedReads::Round() { return gSharingReads ? gReadsEpoch : 0; }
 
 XAKeptReads* XAElement::Kept() const {
   if (!gSharingReads) return nullptr;

@@ -94,6 +94,10 @@ class XAElementSharedReads {
   void Allow(bool share);
   // Whatever the elements kept is stale from now on.
   static void Forget();
+  // While reads are shared, a number that changes whenever what was kept
+  // becomes stale (so a reader may keep its own answers under it); 0 while
+  // they are not shared.
+  static uint32_t Round();
 };
 
 // What an element answered while reads were shared: the held bits say which

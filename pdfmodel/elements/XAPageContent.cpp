@@ -15,6 +15,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAAnnotationList.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -57,6 +58,8 @@ bool HostContentMarks(PDEContent content) { return ContentHasMarkingElements(&co
 }  // namespace
 
 XAPage::~XAPage() {
+  // What was kept of this page's elements names elements that go now.
+  XAElementSharedReads::Forget();
   delete fContent;
   delete fAnnotations;
   PDPageRelease(fPage);
@@ -86,6 +89,7 @@ void XAPage::ReleaseAnnotations() {
 }
 
 void XAPage::ResetCaches() {
+  XAElementSharedReads::Forget();
   delete fAnnotations;
   fAnnotations = nullptr;
   delete fContent;

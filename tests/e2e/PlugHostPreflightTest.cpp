@@ -325,6 +325,45 @@ TEST_F(PlugHostPreflight, ANamedProfileThatIsNoProfileFileIsRefused) {
   PlugHostResult usage = RunPlugHost({"preflight", Path("jobs/checked.pdf")});
   EXPECT_EQ(usage.exitCode, 2) << usage.err;
 }
+// The three artificial style checks of a profile run one after the other
+// over the same pages: each finds its own style, page after page, whatever
+// the one before it found. Page 1: Helvetica painted twice a fifth of a
+// point apart (bold), slanted (italic) and stroked only (outline); page 2:
+// Times filled and stroked in one colour (bold) and Helvetica upright and
+// filled only (no style).
+TEST_F(PlugHostPreflight, EachArtificialStyleCheckFindsItsStyleOnEveryPage) {
+  const auto text = [](const std::string& font, const std::string& state, const std::string& matrix,
+                       const std::string& words) {
+    return "BT " + font + " 20 Tf " + state + " " + matrix + " Tm (" + words + ") Tj ET\n";
+  };
+  const std::string first = text("/F1", "0 g", "1 0 0 1 50 400", "Twice") +
+                            text("/F1", "0 g", "1 0 0 1 50.2 400", "Twice") +
+                            text("/F1", "0 g", "1 0 0.3 1 50 300", "Slanted") +
+                            text("/F1", "0 G 1 Tr", "1 0 0 1 50 200", "Outline");
+  const std::string second = text("/F2", "0 g 0 G 2 Tr", "1 0 0 1 50 400", "Heavy") +
+                             text("/F1", "0 g", "1 0 0 1 50 300", "Plain");
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] /Resources << /Font << /F1 5 0 R "
+                           "/F2 6 0 R >> >> /Contents ";
+  Write(Path("jobs/checked.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                        page + "7 0 R >>", page + "8 0 R >>",
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>", Stream("", first),
+                        Stream("", second)}));
+  Write(Path("jobs/styles.vqz"), ProfileFile("Styles", "/13110 (3) /13111 (3) /13112 (3)"));
+  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/styles.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = Text(ReportPath(r));
+  EXPECT_NE(report.find("Font Helvetica uses an artificial bold style\n"
+                        "Font Times-Roman uses an artificial bold style\n"
+                        "Font Helvetica uses an artificial italic style\n"
+                        "Font Helvetica uses an artificial outline style\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Font Times-Roman uses an artificial italic"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Font Times-Roman uses an artificial outline"), std::string::npos) << report;
+}
+
 // The Font Information table of a report on the pdfTeX manual Debian ships,
 // judged by pdffonts: it lists each font the manual uses once, as embedded
 // subsets of Type 1 fonts. The mark before each row is the icon of the row's

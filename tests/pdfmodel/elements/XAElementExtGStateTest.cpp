@@ -3,8 +3,10 @@
 // whole; a changed page is saved and checked by qpdf.
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "binding/CosCalls.h"
+#include "color/XAColor.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
@@ -310,6 +312,42 @@ TEST_F(ElementExtGStateTest, SharedReadsKeepAnswersUntilSomethingChanges) {
   PDEElementSetGState(bare.GetHostElement(), &none, sizeof none);
   EXPECT_FALSE(bare.ExtGStateUsesTransparency());
   EXPECT_EQ(bare.GetOverprint(true), 1);
+}
+
+// A sharing round has a number that changes whenever what was kept becomes
+// stale, and none (0) outside a sharing. A colour space's family, kept while
+// reads are shared, is the one the host gives, also for a colour made after
+// the one that asked first is gone.
+TEST_F(ElementExtGStateTest, SharingRoundsAndKeptColourFamilies) {
+  OpenStates({"/ca 0.5"});
+  EXPECT_EQ(XAElementSharedReads::Round(), 0u);
+  const auto families = [] {
+    return std::vector<int32_t>{XAColor(0.5).GetFamily(), XAColor(1, 0, 0).GetFamily(),
+                                XAColor(0, 0, 0, 1).GetFamily(), XAColor(-1.0).GetFamily()};
+  };
+  const std::vector<int32_t> asked = families();
+  EXPECT_EQ(asked, (std::vector<int32_t>{kColorFamilyDeviceGray, kColorFamilyDeviceRGB, kColorFamilyDeviceCMYK,
+                                         kColorFamilyNone}));
+  {
+    XAElementSharedReads shared;
+    const uint32_t first = XAElementSharedReads::Round();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(families(), asked);
+    EXPECT_EQ(families(), asked);
+    EXPECT_EQ(XAElementSharedReads::Round(), first);
+    E(0).SetSmoothness(0.5);
+    const uint32_t second = XAElementSharedReads::Round();
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, 0u);
+    EXPECT_EQ(families(), asked);
+    shared.Allow(false);
+    EXPECT_EQ(XAElementSharedReads::Round(), 0u);
+    shared.Allow(true);
+    EXPECT_NE(XAElementSharedReads::Round(), second);
+    EXPECT_NE(XAElementSharedReads::Round(), 0u);
+  }
+  EXPECT_EQ(XAElementSharedReads::Round(), 0u);
+  EXPECT_EQ(families(), asked);
 }
 
 }  // namespace
