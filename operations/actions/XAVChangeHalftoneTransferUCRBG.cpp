@@ -5,10 +5,12 @@
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "operations/framework/XAVSessionAccess.h"
@@ -228,7 +230,18 @@ bool XAVChangeHalftoneTransferUCRBG::ApplyNewValue(XANode& node) {
   // A kind that was never grabbed has no value to set: the element keeps
   // its own rather than losing it to an empty one.
   if (element == nullptr || !IsGrabbed(fKind)) return false;
-  SetValue(*element, fKind, fValues[fKind]);
+  // A value read from an Action List's settings belongs to the list file,
+  // which closes after the run: the document gets its own copy, which a
+  // Redo sets again.
+  CosObj& value = fValues[fKind];
+  XAEditContext* edit = XAEditContext::Current();
+  const CosType type = CosObjGetType(value);
+  if (edit != nullptr && edit->GetDocument() != nullptr &&
+      (type == CosDict || type == CosStream || type == CosArray)) {
+    const CosDoc doc = PDDocGetCosDoc(edit->GetDocument());
+    if (CosObjGetDoc(value) != doc) value = CopyCosObjToDoc(value, doc, false);
+  }
+  SetValue(*element, fKind, value);
   return true;
 }
 

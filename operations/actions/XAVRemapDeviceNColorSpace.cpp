@@ -232,6 +232,17 @@ void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& colo
 bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return false;
+  XAEditContext* edit = XAEditContext::Current();
+  // Colours read from an Action List's settings keep the list file's
+  // objects, and the list file closes after the run: they move into the
+  // edited document before the first is set, so that a Redo sets the
+  // document's own.
+  if (edit != nullptr && edit->GetDocument() != nullptr) {
+    const CosDoc doc = PDDocGetCosDoc(edit->GetDocument());
+    for (auto& entry : fEntries)
+      if (entry.color.IsValid() && CosObjGetDoc(entry.color.GetCosColorSpace()) != doc)
+        entry.color = CopyColorToDoc(entry.color, doc);
+  }
   if (element->IsKindOf(kImageKind) && !element->HasFill()) return RemapImage(*element);
   if (element->IsKindOf(kImageKind) && !fRemapFills) return false;
   if (fRemapFills)
@@ -239,7 +250,6 @@ bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
   else
     element->GetStrokeColor(fOld);
   if (!Remap(fOld, fNew)) return false;
-  XAEditContext* edit = XAEditContext::Current();
   int32_t hits = 0, kinds = 0;
   if (MatchElementColors(*element, edit != nullptr ? edit->GetReportTarget() : nullptr, fNew, hits, kinds, 1, 123,
                          fRemapFills ? kColorSelectFill : kColorSelectStroke)) {

@@ -103,9 +103,14 @@ bool XAVPageScalingFactor::ApplyNewValue(XANode& node) {
   if (!Scaled()) return fHadFactor;
   // The boxes as they were, before the contents scaling moves the art box.
   for (int32_t n = 1; n <= 5; ++n) fPresent[n - 1] = page->GetBox(n, false, fBoxes[n - 1]);
-  fPresent[0] = fPresent[1] = true;
   XARect stated{};
   fCropStated = page->GetBoxFromDict(ASAtomFromString("CropBox"), false, stated);
+  // A page without a crop box of its own or of its tree crops at its media
+  // box, which the scaling gives it: it gets no crop box it lacked.
+  const XARect& crop = fBoxes[1];
+  fPresent[0] = true;
+  fPresent[1] = fCropStated || crop.left != media.left || crop.bottom != media.bottom || crop.right != media.right ||
+                crop.top != media.top;
   // Scaled about the origin of page space: the media box's lower left
   // corner stays where it is scaled to.
   fContents = std::make_shared<XAVChangePageContents>(fFactor, fFactor, 1, 2);

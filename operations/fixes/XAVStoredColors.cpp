@@ -21,15 +21,7 @@ XAColor FillColorOf(PDEElement element, CosDoc document) {
   PDEElementGetGState(element, &state, sizeof state);
   stored.InitFrom(state.fillColorSpec);
   if (!stored.IsValid()) return stored;
-  CosObj copy = CopyCosObjToDoc(stored.GetCosColorSpace(), document, false);
-  if (CosObjGetType(copy) == CosNull) return XAColor(-1.0);
-  XAColorSpec spec = stored.GetSpec();
-  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
-  if (spec.space == nullptr) return XAColor(-1.0);
-  XAColor local(-1.0);
-  local.InitFrom(spec);
-  PDERelease(reinterpret_cast<PDEObject>(spec.space));
-  return local;
+  return CopyColorToDoc(stored, document);
 }
 }  // namespace
 

@@ -44,6 +44,18 @@ void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t type
   if (path) RunInHostFrame([&] { PDERelease(path); });
 }
 
+XAColor CopyColorToDoc(const XAColor& color, CosDoc document) {
+  CosObj copy = CopyCosObjToDoc(color.GetCosColorSpace(), document, false);
+  if (CosObjGetType(copy) == CosNull) return XAColor(-1.0);
+  XAColorSpec spec = color.GetSpec();
+  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
+  if (spec.space == nullptr) return XAColor(-1.0);
+  XAColor local(-1.0);
+  local.InitFrom(spec);
+  PDERelease(reinterpret_cast<PDEObject>(spec.space));
+  return local;
+}
+
 void ReadRepositoryColor(const XAVPropertyDictionary& dict, int32_t key, XARepositoryDocument& repository,
                          XAColor& out) {
   out.Reset(nullptr);
@@ -70,14 +82,7 @@ void ReadRepositoryColor(const XAVPropertyDictionary& dict, int32_t key, XARepos
   }
   // The space is copied out of the repository, whose document may close,
   // into the document of the settings.
-  CosObj copy = CopyCosObjToDoc(stored.GetCosColorSpace(), CosObjGetDoc(dict.Dict()), false);
-  if (CosObjGetType(copy) == CosNull) return;
-  XAColorSpec spec = stored.GetSpec();
-  spec.space = PDEColorSpaceCreateFromCosObj(&copy);
-  if (spec.space == nullptr) return;
-  XAColor local(-1.0);
-  local.InitFrom(spec);
-  PDERelease(reinterpret_cast<PDEObject>(spec.space));
+  XAColor local = CopyColorToDoc(stored, CosObjGetDoc(dict.Dict()));
   if (!local.IsValid()) return;
   XAICCSpaceCache::Add(local);
   out.Assign(local);

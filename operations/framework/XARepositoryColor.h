@@ -15,6 +15,11 @@ class XAVPropertyDictionary;
 // filled (or stroked) with it in the default graphics state. The caller
 // releases the path; call inside a host frame.
 PDEPath MakeColorSwatch(const XAColor& color, bool stroke = false);
+// The colour on a copy of its space in the document: a colour read from
+// stored settings must not keep the repository's objects, whose document
+// may close while the colour is still in use. Invalid when the copy fails.
+// Call inside a host frame.
+XAColor CopyColorToDoc(const XAColor& color, CosDoc document);
 // Stores the colour under the name at key (a new name from the type code
 // when the key holds none) and writes the name there.
 void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t typeCode, const XAColor& color,

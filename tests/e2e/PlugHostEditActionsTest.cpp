@@ -18,10 +18,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string StreamObject(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 // An operation as an Action List stores it: type code (100000), kind 2
 // (100001), enabled (100003), then its own keys.
 std::string Operation(int typeCode, const std::string& keys = "") {

@@ -221,10 +221,6 @@ struct KnownFinding {
 constexpr const char kMaskRedo[] =
     "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
     "of the content too, so the page no longer matches the structure recorded";
-constexpr const char kRepositoryRedo[] =
-    "Redo of Change Halftone, Transfer, UCR or BG does not give back the run: the ExtGState with the grabbed "
-    "transfer function is not written again. The value it sets again was read from the Action List's repository, "
-    "in the list file, which closes after the run";
 const std::vector<KnownFinding> kKnownFindings = {
     {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
     {1117, "gs-sweep.pdf", kRedoRender, kMaskRedo},
@@ -232,12 +228,6 @@ const std::vector<KnownFinding> kKnownFindings = {
     {1117, "fop-pages.pdf", kRedoStructure, kMaskRedo},
     {1117, "fop-pages.pdf", kRedoRender, kMaskRedo},
     {1117, "fop-pages.pdf", kRedoObjects, kMaskRedo},
-    {2051, "gs-prepress.pdf", kRun,
-     "Redo of Remap DeviceN Color Space sets again the colour read from the Action List's repository, whose colour "
-     "space objects belong to the list file, closed after the run: the save after Redo fails (\"attempted to "
-     "unparse a QPDFObjectHandle from a destroyed QPDF\")"},
-    {2073, "*", kRedoRender, kRepositoryRedo},
-    {2073, "*", kRedoObjects, kRepositoryRedo},
     {2060, "*", kRedoObjects,
      "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
      "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "

@@ -21,10 +21,6 @@ namespace {
 const std::string kFixtures = DV_E2E_FIXTURES_DIR;
 const std::string kCorpus = DV_HOST_CORPUS_DIR;
 
-std::string StreamObject(const std::string& dict, const std::string& data) {
-  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
 // An Action List file holding Change Overprint with the fill set on and the
 // stroke left alone.
 std::string FillOverprintList() {

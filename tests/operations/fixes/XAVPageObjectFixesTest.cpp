@@ -163,7 +163,8 @@ TEST_F(PageScalingFactorTest, ApplyScalesContentsAndBoxesAndUndoPutsThemBack) {
   OpenPages({{"/MediaBox [0 0 612 792] /TrimBox [10 10 602 782] /UserUnit 2", "0 g 20 20 40 40 re f\n"}});
   const std::vector<std::string> before = Document();
   Run(Logged(new XAVPageScalingFactor(true)));
-  EXPECT_EQ(Boxes(0), "/MediaBox 0 0 1224 1584 /CropBox 0 0 1224 1584 /TrimBox 20 20 1204 1564 /BleedBox - /ArtBox - ");
+  // The page had no crop box: it crops at its scaled media box without one.
+  EXPECT_EQ(Boxes(0), "/MediaBox 0 0 1224 1584 /CropBox - /TrimBox 20 20 1204 1564 /BleedBox - /ArtBox - ");
   EXPECT_EQ(Poppler(), (std::vector<std::string>{"1224 x 1584 r0"}));
   EXPECT_EQ(InkOf(RenderPage(0)), (InkBox{40, 40, 120, 120}));
   EXPECT_TRUE(QpdfAccepts());
