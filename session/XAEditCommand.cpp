@@ -15,6 +15,7 @@
 #include "operations/framework/XAVPageStructureRecorder.h"
 #include "operations/framework/XAVPluginRole.h"
 #include "operations/framework/XAVTarget.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/AtomCosObjCache.h"
@@ -568,44 +569,64 @@ void XAEditCommand::NoteRemovedPage(int32_t& last) {
   --last;
 }
 
+XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
+  PageObjects objects;
+  objects.contents = CosDictGet(dict, ASAtomFromString("Contents"));
+  objects.resources = CosDictGet(dict, ASAtomFromString("Resources"));
+  const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
+  if (CosObjGetType(stamp) == CosString) {
+    ASInt32 length = 0;
+    const char* bytes = CosStringValue(stamp, &length);
+    objects.stamped = true;
+    objects.lastModified.assign(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
+  }
+  return objects;
+}
+
 void XAEditCommand::SavePage(XAPage* page) {
   if (!page) return;
   const CosObj pageDict = page->GetPageDict();
-  const bool kept = std::any_of(fOriginal.begin(), fOriginal.end(),
-                                [&](const auto& entry) { return CosObjEqual(entry.first, pageDict); });
-  if (fState == kRunning && !kept) {
-    const CosObj dict = pageDict;
-    fOriginal.emplace_back(dict, PageObjects{});
-    PageObjects& original = fOriginal.back().second;
-    original.contents = CosDictGet(dict, ASAtomFromString("Contents"));
-    original.resources = CosDictGet(dict, ASAtomFromString("Resources"));
-    const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
-    if (CosObjGetType(stamp) == CosString) {
-      ASInt32 length = 0;
-      const char* bytes = CosStringValue(stamp, &length);
-      original.stamped = true;
-      original.lastModified.assign(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
-    }
+  auto kept = std::find_if(fOriginal.begin(), fOriginal.end(),
+                           [&](const KeptPage& entry) { return CosObjEqual(entry.page, pageDict); });
+  if (fState == kRunning && kept == fOriginal.end()) {
+    fOriginal.push_back({pageDict, ObjectsOf(pageDict), {}});
+    kept = fOriginal.end() - 1;
   }
   try {
     if (!page->SaveContent(true)) fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
   } catch (const XAPage::EXPageSaveError& failed) {
     fFaults.push_back({failed.GetPageNumber(), fCurrentItem, -1});
   }
+  // What the run wrote last is what a redo gives back (a page that could
+  // not be saved keeps its objects from before, and so does the redo).
+  if (fState == kRunning) {
+    kept->written = ObjectsOf(pageDict);
+    kept->wrote = true;
+  }
 }
 
-const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) const {
+const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
   XADocument* model = SessionDocument();
   if (fOriginal.empty() || !model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return nullptr;
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   const CosObj dict = PDPageGetCosObj(host);
   PDPageRelease(host);
-  for (const auto& [pageDict, objects] : fOriginal)
-    if (CosObjEqual(pageDict, dict)) return &objects;
+  for (const KeptPage& entry : fOriginal)
+    if (CosObjEqual(entry.page, dict)) return &entry;
   return nullptr;
 }
 
-void XAEditCommand::RestoreOriginal(int32_t page, const PageObjects& objects) {
+const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) const {
+  const KeptPage* kept = KeptPageOf(page);
+  return kept ? &kept->before : nullptr;
+}
+
+const XAEditCommand::PageObjects* XAEditCommand::WrittenObjectsOf(int32_t page) const {
+  const KeptPage* kept = KeptPageOf(page);
+  return kept && kept->wrote ? &kept->written : nullptr;
+}
+
+void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, bool stampNow) {
   XADocument* model = SessionDocument();
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
@@ -631,7 +652,9 @@ void XAEditCommand::RestoreOriginal(int32_t page, const PageObjects& objects) {
     CosDictPut(dict, resources, objects.resources);
   }
   const ASAtom lastModified = ASAtomFromString("LastModified");
-  if (objects.stamped)
+  if (stampNow)
+    SetLastModified(dict);
+  else if (objects.stamped)
     CosDictPut(dict, lastModified, CosNewString(CosObjGetDoc(dict), false, objects.lastModified.data(),
                                                 static_cast<ASInt32>(objects.lastModified.size())));
   else if (CosDictKnown(dict, lastModified))
@@ -941,8 +964,15 @@ void XAEditCommand::Redo() {
   }
   int32_t previous = kNoPage;
   fPageTouched = false;
+  // A page the run wrote back gets the very objects the run wrote (the
+  // records still replay, for what they change beside the content); any
+  // other page touched is saved from its elements.
   auto finish = [&](int32_t page) {
-    if (page >= 0 && fPageTouched) SavePage(GetPageByIndex(page));
+    if (page < 0) return;
+    if (const PageObjects* written = WrittenObjectsOf(page))
+      RestoreObjects(page, *written, true);
+    else if (fPageTouched)
+      SavePage(GetPageByIndex(page));
     fPageTouched = false;
   };
   for (int32_t position = 0; position < n; ++position) {
@@ -957,6 +987,9 @@ void XAEditCommand::Redo() {
     }
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
+    // The elements the replay meets on such a page are let go afterwards:
+    // one that does not match what the records expect fails nothing.
+    if (GetPendingFlag() && WrittenObjectsOf(page)) SetPendingFlag(0);
     if (progress) progress->Advance(position + 1);
   }
   finish(previous);
@@ -1009,6 +1042,19 @@ bool XAEditCommand::MergeWith(XAUndoable* newer) {
   if (!other || !SameAs(*other)) return false;
   for (int32_t i = 0; i < ChangeCount(); ++i)
     ChangeAt(i)->GetMergeValue()->TakeOver(*other->ChangeAt(i)->GetMergeValue());
+  // A redo gives the pages what the newer command wrote; an undo still
+  // what they held before this one.
+  for (const KeptPage& newer : other->fOriginal) {
+    if (!newer.wrote) continue;
+    auto mine = std::find_if(fOriginal.begin(), fOriginal.end(),
+                             [&](const KeptPage& entry) { return CosObjEqual(entry.page, newer.page); });
+    if (mine == fOriginal.end()) {
+      fOriginal.push_back(newer);
+    } else {
+      mine->written = newer.written;
+      mine->wrote = true;
+    }
+  }
   MergeChangeDescriptions(*other);
   return true;
 }

@@ -275,14 +275,30 @@ class XAEditCommand : public XAEditUndoEntry {
     bool stamped = false;
     std::string lastModified;
   };
+  // The page dictionary's content, resources and modification date.
+  static PageObjects ObjectsOf(CosObj dict);
   // By page object, which keeps its identity when pages are removed and
-  // put back.
-  std::vector<std::pair<CosObj, PageObjects>> fOriginal;
-  // The kept objects of the page now at an index; null when none.
+  // put back; beside the objects from before, those the run wrote last: a
+  // redo gives the page exactly the content the run wrote, where a replay
+  // over the content read back would write it in a form of its own.
+  struct KeptPage {
+    CosObj page{};
+    PageObjects before;
+    PageObjects written;
+    bool wrote = false;
+  };
+  std::vector<KeptPage> fOriginal;
+  const KeptPage* KeptPageOf(int32_t page) const;
+  // The kept objects of the page now at an index, from before the run and
+  // as the run wrote them; null when none.
   const PageObjects* KeptObjectsOf(int32_t page) const;
+  const PageObjects* WrittenObjectsOf(int32_t page) const;
   // Pages were removed or inserted: the pages' indices moved during the run.
   bool fPagesMoved = false;
-  void RestoreOriginal(int32_t page, const PageObjects& objects);
+  // Puts the objects into the page now at the index; `stampNow` gives the
+  // page the time of now as its modification date instead of the one kept.
+  void RestoreObjects(int32_t page, const PageObjects& objects, bool stampNow);
+  void RestoreOriginal(int32_t page, const PageObjects& objects) { RestoreObjects(page, objects, false); }
   // Pages whose content read back no longer has the structure the run left
   // (the host reads written content in a form of its own), while their
   // objects from before the run are kept: an undo gives those objects back

@@ -153,13 +153,6 @@ struct KnownFinding {
   const char* finding;
 };
 // Shared words of the known findings.
-constexpr const char kRedoWritesOtherwise[] =
-    "Redo replays the change on the page read back from its original content, and the write-back emits that "
-    "page's graphics state otherwise than the run did (a dash or colour set again, another ExtGState name): the "
-    "same look, other content bytes";
-constexpr const char kMaskRedo[] =
-    "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
-    "of the content too, so the page no longer matches the structure recorded";
 constexpr const char kEmptyInfoLeft[] =
     "the file has no Info dictionary: the change makes one, and Undo leaves it there empty";
 constexpr const char kAnnotationCopy[] =
@@ -169,13 +162,6 @@ constexpr const char kMetaCopies[] =
     "Undo of Remove Meta-Information puts back copies of what it removed, not the objects themselves (a direct "
     "page label dictionary comes back indirect, the structure tree's object references lead to copies)";
 const std::vector<KnownFinding> kKnownFindings = {
-    {1059, "fop-pages.pdf", kRedoObjects, kRedoWritesOtherwise},
-    {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
-    {1117, "gs-sweep.pdf", kRedoRender, kMaskRedo},
-    {1117, "gs-sweep.pdf", kRedoObjects, kMaskRedo},
-    {1117, "fop-pages.pdf", kRedoStructure, kMaskRedo},
-    {1117, "fop-pages.pdf", kRedoRender, kMaskRedo},
-    {1117, "fop-pages.pdf", kRedoObjects, kMaskRedo},
     {2048, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
     {2049, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
     {3111, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
