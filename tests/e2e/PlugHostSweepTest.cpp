@@ -500,15 +500,6 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       find(kRedoObjects, "C differs from A (qpdf --qdf, dates aside) at " + at, undoOut);
   }
 
-  static std::string WithoutDates(std::string normalForm) {
-    for (size_t at = normalForm.find("(D:"); at != std::string::npos; at = normalForm.find("(D:", at + 3)) {
-      const size_t end = normalForm.find(')', at);
-      if (end == std::string::npos || end - at > 40) continue;
-      normalForm.erase(at + 3, end - at - 3);
-    }
-    return normalForm;
-  }
-
   // A file's normal form, made once.
   const std::string& NormalForm(const std::string& file) {
     auto known = normalForms_.find(file);

@@ -30,6 +30,18 @@ inline std::string QpdfNormalForm(const std::string& pdf) {
   return out;
 }
 
+// A normal form with the dates' values taken out (a PDF date string keeps
+// only its "(D:" and ")"): two saves made at other moments stamp other
+// dates (a page's /LastModified, the document's modification date).
+inline std::string WithoutDates(std::string normalForm) {
+  for (size_t at = normalForm.find("(D:"); at != std::string::npos; at = normalForm.find("(D:", at + 3)) {
+    const size_t end = normalForm.find(')', at);
+    if (end == std::string::npos || end - at > 40) continue;
+    normalForm.erase(at + 3, end - at - 3);
+  }
+  return normalForm;
+}
+
 // The first line where two normal forms differ, with a few lines around it,
 // for a failure message; empty when they agree.
 inline std::string FirstNormalFormDifference(const std::string& a, const std::string& b) {
