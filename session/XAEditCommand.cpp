@@ -621,6 +621,16 @@ const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) con
   return kept ? &kept->before : nullptr;
 }
 
+bool XAEditCommand::HoldsObjects(int32_t page, const PageObjects& objects) const {
+  XADocument* model = SessionDocument();
+  if (!model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return false;
+  PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
+  const CosObj dict = PDPageGetCosObj(host);
+  PDPageRelease(host);
+  return CosObjEqual(CosDictGet(dict, ASAtomFromString("Contents")), objects.contents) &&
+         CosObjEqual(CosDictGet(dict, ASAtomFromString("Resources")), objects.resources);
+}
+
 const XAEditCommand::PageObjects* XAEditCommand::WrittenObjectsOf(int32_t page) const {
   const KeptPage* kept = KeptPageOf(page);
   return kept && kept->wrote ? &kept->written : nullptr;
@@ -964,12 +974,20 @@ void XAEditCommand::Redo() {
   }
   int32_t previous = kNoPage;
   fPageTouched = false;
-  // A page the run wrote back gets the very objects the run wrote (the
-  // records still replay, for what they change beside the content); any
-  // other page touched is saved from its elements.
+  // A page the run wrote back, now holding again what it held before the
+  // run, gets the very objects the run wrote: the records still replay (for
+  // what they change beside the content), but their write-back of the
+  // content read back would be a form of its own. Any other page touched is
+  // saved from its elements.
+  const PageObjects* written = nullptr;
+  auto start = [&](int32_t page) {
+    written = WrittenObjectsOf(page);
+    const PageObjects* before = KeptObjectsOf(page);
+    if (!written || !before || !HoldsObjects(page, *before)) written = nullptr;
+  };
   auto finish = [&](int32_t page) {
     if (page < 0) return;
-    if (const PageObjects* written = WrittenObjectsOf(page))
+    if (written)
       RestoreObjects(page, *written, true);
     else if (fPageTouched)
       SavePage(GetPageByIndex(page));
@@ -983,13 +1001,14 @@ void XAEditCommand::Redo() {
     fCurrentPage = page;
     if (page != previous) {
       finish(previous);
+      start(page);
       previous = page;
     }
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
     // The elements the replay meets on such a page are let go afterwards:
     // one that does not match what the records expect fails nothing.
-    if (GetPendingFlag() && WrittenObjectsOf(page)) SetPendingFlag(0);
+    if (GetPendingFlag() && written) SetPendingFlag(0);
     if (progress) progress->Advance(position + 1);
   }
   finish(previous);
