@@ -640,11 +640,15 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   XADocument* model = SessionDocument();
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
-  // The selection marks of the shown page, in page order: the restored
-  // content's elements take them over when the page keeps its structure.
-  std::vector<bool> marks;
+  // The selection marks of the shown page and its elements' last-added
+  // flags, in page order: the restored content's elements take them over
+  // when the page keeps its structure.
+  std::vector<bool> marks, added;
   if (shown && model->HasCurrentPage())
-    for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) marks.push_back(node->GetMark());
+    for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) {
+      marks.push_back(node->GetMark());
+      added.push_back(node->GetFlag4());
+    }
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
   if (shown) model->ReleaseCurrentPage();
@@ -671,12 +675,16 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
     CosDictRemove(dict, lastModified);
   PDPageNotifyChanged(host);
   PDPageRelease(host);
-  if (marks.empty() || std::find(marks.begin(), marks.end(), true) == marks.end()) return;
+  const auto any = [](const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); };
+  if (!any(marks) && !any(added)) return;
   XAPage* restored = model->GetCurrentPage();
   if (!restored) return;
   const std::vector<XANode*> nodes = NodesInPageOrder(*restored);
   if (nodes.size() != marks.size()) return;
-  for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->SetMark(marks[i]);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i]->SetMark(marks[i]);
+    nodes[i]->SetFlag4(added[i]);
+  }
 }
 
 void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool before) {
