@@ -605,12 +605,19 @@ void XAEditCommand::SavePage(XAPage* page) {
   }
 }
 
-const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
+CosObj XAEditCommand::PageDictAt(int32_t page) const {
   XADocument* model = SessionDocument();
-  if (fOriginal.empty() || !model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return nullptr;
+  if (!model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return CosNewNull();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   const CosObj dict = PDPageGetCosObj(host);
   PDPageRelease(host);
+  return dict;
+}
+
+const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
+  if (fOriginal.empty()) return nullptr;
+  const CosObj dict = PageDictAt(page);
+  if (CosObjGetType(dict) != CosDict) return nullptr;
   for (const KeptPage& entry : fOriginal)
     if (CosObjEqual(entry.page, dict)) return &entry;
   return nullptr;
@@ -622,11 +629,8 @@ const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) con
 }
 
 bool XAEditCommand::HoldsObjects(int32_t page, const PageObjects& objects) const {
-  XADocument* model = SessionDocument();
-  if (!model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return false;
-  PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
-  const CosObj dict = PDPageGetCosObj(host);
-  PDPageRelease(host);
+  const CosObj dict = PageDictAt(page);
+  if (CosObjGetType(dict) != CosDict) return false;
   return CosObjEqual(CosDictGet(dict, ASAtomFromString("Contents")), objects.contents) &&
          CosObjEqual(CosDictGet(dict, ASAtomFromString("Resources")), objects.resources);
 }
@@ -987,15 +991,19 @@ void XAEditCommand::Redo() {
   // what they change beside the content), but their write-back of the
   // content read back would be a form of its own. Any other page touched is
   // saved from its elements.
+  // The page is the one the records met first at the index: a record that
+  // removes it (or puts one before it) leaves another page there.
   const PageObjects* written = nullptr;
+  CosObj startDict = CosNewNull();
   auto start = [&](int32_t page) {
     written = WrittenObjectsOf(page);
     const PageObjects* before = KeptObjectsOf(page);
     if (!written || !before || !HoldsObjects(page, *before)) written = nullptr;
+    startDict = PageDictAt(page);
   };
   auto finish = [&](int32_t page) {
     if (page < 0) return;
-    if (written)
+    if (written && CosObjEqual(PageDictAt(page), startDict))
       RestoreObjects(page, *written, true);
     else if (fPageTouched)
       SavePage(GetPageByIndex(page));

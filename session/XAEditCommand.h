@@ -293,6 +293,8 @@ class XAEditCommand : public XAEditUndoEntry {
   // as the run wrote them; null when none.
   const PageObjects* KeptObjectsOf(int32_t page) const;
   const PageObjects* WrittenObjectsOf(int32_t page) const;
+  // The dictionary of the page now at the index; a null object when none.
+  CosObj PageDictAt(int32_t page) const;
   // Whether the page now at the index holds these content and resources.
   bool HoldsObjects(int32_t page, const PageObjects& objects) const;
   // Pages were removed or inserted: the pages' indices moved during the run.
