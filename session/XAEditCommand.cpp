@@ -679,7 +679,9 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
     CosDictRemove(dict, lastModified);
   PDPageNotifyChanged(host);
   PDPageRelease(host);
-  const auto any = [](const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); };
+  const auto any = [](const std::vector<bool>& flags) {
+    return std::find(flags.begin(), flags.end(), true) != flags.end();
+  };
   if (!any(marks) && !any(added)) return;
   XAPage* restored = model->GetCurrentPage();
   if (!restored) return;
@@ -990,9 +992,8 @@ void XAEditCommand::Redo() {
   // run, gets the very objects the run wrote: the records still replay (for
   // what they change beside the content), but their write-back of the
   // content read back would be a form of its own. Any other page touched is
-  // saved from its elements.
-  // The page is the one the records met first at the index: a record that
-  // removes it (or puts one before it) leaves another page there.
+  // saved from its elements. The page is the one the records met first at
+  // the index: a record that removes it leaves another page there.
   const PageObjects* written = nullptr;
   CosObj startDict = CosNewNull();
   auto start = [&](int32_t page) {
