@@ -519,6 +519,8 @@ void XAEditCommand::FirstRun() {
   fContext->SetTracksAllPages(false);
   Unpublish();
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
+  for (KeptPage& kept : fOriginal)
+    if (kept.wrote) kept.writtenPrint = PrintOf(kept.written);
   fFirstRun = false;
   fApplied = true;
 }
@@ -589,7 +591,7 @@ void XAEditCommand::SavePage(XAPage* page) {
   auto kept = std::find_if(fOriginal.begin(), fOriginal.end(),
                            [&](const KeptPage& entry) { return CosObjEqual(entry.page, pageDict); });
   if (fState == kRunning && kept == fOriginal.end()) {
-    fOriginal.push_back({pageDict, ObjectsOf(pageDict), {}});
+    fOriginal.push_back({pageDict, ObjectsOf(pageDict), {}, false, {}});
     kept = fOriginal.end() - 1;
   }
   try {
@@ -603,6 +605,65 @@ void XAEditCommand::SavePage(XAPage* page) {
     kept->written = ObjectsOf(pageDict);
     kept->wrote = true;
   }
+}
+
+namespace {
+void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::string& out) {
+  if (CosObjIsIndirect(obj)) {
+    const std::pair<ASInt32, ASInt32> id{CosObjGetID(obj), CosObjGetGeneration(obj)};
+    out += "R" + std::to_string(id.first) + "." + std::to_string(id.second);
+    if (!seen.insert(id).second) return;
+  }
+  switch (CosObjGetType(obj)) {
+    case CosInteger: out += "i" + std::to_string(CosIntegerValue(obj)); break;
+    case CosFixed: out += "f" + std::to_string(CosFixedValue(obj)); break;
+    case CosBoolean: out += CosBooleanValue(obj) ? "t" : "b"; break;
+    case CosName: out += std::string("/") + ASAtomGetString(CosNameValue(obj)); break;
+    case CosString: {
+      ASInt32 length = 0;
+      const char* bytes = CosStringValue(obj, &length);
+      out += "(" + std::string(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0) + ")";
+      break;
+    }
+    case CosArray: {
+      out += "[";
+      for (ASInt32 i = 0, n = CosArrayLength(obj); i < n; ++i) AppendPrint(CosArrayGet(obj, i), seen, out);
+      out += "]";
+      break;
+    }
+    case CosDict: {
+      struct Walk {
+        std::set<std::pair<ASInt32, ASInt32>>& seen;
+        std::string& out;
+      } walk{seen, out};
+      out += "<<";
+      CosObjEnum(
+          obj,
+          [](CosObj key, CosObj value, void* data) -> ASBool {
+            auto* w = static_cast<Walk*>(data);
+            w->out += std::string("/") + ASAtomGetString(CosNameValue(key));
+            AppendPrint(value, w->seen, w->out);
+            return true;
+          },
+          &walk);
+      out += ">>";
+      break;
+    }
+    case CosStream:
+      AppendPrint(CosStreamDict(obj), seen, out);
+      out += "s" + std::to_string(CosStreamLength(obj));
+      break;
+    default: out += "n"; break;
+  }
+}
+}  // namespace
+
+std::string XAEditCommand::PrintOf(const PageObjects& objects) {
+  std::set<std::pair<ASInt32, ASInt32>> seen;
+  std::string out;
+  AppendPrint(objects.contents, seen, out);
+  AppendPrint(objects.resources, seen, out);
+  return out;
 }
 
 CosObj XAEditCommand::PageDictAt(int32_t page) const {
@@ -633,11 +694,6 @@ bool XAEditCommand::HoldsObjects(int32_t page, const PageObjects& objects) const
   if (CosObjGetType(dict) != CosDict) return false;
   return CosObjEqual(CosDictGet(dict, ASAtomFromString("Contents")), objects.contents) &&
          CosObjEqual(CosDictGet(dict, ASAtomFromString("Resources")), objects.resources);
-}
-
-const XAEditCommand::PageObjects* XAEditCommand::WrittenObjectsOf(int32_t page) const {
-  const KeptPage* kept = KeptPageOf(page);
-  return kept && kept->wrote ? &kept->written : nullptr;
 }
 
 void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, bool stampNow) {
@@ -997,9 +1053,11 @@ void XAEditCommand::Redo() {
   const PageObjects* written = nullptr;
   CosObj startDict = CosNewNull();
   auto start = [&](int32_t page) {
-    written = WrittenObjectsOf(page);
-    const PageObjects* before = KeptObjectsOf(page);
-    if (!written || !before || !HoldsObjects(page, *before)) written = nullptr;
+    const KeptPage* kept = KeptPageOf(page);
+    written = kept && kept->wrote ? &kept->written : nullptr;
+    if (!written || !HoldsObjects(page, kept->before) || kept->writtenPrint.empty() ||
+        PrintOf(*written) != kept->writtenPrint)
+      written = nullptr;
     startDict = PageDictAt(page);
   };
   auto finish = [&](int32_t page) {
@@ -1089,6 +1147,7 @@ bool XAEditCommand::MergeWith(XAUndoable* newer) {
     } else {
       mine->written = newer.written;
       mine->wrote = true;
+      mine->writtenPrint = newer.writtenPrint;
     }
   }
   MergeChangeDescriptions(*other);

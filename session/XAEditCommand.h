@@ -286,15 +286,21 @@ class XAEditCommand : public XAEditUndoEntry {
     PageObjects before;
     PageObjects written;
     bool wrote = false;
+    // The written objects' entries as the run left them; empty when not
+    // taken (the redo then writes the page from its elements).
+    std::string writtenPrint;
   };
   std::vector<KeptPage> fOriginal;
   const KeptPage* KeptPageOf(int32_t page) const;
-  // The kept objects of the page now at an index, from before the run and
-  // as the run wrote them; null when none.
+  // The kept objects of the page now at an index from before the run; null
+  // when none.
   const PageObjects* KeptObjectsOf(int32_t page) const;
-  const PageObjects* WrittenObjectsOf(int32_t page) const;
   // The dictionary of the page now at the index; a null object when none.
   CosObj PageDictAt(int32_t page) const;
+  // The entries of the content and resources and of every object they
+  // reach (a stream by its dictionary and length): a record undone in place
+  // on an object the run wrote changes it.
+  static std::string PrintOf(const PageObjects& objects);
   // Whether the page now at the index holds these content and resources.
   bool HoldsObjects(int32_t page, const PageObjects& objects) const;
   // Pages were removed or inserted: the pages' indices moved during the run.
