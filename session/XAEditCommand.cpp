@@ -707,7 +707,8 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   if (shown && model->HasCurrentPage())
     for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) {
       marks.push_back(node->GetMark());
-      added.push_back(node->GetFlag4());
+      // Only a redo brings back elements an insertion added.
+      added.push_back(stampNow && node->GetFlag4());
     }
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
@@ -745,7 +746,7 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   if (nodes.size() != marks.size()) return;
   for (size_t i = 0; i < nodes.size(); ++i) {
     nodes[i]->SetMark(marks[i]);
-    nodes[i]->SetFlag4(added[i]);
+    if (stampNow) nodes[i]->SetFlag4(added[i]);
   }
 }
 
@@ -934,6 +935,7 @@ void XAEditCommand::UndoChanges() {
     return;
   }
   BeginCertifiedChanges();
+  fGivenBackWhole.clear();
   for (int32_t i = 0; i < n; ++i)
     if (ChangeAt(i)->GetChangePage() != -1) {
       MoveViewTo(ChangeAt(i)->GetChangePage());
@@ -958,6 +960,7 @@ void XAEditCommand::UndoChanges() {
     XAPage* p = GetPageByIndex(page);
     if (!p) return;
     const PageObjects* kept = KeptObjectsOf(page);
+    if (kept && fWholePages.count(page)) fGivenBackWhole.push_back(PageDictAt(page));
     if (kept)
       RestoreOriginal(page, *kept);
     else if (fPageTouched)
@@ -1055,6 +1058,12 @@ void XAEditCommand::Redo() {
   auto start = [&](int32_t page) {
     const KeptPage* kept = KeptPageOf(page);
     written = kept && kept->wrote ? &kept->written : nullptr;
+    // Only a page whose records could not be undone one by one: on any
+    // other the records replay over the elements they were undone on.
+    const CosObj dict = PageDictAt(page);
+    if (std::none_of(fGivenBackWhole.begin(), fGivenBackWhole.end(),
+                     [&](const CosObj& whole) { return CosObjEqual(whole, dict); }))
+      written = nullptr;
     if (!written || !HoldsObjects(page, kept->before) || kept->writtenPrint.empty() ||
         PrintOf(*written) != kept->writtenPrint)
       written = nullptr;
