@@ -153,6 +153,9 @@ struct KnownFinding {
   const char* finding;
 };
 // Shared words of the known findings.
+constexpr const char kMaskRedoWritesOtherwise[] =
+    "Redo of Make Mask on a page whose records were undone one by one replays them over the content read back, "
+    "and the write-back sets a font again that the run's write-back did not: the same look, other content bytes";
 constexpr const char kEmptyInfoLeft[] =
     "the file has no Info dictionary: the change makes one, and Undo leaves it there empty";
 constexpr const char kAnnotationCopy[] =
@@ -162,6 +165,7 @@ constexpr const char kMetaCopies[] =
     "Undo of Remove Meta-Information puts back copies of what it removed, not the objects themselves (a direct "
     "page label dictionary comes back indirect, the structure tree's object references lead to copies)";
 const std::vector<KnownFinding> kKnownFindings = {
+    {1117, "fop-pages.pdf", kRedoObjects, kMaskRedoWritesOtherwise},
     {2048, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
     {2049, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
     {3111, "fop-pages.pdf", kUndoObjects, kEmptyInfoLeft},
