@@ -15,6 +15,7 @@
 #include "operations/framework/XAVPageStructureRecorder.h"
 #include "operations/framework/XAVPluginRole.h"
 #include "operations/framework/XAVTarget.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/AtomCosObjCache.h"
@@ -518,6 +519,8 @@ void XAEditCommand::FirstRun() {
   fContext->SetTracksAllPages(false);
   Unpublish();
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
+  for (KeptPage& kept : fOriginal)
+    if (kept.wrote) kept.writtenPrint = PrintOf(kept.written);
   fFirstRun = false;
   fApplied = true;
 }
@@ -568,52 +571,145 @@ void XAEditCommand::NoteRemovedPage(int32_t& last) {
   --last;
 }
 
+XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
+  PageObjects objects;
+  objects.contents = CosDictGet(dict, ASAtomFromString("Contents"));
+  objects.resources = CosDictGet(dict, ASAtomFromString("Resources"));
+  const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
+  if (CosObjGetType(stamp) == CosString) {
+    ASInt32 length = 0;
+    const char* bytes = CosStringValue(stamp, &length);
+    objects.stamped = true;
+    objects.lastModified.assign(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
+  }
+  return objects;
+}
+
 void XAEditCommand::SavePage(XAPage* page) {
   if (!page) return;
   const CosObj pageDict = page->GetPageDict();
-  const bool kept = std::any_of(fOriginal.begin(), fOriginal.end(),
-                                [&](const auto& entry) { return CosObjEqual(entry.first, pageDict); });
-  if (fState == kRunning && !kept) {
-    const CosObj dict = pageDict;
-    fOriginal.emplace_back(dict, PageObjects{});
-    PageObjects& original = fOriginal.back().second;
-    original.contents = CosDictGet(dict, ASAtomFromString("Contents"));
-    original.resources = CosDictGet(dict, ASAtomFromString("Resources"));
-    const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
-    if (CosObjGetType(stamp) == CosString) {
-      ASInt32 length = 0;
-      const char* bytes = CosStringValue(stamp, &length);
-      original.stamped = true;
-      original.lastModified.assign(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
-    }
+  auto kept = std::find_if(fOriginal.begin(), fOriginal.end(),
+                           [&](const KeptPage& entry) { return CosObjEqual(entry.page, pageDict); });
+  if (fState == kRunning && kept == fOriginal.end()) {
+    fOriginal.push_back({pageDict, ObjectsOf(pageDict), {}, false, {}});
+    kept = fOriginal.end() - 1;
   }
   try {
     if (!page->SaveContent(true)) fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
   } catch (const XAPage::EXPageSaveError& failed) {
     fFaults.push_back({failed.GetPageNumber(), fCurrentItem, -1});
   }
+  // What the run wrote last is what a redo gives back (a page that could
+  // not be saved keeps its objects from before, and so does the redo).
+  if (fState == kRunning) {
+    kept->written = ObjectsOf(pageDict);
+    kept->wrote = true;
+  }
 }
 
-const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) const {
+namespace {
+void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::string& out) {
+  if (CosObjIsIndirect(obj)) {
+    const std::pair<ASInt32, ASInt32> id{CosObjGetID(obj), CosObjGetGeneration(obj)};
+    out += "R" + std::to_string(id.first) + "." + std::to_string(id.second);
+    if (!seen.insert(id).second) return;
+  }
+  switch (CosObjGetType(obj)) {
+    case CosInteger: out += "i" + std::to_string(CosIntegerValue(obj)); break;
+    case CosFixed: out += "f" + std::to_string(CosFixedValue(obj)); break;
+    case CosBoolean: out += CosBooleanValue(obj) ? "t" : "b"; break;
+    case CosName: out += std::string("/") + ASAtomGetString(CosNameValue(obj)); break;
+    case CosString: {
+      ASInt32 length = 0;
+      const char* bytes = CosStringValue(obj, &length);
+      out += "(" + std::string(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0) + ")";
+      break;
+    }
+    case CosArray: {
+      out += "[";
+      for (ASInt32 i = 0, n = CosArrayLength(obj); i < n; ++i) AppendPrint(CosArrayGet(obj, i), seen, out);
+      out += "]";
+      break;
+    }
+    case CosDict: {
+      struct Walk {
+        std::set<std::pair<ASInt32, ASInt32>>& seen;
+        std::string& out;
+      } walk{seen, out};
+      out += "<<";
+      CosObjEnum(
+          obj,
+          [](CosObj key, CosObj value, void* data) -> ASBool {
+            auto* w = static_cast<Walk*>(data);
+            w->out += std::string("/") + ASAtomGetString(CosNameValue(key));
+            AppendPrint(value, w->seen, w->out);
+            return true;
+          },
+          &walk);
+      out += ">>";
+      break;
+    }
+    case CosStream:
+      AppendPrint(CosStreamDict(obj), seen, out);
+      out += "s" + std::to_string(CosStreamLength(obj));
+      break;
+    default: out += "n"; break;
+  }
+}
+}  // namespace
+
+std::string XAEditCommand::PrintOf(const PageObjects& objects) {
+  std::set<std::pair<ASInt32, ASInt32>> seen;
+  std::string out;
+  AppendPrint(objects.contents, seen, out);
+  AppendPrint(objects.resources, seen, out);
+  return out;
+}
+
+CosObj XAEditCommand::PageDictAt(int32_t page) const {
   XADocument* model = SessionDocument();
-  if (fOriginal.empty() || !model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return nullptr;
+  if (!model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return CosNewNull();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   const CosObj dict = PDPageGetCosObj(host);
   PDPageRelease(host);
-  for (const auto& [pageDict, objects] : fOriginal)
-    if (CosObjEqual(pageDict, dict)) return &objects;
+  return dict;
+}
+
+const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
+  if (fOriginal.empty()) return nullptr;
+  const CosObj dict = PageDictAt(page);
+  if (CosObjGetType(dict) != CosDict) return nullptr;
+  for (const KeptPage& entry : fOriginal)
+    if (CosObjEqual(entry.page, dict)) return &entry;
   return nullptr;
 }
 
-void XAEditCommand::RestoreOriginal(int32_t page, const PageObjects& objects) {
+const XAEditCommand::PageObjects* XAEditCommand::KeptObjectsOf(int32_t page) const {
+  const KeptPage* kept = KeptPageOf(page);
+  return kept ? &kept->before : nullptr;
+}
+
+bool XAEditCommand::HoldsObjects(int32_t page, const PageObjects& objects) const {
+  const CosObj dict = PageDictAt(page);
+  if (CosObjGetType(dict) != CosDict) return false;
+  return CosObjEqual(CosDictGet(dict, ASAtomFromString("Contents")), objects.contents) &&
+         CosObjEqual(CosDictGet(dict, ASAtomFromString("Resources")), objects.resources);
+}
+
+void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, bool stampNow) {
   XADocument* model = SessionDocument();
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
-  // The selection marks of the shown page, in page order: the restored
-  // content's elements take them over when the page keeps its structure.
-  std::vector<bool> marks;
+  // The selection marks of the shown page and its elements' last-added
+  // flags, in page order: the restored content's elements take them over
+  // when the page keeps its structure.
+  std::vector<bool> marks, added;
   if (shown && model->HasCurrentPage())
-    for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) marks.push_back(node->GetMark());
+    for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) {
+      marks.push_back(node->GetMark());
+      // Only a redo brings back elements an insertion added.
+      added.push_back(stampNow && node->GetFlag4());
+    }
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
   if (shown) model->ReleaseCurrentPage();
@@ -631,19 +727,27 @@ void XAEditCommand::RestoreOriginal(int32_t page, const PageObjects& objects) {
     CosDictPut(dict, resources, objects.resources);
   }
   const ASAtom lastModified = ASAtomFromString("LastModified");
-  if (objects.stamped)
+  if (stampNow)
+    SetLastModified(dict);
+  else if (objects.stamped)
     CosDictPut(dict, lastModified, CosNewString(CosObjGetDoc(dict), false, objects.lastModified.data(),
                                                 static_cast<ASInt32>(objects.lastModified.size())));
   else if (CosDictKnown(dict, lastModified))
     CosDictRemove(dict, lastModified);
   PDPageNotifyChanged(host);
   PDPageRelease(host);
-  if (marks.empty() || std::find(marks.begin(), marks.end(), true) == marks.end()) return;
+  const auto any = [](const std::vector<bool>& flags) {
+    return std::find(flags.begin(), flags.end(), true) != flags.end();
+  };
+  if (!any(marks) && !any(added)) return;
   XAPage* restored = model->GetCurrentPage();
   if (!restored) return;
   const std::vector<XANode*> nodes = NodesInPageOrder(*restored);
   if (nodes.size() != marks.size()) return;
-  for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->SetMark(marks[i]);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i]->SetMark(marks[i]);
+    if (stampNow) nodes[i]->SetFlag4(added[i]);
+  }
 }
 
 void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool before) {
@@ -835,6 +939,7 @@ void XAEditCommand::UndoChanges() {
     return;
   }
   BeginCertifiedChanges();
+  fGivenBackWhole.clear();
   for (int32_t i = 0; i < n; ++i)
     if (ChangeAt(i)->GetChangePage() != -1) {
       MoveViewTo(ChangeAt(i)->GetChangePage());
@@ -859,6 +964,7 @@ void XAEditCommand::UndoChanges() {
     XAPage* p = GetPageByIndex(page);
     if (!p) return;
     const PageObjects* kept = KeptObjectsOf(page);
+    if (kept && fWholePages.count(page)) fGivenBackWhole.push_back(PageDictAt(page));
     if (kept)
       RestoreOriginal(page, *kept);
     else if (fPageTouched)
@@ -949,8 +1055,34 @@ void XAEditCommand::Redo() {
   }
   int32_t previous = kNoPage;
   fPageTouched = false;
+  // A page the run wrote back, now holding again what it held before the
+  // run, gets the very objects the run wrote: the records still replay (for
+  // what they change beside the content), but their write-back of the
+  // content read back would be a form of its own. Any other page touched is
+  // saved from its elements. The page is the one the records met first at
+  // the index: a record that removes it leaves another page there.
+  const PageObjects* written = nullptr;
+  CosObj startDict = CosNewNull();
+  auto start = [&](int32_t page) {
+    const KeptPage* kept = KeptPageOf(page);
+    written = kept && kept->wrote ? &kept->written : nullptr;
+    // Only a page whose records could not be undone one by one: on any
+    // other the records replay over the elements they were undone on.
+    const CosObj dict = PageDictAt(page);
+    if (std::none_of(fGivenBackWhole.begin(), fGivenBackWhole.end(),
+                     [&](const CosObj& whole) { return CosObjEqual(whole, dict); }))
+      written = nullptr;
+    if (!written || !HoldsObjects(page, kept->before) || kept->writtenPrint.empty() ||
+        PrintOf(*written) != kept->writtenPrint)
+      written = nullptr;
+    startDict = PageDictAt(page);
+  };
   auto finish = [&](int32_t page) {
-    if (page >= 0 && fPageTouched) SavePage(GetPageByIndex(page));
+    if (page < 0) return;
+    if (written && CosObjEqual(PageDictAt(page), startDict))
+      RestoreObjects(page, *written, true);
+    else if (fPageTouched)
+      SavePage(GetPageByIndex(page));
     fPageTouched = false;
   };
   for (int32_t position = 0; position < n; ++position) {
@@ -961,10 +1093,14 @@ void XAEditCommand::Redo() {
     fCurrentPage = page;
     if (page != previous) {
       finish(previous);
+      start(page);
       previous = page;
     }
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
+    // The elements the replay meets on such a page are let go afterwards:
+    // one that does not match what the records expect fails nothing.
+    if (GetPendingFlag() && written) SetPendingFlag(0);
     if (progress) progress->Advance(position + 1);
   }
   finish(previous);
@@ -1017,6 +1153,20 @@ bool XAEditCommand::MergeWith(XAUndoable* newer) {
   if (!other || !SameAs(*other)) return false;
   for (int32_t i = 0; i < ChangeCount(); ++i)
     ChangeAt(i)->GetMergeValue()->TakeOver(*other->ChangeAt(i)->GetMergeValue());
+  // A redo gives the pages what the newer command wrote; an undo still
+  // what they held before this one.
+  for (const KeptPage& newer : other->fOriginal) {
+    if (!newer.wrote) continue;
+    auto mine = std::find_if(fOriginal.begin(), fOriginal.end(),
+                             [&](const KeptPage& entry) { return CosObjEqual(entry.page, newer.page); });
+    if (mine == fOriginal.end()) {
+      fOriginal.push_back(newer);
+    } else {
+      mine->written = newer.written;
+      mine->wrote = true;
+      mine->writtenPrint = newer.writtenPrint;
+    }
+  }
   MergeChangeDescriptions(*other);
   return true;
 }

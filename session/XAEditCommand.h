@@ -275,19 +275,48 @@ class XAEditCommand : public XAEditUndoEntry {
     bool stamped = false;
     std::string lastModified;
   };
+  // The page dictionary's content, resources and modification date.
+  static PageObjects ObjectsOf(CosObj dict);
   // By page object, which keeps its identity when pages are removed and
-  // put back.
-  std::vector<std::pair<CosObj, PageObjects>> fOriginal;
-  // The kept objects of the page now at an index; null when none.
+  // put back; beside the objects from before, those the run wrote last: a
+  // redo gives the page exactly the content the run wrote, where a replay
+  // over the content read back would write it in a form of its own.
+  struct KeptPage {
+    CosObj page{};
+    PageObjects before;
+    PageObjects written;
+    bool wrote = false;
+    // The written objects' entries as the run left them; empty when not
+    // taken (the redo then writes the page from its elements).
+    std::string writtenPrint;
+  };
+  std::vector<KeptPage> fOriginal;
+  const KeptPage* KeptPageOf(int32_t page) const;
+  // The kept objects of the page now at an index from before the run; null
+  // when none.
   const PageObjects* KeptObjectsOf(int32_t page) const;
+  // The dictionary of the page now at the index; a null object when none.
+  CosObj PageDictAt(int32_t page) const;
+  // The entries of the content and resources and of every object they
+  // reach (a stream by its dictionary and length): a record undone in place
+  // on an object the run wrote changes it.
+  static std::string PrintOf(const PageObjects& objects);
+  // Whether the page now at the index holds these content and resources.
+  bool HoldsObjects(int32_t page, const PageObjects& objects) const;
   // Pages were removed or inserted: the pages' indices moved during the run.
   bool fPagesMoved = false;
-  void RestoreOriginal(int32_t page, const PageObjects& objects);
+  // Puts the objects into the page now at the index; `stampNow` gives the
+  // page the time of now as its modification date instead of the one kept.
+  void RestoreObjects(int32_t page, const PageObjects& objects, bool stampNow);
+  void RestoreOriginal(int32_t page, const PageObjects& objects) { RestoreObjects(page, objects, false); }
   // Pages whose content read back no longer has the structure the run left
   // (the host reads written content in a form of its own), while their
   // objects from before the run are kept: an undo gives those objects back
   // whole, and their records find no element of the page.
   std::set<int32_t> fWholePages;
+  // The pages the last undo gave back whole (by page object): a redo gives
+  // them the objects the run wrote.
+  std::vector<CosObj> fGivenBackWhole;
   bool IsKeptWhole(int32_t page) const { return KeptObjectsOf(page) != nullptr; }
   // Before an undo changes anything: whether every page of the records can
   // be undone; pages that can only be given back whole go to fWholePages.

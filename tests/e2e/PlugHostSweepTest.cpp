@@ -218,16 +218,11 @@ struct KnownFinding {
   const char* finding;
 };
 // Shared words of the known findings.
-constexpr const char kMaskRedo[] =
-    "Redo of Make Mask: a clip made of a text, written back as text of render mode 7, reads back as a text element "
-    "of the content too, so the page no longer matches the structure recorded";
+constexpr const char kMaskRedoWritesOtherwise[] =
+    "Redo of Make Mask on a page whose records were undone one by one replays them over the content read back, "
+    "and the write-back sets a font again that the run's write-back did not: the same look, other content bytes";
 const std::vector<KnownFinding> kKnownFindings = {
-    {1117, "gs-sweep.pdf", kRedoStructure, kMaskRedo},
-    {1117, "gs-sweep.pdf", kRedoRender, kMaskRedo},
-    {1117, "gs-sweep.pdf", kRedoObjects, kMaskRedo},
-    {1117, "fop-pages.pdf", kRedoStructure, kMaskRedo},
-    {1117, "fop-pages.pdf", kRedoRender, kMaskRedo},
-    {1117, "fop-pages.pdf", kRedoObjects, kMaskRedo},
+    {1117, "fop-pages.pdf", kRedoObjects, kMaskRedoWritesOtherwise},
     {2060, "*", kRedoObjects,
      "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
      "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "

@@ -3,7 +3,8 @@
 // the list run, undone, redone and undone again, and the document saved
 // again. The two saves must hold the same objects and values in qpdf's
 // normal form (the trailer's /ID aside): every page given back, the page
-// tree kept in its shape, and Redo still offered.
+// tree kept in its shape, and Redo still offered. A Redo gives back the
+// run's own result.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/ActionListFile.h"
 #include "tests/support/QpdfNormalForm.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 
@@ -101,6 +103,32 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
   const std::string got = QpdfNormalForm(undone);
   EXPECT_TRUE(got == expected) << c.name << ": after Undo the save differs from the one before the run at "
                                << FirstNormalFormDifference(expected, got);
+}
+
+// Redo gives back what the run wrote: the list run and saved, then run,
+// undone and redone twice and saved again. The two saves hold the same
+// objects and values (the dates each stamps aside) and render alike.
+TEST_P(PlugHostUndoRestores, RedoWritesWhatTheRunWrote) {
+  const UndoCase& c = GetParam();
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
+  const std::string list = Path("list.pdf"), run = Path("run.pdf"), redone = Path("redone.pdf");
+  Write(list, ::ActionListFile(c.name, c.actions));
+  const std::string open = "open \"" + input + "\" doc\n";
+  const std::string runList = "runlist \"" + list + "\"\nactivate doc\n";
+  const std::string undoRedo = "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\n";
+  Write(Path("script.txt"), open + runList + "save \"" + run + "\"\nclose discard\n" + open + runList + undoRedo +
+                                undoRedo + "save \"" + redone + "\"\nclose discard\n");
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  const std::string expected = NormalFormWithoutDates(QpdfNormalForm(run));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(NormalFormWithoutDates(QpdfNormalForm(input)), expected) << "the run changed nothing, so its Redo proves nothing";
+  const std::string got = NormalFormWithoutDates(QpdfNormalForm(redone));
+  EXPECT_TRUE(got == expected) << c.name << ": after Redo the save differs from the run's at "
+                               << FirstNormalFormDifference(expected, got);
+  const auto picture = [](const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); };
+  EXPECT_EQ(picture(redone), picture(run)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PlugHostUndoRestores, ::testing::ValuesIn(kCases),
