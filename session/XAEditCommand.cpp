@@ -1008,10 +1008,6 @@ void XAEditCommand::UndoChanges() {
     if (progress) progress->Advance(n - position);
   }
   finish(previous, lowest);
-  // The records of a page given back whole found no element: their changes
-  // went with the page.
-  for (int32_t i = 0; i < ChangeCount() && !fWholePages.empty(); ++i)
-    if (fWholePages.count(ChangeAt(i)->GetChangePage())) ChangeAt(i)->ChangeGivenBack();
   fChangePosition = -1;
   progress.reset();
   RemoveChangeDescriptions();

@@ -48,7 +48,6 @@ class XAVItemWrapper : public XAVOperation {
   uint32_t GetObjectMask() const override { return 0xFFFFDBFF; }
   void UndoChange() override { Replay(true); }
   void RedoChange() override { Replay(false); }
-  void ChangeGivenBack() override { fInner->ChangeGivenBack(); }
   int32_t GetChangePage() const override { return fChangePage; }
   int32_t GetTargetIndexA(int32_t level) const override { return At(fIndexListA, level); }
   int32_t GetTargetIndexB(int32_t level) const override { return At(fIndexListB, level); }

@@ -88,9 +88,6 @@ class XAVLightOperation {
   virtual int32_t GetReportVersion() const { return 1; }
 
   bool IsApplied() const { return fApplied; }
-  // The element's old value came back with its page, not through Restore:
-  // the next Reapply applies the change again.
-  void ChangeGivenBack() { fApplied = false; }
 
  protected:
   // The per-object entry of the record: header on the first entry (and on

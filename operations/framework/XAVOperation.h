@@ -222,10 +222,6 @@ class XAVOperation : public XANodeVisitor {
   // the location of the changed element, one entry per nesting level.
   virtual void UndoChange() {}
   virtual void RedoChange() {}
-  // An undo gave the record's page back whole, from its objects kept from
-  // before the run, without the record: the change counts as undone, so
-  // that a redo makes it again.
-  virtual void ChangeGivenBack() {}
   virtual int32_t GetChangePage() const { return -1; }
   virtual int32_t GetTargetIndexA(int32_t /*level*/) const { return -1; }
   virtual int32_t GetTargetIndexB(int32_t /*level*/) const { return -1; }

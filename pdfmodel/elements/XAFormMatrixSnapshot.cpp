@@ -86,7 +86,12 @@ void XAFormMatrixSnapshot::NoteUnchanged() {
 }
 
 void XAFormMatrixSnapshot::RestoreUnchanged() {
-  for (const Entry& e : fEntries)
-    if (e.unchanged && (e.run < 0 || PDETextGetNumRuns(e.element) == e.runs) && !SameMatrix(Read(e), e.own))
-      Write(e, e.own);
+  // An element the mapping back left where it stood is no longer in the
+  // form's content (an edit moved it out, onto the page): it keeps its
+  // matrix.
+  for (const Entry& e : fEntries) {
+    if (!e.unchanged || (e.run >= 0 && PDETextGetNumRuns(e.element) != e.runs)) continue;
+    const ASFixedMatrix now = Read(e);
+    if (!SameMatrix(now, e.mapped) && !SameMatrix(now, e.own)) Write(e, e.own);
+  }
 }

@@ -218,11 +218,7 @@ struct KnownFinding {
   const char* finding;
 };
 // Shared words of the known findings.
-constexpr const char kMaskRedoWritesOtherwise[] =
-    "Redo of Make Mask on a page whose records were undone one by one replays them over the content read back, "
-    "and the write-back sets a font again that the run's write-back did not: the same look, other content bytes";
 const std::vector<KnownFinding> kKnownFindings = {
-    {1117, "fop-pages.pdf", kRedoObjects, kMaskRedoWritesOtherwise},
     {2060, "*", kRedoObjects,
      "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
      "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "

@@ -67,12 +67,12 @@ const UndoCase kCases[] = {
     {"remove-annotation-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2065, "")},
 };
 
-class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {};
-
-TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
-  const UndoCase& c = GetParam();
-  std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
-  if (!c.prepare.empty()) {
+class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {
+ protected:
+  // The case's file, after its preparing run when it has one.
+  void Prepare(const UndoCase& c, std::string& input) {
+    input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
+    if (c.prepare.empty()) return;
     const std::string prepared = Path("prepared.pdf");
     Write(Path("prepare.pdf"), ::ActionListFile("prepare", c.prepare));
     Write(Path("prepare.txt"), "open \"" + input + "\" doc\nrunlist \"" + Path("prepare.pdf") +
@@ -82,6 +82,12 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
     ASSERT_NE(QpdfNormalForm(prepared), QpdfNormalForm(input)) << "the preparing run changed nothing";
     input = prepared;
   }
+};
+
+TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
+  const UndoCase& c = GetParam();
+  std::string input;
+  ASSERT_NO_FATAL_FAILURE(Prepare(c, input));
   const std::string list = Path("list.pdf"), before = Path("before.pdf"), run = Path("run.pdf"),
                     undone = Path("undone.pdf");
   Write(list, ::ActionListFile(c.name, c.actions));
@@ -110,7 +116,8 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
 // objects and values (the dates each stamps aside) and render alike.
 TEST_P(PlugHostUndoRestores, RedoWritesWhatTheRunWrote) {
   const UndoCase& c = GetParam();
-  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + c.fixture;
+  std::string input;
+  ASSERT_NO_FATAL_FAILURE(Prepare(c, input));
   const std::string list = Path("list.pdf"), run = Path("run.pdf"), redone = Path("redone.pdf");
   Write(list, ::ActionListFile(c.name, c.actions));
   const std::string open = "open \"" + input + "\" doc\n";
