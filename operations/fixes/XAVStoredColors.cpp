@@ -8,7 +8,6 @@
 #include "operations/framework/XARepositoryColor.h"
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
-#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/elements/XAElement.h"
 
 namespace {
