@@ -8,6 +8,7 @@
 #include "operations/framework/XARepositoryElements.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
 
@@ -80,9 +81,11 @@ void ReadRepositoryColor(const XAVPropertyDictionary& dict, int32_t key, XARepos
     out.Assign(*XAICCSpaceCache::GetAt(cached));
     return;
   }
-  // The space is copied out of the repository, whose document may close,
-  // into the document of the settings.
-  XAColor local = CopyColorToDoc(stored, CosObjGetDoc(dict.Dict()));
+  // The space is copied out of the repository into the cache's own scratch
+  // document, which lives as long as the cache: the settings' document (an
+  // Action List file run once) closes after the run, and a cached colour
+  // left on it would break the next settings that find it by name.
+  XAColor local = CopyColorToDoc(stored, GetScratchCosDoc());
   if (!local.IsValid()) return;
   XAICCSpaceCache::Add(local);
   out.Assign(local);

@@ -26,7 +26,8 @@ void StoreRepositoryColor(XAVPropertyDictionary& dict, int32_t key, int32_t type
                           XARepositoryDocument* repository);
 // The ICC-based colour stored under the name at key: the ICC space cache's
 // colour of its profile when the cache has it, else the colour rebuilt on a
-// copy of its space in the settings' document (and added to the cache).
+// copy of its space in the scratch document, which outlives the settings'
+// document (and added to the cache).
 // Invalid when the key, the element or the colour is missing.
 void ReadRepositoryColor(const XAVPropertyDictionary& dict, int32_t key, XARepositoryDocument& repository,
                          XAColor& out);

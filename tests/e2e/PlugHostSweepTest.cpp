@@ -84,6 +84,11 @@ struct EditedSettings {
   std::string items = "";
   std::string itemResources = "<< >>";
   std::vector<std::string> itemObjects = {};
+  // A stream object after those, whose data are the bytes of a file of the
+  // staged main plug-in's folder (an ICC profile it ships), with the
+  // dictionary entries given; none when empty.
+  std::string itemStreamFile = "";
+  std::string itemStreamEntries = "";
 };
 // The entry that names an operation's element (a colour, a font sample) in
 // the repository: the default repository key of an operation's settings.
@@ -126,6 +131,25 @@ const EditedSettings kEditedSettings[] = {
     // Change Color: every fill to a CMYK orange kept in the repository.
     {2009, {{"/1", "2"}, {"/2", "7"}, {kRepositoryKey, "(SweepFill)"}},
      "/KWEL:Repository << /ID (SweepFill) >> BDC 0 0.5 1 0 k 0 0 100 100 re f EMC"},
+    // Add Page Number: "Page 1" in Courier as the sample, its digits the
+    // number, from 1 on, 36 points right of and 20 above the crop box's
+    // bottom left, on a white box.
+    {2015,
+     {{"/2", "true"}, {"/3", "1"}, {"/4", "1"}, {"/5", "1"}, {"/12", "[36 20]"}, {kRepositoryKey, "(SweepNumber)"}},
+     "/KWEL:Repository << /ID (SweepNumber) >> BDC BT /F1 12 Tf (Page 1) Tj ET EMC",
+     "<< /Font << /F1 7 0 R >> >>", {"<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>"}},
+    // Remap Color: DeviceRGB colours to a CMYK orange kept in the
+    // repository; the fall-back rule keeps every other colour.
+    {2069,
+     {{"/1", "2"}, {"/1000", "1000"}, {"/1004", "2"}, {"/1005", "2001"}, {"/1006", "true"}, {"/1050", "1004"},
+      {"/1055", "2000"}, {kRepositoryKey, "(SweepRemapColor)"}},
+     "/KWEL:Repository << /ID (SweepRemapColor) >> BDC /ChangeColorRemapping BMC 0 0.5 1 0 k 0 0 100 100 re f EMC "
+     "EMC"},
+    // Tag Object with an ICC profile: RGB colours with the plug-in's generic
+    // RGB profile, whose colour the repository keeps.
+    {2066, {{"/1", "1"}, {"/2", "(Generic Tarlemo RGB)"}, {kRepositoryKey, "(SweepProfile)"}},
+     "/KWEL:Repository << /ID (SweepProfile) >> BDC /CS0 cs 0 0 0 scn 0 0 100 100 re f EMC",
+     "<< /ColorSpace << /CS0 [/ICCBased 7 0 R] >> >>", {}, "Resources/ICC/Generic Tarlemo RGB.icm", "/N 3"},
 };
 
 // Actions that must leave the look of every page as it was (selections,
@@ -271,10 +295,17 @@ std::string StoredSettings(const SweepOperation& op) {
 
 // An Action List file of one list holding the one operation.
 std::string SweepList(const SweepOperation& op) {
-  for (const EditedSettings& edit : kEditedSettings)
-    if (edit.typeCode == op.typeCode && !edit.items.empty())
-      return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op), edit.items,
-                            edit.itemResources, edit.itemObjects);
+  for (const EditedSettings& edit : kEditedSettings) {
+    if (edit.typeCode != op.typeCode || edit.items.empty()) continue;
+    std::vector<std::string> objects = edit.itemObjects;
+    if (!edit.itemStreamFile.empty()) {
+      const std::string bytes = WinRootTest::Read(DV_PLUGINS_DIR "/Dorvane/" + edit.itemStreamFile);
+      if (bytes.empty()) ADD_FAILURE() << "the staged plug-in has no " << edit.itemStreamFile;
+      objects.push_back(StreamObject(edit.itemStreamEntries, bytes));
+    }
+    return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op), edit.items,
+                          edit.itemResources, objects);
+  }
   return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
 }
 
