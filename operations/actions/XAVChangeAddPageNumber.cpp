@@ -1,7 +1,9 @@
 #include "operations/actions/XAVChangeAddPageNumber.h"
 
 #include <algorithm>
+#include <map>
 
+#include "binding/CosCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVRemoveSelection.h"
@@ -15,6 +17,7 @@
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "color/XAColor.h"
+#include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -161,6 +164,33 @@ XARect BoxOf(PDEText text) {
   wrapper.GetBBox(box);
   return RectOf(box);
 }
+
+// A sample read from an Action List file's repository keeps that file's
+// font objects, and the file closes after the run, before a Redo writes the
+// numbers again: each run takes a copy of its font in the scratch document,
+// which lives as long as the plug-in's libraries.
+void KeepFontsInScratch(PDEText text) {
+  const CosDoc scratch = GetScratchCosDoc();
+  std::map<PDEFont, PDEFont> moved;
+  for (ASInt32 run = 0; run < PDETextGetNumRuns(text); ++run) {
+    PDEFont font = PDETextGetFont(text, kPDETextRun, run);
+    if (font == nullptr) continue;
+    auto known = moved.find(font);
+    if (known == moved.end()) {
+      CosObj cos{};
+      PDEFontGetCosObj(reinterpret_cast<PDEObject>(font), &cos);
+      PDEFont copy = nullptr;
+      if (CosObjGetType(cos) == CosDict && CosObjGetDoc(cos) != scratch) {
+        CosObj inScratch = CopyCosObjToDoc(cos, scratch, true);
+        if (CosObjGetType(inScratch) == CosDict) copy = PDEFontCreateFromCosObj(&inScratch);
+      }
+      known = moved.emplace(font, copy).first;
+    }
+    if (known->second != nullptr) PDETextRunSetFont(text, run, known->second);
+  }
+  for (auto& [old, copy] : moved)
+    if (copy != nullptr) PDERelease(reinterpret_cast<PDEObject>(copy));
+}
 }  // namespace
 
 XAVChangeAddPageNumber::XAVChangeAddPageNumber() { SetTypeCode(kTypeCode); }
@@ -260,6 +290,7 @@ void XAVChangeAddPageNumber::ReadProperties(const XAVPropertyDictionary& dict, X
   if (stored == nullptr) return;
   if (PDEObjectGetType(reinterpret_cast<PDEObject>(stored)) == kPDEText) {
     auto* sample = reinterpret_cast<PDEText>(stored);
+    KeepFontsInScratch(sample);
     SplitDigitRuns(sample);
     SetSample(sample);
   }
