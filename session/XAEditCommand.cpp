@@ -939,7 +939,6 @@ void XAEditCommand::UndoChanges() {
     return;
   }
   BeginCertifiedChanges();
-  fGivenBackWhole.clear();
   for (int32_t i = 0; i < n; ++i)
     if (ChangeAt(i)->GetChangePage() != -1) {
       MoveViewTo(ChangeAt(i)->GetChangePage());
@@ -964,7 +963,6 @@ void XAEditCommand::UndoChanges() {
     XAPage* p = GetPageByIndex(page);
     if (!p) return;
     const PageObjects* kept = KeptObjectsOf(page);
-    if (kept && fWholePages.count(page)) fGivenBackWhole.push_back(PageDictAt(page));
     if (kept)
       RestoreOriginal(page, *kept);
     else if (fPageTouched)
@@ -1052,22 +1050,19 @@ void XAEditCommand::Redo() {
   int32_t previous = kNoPage;
   fPageTouched = false;
   // A page the run wrote back, now holding again what it held before the
-  // run, gets the very objects the run wrote: the records still replay (for
-  // what they change beside the content), but their write-back of the
-  // content read back would be a form of its own. Any other page touched is
-  // saved from its elements. The page is the one the records met first at
-  // the index: a record that removes it leaves another page there.
+  // run, gets the very objects the run wrote, whether the undo took its
+  // records back one by one or gave it back whole: the records still replay
+  // (for what they change beside the content), but their write-back of the
+  // content read back would be a form of its own (another resource name, a
+  // state set again), and a later undo meets the page as the run left it.
+  // Any other page touched is saved from its elements. The page is the one
+  // the records met first at the index: a record that removes it leaves
+  // another page there.
   const PageObjects* written = nullptr;
   CosObj startDict = CosNewNull();
   auto start = [&](int32_t page) {
     const KeptPage* kept = KeptPageOf(page);
     written = kept && kept->wrote ? &kept->written : nullptr;
-    // Only a page whose records could not be undone one by one: on any
-    // other the records replay over the elements they were undone on.
-    const CosObj dict = PageDictAt(page);
-    if (std::none_of(fGivenBackWhole.begin(), fGivenBackWhole.end(),
-                     [&](const CosObj& whole) { return CosObjEqual(whole, dict); }))
-      written = nullptr;
     if (!written || !HoldsObjects(page, kept->before) || kept->writtenPrint.empty() ||
         PrintOf(*written) != kept->writtenPrint)
       written = nullptr;

@@ -314,9 +314,6 @@ class XAEditCommand : public XAEditUndoEntry {
   // objects from before the run are kept: an undo gives those objects back
   // whole, and their records find no element of the page.
   std::set<int32_t> fWholePages;
-  // The pages the last undo gave back whole (by page object): a redo gives
-  // them the objects the run wrote.
-  std::vector<CosObj> fGivenBackWhole;
   bool IsKeptWhole(int32_t page) const { return KeptObjectsOf(page) != nullptr; }
   // Before an undo changes anything: whether every page of the records can
   // be undone; pages that can only be given back whole go to fWholePages.

@@ -241,13 +241,9 @@ struct KnownFinding {
   const char* judgement;
   const char* finding;
 };
-// Shared words of the known findings.
-const std::vector<KnownFinding> kKnownFindings = {
-    {2060, "*", kRedoObjects,
-     "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
-     "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "
-     "other content bytes"},
-};
+// None at present; an entry reads like
+//   {2060, "fop-pages.pdf", kRedoObjects, "what the sweep finds, and why"}.
+const std::vector<KnownFinding> kKnownFindings = {};
 
 std::vector<std::string> SweepFiles() {
   std::vector<std::string> files;

@@ -48,6 +48,12 @@ const UndoCase kCases[] = {
      "<< /100000 1215 /100001 1 /100003 true >> " + Action(1021, "") + " " + Action(1043, "/1 false /100005 [2] /2 1")},
     // A clip made of text on each of two pages.
     {"make-mask-fop", "fop-pages.pdf", Action(1117, "")},
+    // A varnish copy in front of every text, path and image, overprinting:
+    // its Redo gives back the run's content bytes, not a write-back of its
+    // own (the font set again before a copied text, another graphics-state
+    // name, an image's matrix rounded otherwise).
+    {"varnish-fop", "fop-pages.pdf", Action(2060, "/1 (Varnish) /2 true")},
+    {"varnish-gs", "../sweep/gs-sweep.pdf", Action(2060, "/1 (Varnish) /2 true")},
     // Ghostscript: the trim box's corner moved to the origin, every box
     // given back with the very values the page held.
     {"move-box-to-origin-gs", "../sweep/gs-sweep.pdf", Action(2056, "/0 4 /1 0 /2 0")},
@@ -112,30 +118,39 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
 }
 
 // Redo gives back what the run wrote: the list run and saved, then run,
-// undone and redone twice and saved again. The two saves hold the same
-// objects and values (the dates each stamps aside) and render alike.
+// undone and redone once, and in another session twice, and saved again.
+// Each save holds the same objects and values as the run's (the dates each
+// stamps aside) and renders alike: the first Redo meets the records undone
+// on the elements as the run left them, the second those undone on the
+// content the first Redo wrote.
 TEST_P(PlugHostUndoRestores, RedoWritesWhatTheRunWrote) {
   const UndoCase& c = GetParam();
   std::string input;
   ASSERT_NO_FATAL_FAILURE(Prepare(c, input));
-  const std::string list = Path("list.pdf"), run = Path("run.pdf"), redone = Path("redone.pdf");
+  const std::string list = Path("list.pdf"), run = Path("run.pdf");
+  const std::string redone[] = {Path("redone-once.pdf"), Path("redone-twice.pdf")};
   Write(list, ::ActionListFile(c.name, c.actions));
   const std::string open = "open \"" + input + "\" doc\n";
   const std::string runList = "runlist \"" + list + "\"\nactivate doc\n";
   const std::string undoRedo = "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\n";
   Write(Path("script.txt"), open + runList + "save \"" + run + "\"\nclose discard\n" + open + runList + undoRedo +
-                                undoRedo + "save \"" + redone + "\"\nclose discard\n");
+                                "save \"" + redone[0] + "\"\nclose discard\n" + open + runList + undoRedo + undoRedo +
+                                "save \"" + redone[1] + "\"\nclose discard\n");
   const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
   const std::string expected = NormalFormWithoutDates(QpdfNormalForm(run));
   ASSERT_FALSE(expected.empty());
   EXPECT_NE(NormalFormWithoutDates(QpdfNormalForm(input)), expected) << "the run changed nothing, so its Redo proves nothing";
-  const std::string got = NormalFormWithoutDates(QpdfNormalForm(redone));
-  EXPECT_TRUE(got == expected) << c.name << ": after Redo the save differs from the run's at "
-                               << FirstNormalFormDifference(expected, got);
   const auto picture = [](const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); };
-  EXPECT_EQ(picture(redone), picture(run)) << c.name;
+  for (int times = 1; times <= 2; ++times) {
+    const std::string& save = redone[times - 1];
+    const std::string got = NormalFormWithoutDates(QpdfNormalForm(save));
+    EXPECT_TRUE(got == expected) << c.name << ": after Undo and Redo " << times
+                                 << " time(s) the save differs from the run's at "
+                                 << FirstNormalFormDifference(expected, got);
+    EXPECT_EQ(picture(save), picture(run)) << c.name << " after Undo and Redo " << times << " time(s)";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PlugHostUndoRestores, ::testing::ValuesIn(kCases),
