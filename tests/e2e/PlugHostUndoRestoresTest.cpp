@@ -65,6 +65,9 @@ const UndoCase kCases[] = {
     // references lead to.
     {"remove-meta-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2050, "/0 65535")},
     {"remove-annotation-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2065, "")},
+    // Ghostscript's article threads (pdfmark), two threads with beads on
+    // both pages: Undo puts the very thread and bead objects back.
+    {"remove-threads-gs", "gs-threads.pdf", Action(2050, "/0 4")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {
