@@ -7,6 +7,7 @@
 // run's own result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,71 @@ TEST_P(PlugHostUndoRestores, RedoWritesWhatTheRunWrote) {
   const auto picture = [](const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); };
   EXPECT_EQ(picture(redone), picture(run)) << c.name;
 }
+
+// Remove Document Structure Compression on files whose objects stand in
+// object streams (a save to a new file writes every object on its own, so
+// the document is saved in place, as an appended revision): the saved file
+// holds no object in an object stream, the same objects and values and the
+// same look. Undo leaves the objects out of their streams, so a save after
+// it holds the very objects and values of the file; Redo stays offered and
+// runs again.
+class PlugHostStructureCompression : public WinRootTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The number of objects that the file's cross-references place in an
+  // object stream.
+  static int Compressed(const std::string& pdf) {
+    const std::string xref = ToolOutput("qpdf --show-xref '" + pdf + "' 2>&1");
+    int count = 0;
+    for (size_t at = xref.find(": compressed;"); at != std::string::npos; at = xref.find(": compressed;", at + 1))
+      ++count;
+    return count;
+  }
+  static std::string Picture(const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); }
+  // The normal form's objects; the trailer aside, which the appended
+  // revision writes with the keys the host keeps (a producer's own trailer
+  // keys, LibreOffice's /DocChecksum, stay behind in the older revision).
+  static std::string Objects(const std::string& pdf) {
+    const std::string form = QpdfNormalForm(pdf);
+    return form.substr(0, form.find("\ntrailer <<"));
+  }
+};
+
+TEST_P(PlugHostStructureCompression, TheSaveHoldsNoObjectStreamAndTheSameObjects) {
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + GetParam();
+  ASSERT_GT(Compressed(input), 0) << "the file has no object in an object stream";
+  const std::string list = Path("list.pdf"), run = Path("run.pdf"), undone = Path("undone.pdf"),
+                    redone = Path("redone.pdf");
+  for (const std::string& copy : {run, undone, redone}) std::filesystem::copy_file(input, copy);
+  Write(list, ::ActionListFile("structure", Action(3243, "")));
+  const auto runList = [&](const std::string& doc, const std::string& then) {
+    return "open \"" + doc + "\" doc\nrunlist \"" + list + "\"\nactivate doc\n" + then + "save\nclose discard\n";
+  };
+  const std::string undo = "menu KWEL:Dorvane_Undo\n", redo = "menu KWEL:Dorvane_Redo\n";
+  Write(Path("script.txt"), runList(run, "") + runList(undone, undo + "menus Edit\n") + runList(redone, undo + redo));
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Redo  \"Redo "), std::string::npos) << r.out;
+  const std::string expected = Objects(input), picture = Picture(input);
+  ASSERT_FALSE(expected.empty());
+  for (const std::string& saved : {run, undone, redone}) {
+    int status = -1;
+    const std::string check = ToolOutput("qpdf --check '" + saved + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << saved << ":\n" << check;
+    EXPECT_EQ(Compressed(saved), 0) << saved;
+    const std::string got = Objects(saved);
+    EXPECT_TRUE(got == expected) << saved << " differs from the file at " << FirstNormalFormDifference(expected, got);
+    EXPECT_EQ(Picture(saved), picture) << saved;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlugHostStructureCompression, ::testing::Values("writer-objstm.pdf", "libtasn1.pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = std::filesystem::path(info.param).stem().string();
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Documents, PlugHostUndoRestores, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<UndoCase>& info) {
