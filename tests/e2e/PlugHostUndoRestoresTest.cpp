@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ const UndoCase kCases[] = {
     // Ghostscript's article threads (pdfmark), two threads with beads on
     // both pages: Undo puts the very thread and bead objects back.
     {"remove-threads-gs", "gs-threads.pdf", Action(2050, "/0 4")},
+    // Ghostscript's page twice, from two files: Compress Objects makes the
+    // second page share the first one's colour spaces and functions, and
+    // Undo gives the second page its own again.
+    {"compress-objects-gs", "gs-prepress-twice.pdf", Action(3003, "")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {
@@ -197,6 +202,47 @@ TEST_P(PlugHostStructureCompression, TheSaveHoldsNoObjectStreamAndTheSameObjects
     EXPECT_TRUE(got == expected) << saved << " differs from the file at " << FirstNormalFormDifference(expected, got);
     EXPECT_EQ(Picture(saved), picture) << saved;
   }
+}
+
+// Compress Objects on Ghostscript's page twice over (two files merged by
+// qpdf, each page with its own ICC profile, Separation and DeviceN spaces
+// and functions): the second page refers to the first one's objects, so
+// the save holds fewer objects, passes qpdf's check and looks as the file
+// did.
+class PlugHostCompressObjects : public WinRootTest {
+ protected:
+  static int Objects(const std::string& pdf) {
+    std::istringstream in(QpdfNormalForm(pdf));
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.size() > 6 && line.compare(line.size() - 6, 6, " 0 obj") == 0) ++count;
+    return count;
+  }
+};
+
+TEST_F(PlugHostCompressObjects, TheSecondPageSharesTheFirstPagesObjects) {
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/gs-prepress-twice.pdf";
+  const std::string list = Path("list.pdf"), before = Path("before.pdf"), run = Path("run.pdf");
+  Write(list, ::ActionListFile("compress", Action(3003, "")));
+  const std::string open = "open \"" + input + "\" doc\n";
+  Write(Path("script.txt"), open + "save \"" + before + "\"\nclose discard\n" + open + "runlist \"" + list +
+                                "\"\nactivate doc\nsave \"" + run + "\"\nclose discard\n");
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  int status = -1;
+  const std::string check = ToolOutput("qpdf --check '" + run + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << check;
+  // The profile, the two spaces of colourants, and their tint transforms.
+  EXPECT_LE(Objects(run), Objects(before) - 4);
+  const auto picture = [](const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); };
+  EXPECT_EQ(picture(run), picture(input));
+  // Both pages name the one ICC-based space now (the file had two).
+  const auto iccSpaces = [](const std::string& pdf) {
+    return ToolOutput("qpdf --json=2 '" + pdf + "' 2>/dev/null | grep -c '\"/ICCBased\"'");
+  };
+  EXPECT_EQ(iccSpaces(before), "2\n");
+  EXPECT_EQ(iccSpaces(run), "1\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlugHostStructureCompression, ::testing::Values("writer-objstm.pdf", "libtasn1.pdf"),
