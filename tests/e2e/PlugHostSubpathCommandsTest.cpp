@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -51,6 +52,14 @@ class SubpathCommandsRun : public PlugHostFolderTest {
     // matter here.
     content = std::regex_replace(content, std::regex(R"(q\s+/GS\d+ gs\s+|\s+Q\b|0 0 1 rg\s+)"), "");
     return std::regex_replace(std::regex_replace(content, std::regex(R"(\s+)"), " "), std::regex(R"(^ | $)"), "");
+  }
+  // The commands that run an Action List holding the one command (by its
+  // type code) on the page, which its implied selection marks whole.
+  std::string RunList(int typeCode) {
+    const std::string list = (dir_ / ("list" + std::to_string(typeCode) + ".pdf")).string();
+    std::ofstream(list, std::ios::binary) << ActionListFile(
+        "paths", "<< /100000 " + std::to_string(typeCode) + " /100001 2 /100003 true >>");
+    return "runlist " + list + "\nactivate paths.pdf\n";
   }
   static std::string Path(std::initializer_list<const char*> subPaths) {
     std::string out;
@@ -105,4 +114,21 @@ TEST_F(SubpathCommandsRun, DeleteCutsAPickedSubpathOutOfItsPath) {
   EXPECT_EQ(Content(cut + kSubpathUndo + kSubpathRedo), withoutB1);
   EXPECT_EQ(Content("click 125 15\nclick 15 20 shift\nkey Delete\n"), Path({kB1}) + " " + Path({kC1}));
   EXPECT_EQ(Content("click 85 15\nclick 125 15 shift\nkey Delete\n"), Path({kA}) + " " + Path({kC1}));
+}
+
+// An Action List of each command works on what its selection marked (every
+// path here), as the menu does on the selection: the same content, undone
+// and redone.
+TEST_F(SubpathCommandsRun, AnActionListCombinesAndSplitsTheMarkedPaths) {
+  const std::string original = Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1});
+  const std::string combined = Path({kC1, kB2, kB1, kA});
+  const std::string combine = RunList(1085);
+  EXPECT_EQ(Content(combine), combined);
+  EXPECT_EQ(Content(combine + kSubpathUndo), original);
+  EXPECT_EQ(Content(combine + kSubpathUndo + kSubpathRedo), combined);
+  const std::string apart = Path({kA}) + " " + Path({kB1}) + " " + Path({kB2}) + " " + Path({kC1});
+  const std::string split = RunList(1086);
+  EXPECT_EQ(Content(split), apart);
+  EXPECT_EQ(Content(split + kSubpathUndo), original);
+  EXPECT_EQ(Content(split + kSubpathUndo + kSubpathRedo), apart);
 }

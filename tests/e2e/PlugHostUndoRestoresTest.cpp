@@ -74,6 +74,11 @@ const UndoCase kCases[] = {
     // second page share the first one's colour spaces and functions, and
     // Undo gives the second page its own again.
     {"compress-objects-gs", "gs-prepress-twice.pdf", Action(3003, "")},
+    // The paths of each of two FOP pages (the rules beside the text)
+    // combined into the page's first path, and split into a path for each
+    // sub-path, as an Action List runs them on what its selection marked.
+    {"combine-subpaths-fop", "fop-pages.pdf", Action(1085, "")},
+    {"split-subpaths-fop", "fop-pages.pdf", Action(1086, "")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {
