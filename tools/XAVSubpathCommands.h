@@ -37,10 +37,15 @@ class XAVCombineSubpaths : public XAVTarget {
   // own content being its target. Paths are taken whole and their marked
   // sub-paths read from them; a form's content has a space of its own and
   // is left alone.
-  uint32_t GetObjectMask() const override { return kPathKind; }
+  uint32_t GetObjectMask() const override { return kPathKind | kPageKind; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool EnterForm(XAElement&) const override { return false; }
   void VisitPath(XAElement& path) override;
+  // A target lives no longer than the walk of its page: the page's
+  // elements may be made anew afterwards.
+  void VisitPageEnd(XANode&) override { ForgetTarget(); }
+  void BeginRun() override { ForgetTarget(); }
+  void EndRun() override { ForgetTarget(); }
   // The records: the target gives up (takes again) the sub-paths merged
   // into it; a later path keeping some of its sub-paths gets back (loses
   // again) the ones that left it. A later path that lost them all went
@@ -53,6 +58,10 @@ class XAVCombineSubpaths : public XAVTarget {
   // Records the target's copy at the first merge into it, so that its undo
   // comes after the undo of every removal that follows.
   void RecordTarget();
+  void ForgetTarget() {
+    fTarget = nullptr;
+    fTargetPage = -1;
+  }
 
   Role fRole = Role::kRunning;
   // While running: the target of the page being walked.
