@@ -223,6 +223,10 @@ const std::vector<KnownFinding> kKnownFindings = {
      "Redo of Create Varnish replays it on the page read back, and the write-back emits the varnish copies' state "
      "otherwise than the run did (the font set again before a copied text, another ExtGState name): the same look, "
      "other content bytes"},
+    {1086, "*", kRedoObjects,
+     "Redo of Split in Subpaths places the split parts' copies again on the page read back, and the write-back "
+     "emits a path that the run had written in the file's own bytes as a new one (its own q/cm, another "
+     "ExtGState name): the same look, other content bytes"},
 };
 
 std::vector<std::string> SweepFiles() {
