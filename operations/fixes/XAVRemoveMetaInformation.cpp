@@ -1,5 +1,6 @@
 #include "operations/fixes/XAVRemoveMetaInformation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "binding/CosCalls.h"
@@ -110,7 +111,10 @@ XAVRemoveMetaInformation::XAVRemoveMetaInformation(const XAVRemoveMetaInformatio
       fRemoved(other.fRemoved),
       fLevel(other.fLevel),
       fPageLabels(other.fPageLabels),
-      fAnnots(other.fAnnots) {
+      fAnnots(other.fAnnots),
+      fThreads(other.fThreads),
+      fThreadList(other.fThreadList),
+      fBeadLists(other.fBeadLists) {
   for (int i = 0; i < 8; ++i) fDocumentEntries[i] = other.fDocumentEntries[i];
   for (int i = 0; i < 3; ++i) fPageEntries[i] = other.fPageEntries[i];
   fThreadIds.Assign(other.fThreadIds);
@@ -279,10 +283,28 @@ void XAVRemoveMetaInformation::SaveThreadsAndLabels() {
   fLabelStarts.RemoveAll();
   fLabelIds.RemoveAll();
   fPageLabels = CosNewNull();
+  fThreads.clear();
+  fBeadLists.clear();
+  fThreadList = {};
   if ((fItems & kArticleThreads) != 0) {
     const ASInt32 n = PDDocGetNumThreads(fDoc);
-    for (ASInt32 i = 0; i < n; ++i)
-      fThreadIds.Append(SaveInRepository(PDThreadOrPageLabelGetCosObj(PDDocGetThread(fDoc, i)), fDoc));
+    if (n > 0) fThreadList = Keep(CatalogOf(fDoc), "Threads");
+    for (ASInt32 i = 0; i < n; ++i) {
+      const CosObj thread = PDThreadOrPageLabelGetCosObj(PDDocGetThread(fDoc, i));
+      fThreadIds.Append(SaveInRepository(thread, fDoc));
+      const CosObj first = CosDictGet(thread, Atom("F"));
+      fThreads.emplace_back(thread, first);
+      // The beads form a ring; a damaged one ends at a bead met before.
+      std::vector<CosObj> seen;
+      for (CosObj bead = first; IsDict(bead) && std::find(seen.begin(), seen.end(), bead) == seen.end();
+           bead = CosDictGet(bead, Atom("N"))) {
+        seen.push_back(bead);
+        const CosObj page = CosDictGet(bead, Atom("P"));
+        if (IsDict(page) && std::none_of(fBeadLists.begin(), fBeadLists.end(),
+                                         [&](const KeptList& kept) { return kept.holder == page; }))
+          fBeadLists.push_back(Keep(page, "B"));
+      }
+    }
   }
   if ((fItems & kPageLabels) != 0) {
     fPageLabels = CosDictGet(CatalogOf(fDoc), Atom("PageLabels"));
@@ -323,30 +345,34 @@ void XAVRemoveMetaInformation::RestoreThreadsAndLabels() {
   // its labels in their own form, direct or not.
   if (fLabelIds.Count() > 0 && CosObjGetType(fPageLabels) != CosNull)
     CosDictPut(CatalogOf(fDoc), Atom("PageLabels"), fPageLabels);
-  const ASAtom beads = Atom("B");
-  for (int32_t i = 0; i < fThreadIds.Count(); ++i) {
-    const CosObj copy = CopyFromRepository(fThreadIds[i], fDoc);
-    if (!IsDict(copy)) continue;
-    PDThread thread = PDThreadFromCosObj(copy);
-    PDDocAddThread(fDoc, fThreadIds.Count() - 1, thread);
-    // Every bead goes back into its page's list of beads.
-    const PDBead first = PDThreadGetFirstBead(thread);
-    PDBead bead = first;
-    for (int32_t guard = 0; IsDict(bead) && guard < 100000; ++guard) {
-      const CosObj beadDict = PDBeadGetCosObj(bead);
-      const CosObj page = CosDictGet(beadDict, Atom("P"));
-      if (IsDict(page)) {
-        CosObj list = CosDictGet(page, beads);
-        if (CosObjGetType(list) != CosArray) {
-          list = CosNewArray(PDDocGetCosDoc(fDoc), true, 1);
-          CosDictPut(page, beads, list);
-        }
-        CosArrayPut(list, CosArrayLength(list), beadDict);
-      }
-      bead = PDBeadGetNext(bead);
-      if (PDBeadEqual(bead, first)) break;
-    }
+  // The threads, their beads and the lists that held them come back as
+  // the very objects: what refers to them (links, the pages' bead lists)
+  // leads to them again, and a page without a bead list gets none.
+  if (fThreads.empty()) return;
+  for (const auto& [thread, first] : fThreads)
+    if (IsDict(thread) && IsDict(first)) CosDictPut(thread, Atom("F"), first);
+  PutBack(fThreadList, "Threads");
+  for (const KeptList& kept : fBeadLists) PutBack(kept, "B");
+}
+
+XAVRemoveMetaInformation::KeptList XAVRemoveMetaInformation::Keep(CosObj holder, const char* key) {
+  KeptList kept{holder, CosNewNull(), {}};
+  const CosObj list = CosDictGet(holder, Atom(key));
+  if (CosObjGetType(list) != CosArray) return kept;
+  kept.list = list;
+  for (ASInt32 i = 0; i < CosArrayLength(list); ++i) kept.items.push_back(CosArrayGet(list, i));
+  return kept;
+}
+
+void XAVRemoveMetaInformation::PutBack(const KeptList& kept, const char* key) {
+  if (!IsDict(kept.holder)) return;
+  if (CosObjGetType(kept.list) != CosArray) {
+    if (CosDictKnown(kept.holder, Atom(key))) CosDictRemove(kept.holder, Atom(key));
+    return;
   }
+  for (ASInt32 n = CosArrayLength(kept.list); n > 0; --n) CosArrayRemove(kept.list, n - 1);
+  for (const CosObj& item : kept.items) CosArrayPut(kept.list, CosArrayLength(kept.list), item);
+  if (!(CosDictGet(kept.holder, Atom(key)) == kept.list)) CosDictPut(kept.holder, Atom(key), kept.list);
 }
 
 void XAVRemoveMetaInformation::WriteReportEntry(XANode& node, XARecordDatabase* report) {

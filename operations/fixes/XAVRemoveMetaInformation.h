@@ -106,4 +106,21 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   // The elements of the page's annotation array: the removal empties the
   // array itself, and undo fills it again.
   std::vector<CosObj> fAnnots;
+  // A list entry ("Threads" of the catalog, "B" of a page) as it was: its
+  // array (null when the holder had none) and the array's elements. The
+  // removal empties such arrays in place; undo fills the very arrays again,
+  // so that nothing refers to copies.
+  struct KeptList {
+    CosObj holder{};
+    CosObj list{};
+    std::vector<CosObj> items;
+  };
+  static KeptList Keep(CosObj holder, const char* key);
+  static void PutBack(const KeptList& kept, const char* key);
+  // Each thread with its first bead (the removal takes the thread's "F"),
+  // the document's thread list, and the bead list of every page a bead is
+  // on.
+  std::vector<std::pair<CosObj, CosObj>> fThreads;
+  KeptList fThreadList;
+  std::vector<KeptList> fBeadLists;
 };

@@ -340,7 +340,10 @@ void InsertPathData(PDEPath target, ASInt32 position, PDEPath source) {
     const ASFixedPoint p = MapFixed(M, src[at], src[at + 1]);
     src[at] = p.h, src[at + 1] = p.v;
   };
-  for (size_t i = 0; i < src.size();) {
+  // Between paths of one space the points go over as they are: a round trip
+  // through the inverse would move them by the fixed values' last bits.
+  const bool sameSpace = std::memcmp(&tf, &sf, sizeof tf) == 0;
+  for (size_t i = 0; i < src.size() && !sameSpace;) {
     const ASInt32 code = src[i];
     switch (code) {
       case kPDEMoveTo:

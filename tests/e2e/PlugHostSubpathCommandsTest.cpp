@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -18,10 +19,11 @@ constexpr const char* kSubpathUndo = "menu KWEL:Dorvane_Undo\n";
 constexpr const char* kSubpathRedo = "menu KWEL:Dorvane_Redo\n";
 
 // The sub-paths of the fixture, as the content writes them back.
-constexpr const char* kA = "10 10 30 30 re";
+// b1 alone is 30 points wide, the others 40.
+constexpr const char* kA = "10 10 40 30 re";
 constexpr const char* kB1 = "60 10 m 90 10 l 90 40 l h";
-constexpr const char* kB2 = "100 10 m 130 10 l 130 40 l h";
-constexpr const char* kC1 = "150 10 m 180 10 l 180 40 l h";
+constexpr const char* kB2 = "100 10 m 140 10 l 140 40 l h";
+constexpr const char* kC1 = "150 10 m 190 10 l 190 40 l h";
 
 class SubpathCommandsRun : public PlugHostFolderTest {
  protected:
@@ -52,6 +54,15 @@ class SubpathCommandsRun : public PlugHostFolderTest {
     content = std::regex_replace(content, std::regex(R"(q\s+/GS\d+ gs\s+|\s+Q\b|0 0 1 rg\s+)"), "");
     return std::regex_replace(std::regex_replace(content, std::regex(R"(\s+)"), " "), std::regex(R"(^ | $)"), "");
   }
+  // The commands that run an Action List holding the one command (by its
+  // type code) on the page, behind the selections given (none: the implied
+  // one marks everything).
+  std::string RunList(int typeCode, const std::string& selections = "") {
+    const std::string list = (dir_ / ("list" + std::to_string(++lists_) + ".pdf")).string();
+    std::ofstream(list, std::ios::binary) << ActionListFile(
+        "paths", selections + "<< /100000 " + std::to_string(typeCode) + " /100001 2 /100003 true >>");
+    return "runlist " + list + "\nactivate paths.pdf\n";
+  }
   static std::string Path(std::initializer_list<const char*> subPaths) {
     std::string out;
     for (const char* s : subPaths) out += std::string(s) + " ";
@@ -60,6 +71,7 @@ class SubpathCommandsRun : public PlugHostFolderTest {
 
   std::string page_;
   int saves_ = 0;
+  int lists_ = 0;
 };
 }  // namespace
 
@@ -105,4 +117,33 @@ TEST_F(SubpathCommandsRun, DeleteCutsAPickedSubpathOutOfItsPath) {
   EXPECT_EQ(Content(cut + kSubpathUndo + kSubpathRedo), withoutB1);
   EXPECT_EQ(Content("click 125 15\nclick 15 20 shift\nkey Delete\n"), Path({kB1}) + " " + Path({kC1}));
   EXPECT_EQ(Content("click 85 15\nclick 125 15 shift\nkey Delete\n"), Path({kA}) + " " + Path({kC1}));
+}
+
+// An Action List of each command works on what its selection marked (every
+// path here), as the menu does on the selection: the same content, undone
+// and redone.
+TEST_F(SubpathCommandsRun, AnActionListCombinesAndSplitsTheMarkedPaths) {
+  const std::string original = Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1});
+  const std::string combined = Path({kC1, kB2, kB1, kA});
+  const std::string combine = RunList(1085);
+  EXPECT_EQ(Content(combine), combined);
+  EXPECT_EQ(Content(combine + kSubpathUndo), original);
+  EXPECT_EQ(Content(combine + kSubpathUndo + kSubpathRedo), combined);
+  const std::string apart = Path({kA}) + " " + Path({kB1}) + " " + Path({kB2}) + " " + Path({kC1});
+  const std::string split = RunList(1086);
+  EXPECT_EQ(Content(split), apart);
+  EXPECT_EQ(Content(split + kSubpathUndo), original);
+  EXPECT_EQ(Content(split + kSubpathUndo + kSubpathRedo), apart);
+}
+
+// Behind a selection of the objects not 30 points wide, which marks b2 of B
+// but not b1: b2 leaves B for A, which B keeps its place for, and the
+// whole of C goes into A; Undo gives b2 back to B.
+TEST_F(SubpathCommandsRun, AnActionListCombinesOnlyTheMarkedSubpathsOfAPath) {
+  const std::string combine = RunList(1085, "<< /100000 2053 /100001 1 /100003 true /1 1 /2 4 /3 30 >> ");
+  const std::string original = Path({kA}) + " " + Path({kB1, kB2}) + " " + Path({kC1});
+  const std::string combined = Path({kC1, kB2, kA}) + " " + Path({kB1});
+  EXPECT_EQ(Content(combine), combined);
+  EXPECT_EQ(Content(combine + kSubpathUndo), original);
+  EXPECT_EQ(Content(combine + kSubpathUndo + kSubpathRedo), combined);
 }

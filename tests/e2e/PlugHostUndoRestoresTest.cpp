@@ -7,6 +7,8 @@
 // run's own result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,18 @@ const UndoCase kCases[] = {
     // references lead to.
     {"remove-meta-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2050, "/0 65535")},
     {"remove-annotation-tagged", "../../platform/host/corpus/writer-tagged.pdf", Action(2065, "")},
+    // Ghostscript's article threads (pdfmark), two threads with beads on
+    // both pages: Undo puts the very thread and bead objects back.
+    {"remove-threads-gs", "gs-threads.pdf", Action(2050, "/0 4")},
+    // Ghostscript's page twice, from two files: Compress Objects makes the
+    // second page share the first one's colour spaces and functions, and
+    // Undo gives the second page its own again.
+    {"compress-objects-gs", "gs-prepress-twice.pdf", Action(3003, "")},
+    // The paths of each of two FOP pages (the rules beside the text)
+    // combined into the page's first path, and split into a path for each
+    // sub-path, as an Action List runs them on what its selection marked.
+    {"combine-subpaths-fop", "fop-pages.pdf", Action(1085, "")},
+    {"split-subpaths-fop", "fop-pages.pdf", Action(1086, "")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {
@@ -152,6 +166,112 @@ TEST_P(PlugHostUndoRestores, RedoWritesWhatTheRunWrote) {
     EXPECT_EQ(picture(save), picture(run)) << c.name << " after Undo and Redo " << times << " time(s)";
   }
 }
+
+// Remove Document Structure Compression on files whose objects stand in
+// object streams (a save to a new file writes every object on its own, so
+// the document is saved in place, as an appended revision): the saved file
+// holds no object in an object stream, the same objects and values and the
+// same look. Undo leaves the objects out of their streams, so a save after
+// it holds the very objects and values of the file; Redo stays offered and
+// runs again.
+class PlugHostStructureCompression : public WinRootTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The number of objects that the file's cross-references place in an
+  // object stream.
+  static int Compressed(const std::string& pdf) {
+    const std::string xref = ToolOutput("qpdf --show-xref '" + pdf + "' 2>&1");
+    int count = 0;
+    for (size_t at = xref.find(": compressed;"); at != std::string::npos; at = xref.find(": compressed;", at + 1))
+      ++count;
+    return count;
+  }
+  static std::string Picture(const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); }
+  // The normal form's objects; the trailer aside, which the appended
+  // revision writes with the keys the host keeps (a producer's own trailer
+  // keys, LibreOffice's /DocChecksum, stay behind in the older revision).
+  static std::string Objects(const std::string& pdf) {
+    const std::string form = QpdfNormalForm(pdf);
+    return form.substr(0, form.find("\ntrailer <<"));
+  }
+};
+
+TEST_P(PlugHostStructureCompression, TheSaveHoldsNoObjectStreamAndTheSameObjects) {
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/" + GetParam();
+  ASSERT_GT(Compressed(input), 0) << "the file has no object in an object stream";
+  const std::string list = Path("list.pdf"), run = Path("run.pdf"), undone = Path("undone.pdf"),
+                    redone = Path("redone.pdf");
+  for (const std::string& copy : {run, undone, redone}) std::filesystem::copy_file(input, copy);
+  Write(list, ::ActionListFile("structure", Action(3243, "")));
+  const auto runList = [&](const std::string& doc, const std::string& then) {
+    return "open \"" + doc + "\" doc\nrunlist \"" + list + "\"\nactivate doc\n" + then + "save\nclose discard\n";
+  };
+  const std::string undo = "menu KWEL:Dorvane_Undo\n", redo = "menu KWEL:Dorvane_Redo\n";
+  Write(Path("script.txt"), runList(run, "") + runList(undone, undo + "menus Edit\n") + runList(redone, undo + redo));
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("KWEL:Dorvane_Redo  \"Redo "), std::string::npos) << r.out;
+  const std::string expected = Objects(input), picture = Picture(input);
+  ASSERT_FALSE(expected.empty());
+  for (const std::string& saved : {run, undone, redone}) {
+    int status = -1;
+    const std::string check = ToolOutput("qpdf --check '" + saved + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << saved << ":\n" << check;
+    EXPECT_EQ(Compressed(saved), 0) << saved;
+    const std::string got = Objects(saved);
+    EXPECT_TRUE(got == expected) << saved << " differs from the file at " << FirstNormalFormDifference(expected, got);
+    EXPECT_EQ(Picture(saved), picture) << saved;
+  }
+}
+
+// Compress Objects on Ghostscript's page twice over (two files merged by
+// qpdf, each page with its own ICC profile, Separation and DeviceN spaces
+// and functions): the second page refers to the first one's objects, so
+// the save holds fewer objects, passes qpdf's check and looks as the file
+// did.
+class PlugHostCompressObjects : public WinRootTest {
+ protected:
+  static int Objects(const std::string& pdf) {
+    std::istringstream in(QpdfNormalForm(pdf));
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.size() > 6 && line.compare(line.size() - 6, 6, " 0 obj") == 0) ++count;
+    return count;
+  }
+};
+
+TEST_F(PlugHostCompressObjects, TheSecondPageSharesTheFirstPagesObjects) {
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/gs-prepress-twice.pdf";
+  const std::string list = Path("list.pdf"), before = Path("before.pdf"), run = Path("run.pdf");
+  Write(list, ::ActionListFile("compress", Action(3003, "")));
+  const std::string open = "open \"" + input + "\" doc\n";
+  Write(Path("script.txt"), open + "save \"" + before + "\"\nclose discard\n" + open + "runlist \"" + list +
+                                "\"\nactivate doc\nsave \"" + run + "\"\nclose discard\n");
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  int status = -1;
+  const std::string check = ToolOutput("qpdf --check '" + run + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << check;
+  // The profile, the two spaces of colourants, and their tint transforms.
+  EXPECT_LE(Objects(run), Objects(before) - 4);
+  const auto picture = [](const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); };
+  EXPECT_EQ(picture(run), picture(input));
+  // Both pages name the one ICC-based space now (the file had two).
+  const auto iccSpaces = [](const std::string& pdf) {
+    return ToolOutput("qpdf --json=2 '" + pdf + "' 2>/dev/null | grep -c '\"/ICCBased\"'");
+  };
+  EXPECT_EQ(iccSpaces(before), "2\n");
+  EXPECT_EQ(iccSpaces(run), "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlugHostStructureCompression, ::testing::Values("writer-objstm.pdf", "libtasn1.pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = std::filesystem::path(info.param).stem().string();
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Documents, PlugHostUndoRestores, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<UndoCase>& info) {

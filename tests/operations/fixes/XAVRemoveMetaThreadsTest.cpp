@@ -54,9 +54,13 @@ TEST_F(RemoveMetaThreadsTest, ThreadsAndLabelsGoAndComeBack) {
   History().Undo();
   ASSERT_EQ(PDDocGetNumThreads(pd_), 1);
   EXPECT_EQ(Labels(pd_), labels);
-  // The thread's beads are on their pages again, each page listing its own.
+  // The thread's beads are on their pages again, each page listing its own:
+  // the very objects, which nothing but them referred to.
   QPDFObjectHandle thread = Catalog().getKey("/Threads").getArrayItem(0);
   QPDFObjectHandle bead = thread.getKey("/F");
+  EXPECT_EQ(thread.getObjGen(), QPDFObjGen(6, 0));
+  EXPECT_EQ(bead.getObjGen(), QPDFObjGen(7, 0));
+  EXPECT_EQ(bead.getKey("/N").getObjGen(), QPDFObjGen(8, 0));
   EXPECT_EQ(thread.getKey("/I").getKey("/Title").getUTF8Value(), "story");
   ASSERT_TRUE(bead.getKey("/P").isSameObjectAs(PageDict(0)));
   ASSERT_EQ(PageDict(0).getKey("/B").getArrayNItems(), 1);

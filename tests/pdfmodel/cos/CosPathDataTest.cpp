@@ -145,6 +145,23 @@ TEST_F(PathDataTest, InsertedDataTakesTheTargetsCoordinates) {
                            {kPDELineTo, m6, 1 * F}, H()}));
 }
 
+// Paths in one space (the page's usual scaling of 0.1 in both) take the
+// points over as they are, to the last bit of each fixed value: a piece
+// taken out and put back comes back the same.
+TEST_F(PathDataTest, DataOfTheSameSpaceGoesOverExactly) {
+  const Words pieces[] = {
+      {kPDERect, DoubleToFixed(468), DoubleToFixed(-493.74998), DoubleToFixed(-468), DoubleToFixed(-96)},
+      Cat({{kPDEMoveTo, DoubleToFixed(-1234.56789), DoubleToFixed(987.65432)}, L(3, 5)}),
+  };
+  for (const Words& piece : pieces) {
+    PDEPath t = Path({}), s = Path(piece);
+    SetMatrix(t, 0.1, 0, 0, 0.1, 0, 0);
+    SetMatrix(s, 0.1, 0, 0, 0.1, 0, 0);
+    InsertPathData(t, -2, s);
+    EXPECT_EQ(Data(t), piece);
+  }
+}
+
 TEST_F(PathDataTest, BoundsIncludeTheStroke) {
   const struct {
     ASInt32 cap;
