@@ -4,7 +4,8 @@
 // their own names (InstalledStandardFonts.h) or with none installed. Embed
 // Font runs from an Action List, Substitute Font from a PDF Profile (the
 // only place its table comes from). Judged by pdffonts, pdftotext, pdftoppm
-// and qpdf --check; Undo and Redo by pdffonts of the saves.
+// and qpdf --check; Undo and Redo by pdffonts of the saves and qpdf's
+// normal forms.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,6 +19,7 @@
 #include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/InstalledStandardFonts.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +97,8 @@ struct EmbedCase {
 };
 class PlugHostEmbedFont : public PlugHostFontEmbedding, public ::testing::WithParamInterface<EmbedCase> {};
 
-// The run, saved (A); the run undone (B); undone and redone (C).
+// The run, saved (A); the run undone (B), the objects of the file saved as
+// opened; undone and redone (C).
 TEST_P(PlugHostEmbedFont, EmbedsEveryFontTheRunsUseAndUndoGivesThemBack) {
   const EmbedCase& c = GetParam();
   if (c.fontsInstalled) {
@@ -107,7 +110,7 @@ TEST_P(PlugHostEmbedFont, EmbedsEveryFontTheRunsUseAndUndoGivesThemBack) {
   const std::string open = "open " + Quoted(kFop) + "\nrunlist " + Quoted(list) + "\nactivate \"fop-pages.pdf\"\n";
   Run(open + "save " + Quoted(a) + "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nsave " + Quoted(b) +
       "\nclose discard\n" + open + "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Quoted(redone) +
-      "\nclose discard\n");
+      "\nclose discard\nopen " + Quoted(kFop) + "\nsave " + Quoted(Path("before.pdf")) + "\nclose discard\n");
 
   const std::vector<FontLine> in = Fonts(kFop), run = Fonts(a);
   ASSERT_EQ(in.size(), 4u);
@@ -129,6 +132,7 @@ TEST_P(PlugHostEmbedFont, EmbedsEveryFontTheRunsUseAndUndoGivesThemBack) {
   ASSERT_EQ(undone.size(), in.size());
   for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(undone[i].embedded, "no") << undone[i].name;
   EXPECT_EQ(Names(undone), Names(in));
+  EXPECT_EQ(FirstNormalFormDifference(QpdfNormalForm(b), QpdfNormalForm(Path("before.pdf"))), "");
   ASSERT_EQ(again.size(), run.size());
   for (const FontLine& f : again) EXPECT_EQ(f.embedded + f.subset, std::string(c.embedded) + c.subset) << f.name;
   EXPECT_TRUE(Renders(redone, Path("c")) == Renders(kFop, Path("in"))) << "C does not render as the input";
@@ -156,6 +160,8 @@ std::string SubstitutionProfile(const std::string& from, const std::string& to) 
 // Times-Roman becomes the installed Helvetica on every run (the same
 // characters; a standard font carries no widths to keep); a substitute that is not
 // installed leaves the fonts as they were and is reported as not found.
+// Undo gives back the objects of the file as saved before, Redo those of the
+// run.
 TEST_F(PlugHostFontEmbedding, SubstituteFontFromAProfileTakesTheInstalledFont) {
   ASSERT_TRUE(InstallStandardFonts(Path("Windows/Fonts"), DV_STANDARD_FONT_DIR));
   struct Case {
@@ -164,10 +170,20 @@ TEST_F(PlugHostFontEmbedding, SubstituteFontFromAProfileTakesTheInstalledFont) {
   };
   for (const Case& c : {Case{"Helvetica", true}, Case{"Frutiger-Roman", false}}) {
     SCOPED_TRACE(c.to);
-    const std::string profile = Path("substitute.vqz"), report = Path("report.pdf"), a = Path("a.pdf");
+    const std::string profile = Path("substitute.vqz"), report = Path("report.pdf"), a = Path("a.pdf"),
+                      b = Path("b.pdf"), redone = Path("c.pdf"), before = Path("before.pdf");
     Write(profile, SubstitutionProfile("Times-Roman", c.to));
-    Run("open " + Quoted(kFop) + "\npreflight " + Quoted(profile) + "\nsave " + Quoted(report) +
-        "\nactivate \"fop-pages.pdf\"\nsave " + Quoted(a) + "\nclose discard\n");
+    // The run saved (A); undone (B); undone and redone (C); the file saved
+    // as opened.
+    const std::string run = "open " + Quoted(kFop) + "\npreflight " + Quoted(profile) + "\n";
+    Run(run + "save " + Quoted(report) + "\nactivate \"fop-pages.pdf\"\nsave " + Quoted(a) + "\nclose discard\n" + run +
+        "activate \"fop-pages.pdf\"\nmenu KWEL:Dorvane_Undo\nsave " + Quoted(b) + "\nclose discard\n" + run +
+        "activate \"fop-pages.pdf\"\nmenu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + Quoted(redone) +
+        "\nclose discard\nopen " + Quoted(kFop) + "\nsave " + Quoted(before) + "\nclose discard\n");
+    EXPECT_EQ(FirstNormalFormDifference(QpdfNormalForm(b), QpdfNormalForm(before)), "");
+    EXPECT_EQ(FirstNormalFormDifference(NormalFormWithoutDates(QpdfNormalForm(redone)),
+                                        NormalFormWithoutDates(QpdfNormalForm(a))),
+              "");
     const std::string reported = ToolOutput("pdftotext '" + report + "' - 2>/dev/null");
     std::set<std::string> expected = Names(Fonts(kFop));
     if (c.found) {

@@ -82,8 +82,9 @@ constexpr int kShards = 16;
 // Settings for the operations whose defaults leave every file as it was,
 // so that the sweep sees them act: entries of the property dictionary, in
 // PDF syntax, that replace or join the written ones. (An action that the
-// files give nothing to act on, an installed font or a certified document
-// they lack, is listed after each shard as one that changed none of them.)
+// files give nothing to act on, a certified document they lack or a font
+// substitution table an Action List cannot hold, is listed after each shard
+// as one that changed none of them.)
 struct EditedSettings {
   int32_t typeCode;
   std::vector<std::pair<std::string, std::string>> entries;
