@@ -6,6 +6,7 @@
 #include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -14,6 +15,9 @@
 namespace {
 constexpr int32_t kTypeCode = 1040;
 constexpr int32_t kSubstitutedKey = 12;
+// The table in a profile conversion's parameters.
+constexpr int32_t kTablePairCountKey = 1;
+constexpr int32_t kTableFirstPairKey = 10;
 
 // The (outcome, replaced name, substitute name) triples reported in the
 // running edit, each with its record instance, and the entry used last.
@@ -89,6 +93,17 @@ XAVSubstituteFont::XAVSubstituteFont(const XAVSubstituteFont& other)
 void XAVSubstituteFont::CopyTable(const GBufferHashMap& from, GBufferHashMap& to) {
   GBufferHashMap::Iterator it(from);
   while (it.Next()) to.Set(it.Key(), it.Value());
+}
+
+void XAVSubstituteFont::ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) {
+  XAVOperation::ReadProperties(dict, repository);
+  int32_t count = 0;
+  if (GetStoredVersion(dict) != 0 || !dict.GetInt(kTablePairCountKey, count)) return;
+  for (int32_t i = 0; i < count; ++i) {
+    GBytes name, substitute;
+    if (dict.GetString(kTableFirstPairKey + 2 * i, name) && dict.GetString(kTableFirstPairKey + 2 * i + 1, substitute))
+      fTable.Set(name, substitute);
+  }
 }
 
 void XAVSubstituteFont::GetName(GText& out) const { CopyLocalizedText(400130, out); }

@@ -22,6 +22,12 @@ class XAVSubstituteFont : public XAVTextRunChange {
   void GetName(GText& out) const override;
   int32_t GetListCategory() const override { return 3; }
   uint32_t GetObjectMask() const override { return kTextRunKind; }
+  // The table as a profile's conversion hands it over, in parameters
+  // without a version list: the pair count under key 1, then each name and
+  // its substitute under keys 10 and 11, 12 and 13... Stored settings (with
+  // a version list) hold no table: an Action List's Substitute Font keeps
+  // the empty one.
+  void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void BeginRun() override;
   void EndRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

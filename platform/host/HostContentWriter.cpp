@@ -238,6 +238,9 @@ class Writer {
   // Where the last element written as read ended, while nothing was
   // written after it.
   const HostSource* lastSource_ = nullptr;
+  // The text state in force is not the one the last span left as read (it
+  // kept what was in force before it): the bytes after it cannot follow on.
+  bool textKept_ = false;
   uint32_t lastEnd_ = 0;
 };
 
@@ -711,20 +714,66 @@ unsigned StateSetFirst(const HostSpan& span) {
   return sets;
 }
 
+// What a span's bytes do with the text state in force before them. They
+// need it where a text object, a text operator, an ExtGState (it may set a
+// font) or a form (it inherits the text state) comes before they restore a
+// state saved before them; else it does not matter to them, and either they
+// keep it (they restore nothing saved before them) or they restore the
+// state saved before them. So an unchanged path does not set again the font
+// that an edit took from the text around it.
+enum class TextStateUse { kNeeds, kKeeps, kRestores };
+TextStateUse SpanTextStateUse(const HostSpan& span) {
+  static const std::set<std::string> kTextUsers = {"BT", "ET", "Tj", "TJ", "'",  "\"", "Tf", "Tc", "Tw", "Tz",
+                                                   "TL", "Ts", "Tr", "Td", "TD", "Tm", "T*", "gs", "Do", "d0", "d1"};
+  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  int depth = 0;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
+    if (t.kind != HostContentLexer::kKeyword) continue;
+    if (kTextUsers.count(t.text)) return TextStateUse::kNeeds;
+    if (t.text == "q") ++depth;
+    else if (t.text == "Q" && --depth < 0) return TextStateUse::kRestores;
+  }
+  return TextStateUse::kKeeps;
+}
+
+void KeepTextState(const HostDrawState& from, HostDrawState& to) {
+  to.font = from.font;
+  to.fontSize = from.fontSize;
+  to.charSpacing = from.charSpacing;
+  to.wordSpacing = from.wordSpacing;
+  to.hScale = from.hScale;
+  to.leading = from.leading;
+  to.rise = from.rise;
+  to.renderMode = from.renderMode;
+  to.textSetFlags = from.textSetFlags;
+}
+
+bool SameTextState(const HostDrawState& a, const HostDrawState& b) {
+  return a.font == b.font && a.fontSize == b.fontSize && a.charSpacing == b.charSpacing &&
+         a.wordSpacing == b.wordSpacing && a.hScale == b.hScale && a.leading == b.leading && a.rise == b.rise &&
+         a.renderMode == b.renderMode && a.textSetFlags == b.textSetFlags;
+}
+
 bool Writer::Verbatim(const HostSpan& span) {
   // The bytes as read go out only where the states before and after them
   // can be stated again.
   if (!span.source || !Lives(span.before) || !Lives(span.after) || !NamesResolve(span)) return false;
-  if (span.source.get() != lastSource_ || span.begin != lastEnd_) {
+  const TextStateUse textUse = SpanTextStateUse(span);
+  const bool textFree = textUse != TextStateUse::kNeeds;
+  std::shared_ptr<const HostDrawState> inForce = w_.current;
+  if (span.source.get() != lastSource_ || span.begin != lastEnd_ || (textKept_ && !textFree)) {
     HostStreamState w = w_;
     std::string ops;
     // What the bytes set before they paint need not be in force: what is in
     // force stays (a colour space an edit took out is not set again).
     HostStreamState target = span.before;
     const unsigned sets = StateSetFirst(span);
-    if (sets && target.current && w.current) {
+    if ((sets || textFree) && target.current && w.current) {
       auto own = std::make_shared<HostDrawState>(*target.current);
       const HostDrawState& now = *w.current;
+      if (textFree) KeepTextState(now, *own);
       auto take = [&](unsigned bit, ASUns32 flags, auto apply) {
         if (!(sets & bit)) return;
         apply(*own);
@@ -741,12 +790,19 @@ bool Writer::Verbatim(const HostSpan& span) {
       target.current = std::move(own);
     }
     if (!Reach(target, w, ops)) return false;
+    inForce = w.current;
     Break();
     out += ops;
     if (span.begin < span.end && !std::isspace(static_cast<unsigned char>(span.source->bytes[span.begin]))) Break();
   }
   out.append(span.source->bytes, span.begin, span.end - span.begin);
   w_ = span.after;
+  textKept_ = textUse == TextStateUse::kKeeps && inForce && w_.current && !SameTextState(*inForce, *w_.current);
+  if (textKept_) {
+    auto after = std::make_shared<HostDrawState>(*w_.current);
+    KeepTextState(*inForce, *after);
+    w_.current = std::move(after);
+  }
   lastSource_ = span.source.get();
   lastEnd_ = span.end;
   return true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/host/HostElements.h"
 #include "platform/host/HostFileInput.h"
 
 namespace {
@@ -318,6 +319,7 @@ HostCosDoc& HostDocuments::Scratch() {
 void HostDocuments::Close(PDDoc doc) {
   Doc(doc);
   if (hooks_.willClose) hooks_.willClose(doc);
+  if (scratch_) HostElements::Of().CosDocClosing(Doc(doc).cos->Id(), scratch_);
   Destroy(IdOf(doc));
   if (hooks_.didClose) hooks_.didClose(doc);
 }

@@ -186,6 +186,18 @@ PDEId HostElements::FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font) {
   return id;
 }
 
+void HostElements::CosDocClosing(ASUns32 cosDoc, ASUns32 home) {
+  bool changed = false;
+  for (auto& [id, obj] : objects_) {
+    if (obj->type != kPDEFont || obj->cosDoc != cosDoc || obj->madeCos.isNull()) continue;
+    obj->cos = obj->madeCos;
+    obj->cosDoc = home;
+    obj->metrics = HostFontMetricsOf(obj->cos);
+    changed = true;
+  }
+  if (changed) FontMetricsChanged();
+}
+
 PDEId HostElements::Copy(PDEId id, bool withClip) {
   HostPDEObj& src = Get(id);
   PDEId copy = New(src.type, src.cosDoc);

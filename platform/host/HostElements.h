@@ -128,6 +128,10 @@ struct HostPDEObj {
   // Font.
   ASInt32 createFlags = 0;
   std::shared_ptr<const HostFontMetrics> metrics;
+  // Font the host made from an installed font: its dictionary as made, in
+  // the host's own document, kept once it is made in a document, so that it
+  // can be made in another after that one closes.
+  QPDFObjectHandle madeCos;
   std::string fontFile;  // a font made from a system font: its file, embedded on request
   std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
   std::string usedCodes;    // such a font: the codes shown with it, for its subset
@@ -196,6 +200,11 @@ class HostElements {
   PDEId ColorSpaceFromCos(ASUns32 cosDoc, QPDFObjectHandle cs);
   PDEId DeviceSpace(const std::string& family);
   PDEId FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font);
+  // The Cos document `cosDoc` closes: the fonts the host made and then made
+  // in it go back to their dictionaries as made, in the host's own document
+  // `home`, where they were before (the plug-ins keep the fonts they made
+  // for the next document).
+  void CosDocClosing(ASUns32 cosDoc, ASUns32 home);
 
   // A deep copy of an element (with its content), one reference.
   PDEId Copy(PDEId id, bool withClip);

@@ -687,6 +687,7 @@ void FontCreateCosObj(PDEFont font, CosDoc doc) {
   HostCosDoc& target = Host::Running()->Documents().Cos(doc);
   if (f.cos.isNull()) Fail(kErrPDEBadObject);
   if (f.cosDoc != target.Id()) {
+    if (Host::Running()->Documents().IsScratch(f.cosDoc)) f.madeCos = f.cos;
     f.cos = f.cos.isIndirect() ? target.Qpdf().copyForeignObject(f.cos) : target.MakeIndirect(f.cos);
     f.cosDoc = target.Id();
     target.MarkChanged(f.cos.getObjGen());

@@ -36,6 +36,14 @@
 // listed in kKnownFindings: they are reported as known, and an entry whose
 // finding no longer shows fails, so that it is taken out.
 //
+// The font folder holds the standard fonts under their own names (Type 1
+// programs, InstalledStandardFonts.h), as a print shop's machine has them:
+// the fonts that the files name and do not embed (Helvetica, Times-Roman,
+// Courier...) are installed, so that Embed Font has what to embed. (Substitute
+// Font takes its table only from a PDF Profile: an Action List holds none, so
+// its run here changes nothing; its test runs a profile, see
+// PlugHostFontEmbeddingTest.cpp.)
+//
 // The files are gs-sweep.pdf and gs-prepress.pdf (tests/e2e/sweep, README
 // there; the second carries the print-production entries that many actions
 // act on: transfer functions, halftones, OPI, form fields...), two of the
@@ -62,6 +70,7 @@
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/InstalledStandardFonts.h"
 #include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
@@ -73,8 +82,9 @@ constexpr int kShards = 16;
 // Settings for the operations whose defaults leave every file as it was,
 // so that the sweep sees them act: entries of the property dictionary, in
 // PDF syntax, that replace or join the written ones. (An action that the
-// files give nothing to act on, an installed font or a certified document
-// they lack, is listed after each shard as one that changed none of them.)
+// files give nothing to act on, a certified document they lack or a font
+// substitution table an Action List cannot hold, is listed after each shard
+// as one that changed none of them.)
 struct EditedSettings {
   int32_t typeCode;
   std::vector<std::pair<std::string, std::string>> entries;
@@ -368,6 +378,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     WinRootTest::SetUp();
     fs::create_directories(Path("sweep"));
     tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi());
+    ASSERT_TRUE(InstallStandardFonts(Path("Windows/Fonts"), DV_STANDARD_FONT_DIR));
   }
   void TearDown() override {
     // The lists, scripts and saves stay for a look when asked for.

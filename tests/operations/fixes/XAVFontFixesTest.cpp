@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "operations/fixes/XAVSubstituteFont.h"
+#include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/fixes/XAVUnembedFont.h"
 #include "tests/operations/actions/FontActionFixture.h"
 
@@ -176,6 +177,33 @@ TEST_F(FontFixTest, AnEmptyTableOrAnEmptySubstituteChangesNothing) {
   Run(Logged(new XAVSubstituteFont(*table)));
   EXPECT_EQ(AllPages(), before);
   EXPECT_EQ(Instances(1040), 0);
+}
+
+// A profile's conversion hands the table over as parameters without a
+// version list; stored settings (with one, as an Action List holds them)
+// carry no table.
+TEST_F(FontFixTest, TheTableComesFromParametersWithoutAVersionList) {
+  OpenPdf(OnePage(kThreeRuns, kOneFont, {SimpleFont("DejaVuSans")}));
+  for (bool stored : {false, true}) {
+    XAVPropertyDictionary dict(CosNewDict(PDDocGetCosDoc(pd_), false, 8));
+    dict.SetInt(1, 2);
+    dict.SetString(10, GBytes("Arial"), true);
+    dict.SetString(11, GBytes("Helvetica"), true);
+    dict.SetString(12, GBytes("Times"), true);
+    dict.SetString(13, GBytes("Serif"), true);
+    if (stored) {
+      GArray<int32_t> versions;
+      versions.Append(1);
+      dict.SetIntList(kVersionListKey, versions);
+    }
+    XAVSubstituteFont fix;
+    fix.ReadProperties(dict, nullptr);
+    EXPECT_EQ(fix.GetTable().Count(), stored ? 0 : 2) << stored;
+    if (stored) continue;
+    const GBytes* times = fix.GetTable().Find(GBytes("Times"));
+    ASSERT_NE(times, nullptr);
+    EXPECT_TRUE(*times == GBytes("Serif"));
+  }
 }
 
 TEST(SubstituteFontTable, TheFixKeepsAnOwnCopyWithEveryKey) {
