@@ -251,12 +251,9 @@ struct KnownFinding {
   const char* judgement;
   const char* finding;
 };
-const std::vector<KnownFinding> kKnownFindings = {
-    {1086, "*", kRedoObjects,
-     "Redo of Split in Subpaths places the split parts' copies again on the page read back, and the write-back "
-     "emits a path that the run had written in the file's own bytes as a new one (its own q/cm, another "
-     "ExtGState name): the same look, other content bytes"},
-};
+// None at present; an entry reads like
+//   {2060, "fop-pages.pdf", kRedoObjects, "what the sweep finds, and why"}.
+const std::vector<KnownFinding> kKnownFindings = {};
 
 std::vector<std::string> SweepFiles() {
   std::vector<std::string> files;
