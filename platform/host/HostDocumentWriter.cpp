@@ -382,6 +382,27 @@ std::string HostDocumentWriter::TrailerEntries(int size) {
   return out;
 }
 
+std::string HostDocumentWriter::PreviousTrailerEntries() {
+  // A revision's trailer carries every entry of the one before it (a
+  // producer's own, LibreOffice's /DocChecksum among them); the entries
+  // written anew and those of a cross-reference stream are not repeated.
+  static const std::set<std::string> kWrittenAnew = {"/Size", "/Root",  "/Info",  "/Encrypt", "/ID",
+                                                     "/Prev", "/XRefStm", "/Type", "/W",       "/Index",
+                                                     "/Length", "/Filter", "/DecodeParms"};
+  QPDFObjectHandle trailer = doc_.cos->Qpdf().getTrailer();
+  std::string out;
+  const bool plain = plain_;
+  plain_ = true;  // the trailer is never encrypted
+  for (const auto& key : trailer.getKeys()) {
+    if (kWrittenAnew.count(key)) continue;
+    QPDFObjectHandle value = trailer.getKey(key);
+    if (value.isNull() && !value.isIndirect()) continue;
+    out += " " + QPDFObjectHandle::newName(key).unparse() + " " + Serialize(value, 1);
+  }
+  plain_ = plain;
+  return out;
+}
+
 void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
   CheckPagesReadable(q);
@@ -549,7 +570,8 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
         out += Offset10(entries[n].first) + " " + gen + " n\r\n";
       }
     }
-    out += "trailer\n<<" + TrailerEntries(size) + " /Prev " + std::to_string(prev) + ">>\n";
+    out += "trailer\n<<" + TrailerEntries(size) + PreviousTrailerEntries() + " /Prev " + std::to_string(prev) +
+           ">>\n";
   } else {
     // The file reads its cross-references from streams: so does the new revision.
     int self = size++;
@@ -564,7 +586,8 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
         PutBigEndian(data, static_cast<unsigned long long>(entries[n].second), 2);
       }
     }
-    out += std::to_string(self) + " 0 obj\n<</Type /XRef " + TrailerEntries(size) + " /Prev " + std::to_string(prev) +
+    out += std::to_string(self) + " 0 obj\n<</Type /XRef " + TrailerEntries(size) + PreviousTrailerEntries() +
+           " /Prev " + std::to_string(prev) +
            " /W [1 4 2] /Index [" + index + "] /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
            "\nendstream\nendobj\n";
   }

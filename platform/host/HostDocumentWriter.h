@@ -31,6 +31,7 @@ class HostDocumentWriter {
   // plain: the object is written as it is (the encryption dictionary).
   std::string ObjectText(int number, int generation, QPDFObjectHandle object, bool plain = false);
   std::string TrailerEntries(int size);
+  std::string PreviousTrailerEntries();
   std::string NewFileID();
 
   HostDocument& doc_;

@@ -186,13 +186,9 @@ class PlugHostStructureCompression : public WinRootTest, public ::testing::WithP
     return count;
   }
   static std::string Picture(const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); }
-  // The normal form's objects; the trailer aside, which the appended
-  // revision writes with the keys the host keeps (a producer's own trailer
-  // keys, LibreOffice's /DocChecksum, stay behind in the older revision).
-  static std::string Objects(const std::string& pdf) {
-    const std::string form = QpdfNormalForm(pdf);
-    return form.substr(0, form.find("\ntrailer <<"));
-  }
+  // The normal form, trailer included: the appended revision carries the
+  // older trailer's entries (LibreOffice's /DocChecksum) over.
+  static std::string Objects(const std::string& pdf) { return QpdfNormalForm(pdf); }
 };
 
 TEST_P(PlugHostStructureCompression, TheSaveHoldsNoObjectStreamAndTheSameObjects) {
