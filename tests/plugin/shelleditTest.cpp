@@ -122,8 +122,8 @@ class EditCommandsTest : public StartedFoundation {
   }
   // The operators and operands of the saved page content, one line per
   // painted or clipping path ("m", "l", "c", "h", then the paint operator).
-  std::string Saved() {
-    PDPage page = PDDocAcquirePage(pd_, 0);
+  std::string Saved(ASInt32 index = 0) {
+    PDPage page = PDDocAcquirePage(pd_, index);
     std::string bytes = HostContentBytes(host_->Documents().PageDict(page).getKey("/Contents"), nullptr);
     PDPageRelease(page);
     std::istringstream in(bytes);
@@ -614,4 +614,36 @@ TEST_F(EditCommandsTest, AnUndoOrRedoThatRaisesIsReportedAndEmptiesTheHistory) {
     Redo();
     ASSERT_EQ(Saved(), kA + kB + kC);
   }
+}
+
+// The edited page is no longer where the edit left it (a page put in front
+// of it by the host's own page insertion, which leaves the history as it
+// is): the undo finds another page at the edit's place before it changes
+// anything. The user sees the undo-failure alert, Undo and Redo are off,
+// and neither page is touched.
+TEST_F(EditCommandsTest, AnUndoThatFindsAnotherPageChangesNothingAndEmptiesTheHistory) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  Select({{0, 0}});
+  MenuOpenPath(nullptr);
+  const std::string opened = "10 10 m 50 10 l 50 50 l 10 50 l S\n";
+  ASSERT_EQ(Saved(), opened + kB + kC);
+  Release();
+  PDPage front = PDDocCreatePage(pd_, -1, ASFixedRect{0, F(200), F(400), 0});
+  PDPageRelease(front);
+  ASSERT_EQ(PDDocGetNumPages(pd_), 2);
+  Hold();
+  ASSERT_EQ(UndoTitle(false), "+Undo Open Path");
+  const size_t alerts = host_->App().Alerts().Shown().size();
+  Undo();
+  const auto& shown = host_->App().Alerts().Shown();
+  ASSERT_EQ(shown.size(), alerts + 1);
+  EXPECT_NE(shown.back().text.find("Undo failed"), std::string::npos) << shown.back().text;
+  EXPECT_NE(shown.back().text.find("Can't perform undo due to internal error."), std::string::npos)
+      << shown.back().text;
+  EXPECT_EQ(UndoTitle(false), "-Can't Undo");
+  EXPECT_EQ(UndoTitle(true), "-Can't Redo");
+  EXPECT_EQ(GetPendingFlag(), 0);
+  EXPECT_EQ(Saved(1), opened + kB + kC);
+  EXPECT_EQ(Saved(0), "");
 }
