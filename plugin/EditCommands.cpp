@@ -8,6 +8,7 @@
 #include "binding/ViewCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GText.h"
+#include "foundation/system/GOSVersion.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/actions/XAVChangeLayering.h"
 #include "operations/actions/XAVMask.h"
@@ -27,6 +28,7 @@
 #include "tools/XAVPathCommands.h"
 #include "operations/actions/XAVMakePathnode.h"
 #include "tools/XAVSubpathCommands.h"
+#include "ui/toolkit/UIAlert.h"
 
 namespace {
 // The names of the edits (text 100000 + edit code).
@@ -41,6 +43,8 @@ const GStringTableEntry kEditNames[] = {
     // its code.
     {102008, "Executed Dorvane Action List"},
 };
+
+constexpr int32_t kUndoFailedTitle = 11060, kUndoFailedMessage = 11061;
 
 // Besides the model's node kinds the selection is asked for the further
 // kind 0x80.
@@ -126,18 +130,23 @@ void UndoRedo(bool redo) {
   XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
   if (!history || IsEditRunning() || session->HasHidden()) return;
   session->BeginLock();
+  bool failed = false;
   try {
     if (redo)
       history->Redo();
     else
       history->Undo();
   } catch (...) {
-    // The page could not be put back: nothing of the history is reliable.
-    history->Clear();
-    session->EndLock();
-    throw;
+    // The history has let go of its entries (nothing of it fits the
+    // document now); the user learns that the step was not taken.
+    failed = true;
   }
   session->EndLock();
+  if (!failed) return;
+  if (redo)
+    GBeep();
+  else
+    ShowAlert(kUndoFailedTitle, kUndoFailedMessage, 2, kAlertOK, 0, 0, GBytes(), 0);
 }
 
 void Layer(int32_t direction) { RunEdit(new XAVChangeLayering(direction), 0); }

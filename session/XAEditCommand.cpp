@@ -521,6 +521,7 @@ void XAEditCommand::FirstRun() {
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
   for (KeptPage& kept : fOriginal)
     if (kept.wrote) kept.writtenPrint = PrintOf(kept.written);
+  NoteRunPages();
   fFirstRun = false;
   fApplied = true;
 }
@@ -899,8 +900,29 @@ void XAEditCommand::MoveViewTo(int32_t page) {
   fSession->BeginLock();
 }
 
+void XAEditCommand::NoteRunPages() {
+  fRunPages.clear();
+  if (fPagesMoved) return;
+  for (int32_t i = 0; i < ChangeCount(); ++i) {
+    const int32_t page = ChangeAt(i)->GetChangePage();
+    if (page < 0 || std::any_of(fRunPages.begin(), fRunPages.end(), [&](const auto& p) { return p.first == page; }))
+      continue;
+    fRunPages.emplace_back(page, PageDictAt(page));
+  }
+}
+
+bool XAEditCommand::PagesStayedInPlace() const {
+  if (fPagesMoved) return true;
+  return std::all_of(fRunPages.begin(), fRunPages.end(),
+                     [&](const auto& p) { return CosObjEqual(PageDictAt(p.first), p.second); });
+}
+
 bool XAEditCommand::CheckPageStructures() {
   fWholePages.clear();
+  if (!PagesStayedInPlace()) {
+    SetPendingFlag(1);
+    return false;
+  }
   // Undoing a page's records can move other pages only when pages were
   // removed or inserted: then each page is checked when its records come.
   if (fPagesMoved) return true;
@@ -1027,6 +1049,8 @@ void XAEditCommand::UndoChanges() {
 }
 
 void XAEditCommand::Redo() {
+  // Refused before anything changes: the history no longer fits the pages.
+  if (!PagesStayedInPlace()) ASRaise(kErrGeneral);
   fState = kRedoing;
   fLogging = IsCertified();
   ClearChangedAreas();

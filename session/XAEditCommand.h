@@ -318,6 +318,15 @@ class XAEditCommand : public XAEditUndoEntry {
   // Before an undo changes anything: whether every page of the records can
   // be undone; pages that can only be given back whole go to fWholePages.
   bool CheckPageStructures();
+  // The page dictionary at each index the records name, as the first run
+  // left the document; empty when the run moved pages.
+  std::vector<std::pair<int32_t, CosObj>> fRunPages;
+  void NoteRunPages();
+  // Whether every page of the records is still at the index where the run
+  // left it (the host may have put in or taken out pages since: the records
+  // would then change other pages). Not known when the run itself moved
+  // pages: true then.
+  bool PagesStayedInPlace() const;
 };
 
 // The element of the page that a located object's three index paths name

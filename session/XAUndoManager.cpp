@@ -48,7 +48,12 @@ void XAUndoManager::Undo() {
   if (fEntries[slot]) {
     fTop = slot;
     fUndoing = true;
-    if (fEntries[slot]->IsApplied()) fEntries[slot]->Revert();
+    try {
+      if (fEntries[slot]->IsApplied()) fEntries[slot]->Revert();
+    } catch (...) {
+      Abandon();
+      throw;
+    }
     fUndoing = false;
     // An undo that could not be carried out leaves nothing to undo or redo.
     if (GetPendingFlag()) {
@@ -61,10 +66,23 @@ void XAUndoManager::Undo() {
 
 void XAUndoManager::Redo() {
   if (fEntries[fTop]) {
-    fEntries[fTop]->Apply();
+    try {
+      fEntries[fTop]->Apply();
+    } catch (...) {
+      Abandon();
+      throw;
+    }
     fTop = After(fTop);
   }
   fMerge = false;
+}
+
+void XAUndoManager::Abandon() {
+  // An entry that raised may have changed part of the document: the ring no
+  // longer fits it, and a flag it left must not fail the next undo.
+  fUndoing = false;
+  Clear();
+  SetPendingFlag(0);
 }
 
 void XAUndoManager::UndoIfAny() {

@@ -38,6 +38,8 @@ class XAUndoManager {
   // Applies the entry and stores it (null does nothing); the redo entries
   // after it go. Right after another push the entry before may absorb it.
   void Push(XAUndoable* entry);
+  // An undo or redo whose entry raises empties the ring and passes the
+  // error on.
   void Undo();
   void Redo();
   // Undoes the last entry only when the last change of the ring was a push.
@@ -64,6 +66,7 @@ class XAUndoManager {
   int32_t Before(int32_t slot) const { return slot == 0 ? fCapacity - 1 : slot - 1; }
   int32_t After(int32_t slot) const { return slot == fCapacity - 1 ? 0 : slot + 1; }
   void Delete(int32_t slot);
+  void Abandon();
 
   XAUndoable** fEntries;
   int32_t fCapacity;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
@@ -276,5 +277,61 @@ INSTANTIATE_TEST_SUITE_P(Documents, PlugHostUndoRestores, ::testing::ValuesIn(kC
                              if (ch == '-') ch = '_';
                            return name;
                          });
+
+// The host puts a page in front of the document after the run (through a
+// third plug-in loaded beside both of ours, as the host's own page
+// insertion would): the pages the run changed are no longer where its
+// records name them. Undo then changes nothing and says so with the
+// undo-failure alert; nothing is left to undo or redo, the script goes on,
+// and the save holds what the document held before the Undo. A Redo after
+// such an insertion is refused the same way (without an alert: a beep).
+class PlugHostUndoAfterInsertedPage : public WinRootTest {};
+
+TEST_F(PlugHostUndoAfterInsertedPage, UndoFailsWholeAndRedoIsRefused) {
+  const std::filesystem::path plugins = Path("plug_ins");
+  MakePlugInFolder(plugins, DV_CERTIFICATION_PLUGIN);
+  const std::filesystem::path uiTest(DV_UITEST_PLUGIN);
+  std::filesystem::create_directories(plugins / "UITest");
+  std::filesystem::create_symlink(uiTest, plugins / "UITest" / uiTest.filename());
+  const std::string input = std::string(DV_E2E_FIXTURES_DIR) + "/fop-pages.pdf", list = Path("list.pdf");
+  Write(list, ::ActionListFile("overprint", Action(1003, "/1 2 /3 2")));
+  const std::string run = "open \"" + input + "\" doc\nrunlist \"" + list + "\"\nactivate doc\n";
+  const std::string insert = "menu KWEL:UITest_InsertPage\n", undo = "menu KWEL:Dorvane_Undo\n",
+                    redo = "menu KWEL:Dorvane_Redo\n";
+  const auto save = [&](const std::string& name) { return "save \"" + Path(name) + "\"\nclose discard\n"; };
+  const PlugHostResult r = RunScriptOver(
+      plugins, run + insert + save("inserted.pdf") + run + insert + "menus Edit\n" + undo + "menus Edit\n" +
+                   save("undone.pdf") + run + undo + insert + save("undone-inserted.pdf") + run + undo + insert +
+                   "menus Edit\n" + redo + "menus Edit\n" + save("redone.pdf"));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> undoTitles = ItemTitles(r.out, "KWEL:Dorvane_Undo"),
+                                 redoTitles = ItemTitles(r.out, "KWEL:Dorvane_Redo");
+  ASSERT_EQ(undoTitles.size(), 4u) << r.out;
+  ASSERT_EQ(redoTitles.size(), 4u) << r.out;
+  // Offered before, gone after the failed Undo.
+  EXPECT_EQ(undoTitles[0], "Undo Executed Dorvane Action List");
+  EXPECT_EQ(undoTitles[1], "Can't Undo");
+  EXPECT_EQ(redoTitles[1], "Can't Redo");
+  // Redo offered before, gone after the refused Redo.
+  EXPECT_EQ(redoTitles[2], "Redo Executed Dorvane Action List");
+  EXPECT_EQ(undoTitles[3], "Can't Undo");
+  EXPECT_EQ(redoTitles[3], "Can't Redo");
+  const std::string alert = "alert (alert): Undo failed\n";
+  const size_t shown = r.out.find(alert);
+  ASSERT_NE(shown, std::string::npos) << r.out;
+  const size_t message = r.out.find("Can't perform undo due to internal error.\n", shown);
+  EXPECT_EQ(r.out.find("\nalert (", shown + 1), std::string::npos) << "one alert, for the Undo only\n" << r.out;
+  EXPECT_TRUE(message != std::string::npos && message < r.out.find("KWEL:Dorvane_Undo", shown)) << r.out;
+  for (const auto& [got, expected] : {std::pair<const char*, const char*>{"undone.pdf", "inserted.pdf"},
+                                      {"redone.pdf", "undone-inserted.pdf"}}) {
+    const std::string want = NormalFormWithoutDates(QpdfNormalForm(Path(expected)));
+    const std::string have = NormalFormWithoutDates(QpdfNormalForm(Path(got)));
+    ASSERT_FALSE(want.empty()) << expected;
+    EXPECT_TRUE(have == want) << got << " differs from " << expected << " at " << FirstNormalFormDifference(want, have);
+  }
+  // The run and its Undo changed the pages: a wrong Undo or Redo would show.
+  EXPECT_NE(NormalFormWithoutDates(QpdfNormalForm(Path("inserted.pdf"))),
+            NormalFormWithoutDates(QpdfNormalForm(Path("undone-inserted.pdf"))));
+}
 
 }  // namespace

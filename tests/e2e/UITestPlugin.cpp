@@ -40,6 +40,16 @@ void Work(void*) {
 // Marks the front document changed, so that closing it asks.
 void Touch(void*) { PDDocSetFlags(AVDocGetPDDoc(AVAppGetActiveDoc()), PDDocNeedsSave); }
 ASBool HasFrontDoc(void*) { return AVAppGetActiveDoc() != nullptr; }
+// Puts a blank page in front of the first page of the front document
+// through the host's own page insertion, as another plug-in may.
+void InsertPage(void*) {
+  PDDoc doc = AVDocGetPDDoc(AVAppGetActiveDoc());
+  PDPage first = PDDocAcquirePage(doc, 0);
+  ASFixedRect box{};
+  PDPageGetMediaBox(first, &box);
+  PDPageRelease(first);
+  PDPageRelease(PDDocCreatePage(doc, -1, box));
+}
 
 ASAtom ToolType(AVTool) { return ASAtomFromString("KWEL:UITest_Tool"); }
 ASBool ToolClick(AVTool, AVPageView view, ASInt32 x, ASInt32 y, ASInt16 flags, ASInt16 count) {
@@ -112,6 +122,9 @@ ASBool Init() {
   AVMenuItem touch = NewItem(tools, "Touch", "KWEL:UITest_Touch", &Touch);
   AVMenuItemSetComputeEnabledProc(touch, MakeHostCallback(&HasFrontDoc), nullptr);
   AVMenuItemRelease(touch);
+  AVMenuItem insert = NewItem(tools, "Insert Page", "KWEL:UITest_InsertPage", &InsertPage);
+  AVMenuItemSetComputeEnabledProc(insert, MakeHostCallback(&HasFrontDoc), nullptr);
+  AVMenuItemRelease(insert);
   AVMenuRelease(tools);
 
   AVToolBar bar = AVToolBarNew("KWEL:Toolbar:UITest", "Test Buttons");

@@ -17,6 +17,7 @@
 #include "binding/PDModelCalls.h"
 #include "binding/PagePDEContentCalls.h"
 #include "binding/ViewCalls.h"
+#include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/framework/OperationLibrary.h"
@@ -41,6 +42,7 @@
 #include "tests/foundation/system/StartedFoundation.h"
 #include "tests/plugin/PresentLink.h"
 #include "tests/plugin/TestPlugin.h"
+#include "tests/support/AlertToolkit.h"
 #include "pdfmodel/elements/XAPathNodeEditor.h"
 
 namespace {
@@ -120,8 +122,8 @@ class EditCommandsTest : public StartedFoundation {
   }
   // The operators and operands of the saved page content, one line per
   // painted or clipping path ("m", "l", "c", "h", then the paint operator).
-  std::string Saved() {
-    PDPage page = PDDocAcquirePage(pd_, 0);
+  std::string Saved(ASInt32 index = 0) {
+    PDPage page = PDDocAcquirePage(pd_, index);
     std::string bytes = HostContentBytes(host_->Documents().PageDict(page).getKey("/Contents"), nullptr);
     PDPageRelease(page);
     std::istringstream in(bytes);
@@ -539,4 +541,109 @@ TEST_F(EditCommandsTest, SmoothenAnchorPointPutsTheOutgoingHandleOnTheIncomingHa
   elements_[0]->EndNodeEditing();
   Undo();
   EXPECT_EQ(Saved(), before);
+}
+
+namespace {
+// An entry of the history whose undo or redo raises a host error, as a
+// page the host refuses to read or write back would.
+class RaisingEntry : public XAUndoable {
+ public:
+  explicit RaisingEntry(bool onRedo) : fOnRedo(onRedo) {}
+  void Apply() override {
+    if (fRan && fOnRedo) ASRaise(0x40000001);
+    fRan = fApplied = true;
+  }
+  void Revert() override {
+    if (!fOnRedo) ASRaise(0x40000001);
+    fApplied = false;
+  }
+  bool IsApplied() const override { return fApplied; }
+  int32_t GetNameCode() const override { return 1083; }
+
+ private:
+  bool fOnRedo, fRan = false, fApplied = false;
+};
+}  // namespace
+
+// The user picks Undo or Redo and the step cannot be taken: an undo shows
+// the undo-failure alert, a redo is refused with a beep; nothing of the
+// history is offered any more (Undo and Redo both off), the document keeps
+// what it had, and the next edit is undone as usual.
+TEST_F(EditCommandsTest, AnUndoOrRedoThatRaisesIsReportedAndEmptiesTheHistory) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  const std::string opened = "10 10 m 50 10 l 50 50 l 10 50 l S\n";
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    Select({{0, 0}});
+    MenuOpenPath(nullptr);
+    ASSERT_EQ(Saved(), opened + kB + kC);
+    session_->GetUndoManager()->Push(new RaisingEntry(redo));
+    ASSERT_EQ(UndoTitle(false), "+Undo Close Path");
+    if (redo) {
+      Undo();
+      ASSERT_EQ(UndoTitle(true), "+Redo Close Path");
+    }
+    const size_t alerts = host_->App().Alerts().Shown().size();
+    const int beeps = StandInBeepCount();
+    if (redo)
+      Redo();
+    else
+      Undo();
+    const auto& shown = host_->App().Alerts().Shown();
+    if (redo) {
+      EXPECT_EQ(shown.size(), alerts);
+      EXPECT_EQ(StandInBeepCount(), beeps + 1);
+    } else {
+      ASSERT_EQ(shown.size(), alerts + 1);
+      EXPECT_NE(shown.back().text.find("Undo failed"), std::string::npos) << shown.back().text;
+      EXPECT_NE(shown.back().text.find("Can't perform undo due to internal error."), std::string::npos)
+          << shown.back().text;
+    }
+    EXPECT_EQ(UndoTitle(false), "-Can't Undo");
+    EXPECT_EQ(UndoTitle(true), "-Can't Redo");
+    EXPECT_EQ(GetPendingFlag(), 0);
+    EXPECT_EQ(Saved(), opened + kB + kC);
+    Select({{0, 0}});
+    MenuClosePath(nullptr);
+    ASSERT_EQ(Saved(), kA + kB + kC);
+    EXPECT_EQ(UndoTitle(false), "+Undo Close Path");
+    Undo();
+    EXPECT_EQ(Saved(), opened + kB + kC);
+    EXPECT_EQ(UndoTitle(true), "+Redo Close Path");
+    Redo();
+    ASSERT_EQ(Saved(), kA + kB + kC);
+  }
+}
+
+// The edited page is no longer where the edit left it (a page put in front
+// of it by the host's own page insertion, which leaves the history as it
+// is): the undo finds another page at the edit's place before it changes
+// anything. The user sees the undo-failure alert, Undo and Redo are off,
+// and neither page is touched.
+TEST_F(EditCommandsTest, AnUndoThatFindsAnotherPageChangesNothingAndEmptiesTheHistory) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  Select({{0, 0}});
+  MenuOpenPath(nullptr);
+  const std::string opened = "10 10 m 50 10 l 50 50 l 10 50 l S\n";
+  ASSERT_EQ(Saved(), opened + kB + kC);
+  Release();
+  PDPage front = PDDocCreatePage(pd_, -1, ASFixedRect{0, F(200), F(400), 0});
+  PDPageRelease(front);
+  ASSERT_EQ(PDDocGetNumPages(pd_), 2);
+  Hold();
+  ASSERT_EQ(UndoTitle(false), "+Undo Open Path");
+  const size_t alerts = host_->App().Alerts().Shown().size();
+  Undo();
+  const auto& shown = host_->App().Alerts().Shown();
+  ASSERT_EQ(shown.size(), alerts + 1);
+  EXPECT_NE(shown.back().text.find("Undo failed"), std::string::npos) << shown.back().text;
+  EXPECT_NE(shown.back().text.find("Can't perform undo due to internal error."), std::string::npos)
+      << shown.back().text;
+  EXPECT_EQ(UndoTitle(false), "-Can't Undo");
+  EXPECT_EQ(UndoTitle(true), "-Can't Redo");
+  EXPECT_EQ(GetPendingFlag(), 0);
+  EXPECT_EQ(Saved(1), opened + kB + kC);
+  EXPECT_EQ(Saved(0), "");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "color/XAUndoEntry.h"
@@ -22,12 +23,19 @@ class Entry : public XAUndoable {
   }
   void Apply() override {
     ++applied;
+    // A redo that raises after it set the undo-failure flag.
+    if (raiseOnRedo && applied > 1) {
+      SetPendingFlag(1);
+      throw std::runtime_error("redo");
+    }
+    if (mismatchOnRedo && applied > 1) SetPendingFlag(1);
     fApplied = true;
   }
   void Revert() override {
     fApplied = false;
     if (fHistory) fHistory->UndoMenuText(textDuringUndo);
     if (failUndo) SetPendingFlag(1);
+    if (raiseOnUndo) throw std::runtime_error("undo");
   }
   bool IsApplied() const override { return fApplied; }
   int32_t GetNameCode() const override { return fKey; }
@@ -36,6 +44,7 @@ class Entry : public XAUndoable {
   int applied = 0;
   bool mergeable = false;
   bool failUndo = false;
+  bool raiseOnUndo = false, raiseOnRedo = false, mismatchOnRedo = false;
   GText textDuringUndo;
 
  private:
@@ -150,6 +159,64 @@ TEST(XAUndoManagerTest, AFailedUndoEmptiesTheRing) {
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(deleted.size(), 2u);
+  EXPECT_EQ(GetPendingFlag(), 0);
+}
+
+// An entry that raises while it is undone or redone may have changed part
+// of the document: the ring lets go of every entry, the error passes on, no
+// flag is left to fail the next undo, and the menu texts follow the ring
+// again (not the entry that was being undone).
+TEST(XAUndoManagerTest, AnUndoOrRedoThatRaisesEmptiesTheRing) {
+  for (const bool redo : {false, true}) {
+    std::vector<int> deleted;
+    XAUndoManager history(5);
+    history.Push(new Entry(1, &deleted));
+    auto* raising = new Entry(2, &deleted, &history);
+    raising->raiseOnUndo = !redo;
+    raising->raiseOnRedo = redo;
+    history.Push(raising);
+    if (redo) {
+      history.Undo();
+      ASSERT_TRUE(history.CanRedo());
+      EXPECT_THROW(history.Redo(), std::runtime_error);
+    } else {
+      EXPECT_THROW(history.Undo(), std::runtime_error);
+    }
+    EXPECT_FALSE(history.CanUndo()) << redo;
+    EXPECT_FALSE(history.CanRedo()) << redo;
+    EXPECT_EQ(deleted.size(), 2u) << redo;
+    EXPECT_EQ(GetPendingFlag(), 0) << redo;
+    GText text;
+    history.UndoMenuText(text);
+    EXPECT_EQ(text, GText("Can't Undo")) << redo;
+    // The next edit is undone as usual and names itself.
+    auto* next = new Entry(3, &deleted);
+    history.Push(next);
+    GText name;
+    next->GetName(name);
+    history.UndoMenuText(text);
+    EXPECT_EQ(text, Named("Undo ", name)) << redo;
+    history.Undo();
+    EXPECT_TRUE(history.CanRedo()) << redo;
+  }
+}
+
+// A redo that finds the page otherwise than recorded leaves the flag set:
+// the next undo then empties the ring, so that nothing is undone or redone
+// on a history that no longer fits the document.
+TEST(XAUndoManagerTest, AMismatchFoundByARedoEmptiesTheRingAtTheNextUndo) {
+  std::vector<int> deleted;
+  XAUndoManager history(5);
+  history.Push(new Entry(1, &deleted));
+  auto* entry = new Entry(2, &deleted);
+  entry->mismatchOnRedo = true;
+  history.Push(entry);
+  history.Undo();
+  history.Redo();
+  EXPECT_EQ(GetPendingFlag(), 1);
+  history.Undo();
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(GetPendingFlag(), 0);
 }
 
