@@ -179,6 +179,7 @@ class Writer {
   bool Reach(const HostStreamState& target, HostStreamState& w, std::string& ops);
   bool ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras);
   bool ExtReachable(const HostDrawState& from, const HostDrawState& to);
+  bool SameExtGState(const HostDrawState& a, const HostDrawState& b);
   bool SameFrame(const HostDrawState& a, const HostDrawState& b);
   // Whether two fonts are one font of the output: the same handle, or two
   // handles over the same font dictionary (a content read anew, after an
@@ -460,8 +461,19 @@ bool Writer::ExtReachable(const HostDrawState& from, const HostDrawState& to) {
   return true;
 }
 
+bool Writer::SameExtGState(const HostDrawState& a, const HostDrawState& b) {
+  if (a.extGState == b.extGState) return !a.extGState || a.extMatrix == b.extMatrix;
+  // Two elements given equal ExtGStates one by one share one written
+  // state: each set again in a state of its own would set the clip again
+  // inside it too. Where a soft mask lies depends on the matrix as well.
+  HostPDEObj* x = E_.Find(a.extGState);
+  HostPDEObj* y = E_.Find(b.extGState);
+  return x && y && x->cos.isDictionary() && HostSameCos(x->cos, y->cos) &&
+         (!x->cos.hasKey("/SMask") || a.extMatrix == b.extMatrix);
+}
+
 bool Writer::SameFrame(const HostDrawState& a, const HostDrawState& b) {
-  return a.ctm == b.ctm && a.clip == b.clip && a.extGState == b.extGState && (!a.extGState || a.extMatrix == b.extMatrix);
+  return a.ctm == b.ctm && a.clip == b.clip && SameExtGState(a, b);
 }
 
 void Writer::SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops) {
@@ -517,7 +529,7 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     if (!ClipReachable(w.current->clip, t.clip, &extras) || !ExtReachable(*w.current, t)) return false;
     HostMatrix inverse;
     if (w.current->ctm != t.ctm && !w.current->ctm.Invert(&inverse)) return false;
-    if (t.extGState && (t.extGState != w.current->extGState || t.extMatrix != w.current->extMatrix)) {
+    if (t.extGState && !SameExtGState(t, *w.current)) {
       // The ExtGState first, in the matrix it was set in: a soft mask lies
       // where that matrix puts it, not where the element's matrix would.
       HostPDEObj* x = E_.Find(t.extGState);
