@@ -971,7 +971,9 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
           if (w.Depth() == 0) throw NeedFresh{};
           Pop(w, ops);
         }
-        wrapped = !SameFrame(*w.current, need);
+        // A text that sets a clip sets it in a state of its own, which ends
+        // the clip where an element needs it no more.
+        wrapped = carries || !SameFrame(*w.current, need);
         if (wrapped) Push(w, ops);
         SetState(w, need, kFrame, ops);
         ops += "BT\n";
