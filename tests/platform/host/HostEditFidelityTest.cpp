@@ -121,6 +121,23 @@ TEST_F(HostEditFidelityTest, ClippingTextIsReadAsItClipsAndWrittenOnce) {
   }
 }
 
+// A text that shows and clips, whose clipped element was taken out: written
+// from its state, it clips nothing that follows it.
+TEST_F(HostEditFidelityTest, ATextThatClipsClipsNoElementThatItDidNot) {
+  const std::string text = "1 0 0 rg BT /Helv 48 Tf 10 200 Td 4 Tr (Clip) Tj ET\n";
+  const std::string after = "0 g 0 10 300 20 re f\n";
+  std::string in = MakePage(TempPath("text-clip-taken.pdf"), "q " + text + "0 0 1 rg 0 150 300 120 re f Q " + after);
+  std::string expected = MakePage(TempPath("text-clip-expected.pdf"), "q " + text + "Q " + after);
+  std::string out = RoundTrip(in, in + ".out.pdf", [](PDEContent content) {
+    ASSERT_EQ(PDEContentGetNumElems(content), 3);
+    PDEContentRemoveElem(content, 1);
+    TouchEveryElement(content);
+  });
+  std::string want = RenderAll(expected, 1)[0], got = RenderAll(out, 1)[0];
+  ASSERT_FALSE(want.empty());
+  EXPECT_TRUE(SameRender(want, got)) << Differences(want, got);
+}
+
 // Setting a colour space sets its initial colour: full tint in Separation
 // and DeviceN, black in CMYK, index 0 of Indexed, 0 moved into the ranges of
 // Lab and ICC spaces.
