@@ -241,12 +241,12 @@ class Writer {
   // The ExtGStates made for this write, by (now, read); released with it.
   std::map<std::pair<PDEId, PDEId>, PDEId> written_;
   int depth_ = 0;
-  // The element written next in the same content: whether there is one and
-  // the clip it needs (0 for a container's or group's content, which is not
-  // looked into).
   // The clips this write set from their parts as they are now, until bytes
   // as read set a state again.
   std::set<PDEId> freshClips_;
+  // The element written next in the same content: whether there is one and
+  // the clip it needs (0 for a container's or group's content, which is not
+  // looked into).
   bool nextKnown_ = false;
   PDEId nextClip_ = 0;
   HostStreamState w_;
@@ -771,7 +771,12 @@ bool Writer::Verbatim(const HostSpan& span) {
       take(kSetsFlatness, kPDEFlatnessWasSet, [&](HostDrawState& d) { d.flatness = now.flatness; });
       target.current = std::move(own);
     }
-    if (!Reach(target, w, ops)) return false;
+    // A state reached only on trial sets no clip.
+    const std::set<PDEId> fresh = freshClips_;
+    if (!Reach(target, w, ops)) {
+      freshClips_ = fresh;
+      return false;
+    }
     Break();
     out += ops;
     if (span.begin < span.end && !std::isspace(static_cast<unsigned char>(span.source->bytes[span.begin]))) Break();
