@@ -91,6 +91,7 @@ class Parser {
   Parser(ASUns32 doc, QPDFObjectHandle resources, std::vector<std::string>* warnings)
       : E_(HostElements::Of()), doc_(doc), res_(resources), warnings_(warnings) {}
   ~Parser() {
+    ClearTextObject();
     for (PDEId id : pool_) E_.Release(id);
   }
 
@@ -140,6 +141,11 @@ class Parser {
   void Emit(PDEId id, bool painted);
   void FlushText();
   void EndText();
+  // Keeps the runs of a text whose render mode `keep` accepts.
+  void KeepRuns(PDEId text, bool (*keep)(int mode));
+  // Lets go of the text elements of the text object just read.
+  void ClearTextObject();
+  static bool ClipOnly(int mode) { return mode == 7; }
   void PaintPath(ASUns32 paint, bool close);
   void AddClip(PDEId elem);
   void SetColorSpace(bool fill, const std::string& name);
@@ -200,7 +206,7 @@ class Parser {
   int pendingClip_ = 0;        // 1 W, 2 W*
   // The text element being read, where its last operator ends and the state
   // there; the text elements of the text object, whose clipping runs clip
-  // after it.
+  // after it (each held here, all runs as read).
   PDEId text_ = 0;
   uint32_t textEnd_ = 0;
   HostStreamState textAfter_;
@@ -353,15 +359,54 @@ void Parser::Emit(PDEId id, bool painted) {
   extendDepth_ = elem.span.before.Depth();
 }
 
+void Parser::KeepRuns(PDEId text, bool (*keep)(int mode)) {
+  HostPDEObj& t = E_.Get(text);
+  bool dropped = false;
+  for (size_t r = 0; r < t.runs.size();) {
+    HostTextRun& run = t.runs[r];
+    if (keep(run.tstate.renderMode)) {
+      // A run shown right after one that left is placed by its own matrix.
+      if (dropped) run.follows = false;
+      dropped = false;
+      ++r;
+      continue;
+    }
+    E_.Release(run.font);
+    E_.ReleaseGState(run.gstate);
+    t.runs.erase(t.runs.begin() + static_cast<std::ptrdiff_t>(r));
+    dropped = true;
+  }
+}
+
+void Parser::ClearTextObject() {
+  for (PDEId id : textObject_) E_.Release(id);
+  textObject_.clear();
+}
+
 void Parser::FlushText() {
   if (!text_) return;
   PDEId t = text_;
   text_ = 0;
-  HostPDEObj& obj = E_.Get(t);
-  if (obj.runs.empty()) {
+  if (E_.Get(t).runs.empty()) {
     E_.Release(t);
     return;
   }
+  // The text as shown sets the clip at the end of its text object. Runs
+  // that only clip (mode 7) paint nothing and cannot be seen: they are that
+  // clip and no element of the content.
+  textObject_.push_back(t);
+  const std::vector<HostTextRun>& all = E_.Get(t).runs;
+  const bool clipOnly = std::any_of(all.begin(), all.end(), [](const HostTextRun& r) { return ClipOnly(r.tstate.renderMode); });
+  PDEId shown = t;
+  if (!clipOnly) {
+    E_.Acquire(t);
+  } else if (std::all_of(all.begin(), all.end(), [](const HostTextRun& r) { return ClipOnly(r.tstate.renderMode); })) {
+    return;  // its operators go with the next element's, as state it sets
+  } else {
+    shown = E_.Copy(t, true);
+    KeepRuns(shown, [](int mode) { return !ClipOnly(mode); });
+  }
+  HostPDEObj& obj = E_.Get(shown);
   // The text paints with its runs' states; its own is the first run's.
   const HostTextRun& first = obj.runs.front();
   HostSetExactMatrix(obj, first.paint->ctm);
@@ -370,9 +415,8 @@ void Parser::FlushText() {
   obj.clip = first.paint->clip;
   E_.Acquire(obj.clip);
   CloseSpan(obj.span, textEnd_, textAfter_);
-  E_.Get(Content()).elems.push_back(t);
-  textObject_.push_back(t);
-  extend_ = textEnd_ == opEnd_ ? t : 0;
+  E_.Get(Content()).elems.push_back(shown);
+  extend_ = textEnd_ == opEnd_ ? shown : 0;
   extendDepth_ = obj.span.before.Depth();
 }
 
@@ -387,13 +431,8 @@ void Parser::EndText() {
     if (std::none_of(t.runs.begin(), t.runs.end(), [](const HostTextRun& r) { return r.tstate.renderMode >= 4; }))
       continue;
     PDEId copy = E_.Copy(id, false);
+    KeepRuns(copy, [](int mode) { return mode >= 4; });
     HostPDEObj& c = E_.Get(copy);
-    for (size_t r = c.runs.size(); r-- > 0;) {
-      if (c.runs[r].tstate.renderMode >= 4) continue;
-      E_.Release(c.runs[r].font);
-      E_.ReleaseGState(c.runs[r].gstate);
-      c.runs.erase(c.runs.begin() + static_cast<std::ptrdiff_t>(r));
-    }
     HostSetExactMatrix(c, c.runs.front().paint->ctm);
     c.span = HostSpan{};
     c.layout.reset();
@@ -405,7 +444,7 @@ void Parser::EndText() {
     textAfter_ = Stream();
   }
   FlushText();
-  textObject_.clear();
+  ClearTextObject();
 }
 
 void Parser::AddClip(PDEId elem) {
@@ -899,7 +938,7 @@ void Parser::Operator(const std::string& op) {
     case Op("BT"):
       if (inText_) Warn("BT inside a text object");
       FlushText();
-      textObject_.clear();
+      ClearTextObject();
       inText_ = true;
       tm_ = tlm_ = HostMatrix{};
       return;

@@ -178,7 +178,11 @@ class Writer {
   void EndTextObject(HostStreamState& w, std::string& ops);
   bool Reach(const HostStreamState& target, HostStreamState& w, std::string& ops);
   bool ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras);
+  // Whether the clip in force as written is the clip as it is now: none of
+  // its parts changed since it was read, or this write set it.
+  bool KnownClip(PDEId clip);
   bool ExtReachable(const HostDrawState& from, const HostDrawState& to);
+  bool SameExtGState(const HostDrawState& a, const HostDrawState& b);
   bool SameFrame(const HostDrawState& a, const HostDrawState& b);
   // Whether two fonts are one font of the output: the same handle, or two
   // handles over the same font dictionary (a content read anew, after an
@@ -202,6 +206,9 @@ class Writer {
   void ClipElement(HostStreamState& w, const HostPDEObj& c, std::string& ops);
   void PathData(const HostPDEObj& path, std::string& ops);
   void Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops);
+  // Whether the clip `after` is the text's clip narrowed by the text's own
+  // clipping runs (modes 4 to 6) alone: the clip the text sets as it shows.
+  bool ClipOfText(const HostPDEObj& text, PDEId after);
   void Show(const HostTextRun& r, std::string& ops);
   void Matrix(std::string& ops, const HostMatrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
@@ -234,6 +241,14 @@ class Writer {
   // The ExtGStates made for this write, by (now, read); released with it.
   std::map<std::pair<PDEId, PDEId>, PDEId> written_;
   int depth_ = 0;
+  // The clips this write set from their parts as they are now, until bytes
+  // as read set a state again.
+  std::set<PDEId> freshClips_;
+  // The element written next in the same content: whether there is one and
+  // the clip it needs (0 for a container's or group's content, which is not
+  // looked into).
+  bool nextKnown_ = false;
+  PDEId nextClip_ = 0;
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
   // written after it.
@@ -433,19 +448,21 @@ void Writer::EndTextObject(HostStreamState& w, std::string& ops) {
   w.inText = false;
 }
 
+bool Writer::KnownClip(PDEId clip) {
+  if (!clip || freshClips_.count(clip)) return true;
+  std::vector<PDEId> leaves;
+  bool edited = false;
+  ClipLeaves(clip, leaves, edited);
+  return !edited;
+}
+
 bool Writer::ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras) {
-  if (from == to) {
-    std::vector<PDEId> leaves;
-    bool edited = false;
-    ClipLeaves(from, leaves, edited);
-    return !edited;
-  }
+  if (!KnownClip(from)) return false;  // what was written is no longer known
+  if (from == to) return true;
   std::vector<PDEId> have, want;
   bool edited = false;
   ClipLeaves(from, have, edited);
-  if (edited) return false;  // what was written is no longer known
-  bool wantEdited = false;
-  ClipLeaves(to, want, wantEdited);
+  ClipLeaves(to, want, edited);
   if (have.size() > want.size() || !std::equal(have.begin(), have.end(), want.begin())) return false;
   if (extras) extras->assign(want.begin() + static_cast<std::ptrdiff_t>(have.size()), want.end());
   return true;
@@ -463,8 +480,19 @@ bool Writer::ExtReachable(const HostDrawState& from, const HostDrawState& to) {
   return true;
 }
 
+bool Writer::SameExtGState(const HostDrawState& a, const HostDrawState& b) {
+  if (a.extGState == b.extGState) return !a.extGState || a.extMatrix == b.extMatrix;
+  // Two elements given equal ExtGStates one by one share one written
+  // state: each set again in a state of its own would set the clip again
+  // inside it too. Where a soft mask lies depends on the matrix as well.
+  HostPDEObj* x = E_.Find(a.extGState);
+  HostPDEObj* y = E_.Find(b.extGState);
+  return x && y && x->cos.isDictionary() && HostSameCos(x->cos, y->cos) &&
+         (!x->cos.hasKey("/SMask") || a.extMatrix == b.extMatrix);
+}
+
 bool Writer::SameFrame(const HostDrawState& a, const HostDrawState& b) {
-  return a.ctm == b.ctm && a.clip == b.clip && a.extGState == b.extGState && (!a.extGState || a.extMatrix == b.extMatrix);
+  return a.ctm == b.ctm && a.clip == b.clip && SameExtGState(a, b);
 }
 
 void Writer::SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops) {
@@ -520,7 +548,7 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     if (!ClipReachable(w.current->clip, t.clip, &extras) || !ExtReachable(*w.current, t)) return false;
     HostMatrix inverse;
     if (w.current->ctm != t.ctm && !w.current->ctm.Invert(&inverse)) return false;
-    if (t.extGState && (t.extGState != w.current->extGState || t.extMatrix != w.current->extMatrix)) {
+    if (t.extGState && !SameExtGState(t, *w.current)) {
       // The ExtGState first, in the matrix it was set in: a soft mask lies
       // where that matrix puts it, not where the element's matrix would.
       HostPDEObj* x = E_.Find(t.extGState);
@@ -537,7 +565,10 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     }
     for (PDEId id : extras)
       if (HostPDEObj* c = E_.Find(id)) ClipElement(w, *c, ops);
-    if (w.current->clip != t.clip) Change(w).clip = t.clip;
+    if (w.current->clip != t.clip) {
+      Change(w).clip = t.clip;
+      freshClips_.insert(t.clip);
+    }
     SetMatrix(w, t.ctm, ops);
   }
   if (what & kGraphics) {
@@ -789,7 +820,12 @@ bool Writer::Verbatim(const HostSpan& span) {
       take(kSetsFlatness, kPDEFlatnessWasSet, [&](HostDrawState& d) { d.flatness = now.flatness; });
       target.current = std::move(own);
     }
-    if (!Reach(target, w, ops)) return false;
+    // A state reached only on trial sets no clip.
+    const std::set<PDEId> fresh = freshClips_;
+    if (!Reach(target, w, ops)) {
+      freshClips_ = fresh;
+      return false;
+    }
     inForce = w.current;
     Break();
     out += ops;
@@ -803,6 +839,7 @@ bool Writer::Verbatim(const HostSpan& span) {
     KeepTextState(*inForce, *after);
     w_.current = std::move(after);
   }
+  freshClips_.clear();
   lastSource_ = span.source.get();
   lastEnd_ = span.end;
   return true;
@@ -941,10 +978,46 @@ void Writer::Show(const HostTextRun& r, std::string& ops) {
   ops += "] TJ\n";
 }
 
+bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
+  if (!after || after == text.clip) return false;
+  // Its glyphs are compared, not whether anything was edited: the text
+  // shows them as they are now.
+  std::vector<PDEId> have, want;
+  bool edited = false;
+  ClipLeaves(text.clip, have, edited);
+  ClipLeaves(after, want, edited);
+  if (want.size() != have.size() + 1 || !std::equal(have.begin(), have.end(), want.begin())) return false;
+  const HostPDEObj* leaf = E_.Find(want.back());
+  if (!leaf || leaf->type != kPDEText || HostElementMatrix(*leaf) != HostElementMatrix(text)) return false;
+  auto a = leaf->runs.begin();
+  for (const HostTextRun& r : text.runs) {
+    if (r.tstate.renderMode < 4) continue;
+    if (r.tstate.renderMode > 6 || a == leaf->runs.end()) return false;
+    const PDETextState &x = r.tstate, &y = a->tstate;
+    if (a->codes != r.codes || a->kerns != r.kerns || !SameFont(a->font, r.font) || HostRunMatrix(*a) != HostRunMatrix(r) ||
+        x.fontSize != y.fontSize || x.charSpacing != y.charSpacing || x.wordSpacing != y.wordSpacing ||
+        x.hScale != y.hScale || x.textRise != y.textRise)
+      return false;
+    ++a;
+  }
+  return a == leaf->runs.end();
+}
+
 void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
   // One text object while the runs' frames (matrix, clip, ExtGState) allow:
   // a run that needs another frame starts a text object of its own.
   bool open = false, wrapped = false, wrote = false;
+  // A text that clips as it shows (modes 4 to 6) sets the clip the next
+  // element needs when it is shown in one text object: that clip is then
+  // in force and not set again. Elsewhere it shows without clipping, so
+  // that nothing after it is clipped that was not, unless nothing follows
+  // or a state of its own ends its clip.
+  bool carries = false;
+  if (!asClip && nextKnown_ && !text.runs.empty()) {
+    const HostDrawState first = Needs(text, text.runs.front());
+    carries = ClipOfText(text, nextClip_) &&
+              std::all_of(text.runs.begin(), text.runs.end(), [&](const HostTextRun& r) { return SameFrame(first, Needs(text, r)); });
+  }
   for (const HostTextRun& r : text.runs) {
     HostDrawState need = Needs(text, r);
     if (asClip) {
@@ -959,13 +1032,16 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
           if (w.Depth() == 0) throw NeedFresh{};
           Pop(w, ops);
         }
-        wrapped = !SameFrame(*w.current, need);
+        // A text that sets a clip sets it in a state of its own, which ends
+        // the clip where an element needs it no more.
+        wrapped = carries || !SameFrame(*w.current, need);
         if (wrapped) Push(w, ops);
         SetState(w, need, kFrame, ops);
         ops += "BT\n";
         w.inText = open = true;
         wrote = false;
       }
+      if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
       SetState(w, need, kGraphics | kText, ops);
     }
     bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
@@ -977,7 +1053,13 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     wrote = true;
   }
   EndTextObject(w, ops);
-  if (wrapped) Pop(w, ops);
+  if (carries) {
+    // The state saved around the text stays open while the clip holds.
+    Change(w).clip = nextClip_;
+    freshClips_.insert(nextClip_);
+  } else if (wrapped) {
+    Pop(w, ops);
+  }
 }
 
 void Writer::Generate(HostPDEObj& e) {
@@ -1114,7 +1196,12 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
   if (!c || depth_ > 64) return;
   ++depth_;
   std::vector<PDEId> elems = c->elems;
-  for (PDEId e : elems) Element(e);
+  for (size_t i = 0; i < elems.size(); ++i) {
+    const HostPDEObj* next = i + 1 < elems.size() ? E_.Find(elems[i + 1]) : nullptr;
+    nextKnown_ = next || closing != kTop;
+    nextClip_ = next && next->type != kPDEContainer && next->type != kPDEGroup ? next->clip : 0;
+    Element(elems[i]);
+  }
   if (closing != kGroup) {
     // What follows the last element, as read when it draws anything or
     // follows on directly from what was written as read.

@@ -31,3 +31,9 @@ inline std::string ActionListFile(const std::string& name, const std::string& ac
   }
   return HandWrittenPdf(objects);
 }
+
+// An action as an Action List stores it: type code, kind 2 (edit action),
+// enabled, then the class's own keys.
+inline std::string EnabledAction(int typeCode, const std::string& keys = "") {
+  return "<< /100000 " + std::to_string(typeCode) + " /100001 2 /100003 true " + keys + " >>";
+}

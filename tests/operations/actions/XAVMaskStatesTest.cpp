@@ -153,8 +153,8 @@ TEST_F(MaskStatesTest, AClippingPathSelectedAloneLeavesItsClipAndComesBack) {
 
 TEST_F(MaskStatesTest, AClippingTextSelectedWholeComesBackAsText) {
   // Text that clips (render mode 7) with all its runs selected is put back
-  // once on top as a text object, as it was, and leaves the clip; the
-  // page's own text object drawn in that mode stays.
+  // once on top as a text object, as it was, and leaves the clip. Text in
+  // that mode is the clip alone: the page holds it nowhere else.
   const std::string clipText = "BT /F1 48 Tf 7 Tr 1 0 0 1 10 40 Tm (A) Tj 1 0 0 1 60 40 Tm (B) Tj ET\n";
   const std::string content = "q " + clipText + Image(1, 0, 0) + "Q\n";
   OpenPdf(OnePage(content, kImages + " /Font << /F1 6 0 R >>",
@@ -163,8 +163,8 @@ TEST_F(MaskStatesTest, AClippingTextSelectedWholeComesBackAsText) {
   const std::string renderedBefore = Render();
   RunSequence(1118, new XAVKindSelection(kTextRunKind | 0x2), new XAVReleaseMask);
   const std::string saved = PageContent();
-  EXPECT_EQ(Operands(saved, "Tj").size(), 4u) << saved;
-  EXPECT_GT(saved.rfind("(B) Tj"), saved.find("/I1 Do")) << saved;
+  EXPECT_EQ(Operands(saved, "Tj").size(), 2u) << saved;
+  EXPECT_GT(saved.find("(A) Tj"), saved.find("/I1 Do")) << saved;
   const std::vector<std::string> after = AllPages();
   const std::string rendered = Render();
   // The image is no longer clipped by the letters.

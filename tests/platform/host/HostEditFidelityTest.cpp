@@ -82,8 +82,60 @@ TEST_F(HostEditFidelityTest, ATextObjectClipsWithItsClippingRunsOnly) {
   ASUns8 codes[8];
   ASSERT_EQ(PDETextGetText(clipText, kPDETextRun, 0, codes), 4);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(codes), 4), "Clip");
+  // The run that only clips is no run of the text shown.
+  PDEText shown = PDEContentGetElem(content, 0);
+  ASSERT_EQ(PDEObjectGetType(shown), kPDEText);
+  EXPECT_EQ(PDETextGetNumRuns(shown), 2);
   Done();
   ExpectSameRenders(in);
+}
+
+// A text in each clipping mode: shown and clipping in modes 4 to 6, the clip
+// alone in mode 7. Written back from its state, the page sets that clip
+// once, as it was read, and renders as before.
+TEST_F(HostEditFidelityTest, ClippingTextIsReadAsItClipsAndWrittenOnce) {
+  for (int mode = 4; mode <= 7; ++mode) {
+    SCOPED_TRACE(mode);
+    const std::string tr = std::to_string(mode) + " Tr";
+    std::string in = MakePage(TempPath("text-clip-" + std::to_string(mode) + ".pdf"),
+                              "q 1 0 0 rg BT /Helv 48 Tf 10 200 Td " + tr + " (Clip) Tj ET\n"
+                              "0 0 1 rg 0 150 300 120 re f Q 0 g 0 10 300 20 re f\n");
+    PDEContent content = Acquire(in);
+    const ASInt32 shown = mode == 7 ? 0 : 1;
+    ASSERT_EQ(PDEContentGetNumElems(content), shown + 2);
+    if (shown) {
+      EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(content, 0)), kPDEText);
+    }
+    PDEClip clip = PDEElementGetClip(PDEContentGetElem(content, shown));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(PDEClipGetNumElems(clip), 1);
+    EXPECT_EQ(PDEObjectGetType(PDEClipGetElem(clip, 0)), kPDEText);
+    EXPECT_EQ(PDEElementGetClip(PDEContentGetElem(content, shown + 1)), nullptr);
+    Done();
+    ExpectSameRenders(in);
+    size_t clips = 0;
+    for (size_t at = rewrittenBytes_.find(" Tr"); at != std::string::npos; at = rewrittenBytes_.find(" Tr", at + 1))
+      if (at > 0 && rewrittenBytes_[at - 1] >= '4' && rewrittenBytes_[at - 1] <= '7') ++clips;
+    EXPECT_EQ(clips, 1u) << rewrittenBytes_;
+    EXPECT_NE(rewrittenBytes_.find(tr), std::string::npos) << rewrittenBytes_;
+  }
+}
+
+// A text that shows and clips, whose clipped element was taken out: written
+// from its state, it clips nothing that follows it.
+TEST_F(HostEditFidelityTest, ATextThatClipsClipsNoElementThatItDidNot) {
+  const std::string text = "1 0 0 rg BT /Helv 48 Tf 10 200 Td 4 Tr (Clip) Tj ET\n";
+  const std::string after = "0 g 0 10 300 20 re f\n";
+  std::string in = MakePage(TempPath("text-clip-taken.pdf"), "q " + text + "0 0 1 rg 0 150 300 120 re f Q " + after);
+  std::string expected = MakePage(TempPath("text-clip-expected.pdf"), "q " + text + "Q " + after);
+  std::string out = RoundTrip(in, in + ".out.pdf", [](PDEContent content) {
+    ASSERT_EQ(PDEContentGetNumElems(content), 3);
+    PDEContentRemoveElem(content, 1);
+    TouchEveryElement(content);
+  });
+  std::string want = RenderAll(expected, 1)[0], got = RenderAll(out, 1)[0];
+  ASSERT_FALSE(want.empty());
+  EXPECT_TRUE(SameRender(want, got)) << Differences(want, got);
 }
 
 // Setting a colour space sets its initial colour: full tint in Separation

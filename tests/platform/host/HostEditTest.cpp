@@ -137,7 +137,7 @@ TEST_F(HostEditTest, PageContentParsesIntoElementsWithStateAndClips) {
   std::vector<ASInt32> types;
   for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) types.push_back(PDEObjectGetType(PDEContentGetElem(content, i)));
   const std::vector<ASInt32> expected = {kPDEPath, kPDEPath, kPDEContainer, kPDEContainer, kPDEImage, kPDEImage,
-                                         kPDEForm, kPDEPath, kPDEPath, kPDEPath, kPDEText, kPDEPath};
+                                         kPDEForm, kPDEPath, kPDEPath, kPDEPath, kPDEPath};
   EXPECT_EQ(types, expected);
 
   // The filled triangle: its matrix, path data and graphics state.
@@ -255,8 +255,8 @@ TEST_F(HostEditTest, PageContentParsesIntoElementsWithStateAndClips) {
   PDEColorSpaceGetCosObj(gs.fillColorSpec.space, &x);
   EXPECT_EQ(CosObjGetType(x), CosArray);
 
-  // Text in clipping mode clips what follows.
-  PDEElement last = PDEContentGetElem(content, 11);
+  // Text in clipping mode (7) clips what follows, and is no element shown.
+  PDEElement last = PDEContentGetElem(content, 10);
   clip = PDEElementGetClip(last);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(PDEObjectGetType(PDEClipGetElem(clip, 0)), kPDEText);
