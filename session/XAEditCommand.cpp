@@ -585,7 +585,7 @@ XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
   return objects;
 }
 
-void XAEditCommand::SavePage(XAPage* page) {
+void XAEditCommand::SavePage(XAPage* page, bool content) {
   if (!page) return;
   const CosObj pageDict = page->GetPageDict();
   auto kept = std::find_if(fOriginal.begin(), fOriginal.end(),
@@ -595,7 +595,12 @@ void XAEditCommand::SavePage(XAPage* page) {
     kept = fOriginal.end() - 1;
   }
   try {
-    if (!page->SaveContent(true)) fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+    if (!content) {
+      if (RunInHostFrame([&] { page->StampLastModified(); }) != 0)
+        fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+    } else if (!page->SaveContent(true)) {
+      fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+    }
   } catch (const XAPage::EXPageSaveError& failed) {
     fFaults.push_back({failed.GetPageNumber(), fCurrentItem, -1});
   }
@@ -778,6 +783,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if (!page) break;
     fPageRemoved = false;
     fChanged = false;
+    TakeContentChanged();
     RunItemsOnPage(list, *page, certified);
     if (fPageRemoved) NoteRemovedPage(last);
     fCurrentItem = -1;
@@ -789,7 +795,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
         ResumeBuildProgress();
         SyncLogIds(-1);
       }
-      SavePage(page);
+      SavePage(page, TakeContentChanged());
     }
     fChanged = false;
     progress.Step(1, 0);
@@ -849,6 +855,7 @@ void XAEditCommand::VisitCurrentPageWith(XAVOperation& item, bool certified) {
   if (page == nullptr) return;
   fChanged = false;
   fContext->SetTracksAllPages(fLogging);
+  TakeContentChanged();
   VisitWithItem(item, *page);
   // The changes the visit recorded mark the page changed.
   SyncLogIds(fLogging ? SourceIndexOf(fCurrentItem) : -1);
@@ -860,7 +867,7 @@ void XAEditCommand::VisitCurrentPageWith(XAVOperation& item, bool certified) {
     ResumeBuildProgress();
     SyncLogIds(-1);
   }
-  SavePage(page);
+  SavePage(page, TakeContentChanged());
   if (fCurrentPage == GetShownPageIndex()) MarkCurrentPageChanged(true);
   fChanged = false;
 }
@@ -968,7 +975,7 @@ void XAEditCommand::UndoChanges() {
     if (kept)
       RestoreOriginal(page, *kept);
     else if (fPageTouched)
-      SavePage(p);
+      SavePage(p, fContentTouched);
     if (record && kept) p = GetPageByIndex(page);
     if (record && p) {
       XAVPageStructureRecorder recorder(insertAt);
@@ -978,11 +985,13 @@ void XAEditCommand::UndoChanges() {
       if (added > 0) fLogIds.insert(fLogIds.begin() + std::min<int32_t>(insertAt, fLogIds.size()), added, -1);
     }
     fPageTouched = false;
+    fContentTouched = false;
   };
   int32_t previous = kNoPage;
   // The lowest index undone so far: where the finished page's records begin.
   int32_t lowest = n;
   fPageTouched = false;
+  fContentTouched = false;
   for (int32_t position = n - 1; position >= 0; --position) {
     fChangePosition = position;
     XAVOperation* change = ChangeAt(position);
@@ -993,6 +1002,7 @@ void XAEditCommand::UndoChanges() {
       finish(previous, lowest);
       previous = page;
     }
+    if (change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) fFaults.push_back({page, -1, code});
@@ -1051,6 +1061,7 @@ void XAEditCommand::Redo() {
   }
   int32_t previous = kNoPage;
   fPageTouched = false;
+  fContentTouched = false;
   // A page the run wrote back, now holding again what it held before the
   // run, gets the very objects the run wrote: the records still replay (for
   // what they change beside the content), but their write-back of the
@@ -1078,8 +1089,9 @@ void XAEditCommand::Redo() {
     if (written && CosObjEqual(PageDictAt(page), startDict))
       RestoreObjects(page, *written, true);
     else if (fPageTouched)
-      SavePage(GetPageByIndex(page));
+      SavePage(GetPageByIndex(page), fContentTouched);
     fPageTouched = false;
+    fContentTouched = false;
   };
   for (int32_t position = 0; position < n; ++position) {
     fChangePosition = position;
@@ -1092,6 +1104,7 @@ void XAEditCommand::Redo() {
       start(page);
       previous = page;
     }
+    if (change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
     // The elements the replay meets on such a page are let go afterwards:
