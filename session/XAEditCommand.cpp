@@ -1002,7 +1002,9 @@ void XAEditCommand::UndoChanges() {
       finish(previous, lowest);
       previous = page;
     }
-    if (change->ChangesPageContent()) fContentTouched = true;
+    // A document's record (no page) leaves every page's content to the
+    // records of that page.
+    if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) fFaults.push_back({page, -1, code});
@@ -1104,7 +1106,9 @@ void XAEditCommand::Redo() {
       start(page);
       previous = page;
     }
-    if (change->ChangesPageContent()) fContentTouched = true;
+    // A document's record (no page) leaves every page's content to the
+    // records of that page.
+    if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
     // The elements the replay meets on such a page are let go afterwards:
