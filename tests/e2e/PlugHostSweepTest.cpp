@@ -605,8 +605,9 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   // The pages of a save whose /Contents or /Resources are not the input's
   // (by object number, with the streams' data and the resources' entries),
-  // as the input and the save hold them; empty when every page that both
-  // have kept them.
+  // as the input and the save hold them; empty when every page kept them.
+  // With pages removed or added, each page of the shorter file is one of
+  // the longer file's, in the same order.
   std::string ContentNotKept(const std::string& input, const std::string& save) {
     auto known = contentObjects_.find(input);
     if (known == contentObjects_.end()) known = contentObjects_.emplace(input, PageContentObjects(input)).first;
@@ -614,10 +615,24 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     const std::vector<std::string> now = PageContentObjects(save);
     if (now.empty()) return "  qpdf cannot read the save\n";
     std::string text;
-    for (size_t i = 0; i < std::min(was.size(), now.size()); ++i)
-      if (was[i] != now[i])
-        text += "  page " + std::to_string(i + 1) + ", the input:\n" + was[i].substr(0, 600) + "\n  the save:\n" +
-                now[i].substr(0, 600) + "\n";
+    if (was.size() == now.size()) {
+      for (size_t i = 0; i < was.size(); ++i)
+        if (was[i] != now[i])
+          text += "  page " + std::to_string(i + 1) + ", the input:\n" + was[i].substr(0, 600) + "\n  the save:\n" +
+                  now[i].substr(0, 600) + "\n";
+      return text;
+    }
+    const bool fewer = now.size() < was.size();
+    const std::vector<std::string>& shorter = fewer ? now : was;
+    const std::vector<std::string>& longer = fewer ? was : now;
+    size_t at = 0;
+    for (size_t i = 0; i < shorter.size(); ++i, ++at) {
+      while (at < longer.size() && longer[at] != shorter[i]) ++at;
+      if (at == longer.size())
+        return "  page " + std::to_string(i + 1) + " of the " + (fewer ? "save" : "input") + " (" +
+               std::to_string(now.size()) + " pages, the input " + std::to_string(was.size()) +
+               ") is none of the other's that follow:\n" + shorter[i].substr(0, 600) + "\n";
+    }
     return text;
   }
 
