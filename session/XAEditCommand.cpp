@@ -586,7 +586,7 @@ XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
   return objects;
 }
 
-void XAEditCommand::SavePage(XAPage* page) {
+void XAEditCommand::SavePage(XAPage* page, bool content) {
   if (!page) return;
   const CosObj pageDict = page->GetPageDict();
   auto kept = std::find_if(fOriginal.begin(), fOriginal.end(),
@@ -596,7 +596,12 @@ void XAEditCommand::SavePage(XAPage* page) {
     kept = fOriginal.end() - 1;
   }
   try {
-    if (!page->SaveContent(true)) fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+    if (!content) {
+      if (RunInHostFrame([&] { page->StampLastModified(); }) != 0)
+        fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+    } else if (!page->SaveContent(true)) {
+      fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
+    }
   } catch (const XAPage::EXPageSaveError& failed) {
     fFaults.push_back({failed.GetPageNumber(), fCurrentItem, -1});
   }
@@ -779,6 +784,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if (!page) break;
     fPageRemoved = false;
     fChanged = false;
+    TakeContentChanged();
     RunItemsOnPage(list, *page, certified);
     if (fPageRemoved) NoteRemovedPage(last);
     fCurrentItem = -1;
@@ -790,7 +796,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
         ResumeBuildProgress();
         SyncLogIds(-1);
       }
-      SavePage(page);
+      SavePage(page, TakeContentChanged());
     }
     fChanged = false;
     progress.Step(1, 0);
@@ -850,6 +856,7 @@ void XAEditCommand::VisitCurrentPageWith(XAVOperation& item, bool certified) {
   if (page == nullptr) return;
   fChanged = false;
   fContext->SetTracksAllPages(fLogging);
+  TakeContentChanged();
   VisitWithItem(item, *page);
   // The changes the visit recorded mark the page changed.
   SyncLogIds(fLogging ? SourceIndexOf(fCurrentItem) : -1);
@@ -861,7 +868,7 @@ void XAEditCommand::VisitCurrentPageWith(XAVOperation& item, bool certified) {
     ResumeBuildProgress();
     SyncLogIds(-1);
   }
-  SavePage(page);
+  SavePage(page, TakeContentChanged());
   if (fCurrentPage == GetShownPageIndex()) MarkCurrentPageChanged(true);
   fChanged = false;
 }
@@ -988,7 +995,7 @@ void XAEditCommand::UndoChanges() {
     if (kept)
       RestoreOriginal(page, *kept);
     else if (fPageTouched)
-      SavePage(p);
+      SavePage(p, fContentTouched);
     if (record && kept) p = GetPageByIndex(page);
     if (record && p) {
       XAVPageStructureRecorder recorder(insertAt);
@@ -998,11 +1005,13 @@ void XAEditCommand::UndoChanges() {
       if (added > 0) fLogIds.insert(fLogIds.begin() + std::min<int32_t>(insertAt, fLogIds.size()), added, -1);
     }
     fPageTouched = false;
+    fContentTouched = false;
   };
   int32_t previous = kNoPage;
   // The lowest index undone so far: where the finished page's records begin.
   int32_t lowest = n;
   fPageTouched = false;
+  fContentTouched = false;
   for (int32_t position = n - 1; position >= 0; --position) {
     fChangePosition = position;
     XAVOperation* change = ChangeAt(position);
@@ -1013,6 +1022,9 @@ void XAEditCommand::UndoChanges() {
       finish(previous, lowest);
       previous = page;
     }
+    // A document's record (no page) leaves every page's content to the
+    // records of that page.
+    if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) fFaults.push_back({page, -1, code});
@@ -1073,6 +1085,7 @@ void XAEditCommand::Redo() {
   }
   int32_t previous = kNoPage;
   fPageTouched = false;
+  fContentTouched = false;
   // A page the run wrote back, now holding again what it held before the
   // run, gets the very objects the run wrote, whether the undo took its
   // records back one by one or gave it back whole: the records still replay
@@ -1097,8 +1110,9 @@ void XAEditCommand::Redo() {
     if (written && CosObjEqual(PageDictAt(page), startDict))
       RestoreObjects(page, *written, true);
     else if (fPageTouched)
-      SavePage(GetPageByIndex(page));
+      SavePage(GetPageByIndex(page), fContentTouched);
     fPageTouched = false;
+    fContentTouched = false;
   };
   for (int32_t position = 0; position < n; ++position) {
     fChangePosition = position;
@@ -1111,6 +1125,9 @@ void XAEditCommand::Redo() {
       start(page);
       previous = page;
     }
+    // A document's record (no page) leaves every page's content to the
+    // records of that page.
+    if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
     // The elements the replay meets on such a page are let go afterwards:

@@ -205,7 +205,12 @@ class XAEditCommand : public XAEditUndoEntry {
   // The running page was removed: the page that moved into its place runs
   // next, the range ends a page earlier, and the removal is kept.
   void NoteRemovedPage(int32_t& last);
-  void SavePage(XAPage* page);
+  // Writes the page's content back; with `content` false only its stamp:
+  // its records changed the page dictionary or annotations alone, and its
+  // content stream and resources stay the objects they are.
+  void SavePage(XAPage* page, bool content = true);
+  // Whether a change recorded since the last call changes page content.
+  bool TakeContentChanged() { return fContext && fContext->TakeContentChanged(); }
   void RefreshView();
   GProgressBase* CreateProgress() const;
   virtual void BeginProgress(int32_t first, int32_t last, int32_t items);
@@ -264,6 +269,8 @@ class XAEditCommand : public XAEditUndoEntry {
   // The page a change record asked for during undo or redo (its content is
   // saved when the records move on to another page).
   bool fPageTouched = false;
+  // Whether a record undone or redone on that page changes its content.
+  bool fContentTouched = false;
   // The content and resources objects of every page the first run wrote
   // back, as they were before: an undo puts them back, so that the page is
   // exactly as it was (the page model writes content in a form of its own).

@@ -52,6 +52,9 @@ class XAVChangePageBox : public XAVPageChange {
   void WriteReportEntry(XANode& page, XARecordDatabase* report) override;
   void RestoreOldValue(XANode& page) override;
   void ReapplyNewValue(XANode& page) override;
+  // The boxes are entries of the page dictionary; only placing the contents
+  // in the new box changes them.
+  bool ChangesPageContent() const override { return fContentsPosition != 0; }
 
  private:
   // The target divided by the page's integer "UserUnit" unless ignored.

@@ -32,6 +32,8 @@ class XAVChangeAnnotationsPrintSetting : public XAVAnnotationChange {
   void RedoAnnotation(XANode&) override {}
   void UndoChange() override;
   void RedoChange() override;
+  // The flags live in the annotation's dictionary.
+  bool ChangesPageContent() const override { return false; }
 
   // Sets or clears the flag; true when the flags changed.
   bool ApplyNewValue(XANode& annotation) override;

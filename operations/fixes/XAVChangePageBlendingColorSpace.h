@@ -16,6 +16,8 @@ class XAVChangePageBlendingColorSpace : public XAVPageChange {
   ~XAVChangePageBlendingColorSpace() override;
   // The clone alone owns the saved group from then on.
   XAVOperation* Clone() const override;
+  // The group is an entry of the page dictionary.
+  bool ChangesPageContent() const override { return false; }
 
   int32_t GetSpace() const { return fSpace; }
 

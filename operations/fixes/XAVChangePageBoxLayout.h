@@ -46,6 +46,8 @@ class XAVChangePageBoxLayout : public XAVPageChange {
   void WriteReportEntry(XANode& page, XARecordDatabase* report) override;
   void RestoreOldValue(XANode& page) override;
   void ReapplyNewValue(XANode& page) override;
+  // The boxes are entries of the page dictionary.
+  bool ChangesPageContent() const override { return false; }
 
  private:
   // The layout's controls on or off and its explanation.

@@ -20,6 +20,9 @@ class XAVMoveObjectsPageBox : public XAVAnnotationChange {
   XAVMoveObjectsPageBox(int32_t box = 1, bool into = true, bool moveAnnotations = false);
   XAVMoveObjectsPageBox(const XAVMoveObjectsPageBox& other);
   XAVOperation* Clone() const override { return new XAVMoveObjectsPageBox(*this); }
+  // Its own records move annotations only; graphic objects move through
+  // records of their own.
+  bool ChangesPageContent() const override { return false; }
 
   void SetPrintingArea(bool on) { fPrintingArea = on; }
   bool UsesPrintingArea() const { return fPrintingArea; }

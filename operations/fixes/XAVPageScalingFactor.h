@@ -36,6 +36,8 @@ class XAVPageScalingFactor : public XAVPageChange {
   // (while the boxes are still large) and then the boxes.
   void RestoreOldValue(XANode& page) override;
   void ReapplyNewValue(XANode& page) override { ApplyNewValue(page); }
+  // Only a page whose contents were scaled changes more than its dictionary.
+  bool ChangesPageContent() const override { return Scaled(); }
 
  private:
   bool Scaled() const { return fApply && fHadFactor && fFactor != 1 && fFits; }

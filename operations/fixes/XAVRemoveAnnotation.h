@@ -18,6 +18,8 @@ class XAVRemoveAnnotation : public XAVAnnotationChange {
   ~XAVRemoveAnnotation() override;
   // The copy takes the saved copy over.
   XAVOperation* Clone() const override;
+  // The annotation leaves the page's annotation list, not its content.
+  bool ChangesPageContent() const override { return false; }
 
   int32_t GetListCategory() const override { return 0; }
   uint32_t GetObjectMask() const override { return kAnnotationKind; }

@@ -29,6 +29,8 @@ class XAVRemoveJavascript : public XAVDocumentNodeChange,
   // first, or taken out again, first first.
   void UndoChange() override;
   void RedoChange() override;
+  // The actions are entries of dictionaries beside the page content.
+  bool ChangesPageContent() const override { return false; }
 
   // A new walk of the node: the entries of the walk before belong to the
   // change recorded for that node.

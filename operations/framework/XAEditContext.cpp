@@ -34,6 +34,7 @@ XAEditContext::~XAEditContext() = default;
 
 void XAEditContext::RecordChange(XAVOperation* change, int32_t at) {
   std::unique_ptr<XAVOperation> owned(change);
+  if (change != nullptr && change->ChangesPageContent()) fContentChanged = true;
   if (at < 0 || at > RecordedCount())
     fRecorded.push_back(std::move(owned));
   else

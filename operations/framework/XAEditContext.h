@@ -49,6 +49,13 @@ class XAEditContext {
   // inserted at the position.
   void RecordChange(XAVOperation* change, int32_t at = -1);
   int32_t RecordedCount() const { return static_cast<int32_t>(fRecorded.size()); }
+  // Whether a change recorded since the last call rewrites page content
+  // (XAVOperation::ChangesPageContent); the call clears it.
+  bool TakeContentChanged() {
+    const bool changed = fContentChanged;
+    fContentChanged = false;
+    return changed;
+  }
   XAVOperation* RecordedAt(int32_t i) const { return fRecorded[static_cast<size_t>(i)].get(); }
   std::vector<std::unique_ptr<XAVOperation>> TakeRecordedChanges() { return std::move(fRecorded); }
   // The page the user sees (-1 none): changes on it are redrawn.
@@ -108,6 +115,7 @@ class XAEditContext {
   std::vector<XAElement*> fSelection;
   XARecordDatabase* fReport = nullptr;
   std::vector<std::unique_ptr<XAVOperation>> fRecorded;
+  bool fContentChanged = false;
   int32_t fShownPage = -1;
   bool fTracksAll = false;
   std::function<void(const double[4], const double[4])> fAreaListener;

@@ -223,6 +223,10 @@ class XAVOperation : public XANodeVisitor {
   virtual void UndoChange() {}
   virtual void RedoChange() {}
   virtual int32_t GetChangePage() const { return -1; }
+  // Whether the recorded change rewrites elements of its page's content. A
+  // change of annotations or of the page dictionary alone answers false, so
+  // that the edit keeps the page's content stream and resources as they are.
+  virtual bool ChangesPageContent() const { return true; }
   virtual int32_t GetTargetIndexA(int32_t /*level*/) const { return -1; }
   virtual int32_t GetTargetIndexB(int32_t /*level*/) const { return -1; }
   virtual int32_t GetTargetIndexC(int32_t /*level*/) const { return -1; }

@@ -48,6 +48,8 @@ class XAVSignatureRestore : public XAVOperation, public XAVMergeValue {
   void UndoChange() override { Check(); }
   void RedoChange() override { Check(); }
   int32_t GetChangePage() const override { return fPageIndex; }
+  // It only compares the page's structure with the one recorded.
+  bool ChangesPageContent() const override { return false; }
   XAVMergeValue* GetMergeValue() override { return this; }
   // The signature of the same page.
   bool Matches(const XAVMergeValue& other) const override;

@@ -23,6 +23,11 @@
 //   - A adds no key to the input's objects (as qpdf reads the two files, by
 //     object number) that the operation does not set (kKeysSet) and that
 //     every save or page write-back does not write;
+//   - operations that change nothing of the page content (selections,
+//     checks, gatherers and the actions that visit no content element,
+//     but those of kActsOnContent) keep each page's /Contents and
+//     /Resources objects in A as the input holds them (qpdf, by object
+//     number);
 //   - operations that must not change the look (selections, checks,
 //     gatherers and the actions of kKeepsTheLook) render A as the input;
 //   - a check's second run reports the same result lines (pdftotext).
@@ -190,6 +195,19 @@ const std::set<std::string> kKeepsTheLook = {
     "XAVChangePDFXVersionKey",
 };
 
+// Actions whose object mask names no kind of page content element but
+// whose change is to the page content all the same (they place, move,
+// scale or add content through the page), by type code; every other such
+// action, and every selection, check and gatherer, keeps each page's
+// content objects.
+const std::set<int32_t> kActsOnContent = {
+    1049, 1050, 1054, 1056, 2017, 2018, 2067, 2068,  // the page contents moved, scaled, flipped or turned
+    2056,                                            // Move Box To Origin: the contents move with the box
+    2058,                                            // Add Simple Object
+    3169,                                            // Change Page Format: the contents scaled to the new size
+    3309,                                            // Apply Page Scaling Factor: the contents scaled by it
+};
+
 // The judgements, as findings name them.
 constexpr const char kRun[] = "run";            // a command of the run failed
 constexpr const char kCrash[] = "crash";        // plughost ended on a signal
@@ -212,6 +230,7 @@ constexpr const char kRedoCheck[] = "@@redo-check";
 constexpr const char kAddedKeys[] = "added keys";
 constexpr const char kLook[] = "look";
 constexpr const char kRepeat[] = "results repeat";
+constexpr const char kContentKept[] = "content kept";
 
 // The keys an operation sets, that its save may add to objects the input
 // holds (the last name of the key's path; the trailer's /Info where the
@@ -325,6 +344,10 @@ const SweepOperation& FirstOf(const char* className) {
 }
 
 bool MustKeepTheLook(const SweepOperation& op) { return op.kind != 2 || kKeepsTheLook.count(op.className) > 0; }
+
+bool MustKeepTheContent(const SweepOperation& op) {
+  return op.kind != 2 || (!op.visitsContent && kActsOnContent.count(op.typeCode) == 0);
+}
 
 // The result lines of a report: the lines of its text (as poppler lays it
 // out) before the file information, without the page heads, which name
@@ -561,6 +584,9 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     }
     if (const std::string added = KeysNotSet(*run.op, input, run.a); !added.empty())
       find(kAddedKeys, "A holds keys that the input's objects lack and the operation does not set:\n" + added, out);
+    if (MustKeepTheContent(*run.op))
+      if (const std::string moved = ContentNotKept(input, run.a); !moved.empty())
+        find(kContentKept, "A does not keep the page content objects of the input:\n" + moved, out);
     if (!run.changed) {
       if (run.op->kind == 2) unchanged_[run.op->typeCode].insert(file);
       return;
@@ -615,6 +641,39 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     return text;
   }
 
+  // The pages of a save whose /Contents or /Resources are not the input's
+  // (by object number, with the streams' data and the resources' entries),
+  // as the input and the save hold them; empty when every page kept them.
+  // With pages removed or added, each page of the shorter file is one of
+  // the longer file's, in the same order.
+  std::string ContentNotKept(const std::string& input, const std::string& save) {
+    auto known = contentObjects_.find(input);
+    if (known == contentObjects_.end()) known = contentObjects_.emplace(input, PageContentObjects(input)).first;
+    const std::vector<std::string>& was = known->second;
+    const std::vector<std::string> now = PageContentObjects(save);
+    if (now.empty()) return "  qpdf cannot read the save\n";
+    std::string text;
+    if (was.size() == now.size()) {
+      for (size_t i = 0; i < was.size(); ++i)
+        if (was[i] != now[i])
+          text += "  page " + std::to_string(i + 1) + ", the input:\n" + was[i].substr(0, 600) + "\n  the save:\n" +
+                  now[i].substr(0, 600) + "\n";
+      return text;
+    }
+    const bool fewer = now.size() < was.size();
+    const std::vector<std::string>& shorter = fewer ? now : was;
+    const std::vector<std::string>& longer = fewer ? was : now;
+    size_t at = 0;
+    for (size_t i = 0; i < shorter.size(); ++i, ++at) {
+      while (at < longer.size() && longer[at] != shorter[i]) ++at;
+      if (at == longer.size())
+        return "  page " + std::to_string(i + 1) + " of the " + (fewer ? "save" : "input") + " (" +
+               std::to_string(now.size()) + " pages, the input " + std::to_string(was.size()) +
+               ") is none of the other's that follow:\n" + shorter[i].substr(0, 600) + "\n";
+    }
+    return text;
+  }
+
   // A file's normal form, made once.
   const std::string& NormalForm(const std::string& file) {
     auto known = normalForms_.find(file);
@@ -663,6 +722,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
   std::unique_ptr<SweepTools> tools_;
   std::map<int32_t, std::set<std::string>> unchanged_;
   std::map<std::string, std::string> normalForms_;
+  std::map<std::string, std::vector<std::string>> contentObjects_;
 };
 
 TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {

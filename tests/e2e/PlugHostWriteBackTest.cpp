@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,88 @@ TEST_F(PlugHostWriteBack, OpeningEachPageAndDialogChangesNothing) {
       const std::string got = QpdfNormalForm(Path(std::string(look.name) + ".pdf"));
       EXPECT_TRUE(got == before) << "differs at " << FirstNormalFormDifference(before, got);
     }
+  }
+}
+
+// A normal form without the entries under a key, a value that spans lines
+// with it; `count` receives how many there were.
+std::string WithoutEntries(const std::string& form, const std::string& key, int* count = nullptr) {
+  std::istringstream in(form);
+  std::string line, out;
+  int n = 0;
+  while (std::getline(in, line)) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, key.size() + 1, key + " ") != 0) {
+      out += line + "\n";
+      continue;
+    }
+    ++n;
+    const bool array = line.back() == '[';
+    if (array || line.compare(line.size() - 2, 2, "<<") == 0) {
+      const std::string close = line.substr(0, at) + (array ? "]" : ">>");
+      while (std::getline(in, line) && line != close) {
+      }
+    }
+  }
+  if (count != nullptr) *count = n;
+  return out;
+}
+
+// An Action List file holding Change Annotations' Print Setting, set to
+// printing.
+std::string PrintAnnotationsList() {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
+                         "/NextIDWithinDatabase 2 >> >> >>",
+                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
+                         "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << /Name (Run) "
+                         "/LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 3181 /100001 2 "
+                         "/100003 true /1 true >>] >>"});
+}
+
+// An edit whose change is to annotations or to a page box writes no page
+// content: the saved file is the file saved before but for the entries the
+// edit sets and the page's modification date (each page's /Contents and
+// /Resources the very objects and bytes they were), pdftoppm renders the
+// changed page as before, and Undo gives back the file saved before. The
+// three links of the fontconfig manual (pdfTeX, page 13) become printing;
+// the trim box the first FOP page has takes the bounds of the text clicked.
+TEST_F(PlugHostWriteBack, AnAnnotationOrBoxEditKeepsThePageContent) {
+  Write(Path("list.pdf"), PrintAnnotationsList());
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string steps;
+    const char* key;  // the entry the edit sets
+    int added;        // how many of it the save gains (else it changes)
+    int page;         // the page it changes
+  } cases[] = {
+      {"Change Annotations' Print Setting", kFixtures + "/fontconfig-user.pdf", "runlist " + Path("list.pdf") + "\n",
+       "/F", 3, 13},
+      {"Set Trimbox", kFixtures + "/fop-pages.pdf",
+       "button KWEL:Dorvane_ToolSelect\nclick 100 714\nidle\nmenu KWEL:Dorvane_SetTrimbox\n", "/TrimBox", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string open = "open " + c.input + " doc\n", edit = open + c.steps + "activate doc\n";
+    const PlugHostResult r = RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n" + edit + "save " +
+                                       Path("edited.pdf") + "\nclose discard\n" + edit + "menu KWEL:Dorvane_Undo\nsave " +
+                                       Path("undone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+    const std::string before = QpdfNormalForm(Path("before.pdf")), edited = QpdfNormalForm(Path("edited.pdf"));
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(edited.empty());
+    int had = 0, has = 0;
+    const std::string was = WithoutEntries(WithoutEntries(before, c.key, &had), "/LastModified");
+    const std::string is = WithoutEntries(WithoutEntries(edited, c.key, &has), "/LastModified");
+    EXPECT_EQ(has - had, c.added);
+    EXPECT_FALSE(WithoutEntries(edited, "/LastModified") == WithoutEntries(before, "/LastModified"));
+    EXPECT_TRUE(is == was) << "differs at " << FirstNormalFormDifference(was, is);
+    const std::string render = "pdftoppm -r 36 -png -f " + std::to_string(c.page) + " -l " + std::to_string(c.page);
+    EXPECT_TRUE(ToolOutput(render + " '" + Path("edited.pdf") + "'") == ToolOutput(render + " '" + c.input + "'"));
+    const std::string undone = QpdfNormalForm(Path("undone.pdf"));
+    EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVLightOperation.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/elements/XANode.h"
 #include "platform/host/Host.h"
 #include "profiles/ProfileKeyNames.h"
 
@@ -168,6 +169,8 @@ Registered Build() {
               return true;
             },
             &entry);
+        constexpr uint32_t kNotContent = kNodeKind | kDocumentKind | kPageKind | kAnnotationKind;
+        entry.visitsContent = (op->GetObjectMask() & ~kNotContent) != 0;
         catalogue.push_back(entry);
       }
       PDDocClose(doc);

@@ -18,6 +18,10 @@ struct SweepOperation {
   int32_t category = 0;  // the listing category of the editors
   std::string name;      // UTF-8
   std::string className;
+  // Whether the kinds of objects it visits (its object mask) hold a kind of
+  // page content element; without one it visits the document, its pages or
+  // their annotations only.
+  bool visitsContent = false;
   // The entries of its property dictionary, keys as decimal names
   // ("/100000") and values in PDF syntax, in the order written.
   std::vector<std::pair<std::string, std::string>> properties;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -111,6 +112,34 @@ std::vector<std::string> AddedKeys(const std::string& before, const std::string&
     }
   }
   return added;
+}
+
+std::vector<std::string> PageContentObjects(const std::string& file) {
+  std::vector<std::string> pages;
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(file.c_str());
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+      QPDFObjectHandle contents = page.getKey("/Contents"), resources = page.getKey("/Resources");
+      std::string entry = "/Contents " + contents.unparse();
+      std::vector<QPDFObjectHandle> streams;
+      if (contents.isArray()) streams = contents.getArrayAsVector();
+      else streams.push_back(contents);
+      for (QPDFObjectHandle stream : streams)
+        if (stream.isStream()) {
+          const std::shared_ptr<Buffer> data = stream.getRawStreamData();
+          const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+          entry += " <" + std::to_string(std::hash<std::string>()(bytes)) + ">";
+        }
+      entry += "\n/Resources " + resources.unparse();
+      if (resources.isIndirect()) entry += " = " + resources.unparseResolved();
+      pages.push_back(entry);
+    }
+  } catch (const std::exception&) {
+    pages.clear();
+  }
+  return pages;
 }
 
 const char* QpdfRankName(int rank) {

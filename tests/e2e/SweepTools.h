@@ -45,5 +45,12 @@ class SweepTools {
 // ("trailer /Info"). Empty when either file is not readable to qpdf.
 std::vector<std::string> AddedKeys(const std::string& before, const std::string& after);
 
+// Each page's content objects as qpdf reads the file, one entry a page in
+// page order: the page dictionary's /Contents and /Resources as written
+// (references by object number), each content stream's raw data and the
+// resources dictionary's own entries. Two saves whose entries agree kept
+// the page's content as it was. Empty when qpdf cannot read the file.
+std::vector<std::string> PageContentObjects(const std::string& file);
+
 // What qpdf's rank stands for.
 const char* QpdfRankName(int rank);
