@@ -337,7 +337,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
   void SetUp() override {
     WinRootTest::SetUp();
     fs::create_directories(Path("sweep"));
-    tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi());
+    tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi(), DV_SWEEP_CACHE_DIR);
   }
   void TearDown() override {
     // The lists, scripts and saves stay for a look when asked for.
@@ -577,12 +577,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     return text;
   }
 
-  // A file's normal form, made once.
-  const std::string& NormalForm(const std::string& file) {
-    auto known = normalForms_.find(file);
-    if (known == normalForms_.end()) known = normalForms_.emplace(file, QpdfNormalForm(file)).first;
-    return known->second;
-  }
+  // A file's normal form, made once for each content.
+  const std::string& NormalForm(const std::string& file) { return tools_->NormalForm(file); }
 
   // Fails for every finding that is not known, and for every known one of
   // these operations and files that did not show.
@@ -624,7 +620,6 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   std::unique_ptr<SweepTools> tools_;
   std::map<int32_t, std::set<std::string>> unchanged_;
-  std::map<std::string, std::string> normalForms_;
 };
 
 TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {

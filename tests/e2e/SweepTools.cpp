@@ -5,11 +5,16 @@
 #include <functional>
 #include <sstream>
 
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFJob.hh>
+#include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <unistd.h>
 
 #include <set>
 
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -29,6 +34,51 @@ std::string Content(const std::string& file) {
     if (end != std::string::npos) bytes.erase(at + 10, end - at - 10);
   }
   return bytes;
+}
+
+// qpdf's command line run in this process, through the job that the qpdf
+// program runs: its exit status as the program's, what it printed (standard
+// output and error), and in `saved` what it wrote to "-".
+int QpdfRun(const std::vector<std::string>& args, std::string& printed, std::string* saved = nullptr) {
+  std::ostringstream out;
+  std::string written;
+  auto logger = QPDFLogger::create();
+  logger->setOutputStreams(&out, &out);
+  logger->setSave(std::make_shared<Pl_String>("saved", nullptr, written), false);
+  std::vector<const char*> argv = {"qpdf"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  int status = QPDFJob::EXIT_ERROR;
+  try {
+    QPDFJob job;
+    job.setLogger(logger);
+    job.initializeFromArgv(argv.data());
+    job.run();
+    status = job.getExitCode();
+  } catch (const std::exception& e) {
+    // As the program ends on any error it throws.
+    out << "qpdf: " << e.what() << "\n";
+  }
+  printed = out.str();
+  if (saved) *saved = std::move(written);
+  return status;
+}
+
+std::pair<size_t, size_t> KeyOf(const std::string& text) { return {text.size(), std::hash<std::string>()(text)}; }
+
+// A normal form without the dates that say when a page was last written
+// (/LastModified): they show nothing on the page, and a Redo stamps its own.
+std::string WithoutPageDates(const std::string& form) {
+  std::istringstream in(form);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos &&
+        (line.compare(first, 15, "/LastModified (") == 0 || line.compare(first, 15, "/LastModified <") == 0))
+      continue;
+    out += line + "\n";
+  }
+  return out;
 }
 
 // The lines of a tool's listing after its two heading lines, each with the
@@ -122,35 +172,120 @@ bool SweepTools::SameContent(const std::string& a, const std::string& b) {
   return std::filesystem::exists(a) && std::filesystem::exists(b) && Content(a) == Content(b);
 }
 
+SweepTools::SweepTools(std::string scratch, int dpi, std::string cache)
+    : scratch_(std::move(scratch)), dpi_(dpi), cache_(std::move(cache)) {
+  // What poppler found before holds for the very same poppler only.
+  if (!cache_.empty()) {
+    renderer_ = ToolOutput("pdftoppm -v 2>&1");
+    std::error_code ec;
+    std::filesystem::create_directories(cache_, ec);
+    if (renderer_.empty() || ec) cache_.clear();
+  }
+}
+
+const std::string& SweepTools::NormalForm(const std::string& file) {
+  const Key key = KeyOf(Content(file));
+  auto known = normalForms_.find(key);
+  if (known == normalForms_.end()) {
+    std::string printed, qdf;
+    const int status = std::filesystem::exists(file)
+                           ? QpdfRun({"--qdf", "--object-streams=disable", file, "-"}, printed, &qdf)
+                           : QPDFJob::EXIT_ERROR;
+    known = normalForms_.emplace(key, NormalFormOfQdf(qdf, status)).first;
+  }
+  return known->second;
+}
+
+std::string SweepTools::CacheFile(const Key& look, const char* kind) const {
+  const std::string id = std::to_string(look.first) + " " + std::to_string(look.second) + " " +
+                         std::to_string(dpi_) + " " + renderer_;
+  return cache_ + "/" + std::to_string(std::hash<std::string>()(id)) + "." + kind;
+}
+
+namespace {
+// A file of the cache written whole or not at all: the shards write side by side.
+void WriteWhole(const std::string& file, const std::string& text) {
+  static int count = 0;
+  const std::string part = file + "." + std::to_string(getpid()) + "-" + std::to_string(++count);
+  {
+    std::ofstream out(part, std::ios::binary);
+    out << text;
+    if (!out) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, file, ec);
+  if (ec) std::filesystem::remove(part, ec);
+}
+}  // namespace
+
+SweepTools::Look& SweepTools::LookOf(const std::string& file, const std::string& content) {
+  const std::string& form = NormalForm(file);
+  // A file qpdf cannot read is kept by its bytes.
+  const Key key = form.empty() ? KeyOf("unreadable\n" + content) : KeyOf(WithoutPageDates(form));
+  auto [at, added] = looks_.try_emplace(key);
+  Look& look = at->second;
+  if (!added) return look;
+  look.key = key;
+  const std::string stored = cache_.empty() ? std::string() : FileBytes(CacheFile(key, "renders"));
+  if (!stored.empty()) {
+    std::istringstream in(stored);
+    for (size_t hash; in >> hash;) look.renders.push_back(hash);
+    return look;
+  }
+  // One PPM file a page, read back in page order.
+  const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + QuotedArgument(file) + " " +
+             QuotedArgument((folder / "p").string()) + " 2>/dev/null");
+  std::vector<std::filesystem::path> pages;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
+  std::sort(pages.begin(), pages.end());
+  for (const auto& page : pages) look.renders.push_back(std::hash<std::string>()(FileBytes(page.string())));
+  std::filesystem::remove_all(folder);
+  if (!cache_.empty() && !look.renders.empty()) {
+    std::string text;
+    for (size_t hash : look.renders) text += std::to_string(hash) + "\n";
+    WriteWhole(CacheFile(key, "renders"), text);
+  }
+  return look;
+}
+
 const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
   const std::string content = Content(file);
-  const std::pair<size_t, size_t> key{content.size(), std::hash<std::string>()(content)};
-  auto found = byContent_.find(key);
+  auto found = byContent_.find(KeyOf(content));
   if (found == byContent_.end()) {
     PdfVerdict v;
     if (std::filesystem::exists(file)) {
-      int status = -1;
-      const std::string says = ToolOutput("qpdf --check " + QuotedArgument(file) + " 2>&1", &status);
+      std::string says;
+      const int status = QpdfRun({"--check", file}, says);
       v.qpdfRank = status == 0 ? 0 : status == 3 ? 1 : status == 2 ? 2 : 3;
       if (v.qpdfRank != 0) v.qpdfSays = says.substr(0, 2000);
-      // One PPM file a page, read back in page order.
-      const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directories(folder);
-      ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + QuotedArgument(file) + " " +
-                 QuotedArgument((folder / "p").string()) + " 2>/dev/null");
-      std::vector<std::filesystem::path> pages;
-      for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
-      std::sort(pages.begin(), pages.end());
-      for (const auto& page : pages) v.renders.push_back(std::hash<std::string>()(FileBytes(page.string())));
-      std::filesystem::remove_all(folder);
+      v.renders = LookOf(file, content).renders;
     }
-    found = byContent_.emplace(key, v).first;
+    found = byContent_.emplace(KeyOf(content), v).first;
   }
   PdfVerdict& v = found->second;
   if (lists && !v.listed && !v.renders.empty()) {
-    v.images = WithoutObjectNumbers(ToolOutput("pdfimages -list " + QuotedArgument(file) + " 2>/dev/null"), true);
-    v.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + QuotedArgument(file) + " 2>/dev/null"), false);
+    Look& look = LookOf(file, content);
+    if (!look.listed) {
+      const std::string stored = cache_.empty() ? std::string() : FileBytes(CacheFile(look.key, "lists"));
+      if (const size_t split = stored.find('\n'); split != std::string::npos) {
+        const size_t size = std::stoul(stored.substr(0, split));
+        look.images = stored.substr(split + 1, size);
+        look.fonts = stored.substr(split + 1 + size);
+      } else {
+        look.images =
+            WithoutObjectNumbers(ToolOutput("pdfimages -list " + QuotedArgument(file) + " 2>/dev/null"), true);
+        look.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + QuotedArgument(file) + " 2>/dev/null"), false);
+        if (!cache_.empty())
+          WriteWhole(CacheFile(look.key, "lists"),
+                     std::to_string(look.images.size()) + "\n" + look.images + look.fonts);
+      }
+      look.listed = true;
+    }
+    v.images = look.images;
+    v.fonts = look.fonts;
     v.listed = true;
   }
   return v;
