@@ -293,8 +293,7 @@ bool MustKeepTheLook(const SweepOperation& op) { return op.kind != 2 || kKeepsTh
 // out) before the file information, without the page heads, which name
 // the document and the time of the run, each line's words joined by one
 // blank.
-std::string ResultLines(const std::string& report) {
-  const std::string raw = ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null");
+std::string ResultLinesOf(const std::string& raw) {
   std::istringstream in(raw);
   std::string line, text;
   while (std::getline(in, line) && line.find("General File Information") == std::string::npos) {
@@ -309,6 +308,11 @@ std::string ResultLines(const std::string& report) {
     text += joined + "\n";
   }
   return text;
+}
+
+// The result lines of a report file.
+std::string ResultLines(const std::string& report) {
+  return ResultLinesOf(ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null"));
 }
 
 struct Finding {
@@ -516,7 +520,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       if (const int page = SweepTools::FirstDifferentPage(in, a))
         find(kLook, "page " + std::to_string(page) + " of A does not render as the input", out);
     if (run.op->kind == 3) {
-      const std::string first = ResultLines(run.report1), second = ResultLines(run.report2);
+      const std::string first = ResultLinesOf(tools_->Text(run.report1)),
+                        second = ResultLinesOf(tools_->Text(run.report2));
       if (first.empty() || first != second)
         find(kRepeat, "the report of the second run differs from the first:\n--- first\n" + first + "--- second\n" +
                           second, out);
@@ -629,7 +634,13 @@ TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {
   std::vector<Finding> findings;
   for (const std::string& file : files) {
     ASSERT_TRUE(fs::exists(file)) << file;
-    for (const OperationRun& run : RunOn(file, ops)) Judge(run, file, findings);
+    const std::vector<OperationRun> runs = RunOn(file, ops);
+    // The checks' reports read in one run of pdftotext.
+    std::vector<std::string> reports;
+    for (const OperationRun& run : runs)
+      if (run.op->kind == 3) reports.insert(reports.end(), {run.report1, run.report2});
+    tools_->ReadTexts(reports);
+    for (const OperationRun& run : runs) Judge(run, file, findings);
   }
   Report(findings, ops, files);
 }

@@ -291,6 +291,55 @@ const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
   return v;
 }
 
+void SweepTools::ReadTexts(const std::vector<std::string>& files) {
+  std::vector<std::string> gathered;
+  std::vector<Key> keys;
+  std::vector<size_t> pageCounts;
+  for (const std::string& file : files) {
+    const Key key = KeyOf(Content(file));
+    if (texts_.count(key) || !std::filesystem::exists(file)) continue;
+    try {
+      QPDF pdf;
+      pdf.setSuppressWarnings(true);
+      pdf.processFile(file.c_str());
+      pageCounts.push_back(pdf.getAllPages().size());
+    } catch (const std::exception&) {
+      continue;
+    }
+    gathered.push_back(file);
+    keys.push_back(key);
+  }
+  if (gathered.empty()) return;
+  const std::string all = (std::filesystem::path(scratch_) / "texts.pdf").string();
+  std::vector<std::string> args = {"--empty", "--pages"};
+  args.insert(args.end(), gathered.begin(), gathered.end());
+  args.insert(args.end(), {"--", all});
+  std::string printed;
+  const int status = QpdfRun(args, printed);
+  if (status != 0 && status != 3) return;
+  const std::string text = ToolOutput("pdftotext -layout " + QuotedArgument(all) + " - 2>/dev/null");
+  std::filesystem::remove(all);
+  std::vector<std::string> pages;
+  for (size_t at = 0, end; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
+    pages.push_back(text.substr(at, end + 1 - at));
+  size_t total = 0;
+  for (size_t n : pageCounts) total += n;
+  if (pages.size() != total) return;
+  for (size_t i = 0, page = 0; i < gathered.size(); ++i) {
+    std::string own;
+    for (size_t n = 0; n < pageCounts[i]; ++n) own += pages[page++];
+    texts_.emplace(keys[i], own);
+  }
+}
+
+const std::string& SweepTools::Text(const std::string& file) {
+  const Key key = KeyOf(Content(file));
+  auto known = texts_.find(key);
+  if (known == texts_.end())
+    known = texts_.emplace(key, ToolOutput("pdftotext -layout " + QuotedArgument(file) + " - 2>/dev/null")).first;
+  return known->second;
+}
+
 int SweepTools::FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b) {
   const size_t n = std::min(a.renders.size(), b.renders.size());
   for (size_t i = 0; i < n; ++i)

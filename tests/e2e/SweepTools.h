@@ -34,6 +34,13 @@ class SweepTools {
   const PdfVerdict& Judge(const std::string& file, bool lists = false);
   // The file's normal form (QpdfNormalForm.h), made once for each content.
   const std::string& NormalForm(const std::string& file);
+  // Reads the text of many files (pdftotext -layout) in one run: their
+  // pages gathered in one file by qpdf, and told apart by the page breaks
+  // that pdftotext writes after each page. A file qpdf cannot read, or a
+  // reading whose pages do not add up, is left to Text.
+  void ReadTexts(const std::vector<std::string>& files);
+  // The text of a file as pdftotext -layout reads it alone.
+  const std::string& Text(const std::string& file);
   // Whether two files hold the same content.
   static bool SameContent(const std::string& a, const std::string& b);
   // The first page whose render differs, counted from 1; 0 when every page
@@ -59,6 +66,7 @@ class SweepTools {
   std::map<Key, PdfVerdict> byContent_;
   std::map<Key, std::string> normalForms_;  // by content
   std::map<Key, Look> looks_;               // by render-relevant normal form
+  std::map<Key, std::string> texts_;        // by content
 };
 
 // The keys that a save added to objects it shares with another file, as qpdf
