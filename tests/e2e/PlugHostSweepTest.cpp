@@ -8,8 +8,8 @@
 // save C. A check runs its list twice before A is saved, and both reports
 // are kept; it runs at level 3, so that what it finds is reported. The
 // file is also saved once as opened, before any run. The operations of a
-// shard share one plughost process per file for their first runs and one
-// for the runs undone; the shards are separate tests, so that ctest runs
+// shard share one plughost process over all files for their first runs and
+// one for the runs undone; the shards are separate tests, so that ctest runs
 // them side by side. Independent tools judge:
 //   - plughost did not crash, every command succeeded, no plug-in procedure
 //     failed and no alert was shown;
@@ -44,8 +44,9 @@
 // dpi. A longer sweep runs by hand with scripts/sweep-long, which sets
 // DV_SWEEP_FILES (files separated by ':') and DV_SWEEP_DPI (the render
 // resolution) for this program. With DV_SWEEP_KEEP
-// naming a folder, each shard leaves its Action Lists, plughost scripts and
-// saves there (shardN/FILE/), to run again by hand.
+// naming a folder, each shard leaves its Action Lists and saves there
+// (shardN/FILE/) and its last plughost script (shardN/script.txt), to run
+// again by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -324,8 +325,10 @@ struct Finding {
 };
 
 // One operation's runs in plughost sessions, and what they printed.
+struct SweptFile;
 struct OperationRun {
   const SweepOperation* op = nullptr;
+  const SweptFile* file = nullptr;
   std::string list, a, b, c, report1, report2;
   bool changed = false;  // A differs from the document after a run of Select All
   // Of the first runs (A) and of the runs that Undo and Redo (B and C).
@@ -334,6 +337,16 @@ struct OperationRun {
     int exitStatus = 0;  // of the process that ran it, when it did not finish
     std::string output;
   } first, second;
+};
+
+// A file of the sweep and its operations' runs.
+struct SweptFile {
+  std::string input, title, folder;
+  std::string before;    // saved as opened, before any run
+  std::string baseline;  // saved after a run of Select All alone
+  std::string infoList;  // a change of the document's information
+  std::string prologue;  // the commands that save the two
+  std::vector<OperationRun> runs;
 };
 
 class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<int> {
@@ -392,15 +405,18 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   // Runs a block of commands for each run, all in one plughost process as
   // far as they go through; after a block that fails, a new process takes
-  // the rest. `prologue` runs first in every process.
-  template <class Block>
-  void RunBlocks(const std::string& folder, const std::string& prologue, std::vector<OperationRun*> runs,
-                 OperationRun::Pass OperationRun::*pass, Block block) {
+  // the rest. A run's `prologue` runs before its block where a process
+  // starts or the prologue changes (at the first run of each file).
+  template <class Block, class Prologue>
+  void RunBlocks(const std::string& folder, std::vector<OperationRun*> runs, OperationRun::Pass OperationRun::*pass,
+                 Block block, Prologue prologue) {
     size_t next = 0;
     while (next < runs.size()) {
-      std::string script = prologue;
+      std::string script, last;
       for (size_t i = next; i < runs.size(); ++i) {
-        const std::string tag = std::to_string(runs[i]->op->index);
+        const std::string tag = std::to_string(runs[i]->op->index), before = prologue(*runs[i]);
+        if (i == next || before != last) script += before;
+        last = before;
         script += "echo @@begin " + tag + "\n" + block(*runs[i]) + "echo @@end " + tag + "\n";
       }
       const std::string scriptFile = folder + "/script.txt";
@@ -430,19 +446,18 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     }
   }
 
-  // Runs the operations on the file: first every operation's run saved as
-  // A; then, for those that changed the document, the runs undone and
-  // redone. An operation that left the document as it was has nothing for
-  // Undo to give back.
-  std::vector<OperationRun> RunOn(const std::string& input, const std::vector<const SweepOperation*>& ops) {
-    const std::string folder = Path("sweep/" + fs::path(input).stem().string());
-    fs::create_directories(folder);
-    std::vector<OperationRun> runs(ops.size());
-    std::vector<OperationRun*> all;
+  // The operations' lists and the files' names for a run on the file.
+  SweptFile Prepare(const std::string& input, const std::vector<const SweepOperation*>& ops) {
+    SweptFile file;
+    file.input = input;
+    file.title = fs::path(input).filename().string();
+    file.folder = Path("sweep/" + fs::path(input).stem().string());
+    fs::create_directories(file.folder);
+    file.runs.resize(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
-      OperationRun& run = runs[i];
+      OperationRun& run = file.runs[i];
       run.op = ops[i];
-      const std::string base = folder + "/" + std::to_string(run.op->index);
+      const std::string base = file.folder + "/" + std::to_string(run.op->index);
       run.list = base + "-list.pdf";
       run.a = base + "-A.pdf";
       run.b = base + "-B.pdf";
@@ -450,36 +465,55 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       run.report1 = base + "-report1.pdf";
       run.report2 = base + "-report2.pdf";
       Write(run.list, SweepList(*run.op));
-      all.push_back(&run);
     }
-    const std::string title = fs::path(input).filename().string();
     // Every run of a list may change the document's structure alike (the
     // page's inherited entries, say); what a run of Select All alone leaves
     // is the document as no operation changed it.
-    const std::string baseline = folder + "/baseline.pdf", baselineList = folder + "/baseline-list.pdf";
-    const SweepOperation& selectAll = FirstOf("XAVSelectionOperator");
-    Write(baselineList, SweepList(selectAll));
+    file.baseline = file.folder + "/baseline.pdf";
+    const std::string baselineList = file.folder + "/baseline-list.pdf";
+    Write(baselineList, SweepList(FirstOf("XAVSelectionOperator")));
     // A change of the document's information: its Undo has a change to undo.
-    const std::string infoList = folder + "/info-list.pdf";
-    const SweepOperation& info = FirstOf("XAVChangeDocumentInfo");
-    Write(infoList, SweepList(info));
+    file.infoList = file.folder + "/info-list.pdf";
+    Write(file.infoList, SweepList(FirstOf("XAVChangeDocumentInfo")));
     // The file as a save without any run leaves it: what Undo must give back.
-    const std::string before = folder + "/before.pdf";
-    RunBlocks(folder,
-              "open " + Quoted(input) + "\nsave " + Quoted(before) + "\nclose discard\nopen " + Quoted(input) +
-                  "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) + "\nsave " +
-                  Quoted(baseline) + "\nclose discard\n",
-              all, &OperationRun::first, [&](const OperationRun& run) { return FirstRun(run, input, title); });
+    file.before = file.folder + "/before.pdf";
+    file.prologue = "open " + Quoted(input) + "\nsave " + Quoted(file.before) + "\nclose discard\nopen " +
+                    Quoted(input) + "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(file.title) +
+                    "\nsave " + Quoted(file.baseline) + "\nclose discard\n";
+    return file;
+  }
+
+  // Runs the operations on the files: first every operation's run saved as
+  // A; then, for those that changed the document, the runs undone and
+  // redone. An operation that left the document as it was has nothing for
+  // Undo to give back.
+  void RunOn(std::vector<SweptFile>& files) {
+    std::vector<OperationRun*> all;
+    for (SweptFile& file : files)
+      for (OperationRun& run : file.runs) {
+        run.file = &file;
+        all.push_back(&run);
+      }
+    RunBlocks(
+        Path("sweep"), all, &OperationRun::first,
+        [&](const OperationRun& run) { return FirstRun(run, run.file->input, run.file->title); },
+        [](const OperationRun& run) { return run.file->prologue; });
     std::vector<OperationRun*> changed;
-    for (OperationRun& run : runs) {
-      run.changed = run.first.finished && !SweepTools::SameContent(run.a, baseline);
-      if (run.changed) changed.push_back(&run);
+    for (SweptFile& file : files) {
+      size_t count = 0;
+      for (OperationRun& run : file.runs) {
+        run.changed = run.first.finished && !SweepTools::SameContent(run.a, file.baseline);
+        if (run.changed) changed.push_back(&run);
+        count += run.changed;
+      }
+      std::cout << file.title << ": " << count << " of " << file.runs.size() << " operations changed the document\n";
     }
-    std::cout << fs::path(input).filename().string() << ": " << changed.size() << " of " << runs.size()
-              << " operations changed the document\n";
-    RunBlocks(folder, "", changed, &OperationRun::second,
-              [&](const OperationRun& run) { return UndoRedoRuns(run, input, title, infoList); });
-    return runs;
+    RunBlocks(
+        Path("sweep"), changed, &OperationRun::second,
+        [&](const OperationRun& run) {
+          return UndoRedoRuns(run, run.file->input, run.file->title, run.file->infoList);
+        },
+        [](const OperationRun&) { return std::string(); });
   }
 
   // Whether a pass ran through; a finding when it did not.
@@ -632,16 +666,20 @@ TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {
   ASSERT_FALSE(ops.empty());
   const std::vector<std::string> files = SweepFiles();
   std::vector<Finding> findings;
+  std::vector<SweptFile> swept;
   for (const std::string& file : files) {
     ASSERT_TRUE(fs::exists(file)) << file;
-    const std::vector<OperationRun> runs = RunOn(file, ops);
-    // The checks' reports read in one run of pdftotext.
-    std::vector<std::string> reports;
-    for (const OperationRun& run : runs)
-      if (run.op->kind == 3) reports.insert(reports.end(), {run.report1, run.report2});
-    tools_->ReadTexts(reports);
-    for (const OperationRun& run : runs) Judge(run, file, findings);
+    swept.push_back(Prepare(file, ops));
   }
+  RunOn(swept);
+  // The checks' reports read in one run of pdftotext.
+  std::vector<std::string> reports;
+  for (const SweptFile& file : swept)
+    for (const OperationRun& run : file.runs)
+      if (run.op->kind == 3) reports.insert(reports.end(), {run.report1, run.report2});
+  tools_->ReadTexts(reports);
+  for (const SweptFile& file : swept)
+    for (const OperationRun& run : file.runs) Judge(run, file.input, findings);
   Report(findings, ops, files);
 }
 
