@@ -130,13 +130,19 @@ ObjectKeys KeysOf(QPDFObjectHandle object) {
   return keys;
 }
 
-// Every dictionary object of a file and its trailer ("trailer"), by name.
-std::map<std::string, ObjectKeys> FileKeys(const std::string& file) {
-  std::map<std::string, ObjectKeys> out;
+// Every dictionary object of a file and its trailer ("trailer"), by name;
+// read once for each content (the input is compared with every save).
+const std::map<std::string, ObjectKeys>& FileKeys(const std::string& file) {
+  static std::map<std::pair<size_t, size_t>, std::map<std::string, ObjectKeys>> known;
+  const std::string bytes = FileBytes(file);
+  auto [at, added] = known.try_emplace({bytes.size(), std::hash<std::string>()(bytes)});
+  std::map<std::string, ObjectKeys>& out = at->second;
+  if (!added) return out;
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(file.c_str());
+    // From memory: qpdf reads a file by many small seeks.
+    pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
     out["trailer"] = KeysOf(pdf.getTrailer());
     for (QPDFObjectHandle object : pdf.getAllObjects())
       if (object.isDictionary() || object.isStream()) out[object.unparse()] = KeysOf(object);
@@ -148,7 +154,8 @@ std::map<std::string, ObjectKeys> FileKeys(const std::string& file) {
 }  // namespace
 
 std::vector<std::string> AddedKeys(const std::string& before, const std::string& after) {
-  const std::map<std::string, ObjectKeys> old = FileKeys(before), now = FileKeys(after);
+  const std::map<std::string, ObjectKeys>& old = FileKeys(before);
+  const std::map<std::string, ObjectKeys>& now = FileKeys(after);
   std::vector<std::string> added;
   if (old.empty() || now.empty()) return added;
   for (const auto& [name, keys] : now) {
@@ -299,9 +306,10 @@ void SweepTools::ReadTexts(const std::vector<std::string>& files) {
     const Key key = KeyOf(Content(file));
     if (texts_.count(key) || !std::filesystem::exists(file)) continue;
     try {
+      const std::string bytes = FileBytes(file);
       QPDF pdf;
       pdf.setSuppressWarnings(true);
-      pdf.processFile(file.c_str());
+      pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
       pageCounts.push_back(pdf.getAllPages().size());
     } catch (const std::exception&) {
       continue;
