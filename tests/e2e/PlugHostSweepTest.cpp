@@ -414,7 +414,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     while (next < runs.size()) {
       std::string script, last;
       for (size_t i = next; i < runs.size(); ++i) {
-        const std::string tag = std::to_string(runs[i]->op->index), before = prologue(*runs[i]);
+        // Tagged by place: an operation runs on every file in one script.
+        const std::string tag = std::to_string(i), before = prologue(*runs[i]);
         if (i == next || before != last) script += before;
         last = before;
         script += "echo @@begin " + tag + "\n" + block(*runs[i]) + "echo @@end " + tag + "\n";
@@ -430,7 +431,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       size_t i = next;
       for (; i < runs.size(); ++i) {
         OperationRun::Pass& p = runs[i]->*pass;
-        const std::string tag = std::to_string(runs[i]->op->index);
+        const std::string tag = std::to_string(i);
         const size_t begin = out.find("@@begin " + tag + "\n");
         const size_t end = out.find("@@end " + tag + "\n");
         if (begin == std::string::npos || end == std::string::npos) {
