@@ -310,7 +310,10 @@ void SweepTools::ReadTexts(const std::vector<std::string>& files) {
       QPDF pdf;
       pdf.setSuppressWarnings(true);
       pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
-      pageCounts.push_back(pdf.getAllPages().size());
+      const size_t pages = pdf.getAllPages().size();
+      // A file that qpdf mends as it reads may read otherwise to poppler.
+      if (pdf.anyWarnings()) continue;
+      pageCounts.push_back(pages);
     } catch (const std::exception&) {
       continue;
     }
@@ -323,8 +326,7 @@ void SweepTools::ReadTexts(const std::vector<std::string>& files) {
   args.insert(args.end(), gathered.begin(), gathered.end());
   args.insert(args.end(), {"--", all});
   std::string printed;
-  const int status = QpdfRun(args, printed);
-  if (status != 0 && status != 3) return;
+  if (QpdfRun(args, printed) != 0) return;
   const std::string text = ToolOutput("pdftotext -layout " + QuotedArgument(all) + " - 2>/dev/null");
   std::filesystem::remove(all);
   std::vector<std::string> pages;

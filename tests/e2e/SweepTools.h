@@ -36,8 +36,8 @@ class SweepTools {
   const std::string& NormalForm(const std::string& file);
   // Reads the text of many files (pdftotext -layout) in one run: their
   // pages gathered in one file by qpdf, and told apart by the page breaks
-  // that pdftotext writes after each page. A file qpdf cannot read, or a
-  // reading whose pages do not add up, is left to Text.
+  // that pdftotext writes after each page. A file qpdf cannot read without
+  // mending it, or a reading whose pages do not add up, is left to Text.
   void ReadTexts(const std::vector<std::string>& files);
   // The text of a file as pdftotext -layout reads it alone.
   const std::string& Text(const std::string& file);
