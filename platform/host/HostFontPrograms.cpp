@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace {
 std::string BlobBytes(hb_blob_t* blob) {
@@ -72,8 +72,11 @@ std::string HostSfntTable(hb_face_t* face, hb_tag_t tag) {
 }
 
 std::string HostFontFaceProgram(const std::string& path, unsigned face) {
+  // A collection can be large: read in blocks, not a character at a time.
   std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::stringstream whole;
+  whole << in.rdbuf();
+  std::string bytes = whole.str();
   if (bytes.size() < 4 || bytes.compare(0, 4, "ttcf") != 0) return bytes;
   hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* f = hb_face_create(blob, face);

@@ -8,8 +8,8 @@
 // save C. A check runs its list twice before A is saved, and both reports
 // are kept; it runs at level 3, so that what it finds is reported. The
 // file is also saved once as opened, before any run. The operations of a
-// shard share one plughost process per file for their first runs and one
-// for the runs undone; the shards are separate tests, so that ctest runs
+// shard share one plughost process over all files for their first runs and
+// one for the runs undone; the shards are separate tests, so that ctest runs
 // them side by side. Independent tools judge:
 //   - plughost did not crash, every command succeeded, no plug-in procedure
 //     failed and no alert was shown;
@@ -57,8 +57,9 @@
 // dpi. A longer sweep runs by hand with scripts/sweep-long, which sets
 // DV_SWEEP_FILES (files separated by ':') and DV_SWEEP_DPI (the render
 // resolution) for this program. With DV_SWEEP_KEEP
-// naming a folder, each shard leaves its Action Lists, plughost scripts and
-// saves there (shardN/FILE/), to run again by hand.
+// naming a folder, each shard leaves its Action Lists and saves there
+// (shardN/FILE/) and its last plughost script (shardN/script.txt), to run
+// again by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,8 +354,7 @@ bool MustKeepTheContent(const SweepOperation& op) {
 // out) before the file information, without the page heads, which name
 // the document and the time of the run, each line's words joined by one
 // blank.
-std::string ResultLines(const std::string& report) {
-  const std::string raw = ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null");
+std::string ResultLinesOf(const std::string& raw) {
   std::istringstream in(raw);
   std::string line, text;
   while (std::getline(in, line) && line.find("General File Information") == std::string::npos) {
@@ -371,6 +371,11 @@ std::string ResultLines(const std::string& report) {
   return text;
 }
 
+// The result lines of a report file.
+std::string ResultLines(const std::string& report) {
+  return ResultLinesOf(ToolOutput("pdftotext -layout '" + report + "' - 2>/dev/null"));
+}
+
 struct Finding {
   const SweepOperation* op;  // the operation
   std::string file;  // the file's name
@@ -380,8 +385,10 @@ struct Finding {
 };
 
 // One operation's runs in plughost sessions, and what they printed.
+struct SweptFile;
 struct OperationRun {
   const SweepOperation* op = nullptr;
+  const SweptFile* file = nullptr;
   std::string list, a, b, c, report1, report2;
   bool changed = false;  // A differs from the document after a run of Select All
   // Of the first runs (A) and of the runs that Undo and Redo (B and C).
@@ -392,12 +399,22 @@ struct OperationRun {
   } first, second;
 };
 
+// A file of the sweep and its operations' runs.
+struct SweptFile {
+  std::string input, title, folder;
+  std::string before;    // saved as opened, before any run
+  std::string baseline;  // saved after a run of Select All alone
+  std::string infoList;  // a change of the document's information
+  std::string prologue;  // the commands that save the two
+  std::vector<OperationRun> runs;
+};
+
 class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     WinRootTest::SetUp();
     fs::create_directories(Path("sweep"));
-    tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi());
+    tools_ = std::make_unique<SweepTools>(Path("sweep"), SweepDpi(), DV_SWEEP_CACHE_DIR);
     ASSERT_TRUE(InstallStandardFonts(Path("Windows/Fonts"), DV_STANDARD_FONT_DIR));
   }
   void TearDown() override {
@@ -449,15 +466,19 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   // Runs a block of commands for each run, all in one plughost process as
   // far as they go through; after a block that fails, a new process takes
-  // the rest. `prologue` runs first in every process.
-  template <class Block>
-  void RunBlocks(const std::string& folder, const std::string& prologue, std::vector<OperationRun*> runs,
-                 OperationRun::Pass OperationRun::*pass, Block block) {
+  // the rest. A run's `prologue` runs before its block where a process
+  // starts or the prologue changes (at the first run of each file).
+  template <class Block, class Prologue>
+  void RunBlocks(const std::string& folder, std::vector<OperationRun*> runs, OperationRun::Pass OperationRun::*pass,
+                 Block block, Prologue prologue) {
     size_t next = 0;
     while (next < runs.size()) {
-      std::string script = prologue;
+      std::string script, last;
       for (size_t i = next; i < runs.size(); ++i) {
-        const std::string tag = std::to_string(runs[i]->op->index);
+        // Tagged by place: an operation runs on every file in one script.
+        const std::string tag = std::to_string(i), before = prologue(*runs[i]);
+        if (i == next || before != last) script += before;
+        last = before;
         script += "echo @@begin " + tag + "\n" + block(*runs[i]) + "echo @@end " + tag + "\n";
       }
       const std::string scriptFile = folder + "/script.txt";
@@ -471,7 +492,7 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       size_t i = next;
       for (; i < runs.size(); ++i) {
         OperationRun::Pass& p = runs[i]->*pass;
-        const std::string tag = std::to_string(runs[i]->op->index);
+        const std::string tag = std::to_string(i);
         const size_t begin = out.find("@@begin " + tag + "\n");
         const size_t end = out.find("@@end " + tag + "\n");
         if (begin == std::string::npos || end == std::string::npos) {
@@ -487,19 +508,18 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     }
   }
 
-  // Runs the operations on the file: first every operation's run saved as
-  // A; then, for those that changed the document, the runs undone and
-  // redone. An operation that left the document as it was has nothing for
-  // Undo to give back.
-  std::vector<OperationRun> RunOn(const std::string& input, const std::vector<const SweepOperation*>& ops) {
-    const std::string folder = Path("sweep/" + fs::path(input).stem().string());
-    fs::create_directories(folder);
-    std::vector<OperationRun> runs(ops.size());
-    std::vector<OperationRun*> all;
+  // The operations' lists and the files' names for a run on the file.
+  SweptFile Prepare(const std::string& input, const std::vector<const SweepOperation*>& ops) {
+    SweptFile file;
+    file.input = input;
+    file.title = fs::path(input).filename().string();
+    file.folder = Path("sweep/" + fs::path(input).stem().string());
+    fs::create_directories(file.folder);
+    file.runs.resize(ops.size());
     for (size_t i = 0; i < ops.size(); ++i) {
-      OperationRun& run = runs[i];
+      OperationRun& run = file.runs[i];
       run.op = ops[i];
-      const std::string base = folder + "/" + std::to_string(run.op->index);
+      const std::string base = file.folder + "/" + std::to_string(run.op->index);
       run.list = base + "-list.pdf";
       run.a = base + "-A.pdf";
       run.b = base + "-B.pdf";
@@ -507,36 +527,55 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       run.report1 = base + "-report1.pdf";
       run.report2 = base + "-report2.pdf";
       Write(run.list, SweepList(*run.op));
-      all.push_back(&run);
     }
-    const std::string title = fs::path(input).filename().string();
     // Every run of a list may change the document's structure alike (the
     // page's inherited entries, say); what a run of Select All alone leaves
     // is the document as no operation changed it.
-    const std::string baseline = folder + "/baseline.pdf", baselineList = folder + "/baseline-list.pdf";
-    const SweepOperation& selectAll = FirstOf("XAVSelectionOperator");
-    Write(baselineList, SweepList(selectAll));
+    file.baseline = file.folder + "/baseline.pdf";
+    const std::string baselineList = file.folder + "/baseline-list.pdf";
+    Write(baselineList, SweepList(FirstOf("XAVSelectionOperator")));
     // A change of the document's information: its Undo has a change to undo.
-    const std::string infoList = folder + "/info-list.pdf";
-    const SweepOperation& info = FirstOf("XAVChangeDocumentInfo");
-    Write(infoList, SweepList(info));
+    file.infoList = file.folder + "/info-list.pdf";
+    Write(file.infoList, SweepList(FirstOf("XAVChangeDocumentInfo")));
     // The file as a save without any run leaves it: what Undo must give back.
-    const std::string before = folder + "/before.pdf";
-    RunBlocks(folder,
-              "open " + Quoted(input) + "\nsave " + Quoted(before) + "\nclose discard\nopen " + Quoted(input) +
-                  "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(title) + "\nsave " +
-                  Quoted(baseline) + "\nclose discard\n",
-              all, &OperationRun::first, [&](const OperationRun& run) { return FirstRun(run, input, title); });
+    file.before = file.folder + "/before.pdf";
+    file.prologue = "open " + Quoted(input) + "\nsave " + Quoted(file.before) + "\nclose discard\nopen " +
+                    Quoted(input) + "\nrunlist " + Quoted(baselineList) + "\nactivate " + Quoted(file.title) +
+                    "\nsave " + Quoted(file.baseline) + "\nclose discard\n";
+    return file;
+  }
+
+  // Runs the operations on the files: first every operation's run saved as
+  // A; then, for those that changed the document, the runs undone and
+  // redone. An operation that left the document as it was has nothing for
+  // Undo to give back.
+  void RunOn(std::vector<SweptFile>& files) {
+    std::vector<OperationRun*> all;
+    for (SweptFile& file : files)
+      for (OperationRun& run : file.runs) {
+        run.file = &file;
+        all.push_back(&run);
+      }
+    RunBlocks(
+        Path("sweep"), all, &OperationRun::first,
+        [&](const OperationRun& run) { return FirstRun(run, run.file->input, run.file->title); },
+        [](const OperationRun& run) { return run.file->prologue; });
     std::vector<OperationRun*> changed;
-    for (OperationRun& run : runs) {
-      run.changed = run.first.finished && !SweepTools::SameContent(run.a, baseline);
-      if (run.changed) changed.push_back(&run);
+    for (SweptFile& file : files) {
+      size_t count = 0;
+      for (OperationRun& run : file.runs) {
+        run.changed = run.first.finished && !SweepTools::SameContent(run.a, file.baseline);
+        if (run.changed) changed.push_back(&run);
+        count += run.changed;
+      }
+      std::cout << file.title << ": " << count << " of " << file.runs.size() << " operations changed the document\n";
     }
-    std::cout << fs::path(input).filename().string() << ": " << changed.size() << " of " << runs.size()
-              << " operations changed the document\n";
-    RunBlocks(folder, "", changed, &OperationRun::second,
-              [&](const OperationRun& run) { return UndoRedoRuns(run, input, title, infoList); });
-    return runs;
+    RunBlocks(
+        Path("sweep"), changed, &OperationRun::second,
+        [&](const OperationRun& run) {
+          return UndoRedoRuns(run, run.file->input, run.file->title, run.file->infoList);
+        },
+        [](const OperationRun&) { return std::string(); });
   }
 
   // Whether a pass ran through; a finding when it did not.
@@ -577,7 +616,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       if (const int page = SweepTools::FirstDifferentPage(in, a))
         find(kLook, "page " + std::to_string(page) + " of A does not render as the input", out);
     if (run.op->kind == 3) {
-      const std::string first = ResultLines(run.report1), second = ResultLines(run.report2);
+      const std::string first = ResultLinesOf(tools_->Text(run.report1)),
+                        second = ResultLinesOf(tools_->Text(run.report2));
       if (first.empty() || first != second)
         find(kRepeat, "the report of the second run differs from the first:\n--- first\n" + first + "--- second\n" +
                           second, out);
@@ -674,12 +714,8 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     return text;
   }
 
-  // A file's normal form, made once.
-  const std::string& NormalForm(const std::string& file) {
-    auto known = normalForms_.find(file);
-    if (known == normalForms_.end()) known = normalForms_.emplace(file, QpdfNormalForm(file)).first;
-    return known->second;
-  }
+  // A file's normal form, made once for each content.
+  const std::string& NormalForm(const std::string& file) { return tools_->NormalForm(file); }
 
   // Fails for every finding that is not known, and for every known one of
   // these operations and files that did not show.
@@ -721,7 +757,6 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   std::unique_ptr<SweepTools> tools_;
   std::map<int32_t, std::set<std::string>> unchanged_;
-  std::map<std::string, std::string> normalForms_;
   std::map<std::string, std::vector<std::string>> contentObjects_;
 };
 
@@ -730,10 +765,20 @@ TEST_P(PlugHostSweep, EveryOperationRunsUndoesAndRedoes) {
   ASSERT_FALSE(ops.empty());
   const std::vector<std::string> files = SweepFiles();
   std::vector<Finding> findings;
+  std::vector<SweptFile> swept;
   for (const std::string& file : files) {
     ASSERT_TRUE(fs::exists(file)) << file;
-    for (const OperationRun& run : RunOn(file, ops)) Judge(run, file, findings);
+    swept.push_back(Prepare(file, ops));
   }
+  RunOn(swept);
+  // The checks' reports read in one run of pdftotext.
+  std::vector<std::string> reports;
+  for (const SweptFile& file : swept)
+    for (const OperationRun& run : file.runs)
+      if (run.op->kind == 3) reports.insert(reports.end(), {run.report1, run.report2});
+  tools_->ReadTexts(reports);
+  for (const SweptFile& file : swept)
+    for (const OperationRun& run : file.runs) Judge(run, file.input, findings);
   Report(findings, ops, files);
 }
 

@@ -6,11 +6,16 @@
 #include <sstream>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFJob.hh>
+#include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <unistd.h>
 
 #include <set>
 
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -30,6 +35,51 @@ std::string Content(const std::string& file) {
     if (end != std::string::npos) bytes.erase(at + 10, end - at - 10);
   }
   return bytes;
+}
+
+// qpdf's command line run in this process, through the job that the qpdf
+// program runs: its exit status as the program's, what it printed (standard
+// output and error), and in `saved` what it wrote to "-".
+int QpdfRun(const std::vector<std::string>& args, std::string& printed, std::string* saved = nullptr) {
+  std::ostringstream out;
+  std::string written;
+  auto logger = QPDFLogger::create();
+  logger->setOutputStreams(&out, &out);
+  logger->setSave(std::make_shared<Pl_String>("saved", nullptr, written), false);
+  std::vector<const char*> argv = {"qpdf"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  int status = QPDFJob::EXIT_ERROR;
+  try {
+    QPDFJob job;
+    job.setLogger(logger);
+    job.initializeFromArgv(argv.data());
+    job.run();
+    status = job.getExitCode();
+  } catch (const std::exception& e) {
+    // As the program ends on any error it throws.
+    out << "qpdf: " << e.what() << "\n";
+  }
+  printed = out.str();
+  if (saved) *saved = std::move(written);
+  return status;
+}
+
+std::pair<size_t, size_t> KeyOf(const std::string& text) { return {text.size(), std::hash<std::string>()(text)}; }
+
+// A normal form without the dates that say when a page was last written
+// (/LastModified): they show nothing on the page, and a Redo stamps its own.
+std::string WithoutPageDates(const std::string& form) {
+  std::istringstream in(form);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos &&
+        (line.compare(first, 15, "/LastModified (") == 0 || line.compare(first, 15, "/LastModified <") == 0))
+      continue;
+    out += line + "\n";
+  }
+  return out;
 }
 
 // The lines of a tool's listing after its two heading lines, each with the
@@ -81,13 +131,19 @@ ObjectKeys KeysOf(QPDFObjectHandle object) {
   return keys;
 }
 
-// Every dictionary object of a file and its trailer ("trailer"), by name.
-std::map<std::string, ObjectKeys> FileKeys(const std::string& file) {
-  std::map<std::string, ObjectKeys> out;
+// Every dictionary object of a file and its trailer ("trailer"), by name;
+// read once for each content (the input is compared with every save).
+const std::map<std::string, ObjectKeys>& FileKeys(const std::string& file) {
+  static std::map<std::pair<size_t, size_t>, std::map<std::string, ObjectKeys>> known;
+  const std::string bytes = FileBytes(file);
+  auto [at, added] = known.try_emplace({bytes.size(), std::hash<std::string>()(bytes)});
+  std::map<std::string, ObjectKeys>& out = at->second;
+  if (!added) return out;
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(file.c_str());
+    // From memory: qpdf reads a file by many small seeks.
+    pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
     out["trailer"] = KeysOf(pdf.getTrailer());
     for (QPDFObjectHandle object : pdf.getAllObjects())
       if (object.isDictionary() || object.isStream()) out[object.unparse()] = KeysOf(object);
@@ -99,7 +155,8 @@ std::map<std::string, ObjectKeys> FileKeys(const std::string& file) {
 }  // namespace
 
 std::vector<std::string> AddedKeys(const std::string& before, const std::string& after) {
-  const std::map<std::string, ObjectKeys> old = FileKeys(before), now = FileKeys(after);
+  const std::map<std::string, ObjectKeys>& old = FileKeys(before);
+  const std::map<std::string, ObjectKeys>& now = FileKeys(after);
   std::vector<std::string> added;
   if (old.empty() || now.empty()) return added;
   for (const auto& [name, keys] : now) {
@@ -151,38 +208,175 @@ bool SweepTools::SameContent(const std::string& a, const std::string& b) {
   return std::filesystem::exists(a) && std::filesystem::exists(b) && Content(a) == Content(b);
 }
 
+SweepTools::SweepTools(std::string scratch, int dpi, std::string cache)
+    : scratch_(std::move(scratch)), dpi_(dpi), cache_(std::move(cache)) {
+  // What poppler found before holds for the very same poppler only.
+  if (!cache_.empty()) {
+    renderer_ = ToolOutput("pdftoppm -v 2>&1");
+    std::error_code ec;
+    std::filesystem::create_directories(cache_, ec);
+    if (renderer_.empty() || ec) cache_.clear();
+  }
+}
+
+const std::string& SweepTools::NormalForm(const std::string& file) {
+  const Key key = KeyOf(Content(file));
+  auto known = normalForms_.find(key);
+  if (known == normalForms_.end()) {
+    std::string printed, qdf;
+    const int status = std::filesystem::exists(file)
+                           ? QpdfRun({"--qdf", "--object-streams=disable", file, "-"}, printed, &qdf)
+                           : QPDFJob::EXIT_ERROR;
+    known = normalForms_.emplace(key, NormalFormOfQdf(qdf, status)).first;
+  }
+  return known->second;
+}
+
+std::string SweepTools::CacheFile(const Key& look, const char* kind) const {
+  const std::string id = std::to_string(look.first) + " " + std::to_string(look.second) + " " +
+                         std::to_string(dpi_) + " " + renderer_;
+  return cache_ + "/" + std::to_string(std::hash<std::string>()(id)) + "." + kind;
+}
+
+namespace {
+// A file of the cache written whole or not at all: the shards write side by side.
+void WriteWhole(const std::string& file, const std::string& text) {
+  static int count = 0;
+  const std::string part = file + "." + std::to_string(getpid()) + "-" + std::to_string(++count);
+  {
+    std::ofstream out(part, std::ios::binary);
+    out << text;
+    if (!out) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, file, ec);
+  if (ec) std::filesystem::remove(part, ec);
+}
+}  // namespace
+
+SweepTools::Look& SweepTools::LookOf(const std::string& file, const std::string& content) {
+  const std::string& form = NormalForm(file);
+  // A file qpdf cannot read is kept by its bytes.
+  const Key key = form.empty() ? KeyOf("unreadable\n" + content) : KeyOf(WithoutPageDates(form));
+  auto [at, added] = looks_.try_emplace(key);
+  Look& look = at->second;
+  if (!added) return look;
+  look.key = key;
+  const std::string stored = cache_.empty() ? std::string() : FileBytes(CacheFile(key, "renders"));
+  if (!stored.empty()) {
+    std::istringstream in(stored);
+    for (size_t hash; in >> hash;) look.renders.push_back(hash);
+    return look;
+  }
+  // One PPM file a page, read back in page order.
+  const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + QuotedArgument(file) + " " +
+             QuotedArgument((folder / "p").string()) + " 2>/dev/null");
+  std::vector<std::filesystem::path> pages;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
+  std::sort(pages.begin(), pages.end());
+  for (const auto& page : pages) look.renders.push_back(std::hash<std::string>()(FileBytes(page.string())));
+  std::filesystem::remove_all(folder);
+  if (!cache_.empty() && !look.renders.empty()) {
+    std::string text;
+    for (size_t hash : look.renders) text += std::to_string(hash) + "\n";
+    WriteWhole(CacheFile(key, "renders"), text);
+  }
+  return look;
+}
+
 const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
   const std::string content = Content(file);
-  const std::pair<size_t, size_t> key{content.size(), std::hash<std::string>()(content)};
-  auto found = byContent_.find(key);
+  auto found = byContent_.find(KeyOf(content));
   if (found == byContent_.end()) {
     PdfVerdict v;
     if (std::filesystem::exists(file)) {
-      int status = -1;
-      const std::string says = ToolOutput("qpdf --check " + QuotedArgument(file) + " 2>&1", &status);
+      std::string says;
+      const int status = QpdfRun({"--check", file}, says);
       v.qpdfRank = status == 0 ? 0 : status == 3 ? 1 : status == 2 ? 2 : 3;
       if (v.qpdfRank != 0) v.qpdfSays = says.substr(0, 2000);
-      // One PPM file a page, read back in page order.
-      const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
-      std::filesystem::remove_all(folder);
-      std::filesystem::create_directories(folder);
-      ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + QuotedArgument(file) + " " +
-                 QuotedArgument((folder / "p").string()) + " 2>/dev/null");
-      std::vector<std::filesystem::path> pages;
-      for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
-      std::sort(pages.begin(), pages.end());
-      for (const auto& page : pages) v.renders.push_back(std::hash<std::string>()(FileBytes(page.string())));
-      std::filesystem::remove_all(folder);
+      v.renders = LookOf(file, content).renders;
     }
-    found = byContent_.emplace(key, v).first;
+    found = byContent_.emplace(KeyOf(content), v).first;
   }
   PdfVerdict& v = found->second;
   if (lists && !v.listed && !v.renders.empty()) {
-    v.images = WithoutObjectNumbers(ToolOutput("pdfimages -list " + QuotedArgument(file) + " 2>/dev/null"), true);
-    v.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + QuotedArgument(file) + " 2>/dev/null"), false);
+    Look& look = LookOf(file, content);
+    if (!look.listed) {
+      const std::string stored = cache_.empty() ? std::string() : FileBytes(CacheFile(look.key, "lists"));
+      if (const size_t split = stored.find('\n'); split != std::string::npos) {
+        const size_t size = std::stoul(stored.substr(0, split));
+        look.images = stored.substr(split + 1, size);
+        look.fonts = stored.substr(split + 1 + size);
+      } else {
+        look.images =
+            WithoutObjectNumbers(ToolOutput("pdfimages -list " + QuotedArgument(file) + " 2>/dev/null"), true);
+        look.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + QuotedArgument(file) + " 2>/dev/null"), false);
+        if (!cache_.empty())
+          WriteWhole(CacheFile(look.key, "lists"),
+                     std::to_string(look.images.size()) + "\n" + look.images + look.fonts);
+      }
+      look.listed = true;
+    }
+    v.images = look.images;
+    v.fonts = look.fonts;
     v.listed = true;
   }
   return v;
+}
+
+void SweepTools::ReadTexts(const std::vector<std::string>& files) {
+  std::vector<std::string> gathered;
+  std::vector<Key> keys;
+  std::vector<size_t> pageCounts;
+  for (const std::string& file : files) {
+    const Key key = KeyOf(Content(file));
+    if (texts_.count(key) || !std::filesystem::exists(file)) continue;
+    try {
+      const std::string bytes = FileBytes(file);
+      QPDF pdf;
+      pdf.setSuppressWarnings(true);
+      pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
+      const size_t pages = pdf.getAllPages().size();
+      // A file that qpdf mends as it reads may read otherwise to poppler.
+      if (pdf.anyWarnings()) continue;
+      pageCounts.push_back(pages);
+    } catch (const std::exception&) {
+      continue;
+    }
+    gathered.push_back(file);
+    keys.push_back(key);
+  }
+  if (gathered.empty()) return;
+  const std::string all = (std::filesystem::path(scratch_) / "texts.pdf").string();
+  std::vector<std::string> args = {"--empty", "--pages"};
+  args.insert(args.end(), gathered.begin(), gathered.end());
+  args.insert(args.end(), {"--", all});
+  std::string printed;
+  if (QpdfRun(args, printed) != 0) return;
+  const std::string text = ToolOutput("pdftotext -layout " + QuotedArgument(all) + " - 2>/dev/null");
+  std::filesystem::remove(all);
+  std::vector<std::string> pages;
+  for (size_t at = 0, end; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
+    pages.push_back(text.substr(at, end + 1 - at));
+  size_t total = 0;
+  for (size_t n : pageCounts) total += n;
+  if (pages.size() != total) return;
+  for (size_t i = 0, page = 0; i < gathered.size(); ++i) {
+    std::string own;
+    for (size_t n = 0; n < pageCounts[i]; ++n) own += pages[page++];
+    texts_.emplace(keys[i], own);
+  }
+}
+
+const std::string& SweepTools::Text(const std::string& file) {
+  const Key key = KeyOf(Content(file));
+  auto known = texts_.find(key);
+  if (known == texts_.end())
+    known = texts_.emplace(key, ToolOutput("pdftotext -layout " + QuotedArgument(file) + " - 2>/dev/null")).first;
+  return known->second;
 }
 
 int SweepTools::FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b) {

@@ -1,7 +1,12 @@
 // What independent tools say about a PDF file, for the operation sweep:
-// qpdf's verdict, poppler's renders and its image and font lists. Verdicts
-// are kept by the file's content (its bytes but the trailer's /ID, which
-// every save makes anew), so that the many alike saves are judged once.
+// qpdf's verdict and normal form, poppler's renders and its image and font
+// lists. qpdf runs in this process (its own job, as its command line runs
+// it), so that the many files cost no process each. qpdf's verdict is kept
+// by the file's content (its bytes but the trailer's /ID and the
+// modification date, which every save makes anew); what poppler says is
+// kept by the file's normal form (the same objects and values render
+// alike), also on disk for the other shards, so that the many alike saves
+// are judged once.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +26,21 @@ struct PdfVerdict {
 
 class SweepTools {
  public:
-  SweepTools(std::string scratch, int dpi) : scratch_(std::move(scratch)), dpi_(dpi) {}
+  // `cache`: a folder that keeps poppler's findings for other runs of the
+  // sweep (none when empty).
+  SweepTools(std::string scratch, int dpi, std::string cache = "");
   // The verdict on a file, made once for each content; with lists, the
   // image and font lists too.
   const PdfVerdict& Judge(const std::string& file, bool lists = false);
+  // The file's normal form (QpdfNormalForm.h), made once for each content.
+  const std::string& NormalForm(const std::string& file);
+  // Reads the text of many files (pdftotext -layout) in one run: their
+  // pages gathered in one file by qpdf, and told apart by the page breaks
+  // that pdftotext writes after each page. A file qpdf cannot read without
+  // mending it, or a reading whose pages do not add up, is left to Text.
+  void ReadTexts(const std::vector<std::string>& files);
+  // The text of a file as pdftotext -layout reads it alone.
+  const std::string& Text(const std::string& file);
   // Whether two files hold the same content.
   static bool SameContent(const std::string& a, const std::string& b);
   // The first page whose render differs, counted from 1; 0 when every page
@@ -32,9 +48,25 @@ class SweepTools {
   static int FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b);
 
  private:
+  using Key = std::pair<size_t, size_t>;  // a text's size and hash
+  // What poppler says of the pages, kept by the normal form.
+  struct Look {
+    Key key;
+    std::vector<size_t> renders;
+    bool listed = false;
+    std::string images, fonts;
+  };
+  Look& LookOf(const std::string& file, const std::string& content);
+  std::string CacheFile(const Key& look, const char* kind) const;
+
   std::string scratch_;
   int dpi_;
-  std::map<std::pair<size_t, size_t>, PdfVerdict> byContent_;  // by size and hash
+  std::string cache_;  // with the renderer's version in its file names
+  std::string renderer_;
+  std::map<Key, PdfVerdict> byContent_;
+  std::map<Key, std::string> normalForms_;  // by content
+  std::map<Key, Look> looks_;               // by render-relevant normal form
+  std::map<Key, std::string> texts_;        // by content
 };
 
 // The keys that a save added to objects it shares with another file, as qpdf

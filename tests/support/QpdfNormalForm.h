@@ -10,10 +10,9 @@
 
 #include "tests/support/ToolOutput.h"
 
-// Empty when qpdf cannot read the file.
-inline std::string QpdfNormalForm(const std::string& pdf) {
-  int status = -1;
-  const std::string raw = ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null", &status);
+// The normal form of what `qpdf --qdf --object-streams=disable FILE -` wrote
+// and its exit status; empty when qpdf could not read the file.
+inline std::string NormalFormOfQdf(const std::string& raw, int status) {
   // Exit status 3: qpdf wrote the file with warnings.
   if (status != 0 && status != 3) return {};
   std::istringstream in(raw);
@@ -28,6 +27,13 @@ inline std::string QpdfNormalForm(const std::string& pdf) {
     out += line + "\n";
   }
   return out;
+}
+
+// Empty when qpdf cannot read the file.
+inline std::string QpdfNormalForm(const std::string& pdf) {
+  int status = -1;
+  const std::string raw = ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null", &status);
+  return NormalFormOfQdf(raw, status);
 }
 
 // A normal form without the dates a save stamps (a page's /LastModified,

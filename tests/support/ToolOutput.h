@@ -25,6 +25,19 @@ inline std::string ToolOutput(const std::string& command, int* exitStatus = null
 
 // The whole content of a file; empty when it cannot be read.
 inline std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  // Read whole by its size: a character at a time costs more than the
+  // many files of the larger tests can bear. A stream without a size is
+  // read to its end.
+  const std::streamoff size = in.tellg();
+  if (size < 0) {
+    in.clear();
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
