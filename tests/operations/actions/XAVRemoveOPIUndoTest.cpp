@@ -8,6 +8,7 @@
 
 #include "color/XAUndoEntry.h"
 #include "operations/actions/XAVRemoveOPI.h"
+#include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAForm.h"
@@ -87,6 +88,12 @@ TEST_P(RemoveOPIUndoCases, UndoRedoUndoGivesTheSameElementTree) {
   const std::string before = PageLayout();
   const std::vector<std::string> streamsBefore = RawStreams();
   Run(Logged(new XAVRemoveOPI));
+  // The page as the run wrote it, read back: Redo puts back the very
+  // objects the run wrote, so its tree is the one read from them (the run's
+  // tree in memory keeps the clip over the proxy outside the elements that
+  // replaced it; read back, each of them carries it).
+  session_->GetDocumentModel()->ReleaseCachedPage();
+  session_->GetDocumentModel()->ReleaseCurrentPage();
   const std::string after = PageLayout();
   History().Undo();
   const std::string undone = PageLayout();
