@@ -110,8 +110,9 @@ inline std::string Normalised(const std::string& pdf, const std::string& out) {
   ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
   std::ifstream in(out, std::ios::binary);
   std::string kept;
+  // Every save stamps the dates, which fall in another second under load.
   for (std::string line; std::getline(in, line) && line != "xref";)
-    if (line.find("/LastModified") == std::string::npos) kept += line + "\n";
+    if (line.find("/LastModified") == std::string::npos && line.rfind("  /ModDate (", 0) != 0) kept += line + "\n";
   return kept;
 }
 

@@ -205,6 +205,7 @@ const std::set<int32_t> kActsOnContent = {
     1049, 1050, 1054, 1056, 2017, 2018, 2067, 2068,  // the page contents moved, scaled, flipped or turned
     2056,                                            // Move Box To Origin: the contents move with the box
     2058,                                            // Add Simple Object
+    2015,                                            // Add Page Number: the number is added to the page
     3169,                                            // Change Page Format: the contents scaled to the new size
     3309,                                            // Apply Page Scaling Factor: the contents scaled by it
 };
