@@ -563,6 +563,14 @@ class RaisingEntry : public XAUndoable {
  private:
   bool fOnRedo, fRan = false, fApplied = false;
 };
+
+// The undo-failure alert, shown once more than before.
+void ExpectUndoFailedAlert(const std::vector<HostAlerts::Alert>& shown, size_t before) {
+  ASSERT_EQ(shown.size(), before + 1);
+  EXPECT_NE(shown.back().text.find("Undo failed"), std::string::npos) << shown.back().text;
+  EXPECT_NE(shown.back().text.find("Can't perform undo due to internal error."), std::string::npos)
+      << shown.back().text;
+}
 }  // namespace
 
 // The user picks Undo or Redo and the step cannot be taken: an undo shows
@@ -595,10 +603,7 @@ TEST_F(EditCommandsTest, AnUndoOrRedoThatRaisesIsReportedAndEmptiesTheHistory) {
       EXPECT_EQ(shown.size(), alerts);
       EXPECT_EQ(StandInBeepCount(), beeps + 1);
     } else {
-      ASSERT_EQ(shown.size(), alerts + 1);
-      EXPECT_NE(shown.back().text.find("Undo failed"), std::string::npos) << shown.back().text;
-      EXPECT_NE(shown.back().text.find("Can't perform undo due to internal error."), std::string::npos)
-          << shown.back().text;
+      ExpectUndoFailedAlert(shown, alerts);
     }
     EXPECT_EQ(UndoTitle(false), "-Can't Undo");
     EXPECT_EQ(UndoTitle(true), "-Can't Redo");
@@ -636,11 +641,7 @@ TEST_F(EditCommandsTest, AnUndoThatFindsAnotherPageChangesNothingAndEmptiesTheHi
   ASSERT_EQ(UndoTitle(false), "+Undo Open Path");
   const size_t alerts = host_->App().Alerts().Shown().size();
   Undo();
-  const auto& shown = host_->App().Alerts().Shown();
-  ASSERT_EQ(shown.size(), alerts + 1);
-  EXPECT_NE(shown.back().text.find("Undo failed"), std::string::npos) << shown.back().text;
-  EXPECT_NE(shown.back().text.find("Can't perform undo due to internal error."), std::string::npos)
-      << shown.back().text;
+  ExpectUndoFailedAlert(host_->App().Alerts().Shown(), alerts);
   EXPECT_EQ(UndoTitle(false), "-Can't Undo");
   EXPECT_EQ(UndoTitle(true), "-Can't Redo");
   EXPECT_EQ(GetPendingFlag(), 0);
