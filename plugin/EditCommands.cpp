@@ -129,6 +129,9 @@ void UndoRedo(bool redo) {
   XADocSession* session = ActiveSession();
   XAUndoManager* history = session ? session->GetUndoManager() : nullptr;
   if (!history || IsEditRunning() || session->HasHidden()) return;
+  // The history puts back and compares the pages' own objects, never what
+  // a view wrote.
+  session->HoldViewChanges();
   session->BeginLock();
   bool failed = false;
   try {
@@ -142,6 +145,7 @@ void UndoRedo(bool redo) {
     failed = true;
   }
   session->EndLock();
+  session->ReleaseViewChanges();
   if (!failed) return;
   if (redo)
     GBeep();

@@ -124,6 +124,14 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool ChangeViewProblems(int32_t, bool) { return false; }
   // Takes every change off (before a save, when leaving a page).
   void RemoveViewChanges();
+  // Undo and Redo work on the pages' own objects: while held, the view
+  // changes are off (on every page the step shows), and they go on again
+  // over what the step left when released.
+  void HoldViewChanges();
+  void ReleaseViewChanges();
+  // The page's /Contents, /Resources and /LastModified from before the view
+  // changes, while the page holds what those changes wrote; false otherwise.
+  bool FileContentUnderView(CosObj pageDict, CosObj& contents, CosObj& resources, CosObj& lastModified) const;
   // After content changes: the annotation change comes off.
   void ReapplyAnnotationView();
   // Removes the record's markers; kept while the user declined to repair a
@@ -515,6 +523,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // layer elements, 2 some.
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
+  int32_t fViewChangesHeld = 0;
   KeptContent fKept;
   bool fContentPutBack = false;
   bool fRecordedChangesKept = false;

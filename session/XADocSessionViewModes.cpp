@@ -330,10 +330,11 @@ void XADocSession::Refresh() {
     SessionLock lock(*this);
     try {
       fContentPutBack = false;
-      bool changed = ChangeViewAnnotations(fPage, fViewAnnotations);
-      changed |= ChangeViewPageBoxes(fPage, fViewPageBoxes);
-      changed |= ChangeViewWireframe(fPage, fViewWireframe);
-      changed |= ChangeViewProblems(fPage, fViewProblems);
+      const bool shown = fViewChangesHeld == 0;
+      bool changed = ChangeViewAnnotations(fPage, shown && fViewAnnotations);
+      changed |= ChangeViewPageBoxes(fPage, shown && fViewPageBoxes);
+      changed |= ChangeViewWireframe(fPage, shown && fViewWireframe);
+      changed |= ChangeViewProblems(fPage, shown && fViewProblems);
       changed |= ChangeViewHidden(fPage, !fNothingHidden);
       // Content put back is the file's own: the changes before it are gone too.
       if (changed && !fContentPutBack) SaveViewContent();
@@ -517,6 +518,24 @@ void XADocSession::RemoveViewChanges() {
   } catch (const HostError&) {
     // What the host refused stays recorded for the next try.
   }
+}
+
+void XADocSession::HoldViewChanges() {
+  ++fViewChangesHeld;
+  RemoveViewChanges();
+}
+
+void XADocSession::ReleaseViewChanges() {
+  if (fViewChangesHeld > 0 && --fViewChangesHeld == 0) Refresh();
+}
+
+bool XADocSession::FileContentUnderView(CosObj pageDict, CosObj& contents, CosObj& resources,
+                                        CosObj& lastModified) const {
+  if (!HoldsViewContent() || !CosObjEqual(fKept.page, pageDict)) return false;
+  contents = fKept.contents;
+  resources = fKept.resources;
+  lastModified = fKept.lastModified;
+  return true;
 }
 
 void XADocSession::ReapplyAnnotationView() {

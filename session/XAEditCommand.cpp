@@ -572,11 +572,10 @@ void XAEditCommand::NoteRemovedPage(int32_t& last) {
   --last;
 }
 
-XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
+XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj contents, CosObj resources, CosObj stamp) {
   PageObjects objects;
-  objects.contents = CosDictGet(dict, ASAtomFromString("Contents"));
-  objects.resources = CosDictGet(dict, ASAtomFromString("Resources"));
-  const CosObj stamp = CosDictGet(dict, ASAtomFromString("LastModified"));
+  objects.contents = contents;
+  objects.resources = resources;
   if (CosObjGetType(stamp) == CosString) {
     ASInt32 length = 0;
     const char* bytes = CosStringValue(stamp, &length);
@@ -586,13 +585,25 @@ XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
   return objects;
 }
 
+XAEditCommand::PageObjects XAEditCommand::ObjectsOf(CosObj dict) {
+  return ObjectsOf(CosDictGet(dict, ASAtomFromString("Contents")), CosDictGet(dict, ASAtomFromString("Resources")),
+                     CosDictGet(dict, ASAtomFromString("LastModified")));
+}
+
+XAEditCommand::PageObjects XAEditCommand::ObjectsBeforeRun(CosObj dict) const {
+  CosObj contents{}, resources{}, stamp{};
+  if (fSession && fSession->FileContentUnderView(dict, contents, resources, stamp))
+    return ObjectsOf(contents, resources, stamp);
+  return ObjectsOf(dict);
+}
+
 void XAEditCommand::SavePage(XAPage* page, bool content) {
   if (!page) return;
   const CosObj pageDict = page->GetPageDict();
   auto kept = std::find_if(fOriginal.begin(), fOriginal.end(),
                            [&](const KeptPage& entry) { return CosObjEqual(entry.page, pageDict); });
   if (fState == kRunning && kept == fOriginal.end()) {
-    fOriginal.push_back({pageDict, ObjectsOf(pageDict), {}, false, {}});
+    fOriginal.push_back({pageDict, ObjectsBeforeRun(pageDict), {}, false, {}});
     kept = fOriginal.end() - 1;
   }
   try {

@@ -284,6 +284,10 @@ class XAEditCommand : public XAEditUndoEntry {
   };
   // The page dictionary's content, resources and modification date.
   static PageObjects ObjectsOf(CosObj dict);
+  static PageObjects ObjectsOf(CosObj contents, CosObj resources, CosObj stamp);
+  // Those the page held before the run: under a view that wrote the page,
+  // the file's own, not the view's.
+  PageObjects ObjectsBeforeRun(CosObj dict) const;
   // By page object, which keeps its identity when pages are removed and
   // put back; beside the objects from before, those the run wrote last: a
   // redo gives the page exactly the content the run wrote, where a replay

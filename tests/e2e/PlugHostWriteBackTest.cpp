@@ -337,6 +337,61 @@ TEST_F(PlugHostWriteBack, HiddenObjectsComeBackAsTheFileHadThem) {
   }
 }
 
+// The wireframe view switched on before the run, between the run and Undo
+// or between Undo and Redo, and off at the end: after Undo the save is the
+// one before the run (the page's very objects back, nothing the view
+// wrote), after Redo the run's own (the dates each stamps aside), on both
+// pages.
+TEST_F(PlugHostWriteBack, UndoAndRedoUnderTheWireframeViewGiveBackTheirFile) {
+  Write(Path("list.pdf"), FillOverprintList());
+  const std::string input = kFixtures + "/fop-pages.pdf", open = "open " + input + " doc\n";
+  const std::string run = "runlist " + Path("list.pdf") + "\nactivate doc\n";
+  const std::string view = "button KWEL:Dorvane_View_Wireframe\nidle\n";
+  const std::string undo = "menu KWEL:Dorvane_Undo\n", redo = "menu KWEL:Dorvane_Redo\n";
+  struct Order {
+    std::string name, steps;
+    bool asRun;
+  };
+  const std::vector<Order> orders = {
+      {"on-before-run", view + run + undo + view, false},
+      {"on-before-undo", run + view + undo + view, false},
+      {"on-before-redo", run + undo + view + redo + view, true},
+      {"on-before-undo-off-after-redo", run + view + undo + redo + view, true},
+  };
+  std::string script = open + "save " + Path("before.pdf") + "\nclose discard\n" + open + run + "save " +
+                       Path("run.pdf") + "\nclose discard\n";
+  for (const Order& o : orders)
+    script += open + o.steps + "echo ==" + o.name + "\nmenus Edit\nsave " + Path(o.name + ".pdf") + "\nclose discard\n";
+  const PlugHostResult r = RunScript(script);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // No Undo failed on the way.
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  const std::string before = QpdfNormalForm(Path("before.pdf")), ran = QpdfNormalForm(Path("run.pdf"));
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(NormalFormWithoutDates(ran), NormalFormWithoutDates(before)) << "the run changed nothing";
+  const auto picture = [](const std::string& pdf) { return ToolOutput("pdftoppm -r 36 '" + pdf + "' | md5sum"); };
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.name);
+    // The step was taken: its opposite is offered.
+    const size_t menus = r.out.find("==" + o.name + "\n");
+    ASSERT_NE(menus, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(o.asRun ? "KWEL:Dorvane_Undo  \"Undo " : "KWEL:Dorvane_Redo  \"Redo ", menus),
+              std::string::npos)
+        << r.out.substr(menus);
+    const std::string save = Path(o.name + ".pdf"), got = QpdfNormalForm(save);
+    if (o.asRun) {
+      EXPECT_TRUE(NormalFormWithoutDates(got) == NormalFormWithoutDates(ran))
+          << "differs from the run's save at " << FirstNormalFormDifference(NormalFormWithoutDates(ran),
+                                                                            NormalFormWithoutDates(got));
+      EXPECT_EQ(picture(save), picture(Path("run.pdf")));
+    } else {
+      EXPECT_TRUE(got == before) << "differs from the save before the run at "
+                                 << FirstNormalFormDifference(before, got);
+      EXPECT_EQ(picture(save), picture(Path("before.pdf")));
+    }
+  }
+}
+
 // A look at a palette page, a panel or a dialog, and the dialog it shows
 // (empty: none): each is left without a change, by Cancel, by closing its
 // window, or by OK where OK is the usual way out.
