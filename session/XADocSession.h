@@ -129,6 +129,12 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // over what the step left when released.
   void HoldViewChanges();
   void ReleaseViewChanges();
+  // An edit under the wireframe view works on the page's elements as the
+  // file has them: the view's change leaves the page node (not the page)
+  // for the edit, and goes on again over what the edit wrote, which is
+  // then what switching the view off puts back.
+  void BeginEditUnderView();
+  void EndEditUnderView();
   // The page's /Contents, /Resources and /LastModified from before the view
   // changes, while the page holds what those changes wrote; false otherwise.
   bool FileContentUnderView(CosObj pageDict, CosObj& contents, CosObj& resources, CosObj& lastModified) const;
@@ -524,6 +530,7 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   int32_t fPageQueryState = 1;
   uint32_t fApplied = 0;
   int32_t fViewChangesHeld = 0;
+  bool fEditUnderView = false;
   KeptContent fKept;
   bool fContentPutBack = false;
   bool fRecordedChangesKept = false;

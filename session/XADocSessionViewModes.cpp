@@ -529,6 +529,36 @@ void XADocSession::ReleaseViewChanges() {
   if (fViewChangesHeld > 0 && --fViewChangesHeld == 0) Refresh();
 }
 
+void XADocSession::BeginEditUnderView() {
+  // (Objects the user hid stay out of the picture: the page is then
+  // rewritten when they come back anyway.)
+  fEditUnderView = (fApplied & kAppliedWireframe) != 0 && fNothingHidden && HoldsViewContent();
+  if (fEditUnderView) ApplyWireframe(false);
+}
+
+void XADocSession::EndEditUnderView() {
+  if (!fEditUnderView) return;
+  fEditUnderView = false;
+  PDDoc doc = GetHostDocument();
+  if (!doc) return;
+  CertifiedBracket certified(*this);
+  NeedsSaveGuard needsSave(doc, fDestroying);
+  // An edit that left the page as the view wrote it gets the view's node
+  // back; one that wrote the page leaves its own objects to keep.
+  try {
+    const bool wrote = !HoldsViewContent();
+    if (wrote) {
+      fKept = KeptContent{};
+      KeepFileContent(fPage);
+    }
+    ApplyWireframe(true);
+    if (wrote) SaveViewContent();
+  } catch (const HostError&) {
+    // The page keeps what the edit wrote; the frames are drawn all the same.
+  }
+  InvalidateView();
+}
+
 bool XADocSession::FileContentUnderView(CosObj pageDict, CosObj& contents, CosObj& resources,
                                         CosObj& lastModified) const {
   if (!HoldsViewContent() || !CosObjEqual(fKept.page, pageDict)) return false;

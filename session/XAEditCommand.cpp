@@ -144,14 +144,17 @@ void XAEditUndoEntry::PushTo(XAEditUndoEntry* entry, XADocSession* session) {
     return;
   }
   session->BeginLock();
+  session->BeginEditUnderView();
   try {
     history->Push(entry);
   } catch (...) {
     // The first run failed before the history took the entry.
+    session->EndEditUnderView();
     session->EndLock();
     delete entry;
     throw;
   }
+  session->EndEditUnderView();
   session->EndLock();
 }
 

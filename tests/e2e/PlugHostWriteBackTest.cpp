@@ -338,10 +338,10 @@ TEST_F(PlugHostWriteBack, HiddenObjectsComeBackAsTheFileHadThem) {
 }
 
 // The wireframe view switched on before the run, between the run and Undo
-// or between Undo and Redo, and off at the end: after Undo the save is the
-// one before the run (the page's very objects back, nothing the view
-// wrote), after Redo the run's own (the dates each stamps aside), on both
-// pages.
+// or between Undo and Redo, and off at the end: after the run or Redo the
+// save is the run's own without the view (the dates each stamps aside),
+// after Undo the one before the run (the page's very objects back, nothing
+// the view wrote), on both pages.
 TEST_F(PlugHostWriteBack, UndoAndRedoUnderTheWireframeViewGiveBackTheirFile) {
   Write(Path("list.pdf"), FillOverprintList());
   const std::string input = kFixtures + "/fop-pages.pdf", open = "open " + input + " doc\n";
@@ -353,6 +353,7 @@ TEST_F(PlugHostWriteBack, UndoAndRedoUnderTheWireframeViewGiveBackTheirFile) {
     bool asRun;
   };
   const std::vector<Order> orders = {
+      {"on-during-run", view + run + view, true},
       {"on-before-run", view + run + undo + view, false},
       {"on-before-undo", run + view + undo + view, false},
       {"on-before-redo", run + undo + view + redo + view, true},
