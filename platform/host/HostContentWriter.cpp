@@ -37,22 +37,22 @@ void Real(std::string& out, double v) {
   out.append(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
-// A text position as a move from the line before it where both share their
-// scale and slant, else as a whole matrix. A move keeps the decimals the
+// A text position as the file set it: a move from the line before where the
+// file moved (and both share their scale and slant), else a whole matrix. A move keeps the decimals the
 // file wrote (sums of them differ from the position read back in their last
 // bits, which a reader placing glyphs on a sub-pixel grid can see), so a
 // reader adds up the same numbers as it did for the file's own moves.
 double FileDecimal(double v) {
   for (double scale = 1; scale <= 1e9; scale *= 10) {
     const double r = std::round(v * scale) / scale;
-    if (std::fabs(r - v) <= 1e-9 * std::max(1.0, std::fabs(v))) return r;
+    if (std::fabs(r - v) <= 1e-11 * std::max(1.0, std::fabs(v))) return r;
   }
   return v;
 }
 
-void TextPosition(std::string& out, const HostMatrix& line, const HostMatrix& to) {
+void TextPosition(std::string& out, const HostMatrix& line, const HostMatrix& to, bool byMove) {
   const double det = line.a * line.d - line.b * line.c;
-  if (line.a == to.a && line.b == to.b && line.c == to.c && line.d == to.d && std::fabs(det) > 1e-9) {
+  if (byMove && line.a == to.a && line.b == to.b && line.c == to.c && line.d == to.d && std::fabs(det) > 1e-9) {
     const double dx = to.e - line.e, dy = to.f - line.f;
     Real(out, FileDecimal((dx * line.d - dy * line.c) / det));
     out += ' ';
@@ -698,7 +698,8 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
     moved.tm = target.tm;
     moved.tlm = target.tlm;
     if (target.inText && target.tm == target.tlm && HostSameStream(moved, target)) {
-      TextPosition(ops, w.tlm, target.tm);
+      Matrix(ops, target.tm);
+      ops += "Tm\n";
       w = moved;
       return true;
     }
@@ -731,7 +732,8 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
       trial.inText = true;
       trial.tm = trial.tlm = HostMatrix{};
       if (!target.tm.IsIdentity()) {
-        TextPosition(trialOps, HostMatrix{}, target.tm);
+        Matrix(trialOps, target.tm);
+        trialOps += "Tm\n";
         trial.tm = trial.tlm = target.tm;
       }
     }
@@ -1077,7 +1079,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
     if (!keepPlace) {
       const HostMatrix to = HostRunMatrix(r);
-      TextPosition(ops, line, to);
+      TextPosition(ops, line, to, r.placedByMove);
       line = to;
     }
     Show(r, ops);
