@@ -192,6 +192,7 @@ class Parser {
   std::shared_ptr<const HostStateLevel> saved_;
   bool inText_ = false;
   HostMatrix tm_, tlm_;
+  bool placedByTm_ = false;  // the text position as the file set it last: Tm, else a move
   std::shared_ptr<const HostDrawState> recordOf_;
   PDEGraphicState record_;
   // Where the next element's operators begin and the state there; where the
@@ -627,6 +628,7 @@ void Parser::ShowText(const Operand& operand) {
   HostTextRecordOf(*state, &run.tstate);
   run.paint = state;
   run.readMatrix = tm_;
+  run.placedByMove = !placedByTm_;
   run.textMatrix = tm_.Fixed();
   run.parsedMatrix = run.textMatrix;
   run.strokeMatrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
@@ -940,6 +942,7 @@ void Parser::Operator(const std::string& op) {
       FlushText();
       ClearTextObject();
       inText_ = true;
+      placedByTm_ = false;
       tm_ = tlm_ = HostMatrix{};
       return;
     case Op("ET"):
@@ -969,16 +972,21 @@ void Parser::Operator(const std::string& op) {
       if (key == Op("TD")) Change().leading = -num(1);
       tlm_ = HostMatrix{1, 0, 0, 1, num(2), num(1)}.Then(tlm_);
       tm_ = tlm_;
+      placedByTm_ = false;
       return;
-    case Op("Tm"): if (need(6)) tm_ = tlm_ = MatrixOperand(n - 6); return;
+    case Op("Tm"):
+      if (need(6)) tm_ = tlm_ = MatrixOperand(n - 6), placedByTm_ = true;
+      return;
     case Op("T*"):
       tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
       tm_ = tlm_;
+      placedByTm_ = false;
       return;
     case Op("Tj"): case Op("TJ"): if (need(1)) ShowText(ops_[n - 1]); return;
     case Op("'"):
       tlm_ = HostMatrix{1, 0, 0, 1, 0, -cur_->leading}.Then(tlm_);
       tm_ = tlm_;
+      placedByTm_ = false;
       if (need(1)) ShowText(ops_[n - 1]);
       return;
     case Op("\""): {
@@ -989,6 +997,7 @@ void Parser::Operator(const std::string& op) {
       s.textSetFlags |= kPDECharSpacingWasSet | kPDEWordSpacingWasSet;
       tlm_ = HostMatrix{1, 0, 0, 1, 0, -s.leading}.Then(tlm_);
       tm_ = tlm_;
+      placedByTm_ = false;
       ShowText(ops_[n - 1]);
       return;
     }

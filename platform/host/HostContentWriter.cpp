@@ -37,6 +37,36 @@ void Real(std::string& out, double v) {
   out.append(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
+// A text position as the file set it: a move from the line before where the
+// file moved (and both share their scale and slant), else a whole matrix. A move keeps the decimals the
+// file wrote (sums of them differ from the position read back in their last
+// bits, which a reader placing glyphs on a sub-pixel grid can see), so a
+// reader adds up the same numbers as it did for the file's own moves.
+double FileDecimal(double v) {
+  for (double scale = 1; scale <= 1e9; scale *= 10) {
+    const double r = std::round(v * scale) / scale;
+    if (std::fabs(r - v) <= 1e-11 * std::max(1.0, std::fabs(v))) return r;
+  }
+  return v;
+}
+
+void TextPosition(std::string& out, const HostMatrix& line, const HostMatrix& to, bool byMove) {
+  const double det = line.a * line.d - line.b * line.c;
+  if (byMove && line.a == to.a && line.b == to.b && line.c == to.c && line.d == to.d && std::fabs(det) > 1e-9) {
+    const double dx = to.e - line.e, dy = to.f - line.f;
+    Real(out, FileDecimal((dx * line.d - dy * line.c) / det));
+    out += ' ';
+    Real(out, FileDecimal((line.a * dy - line.b * dx) / det));
+    out += " Td\n";
+    return;
+  }
+  for (double v : {to.a, to.b, to.c, to.d, to.e, to.f}) {
+    Real(out, v);
+    out += ' ';
+  }
+  out += "Tm\n";
+}
+
 void NameText(std::string& out, const std::string& name) {
   out += '/';
   for (unsigned char ch : name) {
@@ -1007,6 +1037,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   // One text object while the runs' frames (matrix, clip, ExtGState) allow:
   // a run that needs another frame starts a text object of its own.
   bool open = false, wrapped = false, wrote = false;
+  HostMatrix line;  // the line's start, as the last position written sets it
   // A text that clips as it shows (modes 4 to 6) sets the clip the next
   // element needs when it is shown in one text object: that clip is then
   // in force and not set again. Elsewhere it shows without clipping, so
@@ -1022,7 +1053,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     HostDrawState need = Needs(text, r);
     if (asClip) {
       need.renderMode = 7;
-      if (!open) ops += "BT\n", w.inText = open = true;
+      if (!open) ops += "BT\n", w.inText = open = true, line = HostMatrix{};
       SetState(w, need, kText, ops);
     } else {
       if (!open || !SameFrame(*w.current, need)) {
@@ -1040,14 +1071,16 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
         ops += "BT\n";
         w.inText = open = true;
         wrote = false;
+        line = HostMatrix{};
       }
       if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
       SetState(w, need, kGraphics | kText, ops);
     }
     bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
     if (!keepPlace) {
-      Matrix(ops, HostRunMatrix(r));
-      ops += "Tm\n";
+      const HostMatrix to = HostRunMatrix(r);
+      TextPosition(ops, line, to, r.placedByMove);
+      line = to;
     }
     Show(r, ops);
     wrote = true;

@@ -41,6 +41,9 @@ struct HostTextRun {
   // As read: the state it was shown in and its text matrix, numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   HostMatrix readMatrix;
+  // Whether the file placed it by a move from the line before (Td, T*...)
+  // rather than by a whole matrix: written back the same way.
+  bool placedByMove = false;
 };
 
 // Editing-layer objects of the host's own kinds, apart from the element types.

@@ -569,3 +569,74 @@ TEST_F(PlugHostWriteBack, AnAnnotationOrBoxEditKeepsThePageContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// An Action List file holding Change Rendering Intent, set to Perceptual.
+std::string PerceptualIntentList() {
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase [4 0 R] "
+                         "/NextIDWithinDatabase 2 >> >> >>",
+                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
+                         "<< /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << /Name (Run) "
+                         "/LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 1018 /100001 2 "
+                         "/100003 true /1 3 >>] >>"});
+}
+
+// A page's content streams as a reader decodes them, one after the other.
+std::string DecodedPageContent(const std::string& pdf, int page) {
+  std::istringstream pages(ToolOutput("qpdf --show-pages '" + pdf + "' 2>/dev/null"));
+  std::string line, content;
+  bool inPage = false;
+  while (std::getline(pages, line)) {
+    if (line.rfind("page ", 0) == 0) inPage = line.rfind("page " + std::to_string(page) + ":", 0) == 0;
+    else if (inPage && line.find(" 0 R") != std::string::npos && line.rfind("    ", 0) == 0)
+      content += ToolOutput("qpdf --show-object=" + std::to_string(std::stoi(line.substr(4))) +
+                            " --filtered-stream-data '" + pdf + "' 2>/dev/null") + "\n";
+  }
+  return content;
+}
+
+// The text moves of a content stream ("x y Td"), in order.
+std::vector<std::string> TextMoves(const std::string& content) {
+  std::vector<std::string> moves;
+  std::istringstream in(content);
+  std::vector<std::string> last;
+  for (std::string token; in >> token;) {
+    if (token == "Td" && last.size() >= 2) moves.push_back(last[last.size() - 2] + " " + last.back());
+    last.push_back(token);
+  }
+  return moves;
+}
+
+// Change Rendering Intent on the fontconfig manual (pdfTeX) sets the intent
+// on every page, and pdfTeX's text written again is placed by the very moves
+// the file made: a reader that snaps glyphs to a sub-pixel grid renders page
+// 8 (a line whose moves add up to a pixel's edge) as it rendered the input.
+// Undo gives back the file saved before.
+TEST_F(PlugHostWriteBack, ARenderingIntentChangesNothingElseOnThePage) {
+  Write(Path("list.pdf"), PerceptualIntentList());
+  const std::string input = kFixtures + "/fontconfig-user.pdf";
+  const std::string open = "open " + input + " doc\n", edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
+  const PlugHostResult r = RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n" + edit + "save " +
+                                     Path("edited.pdf") + "\nclose discard\n" + edit + "menu KWEL:Dorvane_Undo\nsave " +
+                                     Path("undone.pdf") + "\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
+  const std::string was = DecodedPageContent(input, 8), is = DecodedPageContent(Path("edited.pdf"), 8);
+  ASSERT_FALSE(was.empty());
+  EXPECT_EQ(Count(was, "/Perceptual ri"), 0u);
+  EXPECT_NE(Count(is, "/Perceptual ri"), 0u) << is;
+  const std::vector<std::string> moves = TextMoves(was);
+  EXPECT_GT(moves.size(), 50u);
+  EXPECT_EQ(TextMoves(is), moves);
+  const std::string render = "pdftoppm -r 72 -gray -f 8 -l 8 ";
+  const std::string rendered = ToolOutput(render + "'" + input + "' 2>/dev/null");
+  ASSERT_FALSE(rendered.empty());
+  EXPECT_TRUE(ToolOutput(render + "'" + Path("edited.pdf") + "' 2>/dev/null") == rendered);
+  const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+}
+
+}  // namespace
