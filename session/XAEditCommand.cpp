@@ -498,7 +498,12 @@ void XAEditCommand::FirstRun() {
     }
   }
   SetPageExceptionsEnabled(false);
-  if (fUnsavedPage >= 0 && !fReport) {
+  // A page that kept its content goes to the report as a page in error,
+  // like a page without content; without a report the user is told.
+  if (fUnsavedPage >= 0 && fReport && fMissingContentPage < 0) {
+    XACosDict record = XACosDict::OpenChild(fReport, 0, false);
+    record.SetInt(17, fUnsavedPage);
+  } else if (fUnsavedPage >= 0 && !fReport) {
     GText page(fUnsavedPage + 1);
     Alert(kFatalTitle, kUnsavedMessage, false, &page);
   }

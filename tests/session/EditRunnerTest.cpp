@@ -385,28 +385,43 @@ TEST_F(EditTest, AFailedWriteBackOfAPageIsToldAndThatPageKeepsItsContent) {
   AlertToolkit toolkit;
   ASSERT_TRUE(toolkit.Start());
   RegisterBuiltinStringTables();
-  Open(3);
-  const std::vector<std::string> before = AllPages();
-  gCommitted = PageContentChangedProc();
-  gRefusedPage = 1;
-  SetPageContentChangedProc(&RefusePage);
-  StandInClearAlerts();
-  const int32_t answer = RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1);
-  SetPageContentChangedProc(gCommitted);
-  ASSERT_EQ(answer, 0);
-  EXPECT_EQ(Widths(0), kFixed);
-  EXPECT_EQ(AllPages()[1], before[1]);
-  EXPECT_EQ(Widths(2), kFixed);
-  const std::vector<std::string> shown = AlertTexts();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
-  EXPECT_TRUE(Contains(shown, "could not be saved")) << shown[0];
-  XAEditCommand* command = LastCommand(History());
-  ASSERT_NE(command, nullptr);
-  EXPECT_FALSE(command->IsComplete());
-  ASSERT_TRUE(History().CanUndo());
-  History().Undo();
-  EXPECT_EQ(AllPages(), before);
+  // Told by an alert, or, in a run with a report, by the report's page in error.
+  for (const bool reported : {false, true}) {
+    SCOPED_TRACE(reported ? "with a report" : "alone");
+    Open(3);
+    const std::vector<std::string> before = AllPages();
+    ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+    gCommitted = PageContentChangedProc();
+    gRefusedPage = 1;
+    SetPageContentChangedProc(&RefusePage);
+    StandInClearAlerts();
+    XAVActionSequence sequence(1010, 0, -1, -1);
+    sequence.AppendLight(new LineWeightFix(5));
+    RunEditCommand(&sequence, reported ? &records : nullptr);
+    SetPageContentChangedProc(gCommitted);
+    EXPECT_EQ(Widths(0), kFixed);
+    EXPECT_EQ(AllPages()[1], before[1]);
+    EXPECT_EQ(Widths(2), kFixed);
+    const std::vector<std::string> shown = AlertTexts();
+    int32_t errorPage = -1;
+    XACosDict::OpenChildAt(&records, 0, 0).GetInt(17, errorPage);
+    if (reported) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+      EXPECT_EQ(errorPage, 1);
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
+      EXPECT_TRUE(Contains(shown, "could not be saved")) << shown[0];
+      EXPECT_EQ(errorPage, -1);
+    }
+    XAEditCommand* command = LastCommand(History());
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->IsComplete());
+    ASSERT_TRUE(History().CanUndo());
+    History().Undo();
+    EXPECT_EQ(AllPages(), before);
+    Close();
+  }
 }
 
 TEST_F(EditTest, ARunnerRefusesWhileAnEditRuns) {
