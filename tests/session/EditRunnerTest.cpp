@@ -1,8 +1,9 @@
 // The edit runner over real documents: a fix over every page, a page range,
 // the shown page, a check and a fix as one undoable edit, undo and redo
 // compared with the pages as they were saved before, host errors, failures,
-// a refused nested run, the user's Escape in the middle of a run and a page
-// whose content cannot be read.
+// a record that raises on undo, a page write-back that fails, a refused
+// nested run, the user's Escape in the middle of a run and a page whose
+// content cannot be read.
 #include <stdlib.h>
 
 #include <filesystem>
