@@ -39,6 +39,7 @@
 namespace {
 constexpr int32_t kTrappingTitle = 11002, kTrappingMessage = 11003;
 constexpr int32_t kFatalTitle = 11070, kFatalMessage = 11071, kSecurityMessage = 11072, kSecurityTitle = 11073;
+constexpr int32_t kUnsavedMessage = 11074;
 constexpr int32_t kPieceInfoTitle = 11080, kPieceInfoMessage = 11081;
 constexpr int32_t kUndoFailedTitle = 11060, kUndoFailedMessage = 11061;
 constexpr int32_t kMergeTypeCode = 3194;
@@ -500,6 +501,15 @@ void XAEditCommand::FirstRun() {
     }
   }
   SetPageExceptionsEnabled(false);
+  // A page that kept its content goes to the report as a page in error,
+  // like a page without content; without a report the user is told.
+  if (fUnsavedPage >= 0 && fReport && fMissingContentPage < 0) {
+    XACosDict record = XACosDict::OpenChild(fReport, 0, false);
+    record.SetInt(17, fUnsavedPage);
+  } else if (fUnsavedPage >= 0 && !fReport) {
+    GText page(fUnsavedPage + 1);
+    Alert(kFatalTitle, kUnsavedMessage, false, &page);
+  }
   if (alert) {
     if (canCopyContent) {
       GText page(fMissingContentPage + 1);
@@ -609,15 +619,24 @@ void XAEditCommand::SavePage(XAPage* page, bool content) {
     fOriginal.push_back({pageDict, ObjectsBeforeRun(pageDict), {}, false, {}});
     kept = fOriginal.end() - 1;
   }
+  bool saved = true;
+  int32_t number = page->GetPageNumber();
   try {
-    if (!content) {
-      if (RunInHostFrame([&] { page->StampLastModified(); }) != 0)
-        fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
-    } else if (!page->SaveContent(true)) {
-      fFaults.push_back({page->GetPageNumber(), fCurrentItem, -1});
-    }
+    if (!content)
+      saved = RunInHostFrame([&] { page->StampLastModified(); }) == 0;
+    else
+      saved = page->SaveContent(true);
   } catch (const XAPage::EXPageSaveError& failed) {
-    fFaults.push_back({failed.GetPageNumber(), fCurrentItem, -1});
+    saved = false;
+    number = failed.GetPageNumber();
+  }
+  if (!saved) {
+    fFaults.push_back({number, fCurrentItem, -1});
+    // The run tells the user (or its report) that the page kept what it had.
+    if (fState == kRunning) {
+      NotePageHostError(number);
+      if (fUnsavedPage < 0) fUnsavedPage = number;
+    }
   }
   // What the run wrote last is what a redo gives back (a page that could
   // not be saved keeps its objects from before, and so does the redo).
@@ -954,7 +973,11 @@ bool XAEditCommand::CheckPageStructures() {
     if (change->GetTypeCode() != kMergeTypeCode) continue;
     const int32_t page = change->GetChangePage();
     if (!checked.insert(page).second) continue;
-    RunInHostFrame([&] { change->UndoChange(); });
+    // A check that raises cannot vouch for the page.
+    if (RunInHostFrame([&] { change->UndoChange(); }) != 0) {
+      SetPendingFlag(1);
+      return false;
+    }
     if (!GetPendingFlag()) continue;
     if (!IsKeptWhole(page)) return false;
     SetPendingFlag(0);
@@ -1041,7 +1064,20 @@ void XAEditCommand::UndoChanges() {
     if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
-    if (code != 0) fFaults.push_back({page, -1, code});
+    if (code != 0) {
+      fFaults.push_back({page, -1, code});
+      // A record of the content that raises on a page whose objects from
+      // before the run are kept: the page comes back whole. Any other cannot
+      // tell what it left behind: the undo stops there as failed, and the
+      // history that no longer fits goes.
+      const bool whole = page >= 0 && change->ChangesPageContent() && (fWholePages.count(page) || IsKeptWhole(page));
+      if (!whole) {
+        SetPendingFlag(1);
+        Alert(kUndoFailedTitle, kUndoFailedMessage, false);
+        break;
+      }
+      fWholePages.insert(page);
+    }
     // The page's objects from before the run come back whole.
     if (GetPendingFlag() && (fWholePages.count(page) || IsKeptWhole(page))) {
       SetPendingFlag(0);

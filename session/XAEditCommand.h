@@ -266,6 +266,8 @@ class XAEditCommand : public XAEditUndoEntry {
   bool fProgressStarted = false;
   std::vector<XAEditFault> fFaults;
   int32_t fMissingContentPage = -1;
+  // The first page of the run whose content could not be written back, or -1.
+  int32_t fUnsavedPage = -1;
   // The page a change record asked for during undo or redo (its content is
   // saved when the records move on to another page).
   bool fPageTouched = false;

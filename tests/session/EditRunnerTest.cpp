@@ -1,8 +1,9 @@
 // The edit runner over real documents: a fix over every page, a page range,
 // the shown page, a check and a fix as one undoable edit, undo and redo
 // compared with the pages as they were saved before, host errors, failures,
-// a refused nested run, the user's Escape in the middle of a run and a page
-// whose content cannot be read.
+// a record that raises on undo, a page write-back that fails, a refused
+// nested run, the user's Escape in the middle of a run and a page whose
+// content cannot be read.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/SupportCalls.h"
+#include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPluginRole.h"
@@ -18,10 +20,12 @@
 #include "platform/hostapi/HostError.h"
 #include "platform/win/WinDialogs.h"
 #include "platform/win/WinWindows.h"
+#include "plugin/StringTables.h"
 #include "report/ReportDatabase.h"
 #include "session/ProgressReporter.h"
 #include "session/XABatchState.h"
 #include "tests/session/EditFixture.h"
+#include "tests/support/AlertToolkit.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -277,6 +281,148 @@ TEST_F(EditTest, APageWithoutContentIsRecordedWithTheDocumentsCopyPermission) {
     CloseFileView(view);
   }
   std::filesystem::remove_all(folder);
+}
+
+// A change record of one page that raises a host error when it is undone,
+// as a record whose page the host refuses to give back would.
+class RaisingRecord : public XAVOperation {
+ public:
+  RaisingRecord(int32_t page, bool content) : fPage(page), fContent(content) {}
+  void UndoChange() override { throw HostError(0x40010007); }
+  int32_t GetChangePage() const override { return fPage; }
+  bool ChangesPageContent() const override { return fContent; }
+
+ private:
+  int32_t fPage;
+  bool fContent;
+};
+
+// Leaves a raising record of the content or of the page alone on one page.
+class RecordRaiser : public XAVOperation {
+ public:
+  RecordRaiser(int32_t page, bool content) : fPage(page), fContent(content) { SetTypeCode(1010); }
+  int32_t GetKind() const override { return kActionOperation; }
+  uint32_t GetObjectMask() const override { return kPageKind; }
+  void VisitPage(XANode& page) override {
+    if (page.GetPageNumber() == fPage) XAEditContext::Current()->RecordChange(new RaisingRecord(fPage, fContent));
+  }
+
+ private:
+  int32_t fPage;
+  bool fContent;
+};
+
+// The alerts' texts as the plug-in registers them.
+std::vector<std::string> AlertTexts() {
+  std::vector<std::string> out;
+  for (const StandInAlert& alert : StandInAlerts()) out.push_back(alert.text);
+  return out;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& part) {
+  for (const std::string& text : texts)
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// A record that raises while its edit is undone: one of the content on a
+// page the run wrote back gives the page back whole, and the undo succeeds;
+// any other stops the undo with the undo-failure alert and empties the
+// history, the page it stopped on whole either way.
+TEST_F(EditTest, ARecordThatRaisesOnUndoGivesItsPageBackWholeOrFailsTheUndoAloud) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  RegisterBuiltinStringTables();
+  for (const bool content : {true, false}) {
+    SCOPED_TRACE(content ? "content record" : "page record");
+    Open(3);
+    const std::vector<std::string> before = AllPages();
+    XAVActionSequence sequence(1010, 0, -1, -1);
+    sequence.AppendLight(new LineWeightFix(5));
+    sequence.Append(new RecordRaiser(1, content));
+    RunEditCommand(&sequence, nullptr);
+    const std::vector<std::string> after = AllPages();
+    for (int p = 0; p < 3; ++p) ASSERT_EQ(Widths(p), kFixed) << p;
+    StandInClearAlerts();
+    History().Undo();
+    const std::vector<std::string> shown = AlertTexts();
+    EXPECT_EQ(GetPendingFlag(), 0);
+    EXPECT_EQ(GetCurrentEdit(), nullptr);
+    if (content) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+      EXPECT_EQ(AllPages(), before);
+      ASSERT_TRUE(History().CanRedo());
+      History().Redo();
+      EXPECT_EQ(AllPages(), after);
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(Contains(shown, "Undo failed")) << shown[0];
+      EXPECT_TRUE(Contains(shown, "Can't perform undo due to internal error.")) << shown[0];
+      EXPECT_FALSE(History().CanUndo());
+      EXPECT_FALSE(History().CanRedo());
+      // The records after the raising one were undone; its own page is
+      // either as the run left it or as it was, never a mix.
+      EXPECT_EQ(AllPages()[2], before[2]);
+      EXPECT_TRUE(AllPages()[1] == before[1] || AllPages()[1] == after[1]);
+      // The next edit runs and undoes as usual.
+      ASSERT_EQ(RunLightActionAsEdit(new LineWeightFix(5), 0, 0, -1, -1), 0);
+      ASSERT_TRUE(History().CanUndo());
+    }
+    Close();
+  }
+}
+
+// The write-back of one page fails during a run: that page keeps what it
+// had, the other pages are edited, the user is told which page, and Undo
+// gives back every page.
+XAPageContentChangedProc gCommitted = nullptr;
+int32_t gRefusedPage = -1;
+void RefusePage(XAPage& page) {
+  if (page.GetPageNumber() == gRefusedPage) ASRaise(kErrGeneral);
+  if (gCommitted) gCommitted(page);
+}
+
+TEST_F(EditTest, AFailedWriteBackOfAPageIsToldAndThatPageKeepsItsContent) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  RegisterBuiltinStringTables();
+  // Told by an alert, or, in a run with a report, by the report's page in error.
+  for (const bool reported : {false, true}) {
+    SCOPED_TRACE(reported ? "with a report" : "alone");
+    Open(3);
+    const std::vector<std::string> before = AllPages();
+    ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+    gCommitted = PageContentChangedProc();
+    gRefusedPage = 1;
+    SetPageContentChangedProc(&RefusePage);
+    StandInClearAlerts();
+    XAVActionSequence sequence(1010, 0, -1, -1);
+    sequence.AppendLight(new LineWeightFix(5));
+    RunEditCommand(&sequence, reported ? &records : nullptr);
+    SetPageContentChangedProc(gCommitted);
+    EXPECT_EQ(Widths(0), kFixed);
+    EXPECT_EQ(AllPages()[1], before[1]);
+    EXPECT_EQ(Widths(2), kFixed);
+    const std::vector<std::string> shown = AlertTexts();
+    int32_t errorPage = -1;
+    XACosDict::OpenChildAt(&records, 0, 0).GetInt(17, errorPage);
+    if (reported) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+      EXPECT_EQ(errorPage, 1);
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
+      EXPECT_TRUE(Contains(shown, "could not be saved")) << shown[0];
+      EXPECT_EQ(errorPage, -1);
+    }
+    XAEditCommand* command = LastCommand(History());
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->IsComplete());
+    ASSERT_TRUE(History().CanUndo());
+    History().Undo();
+    EXPECT_EQ(AllPages(), before);
+    Close();
+  }
 }
 
 TEST_F(EditTest, ARunnerRefusesWhileAnEditRuns) {
