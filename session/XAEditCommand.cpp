@@ -1180,6 +1180,15 @@ void XAEditCommand::Redo() {
     if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
+    // A record that removed or inserted the page leaves another page at the
+    // index: what the records touched so far was the page that went, and
+    // the page now there is saved only when a later record touches it.
+    if (page >= 0 && !CosObjEqual(PageDictAt(page), startDict)) {
+      written = nullptr;
+      startDict = PageDictAt(page);
+      fPageTouched = false;
+      fContentTouched = false;
+    }
     // The elements the replay meets on such a page are let go afterwards:
     // one that does not match what the records expect fails nothing.
     if (GetPendingFlag() && written) SetPendingFlag(0);

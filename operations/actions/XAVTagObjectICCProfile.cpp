@@ -18,6 +18,7 @@
 #include "operations/framework/XAVVisitors.h"
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/resources/XAICCSpaceCache.h"
 #include "ui/toolkit/ListControls.h"
 #include "operations/selections/ICCProfileChoice.h"
@@ -127,8 +128,13 @@ void CollectDocumentColors(XAEditContext& edit, GArray<XAColor>& out) {
   GArray<XAColor> found;
   XAVObjectRefVisitor visitor(&found);
   const int32_t pages = edit.GetDocument() != nullptr ? PDDocGetNumPages(edit.GetDocument()) : 0;
-  for (int32_t p = 0; p < pages; ++p)
-    if (XANode* page = edit.FindPage(p)) page->AcceptExecute(visitor);
+  // Each page is read on its own node: the edit's page finder keeps one
+  // page at a time, so reading another through it would let go of the page
+  // whose element the run is tagging.
+  for (int32_t p = 0; p < pages; ++p) {
+    XAPage page(edit.GetDocument(), p);
+    page.AcceptExecute(visitor);
+  }
   for (const XAColor& color : found)
     if (FindSameSpace(out, color) < 0) out.Append(color);
 }

@@ -364,6 +364,7 @@ void XAVChangeDocumentInfo::SaveOldValue(XANode& document) {
   if (doc == nullptr || !ValidKeyIndex(fKeyIndex)) return;
   fHadInfo = HasInfoDict(doc);
   fOldPresent = GetDocInfoTextByName(doc, InfoKeyName(fKeyIndex), fOldValue) && !fOldValue.IsEmpty();
+  fOldHeld = GetDocInfoEntryValue(doc, InfoKeyName(fKeyIndex), fOldBytes, fOldIsName);
 }
 
 bool XAVChangeDocumentInfo::ApplyNewValue(XANode& document) {
@@ -387,8 +388,8 @@ void XAVChangeDocumentInfo::RestoreOldValue(XANode& document) {
   PDDoc doc = HostDocumentOf(document);
   if (doc == nullptr || !ValidKeyIndex(fKeyIndex)) return;
   const GBytes key = InfoKeyName(fKeyIndex);
-  if (fOldPresent)
-    SetDocInfoTextByName(doc, key, fOldValue, true);
+  if (fOldHeld)
+    SetDocInfoEntryValue(doc, key, fOldBytes, fOldIsName);
   else
     RemoveDocInfoEntryByName(doc, key);
   if (!fHadInfo) RemoveEmptyInfoDict(doc);

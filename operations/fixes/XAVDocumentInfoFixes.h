@@ -86,6 +86,11 @@ class XAVChangeDocumentInfo : public XAVDocumentLevelChange {
   GText fValue;
   bool fOldPresent = false;
   GText fOldValue;
+  // The entry as the file held it (an empty string too), which undo puts
+  // back byte for byte.
+  bool fOldHeld = false;
+  bool fOldIsName = false;
+  GBytes fOldBytes;
   // Whether the document had an Info dictionary before the change: undo
   // takes away one the change made.
   bool fHadInfo = true;

@@ -129,6 +129,46 @@ void RemoveDocInfoEntry(PDDoc doc, const char* key) {
   CosDictRemove(dict, ASAtomFromString(key));
 }
 
+bool GetDocInfoEntryValue(PDDoc doc, GBytes key, GBytes& bytes, bool& isName) {
+  CosObj dict;
+  if (!GetDocumentDict(doc, 1, dict, CosDict)) return false;
+  GBytes holder;
+  const CosObj value = CosDictGet(dict, ASAtomFromString(KeyText(key, holder)));
+  isName = CosObjGetType(value) == CosName;
+  if (isName) {
+    const char* name = ASAtomGetString(CosNameValue(value));
+    bytes.Assign(name, static_cast<int32_t>(std::strlen(name)));
+    return true;
+  }
+  if (CosObjGetType(value) != CosString) return false;
+  ASInt32 length = 0;
+  const char* data = CosStringValue(value, &length);
+  bytes.Assign(data, data != nullptr && length > 0 ? length : 0);
+  return true;
+}
+
+bool SetDocInfoEntryValue(PDDoc doc, GBytes key, const GBytes& bytes, bool isName) {
+  GBytes holder;
+  const char* keyText = KeyText(key, holder);
+  // A standard key goes through the host first, which keeps its own view
+  // of the information in step; the entry then gets the very bytes.
+  if (IsStandardInfoKey(keyText) && !isName) {
+    const char* data = reinterpret_cast<const char*>(bytes.Data());
+    if (RunInHostFrame([&] { PDDocSetInfo(doc, keyText, data != nullptr ? data : "", bytes.Length()); }) != 0)
+      return false;
+  }
+  CosObj dict;
+  if (!GetDocumentDict(doc, 1, dict, CosDict) && !CreateInfoDict(doc, dict)) return false;
+  const CosDoc cosDoc = PDDocGetCosDoc(doc);
+  const ASAtom atom = ASAtomFromString(keyText);
+  const CosObj value = isName ? CosNewName(cosDoc, 0, ASAtomFromString(bytes.CStr()))
+                              : CosNewString(cosDoc, 0, bytes.Length() > 0 ? reinterpret_cast<const char*>(bytes.Data()) : "",
+                                             bytes.Length());
+  CosDictRemove(dict, atom);
+  CosDictPut(dict, atom, value);
+  return true;
+}
+
 bool HasInfoDict(PDDoc doc) {
   CosObj dict;
   return GetDocumentDict(doc, 1, dict, CosDict);

@@ -21,6 +21,11 @@ bool SetDocInfoTextByName(PDDoc doc, GBytes key, const GText& text, bool asStrin
 // Nothing when the document has no Info dictionary: a removal never makes one.
 void RemoveDocInfoEntry(PDDoc doc, const char* key);
 void RemoveDocInfoEntryByName(PDDoc doc, GBytes key);
+// The entry's value as the file holds it, a string's bytes whole (an empty
+// string included) or a name's: false when there is no such string or name.
+// Undo puts the very value back with SetDocInfoEntryValue.
+bool GetDocInfoEntryValue(PDDoc doc, GBytes key, GBytes& bytes, bool& isName);
+bool SetDocInfoEntryValue(PDDoc doc, GBytes key, const GBytes& bytes, bool isName);
 
 // Whether the trailer holds an Info dictionary.
 bool HasInfoDict(PDDoc doc);

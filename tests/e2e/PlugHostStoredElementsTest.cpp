@@ -9,6 +9,7 @@
 #include "tests/support/LittleCms.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -194,6 +195,28 @@ TEST_F(PlugHostStoredElements, TagObjectGivesRGBObjectsTheChosenProfileInEveryDo
     EXPECT_EQ(images.find(" rgb "), std::string::npos) << images;
   }
   cmsCloseProfile(generic);
+}
+
+// Ghostscript's five pages: the run tags the RGB objects of every page, not
+// only of the one shown (each page read to find the profile spaces the
+// document already has while another page's element waits for its tag).
+TEST_F(PlugHostStoredElements, TagObjectTagsTheRGBObjectsOfEveryPageOfALongerDocument) {
+  const std::string profile = FileBytes(kRGBProfile);
+  ASSERT_FALSE(profile.empty());
+  const std::string input = DV_E2E_FIXTURES_DIR "/five-pages.pdf";
+  RunList(::ActionListFile(
+              "Tag", "<< /100000 2066 /100001 2 /100003 true /1 1 /2 (Generic Tarlemo RGB) /2147483632 (Profile) >>",
+              "/KWEL:Repository << /ID (Profile) >> BDC /CS0 cs 0 0 0 scn 0 0 100 100 re f EMC",
+              "<< /ColorSpace << /CS0 [/ICCBased 7 0 R] >> >>", {StreamObject("/N 3", profile)}),
+          {input});
+  ASSERT_TRUE(std::filesystem::exists(Saved(0)));
+  EXPECT_NE(ToolOutput("qpdf --check '" + Saved(0) + "' 2>&1").find("No syntax or stream encoding errors"),
+            std::string::npos);
+  const std::string form = FileBytes(NormalFile(Saved(0))), before = FileBytes(NormalFile(input));
+  ASSERT_FALSE(LinesEndingWith(before, "rg").empty());
+  EXPECT_LT(LinesEndingWith(form, "rg").size(), LinesEndingWith(before, "rg").size()) << form;
+  EXPECT_GT(LinesEndingWith(form, "scn").size(), LinesEndingWith(before, "scn").size()) << form;
+  EXPECT_EQ(ToolOutput("pdfinfo '" + Saved(0) + "' | awk '/^Pages:/ {print $2}'"), "5\n");
 }
 
 }  // namespace

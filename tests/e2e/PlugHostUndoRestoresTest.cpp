@@ -69,6 +69,12 @@ const UndoCase kCases[] = {
     // information makes one, and Undo takes it away again.
     {"trapped-no-info-fop", "fop-pages.pdf", Action(2049, "/1 false /2 2")},
     {"creation-date-no-info-fop", "fop-pages.pdf", Action(3111, "")},
+    // Ghostscript's empty page taken out of five: Redo gives back the run's
+    // page tree and leaves the page that moved into its place as it was.
+    {"remove-empty-page-gs", "five-pages.pdf", Action(1043, "")},
+    // pdfTeX's empty title string, set and given back as the very empty
+    // string it was.
+    {"empty-title-pdftex", "fontconfig-user.pdf", Action(2048, "/1 1 /2 false /3 (Sweep)")},
     // Tagged LibreOffice: the page labels, structure tree and annotations
     // removed come back as the very objects, which the structure tree's
     // references lead to.
