@@ -124,9 +124,10 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   bool ChangeViewProblems(int32_t, bool) { return false; }
   // Takes every change off (before a save, when leaving a page).
   void RemoveViewChanges();
-  // Undo and Redo work on the pages' own objects: while held, the view
-  // changes are off (on every page the step shows), and they go on again
-  // over what the step left when released.
+
+  // Undo and Redo work on the pages' own objects: while held (with the
+  // wireframe view on), the view changes are off on every page the step
+  // shows, and they go on again over what the step left when released.
   void HoldViewChanges();
   void ReleaseViewChanges();
   // An edit under the wireframe view works on the page's elements as the

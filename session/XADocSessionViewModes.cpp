@@ -521,6 +521,10 @@ void XADocSession::RemoveViewChanges() {
 }
 
 void XADocSession::HoldViewChanges() {
+  // Only the wireframe view writes content of its own; the other views'
+  // changes stay for the step (taken off and put on again, the page boxes
+  // view would leave its crop box behind).
+  if (fViewChangesHeld == 0 && (fApplied & kAppliedWireframe) == 0) return;
   ++fViewChangesHeld;
   RemoveViewChanges();
 }
