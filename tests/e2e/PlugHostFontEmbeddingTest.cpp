@@ -17,7 +17,7 @@
 
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/ActionListFile.h"
-#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/JobProfilePdf.h"
 #include "tests/support/InstalledStandardFonts.h"
 #include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
@@ -148,13 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlugHostEmbedFont,
 // (/2001), and the font name category (/1016) on, whose first name slot
 // substitutes one font.
 std::string SubstitutionProfile(const std::string& from, const std::string& to) {
-  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
-                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
-                         "<< /Type /JobProfile /Creator /Dorvane /Version 2 /IDWithinDatabase 0 /Info 6 0 R "
-                         "/Data 7 0 R >>",
-                         "<< /Name (Substitution) /Author (Tests) /LastChanged (D:20261214080000Z) >>",
-                         "<< /2001 (1) /1016 (1) /19000 (1) /19001 (" + from + ") /19200 (1) /19201 (" + to + ") >>"});
+  return JobProfilePdf("Substitution",
+                       "/2001 (1) /1016 (1) /19000 (1) /19001 (" + from + ") /19200 (1) /19201 (" + to + ")");
 }
 
 // Times-Roman becomes the installed Helvetica on every run (the same

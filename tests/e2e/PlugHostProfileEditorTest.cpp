@@ -17,19 +17,10 @@
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/JobProfilePdf.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
-// A profile of the current settings format, as a profile file.
-std::string ProfileFile(const std::string& name, const std::string& settings) {
-  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo 4 0 R >>",
-                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>", "<< /JobProfile 5 0 R >>",
-                         "<< /Type /JobProfile /Creator /Dorvane /Version 2 /IDWithinDatabase 0 /Info 6 0 R "
-                         "/Data 7 0 R >>",
-                         "<< /Name (" + name + ") /Author (Tests) /Company (Tarlemo) /LastChanged (D:20261214080000Z) >>",
-                         "<< " + settings + " >>"});
-}
 
 // A file of the project's samples.
 std::string ReadSample(const std::string& name) {
@@ -96,7 +87,7 @@ class PlugHostProfileEditor : public WinRootTest {
   std::string Database() const { return Path("ProgramData/Tarlemo Prefs Folder/Dorvane 4 Profiles DB.pdf"); }
   // Imports a profile into the default database; its id there.
   std::string Import(const std::string& name, const std::string& settings) {
-    Write(Path("jobs/" + name + ".vqz"), ProfileFile(name, settings));
+    Write(Path("jobs/" + name + ".vqz"), JobProfilePdf(name, settings));
     PlugHostResult r = RunPlugHost({"profiles", "import", Path("jobs/" + name + ".vqz")});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     std::smatch id;
