@@ -142,7 +142,7 @@ XADocumentRecord* OpenDocumentByPath(const DocumentInfo& info, bool& changed) {
   if (!info.GetRelativePath().IsEmpty() && !IsRemotePath(info.GetRelativePath())) {
     GFile file;
     file.SetPortablePathRelativeTo(info.GetRelativePath(), FolderOfRecord(GetCurrentDocumentRecord()));
-    if (file.Exists() && !IsRemotePath(NativePathOf(file))) stored = file;
+    if (!IsRemotePath(NativePathOf(file)) && file.Exists()) stored = file;
   }
   if (stored.IsEmpty() && !info.GetPath().IsEmpty() && !IsRemotePath(info.GetPath())) {
     GFile file;

@@ -16,6 +16,7 @@
 #include "certification/engine/SVSessionWriter.h"
 #include "certification/engine/SVTokenScanner.h"
 #include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "profiles/CheckItemByKind.h"
 #include "foundation/base/GEventChannel.h"
 #include "foundation/base/GLocalizedText.h"
@@ -41,23 +42,51 @@ constexpr ASInt32 kRepairedAtOpening = 0x10;
 constexpr int32_t kStampFailedTitle = 105700, kStampFailedMessage = 105701;
 constexpr int32_t kStopIcon = 3;
 
-// A save whose session stamp could not be written is not certified.
-void TellStampNotWritten(PDDoc doc) {
+// What the user is told of a save that did not become part of the
+// workflow, and of a certification that no longer holds.
+constexpr int32_t kSessionNotWrittenMessage = 105702, kCertificationVoidTitle = 105703,
+                  kCertificationVoidMessage = 105704, kBytesBeforeHeaderMessage = 105705;
+
+void RegisterSaveTexts() {
   static bool registered = false;
-  if (!registered) {
-    registered = true;
-    static const GStringTableEntry kTexts[] = {
-        {kStampFailedTitle, "Tarlemo Sealvant PDF: Save"},
-        {kStampFailedMessage,
-         "%1 was written, but its certification stamp could not be. This save is not part of the Tarlemo "
-         "Sealvant PDF Workflow: save the document again."},
-    };
-    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, static_cast<int32_t>(std::size(kTexts)));
-  }
+  if (registered) return;
+  registered = true;
+  static const GStringTableEntry kTexts[] = {
+      {kStampFailedTitle, "Tarlemo Sealvant PDF: Save"},
+      {kStampFailedMessage,
+       "%1 was written, but its certification stamp could not be. This save is not part of the Tarlemo "
+       "Sealvant PDF Workflow: save the document again."},
+      {kSessionNotWrittenMessage,
+       "%1 was not saved: the session that records the work since the last save could not be written into the "
+       "temporary folder (the disk may be full, or the folder may not be writable). Make room there and save "
+       "again."},
+      {kBytesBeforeHeaderMessage,
+       "%1 was not saved: its file has bytes before its PDF header (\"%PDF-\"), and programs disagree on where "
+       "the places a new revision names count from, so its certification could not be checked alike. Use Save "
+       "As and choose \"Sealvant Full Save\" to write the document certified into a file that begins with its "
+       "header."},
+      {kCertificationVoidTitle, "Tarlemo Sealvant PDF: Certification Void"},
+      {kCertificationVoidMessage,
+       "The certification of %1 no longer holds: bytes that its stamps vouch for were changed outside the "
+       "Tarlemo Sealvant PDF Workflow. The document status and the Edit Log tell which sessions are affected."},
+  };
+  RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts, static_cast<int32_t>(std::size(kTexts)));
+}
+
+void TellAboutDocument(PDDoc doc, int32_t title, int32_t message) {
+  RegisterSaveTexts();
   GText path;
   FileOfDocument(doc).GetNativePath(path);
-  ShowAlert(kStampFailedTitle, kStampFailedMessage, kStopIcon, kAlertOK, 0, 0, GBytes(), 0, &path);
+  ShowAlert(title, message, kStopIcon, kAlertOK, 0, 0, GBytes(), 0, &path);
 }
+
+// A save whose session stamp could not be written is not certified.
+void TellStampNotWritten(PDDoc doc) { TellAboutDocument(doc, kStampFailedTitle, kStampFailedMessage); }
+void TellSessionNotWritten(PDDoc doc) { TellAboutDocument(doc, kStampFailedTitle, kSessionNotWrittenMessage); }
+void TellCertificationVoid(PDDoc doc) { TellAboutDocument(doc, kCertificationVoidTitle, kCertificationVoidMessage); }
+
+// Makes the host cancel the save.
+ASBool CancelSave(void*) { return true; }
 
 // {host PDF document, certification data}.
 void Post(int32_t channel, PDDoc doc, SVCertData* data) {
@@ -93,7 +122,18 @@ void SVCertData::RecordVersionChange() {
 
 void SVCertData::Start() {
   fHeaderMinor = HeaderMinorVersion();
-  if (!fInfo.IsCertified()) return;
+  if (!fInfo.IsCertified()) {
+    // A certified file cut inside its first certified revision opens, once
+    // the host has repaired it, as the file was before it was certified:
+    // the certification is lost, and the user hears of it as of any
+    // certified file the host had to repair.
+    if (WasRepairedAtOpening() && FileNamesCertification()) {
+      fChangedOutsideAtOpening = true;
+      fForeignComment = GText();
+      Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
+    }
+    return;
+  }
   ASFile file = nullptr;
   ASInt32 flags = 0;
   if (RunInHostFrame([&] {
@@ -134,9 +174,51 @@ void SVCertData::Start() {
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
+  } else {
+    // The newest stamp holds, but every session rests on the bytes the
+    // certification vouches for: a byte changed among them before the
+    // newest session was saved (a change recorded then, or one no session
+    // saw) leaves the certification void, and the user is told each time
+    // the document opens.
+    if (!EarliestVouchHolds()) {
+      fChangedOutsideAtOpening = true;
+      TellCertificationVoid(fInfo.GetDocument());
+    }
   }
   EnsureActiveSession();
 }
+
+bool SVCertData::EarliestVouchHolds() {
+  // A session that carries a list of the sessions before it (a certified
+  // full save) vouches for them and for the certification in place of
+  // their stamps, which its rewrite broke.
+  int32_t lastWithList = -1;
+  for (int32_t i = 0; i < fStoredSessions; ++i)
+    if (const SVHistorySession* session = fInfo.RecordedSessionAt(i); session && session->HasMolvarDictionary())
+      lastWithList = i;
+  if (lastWithList < 0) {
+    int64_t covered = 0;
+    SVHeaderPatch patch;
+    return fInfo.CheckCertificationStamp(covered, patch);
+  }
+  if (lastWithList + 1 == fStoredSessions) return true;  // the newest stamp, which holds
+  const SVHistorySession* vouching = fInfo.SessionAt(lastWithList);
+  return vouching && vouching->IsStampValid();
+}
+
+bool SVCertData::HasBytesBeforeHeader() {
+  ASFile file = nullptr;
+  RunInHostFrame([&] { file = PDDocGetFile(fInfo.GetDocument()); });
+  return file && SVFileSource(file).HeaderOffset() > 0;
+}
+
+bool SVCertData::FileNamesCertification() {
+  ASFile file = nullptr;
+  RunInHostFrame([&] { file = PDDocGetFile(fInfo.GetDocument()); });
+  return file && SVFileSource(file).FindLast("/SealvantWF") >= 0;
+}
+
+bool SVCertData::NeedsWholeRewrite() { return !fSavedSinceOpening && WasRepairedAtOpening(); }
 
 bool SVCertData::WasRepairedAtOpening() {
   ASInt32 flags = 0;
@@ -153,6 +235,7 @@ void SVCertData::AddForeignSession(int64_t length, const GText& comment) {
 SVCertData::~SVCertData() {
   // The document closes: nothing of an open batch can reach the file now.
   if (fSession) fSession->CloseChangeBatches(-1);
+  ReleaseChosenPlace();
 }
 
 SVSession* SVCertData::GetActiveSession() {
@@ -194,8 +277,6 @@ void SVCertData::RemoveCertification() {
 }
 
 namespace {
-// Makes the host cancel the save.
-ASBool CancelSave(void*) { return true; }
 
 std::string PathText(PDDocSaveParams params) {
   std::string text;
@@ -213,6 +294,16 @@ std::string PathText(PDDocSaveParams params) {
 void SVCertData::AddActiveSession(PDDocSaveParams params) {
   SVSession* session = GetActiveSession();
   if (!session) return;
+  if (HasBytesBeforeHeader()) {
+    // Programs disagree on where the offsets of such a file count from: a
+    // revision appended to it is read at other places by some of them, and
+    // its stamps could not be checked alike. Saved whole (Save As), the
+    // file begins with its header again.
+    if (params) params->cancelProc = &CancelSave;
+    fSaveStopped = true;
+    TellAboutDocument(fInfo.GetDocument(), kStampFailedTitle, kBytesBeforeHeaderMessage);
+    return;
+  }
   // The save ends the session's changes; a batch still open is closed and
   // noted.
   session->CloseChangeBatches(-1);
@@ -220,15 +311,61 @@ void SVCertData::AddActiveSession(PDDocSaveParams params) {
   if (params) params->saveFlags = static_cast<ASUns16>((params->saveFlags | kIncrementalFlags) & ~kWholeFileFlags);
   fAddedIndex = fInfo.AddSession(*session, IsBinaryAllowed());
   fEntryWritten = fAddedIndex >= 0;
-  if (fEntryWritten) RecordVersionChange();
+  if (fEntryWritten)
+    RecordVersionChange();
+  else
+    RefuseUnwrittenSession(params);
+}
+
+void SVCertData::RefuseUnwrittenSession(PDDocSaveParams params) {
+  // Saved without its session, the file would keep a certification that
+  // records nothing of the work, and the user's own save would later count
+  // as a change outside the workflow: the save does not happen.
+  if (params) params->cancelProc = &CancelSave;
+  fSaveStopped = true;
+  TellSessionNotWritten(fInfo.GetDocument());
+}
+
+bool SVCertData::IsInPlace(PDDocSaveParams params) {
+  if (!params || !params->newPath) return true;
+  bool same = false;
+  RunInHostFrame([&] {
+    same = FileOfHostPath(params->fileSys ? params->fileSys : ASGetDefaultFileSys(), params->newPath) ==
+           FileOfDocument(fInfo.GetDocument());
+  });
+  return same;
+}
+
+bool SVCertData::ChooseSavePlace(PDDocSaveParams params) {
+  GFile place;
+  if (!params || !fDecider || !fDecider->ChoosePlace(fInfo.GetDocument(), place)) return false;
+  ASPathName chosen = CreateHostPathName(place);
+  if (!chosen) return false;
+  fChosenPath = chosen;
+  params->newPath = chosen;
+  params->fileSys = ASGetDefaultFileSys();
+  return true;
+}
+
+void SVCertData::ReleaseChosenPlace() {
+  if (!fChosenPath) return;
+  const ASPathName chosen = fChosenPath;
+  fChosenPath = nullptr;
+  RunInHostFrame([&] { ASFileSysReleasePath(ASGetDefaultFileSys(), chosen); });
 }
 
 void SVCertData::OnWillSave(PDDocSaveParams params) {
   fEntryWritten = false;
+  fSaveStopped = false;
+  ReleaseChosenPlace();
   const std::string path = PathText(params);
   if (fInfo.IsCertified()) {
     fSaving = true;
-    if (IsSuspended()) {
+    // A file the host repaired has no revision to append to: any save of
+    // it, the workflow's own too, rewrites it whole, and every stamp in it
+    // would fail. That is put to the user first, as a full save is.
+    const bool wholeRewrite = NeedsWholeRewrite();
+    if (IsSuspended() && !wholeRewrite) {
       AddActiveSession(params);
     } else {
       fSaveCancelled = false;
@@ -236,7 +373,7 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
       const SVSaveDecisionAnswer old = fDecision;
       fDecision = {0, 1};
       const ASUns16 flags = params ? params->saveFlags : 0;
-      const bool full = (flags & PDSaveFull) != 0;
+      const bool full = (flags & PDSaveFull) != 0 || wholeRewrite;
       bool repeat = false;
       if (full) {
         repeat = (flags & PDSaveLinearized) && fPreviousFlags >= 0 && !(fPreviousFlags & PDSaveLinearized) &&
@@ -249,7 +386,11 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
           // A file the host repaired has no revision to append to: kept
           // certified, it is written whole with the list that vouches for
           // its earlier sessions.
-          if (fDecision.action == 2 && WasRepairedAtOpening()) fDecision = {1, 0};
+          if (fDecision.action == 2 && wholeRewrite) fDecision = {1, 0};
+          // Each answer is a Save As: a save that has no place of its own
+          // goes where the user then says, and the file on disk stays as it
+          // is unless the user names it. No place chosen, no save.
+          if (fDecision.action != 3 && IsInPlace(params) && !ChooseSavePlace(params)) fDecision = {3, 0};
           if (fDecision.action == 0) {
             RemoveCertification();
           } else if (fDecision.action == 2) {
@@ -264,15 +405,18 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
       }
       if (fSaveCancelled) {
         params->cancelProc = &CancelSave;
+        fSaveStopped = true;
       } else if (fInfo.IsCertified()) {
         if (!full) {
           const uintptr_t record[] = {reinterpret_cast<uintptr_t>(fInfo.GetDocument()), reinterpret_cast<uintptr_t>(this)};
           GEventChannel::GetOrCreate(kIncrementalSaveChannel)->Broadcast(record);
           // The user may have declined the save when asked.
-          if (fSaveCancelled && params)
+          if (fSaveCancelled && params) {
             params->cancelProc = &CancelSave;
-          else
+            fSaveStopped = true;
+          } else {
             AddActiveSession(params);
+          }
         } else if (fDecision.action != 1) {
           AddActiveSession(params);
         } else if (repeat) {
@@ -292,7 +436,10 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
           WriteSessionList(params, binary, fDecision);
           fAddedIndex = session ? fInfo.AddSession(*session, binary) : -1;
           fEntryWritten = fAddedIndex >= 0;
-          if (fEntryWritten) RecordVersionChange();
+          if (fEntryWritten)
+            RecordVersionChange();
+          else if (session)
+            RefuseUnwrittenSession(params);
           fInfo.ClearSessionCache();
           params->saveFlags = static_cast<ASUns16>((params->saveFlags | PDSaveCollectGarbage) & ~PDSaveLinearized);
         }
@@ -315,6 +462,8 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
 
 bool SVCertData::OnDidSave(ASInt32 error) {
   fStampRefused = false;
+  ReleaseChosenPlace();
+  if (error == 0) fSavedSinceOpening = true;
   if (error == 0 && fInfo.IsVersionChanged()) {
     int32_t major = 0, minor = 0;
     fInfo.GetVersion(major, minor);
@@ -349,6 +498,7 @@ bool SVCertData::OnDidSave(ASInt32 error) {
     fInfo.ClearSessionCache();
     if (!stamped) TellStampNotWritten(fInfo.GetDocument());
     fStampRefused = !stamped;
+    fSaveStopped = fSaveStopped || !stamped;
     return stamped;
   }
   if (!StampAfterSave(fInfo)) {
@@ -363,6 +513,7 @@ bool SVCertData::OnDidSave(ASInt32 error) {
     fInfo.ClearSessionCache();
     TellStampNotWritten(fInfo.GetDocument());
     fStampRefused = true;
+    fSaveStopped = true;
     return false;
   }
   fStoredSessions = fInfo.SessionCount();

@@ -113,6 +113,13 @@ class SVCertData {
   bool OnDidSave(ASInt32 error);
   // The last save was refused for its stamp (and the user told so).
   bool WasStampRefused() const { return fStampRefused; }
+  // The last save did not happen or does not count, and the user knows:
+  // told why (its session or stamp could not be written) or by the user's
+  // own answer (a question cancelled, no place chosen).
+  bool WasSaveStopped() const { return fSaveStopped; }
+  // The host repaired the file when it opened it and the document has not
+  // been saved since: the next save rewrites the file whole.
+  bool NeedsWholeRewrite();
   // The reduced handlers of a save that records no session entry: the
   // will-save step only lists a pending session of kind 4 (edited outside
   // the workflow) for a certified document; the did-save step either lets
@@ -193,6 +200,23 @@ class SVCertData {
   int32_t CollectedSessionCount();
   SVSessionInterface* CollectedSessionAt(int32_t index, bool settled);
   void AddForeignSession(int64_t length, const GText& comment);
+  // The session entry of the save under way could not be written: the save
+  // is cancelled and the user told.
+  void RefuseUnwrittenSession(PDDocSaveParams params);
+  // Whether the save writes to the document's own file (no other path).
+  bool IsInPlace(PDDocSaveParams params);
+  // Asks the save decision where the save goes and points the save there;
+  // false when no place was chosen.
+  bool ChooseSavePlace(PDDocSaveParams params);
+  void ReleaseChosenPlace();
+  // Whatever vouches for the oldest bytes still holds: the certification
+  // stamp, or the stamp of the newest session that carries a list of the
+  // sessions before it (the newest stamp itself is checked apart).
+  bool EarliestVouchHolds();
+  // The document's file does not begin with its header.
+  bool HasBytesBeforeHeader();
+  // The file's bytes name a certification dictionary.
+  bool FileNamesCertification();
   bool WasRepairedAtOpening();
   // The minor version of the file's header as probed, -1 when unknown.
   int32_t HeaderMinorVersion();
@@ -218,6 +242,12 @@ class SVCertData {
   bool fPreflightRan = false;
   bool fRepeatedSave = false;
   bool fStampRefused = false;
+  bool fSaveStopped = false;
+  // Any save since opening succeeded (a file the host repaired is whole
+  // again then).
+  bool fSavedSinceOpening = false;
+  // The place the user chose for the save under way, released after it.
+  ASPathName fChosenPath = nullptr;
   // The previous full save: its flags (-1 when none), document and path.
   int32_t fPreviousFlags = -1;
   PDDoc fPreviousDoc = nullptr;

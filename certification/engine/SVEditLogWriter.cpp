@@ -1,5 +1,6 @@
 #include "certification/engine/SVEditLogWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "certification/engine/SVChangeText.h"
 #include "certification/engine/SVOrigDocRecord.h"
 #include "certification/engine/SVSessionRecord.h"
+#include "certification/engine/SVTemporaryCopies.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/GRangeList.h"
 #include "foundation/base/UnicodeEncoding.h"
@@ -159,6 +161,46 @@ GText Text(uint32_t id) { return GetLocalizedText(id); }
 
 bool IsWorkflowKind(int32_t kind) { return kind >= kSessionNotPreflighted && kind <= kSessionPreflightOK; }
 
+// The kind a session's choice of profile is read by: a session whose stamp
+// no longer holds (a byte it covers changed later) still chose the profile
+// it recorded, and the sessions after it work with that profile.
+int32_t ChoosingKind(const SVSessionInterface& session) {
+  const int32_t kind = session.GetKind();
+  if (kind != kSessionTampered) return kind;
+  const auto* stored = dynamic_cast<const SVHistorySession*>(&session);
+  return stored ? stored->GetRecordedKind() : kind;
+}
+
+// Where a change's link leads other viewers: the page of its first item,
+// counted from 1 as the report's links count it, and the bounds of that
+// item's areas (left, bottom, right, top, truncated toward zero).
+struct ChangeTarget {
+  int32_t page = 1;
+  long box[4] = {0, 0, 0, 0};
+};
+ChangeTarget TargetOfChange(const XAChangeDescription& change) {
+  ChangeTarget target;
+  if (change.items.empty()) return target;
+  const XAChangePageArea& area = change.items.front();
+  target.page = area.GetPageNumber() + 1;
+  bool any = false;
+  ASFixedRect bounds;
+  for (const ASFixedRect& r : area.GetRectangles()) {
+    const ASFixed left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+    const ASFixed bottom = std::min(r.top, r.bottom), top = std::max(r.top, r.bottom);
+    if (!any) bounds = {left, top, right, bottom};
+    bounds.left = std::min(bounds.left, left);
+    bounds.right = std::max(bounds.right, right);
+    bounds.bottom = std::min(bounds.bottom, bottom);
+    bounds.top = std::max(bounds.top, top);
+    any = true;
+  }
+  if (!any) return target;
+  const ASFixed corners[4] = {bounds.left, bounds.bottom, bounds.right, bounds.top};
+  for (int i = 0; i < 4; ++i) target.box[i] = static_cast<long>(FixedToDouble(corners[i]));
+  return target;
+}
+
 // The date and time of the user's format, joined by the separator.
 GText DateAndTime(const GDayTime& time, const char* separator) {
   GText date, clock;
@@ -182,7 +224,15 @@ OpenEditLog& Remembered() {
   return open;
 }
 void ViewClosed(AVDoc view, void*) {
-  if (Remembered().view == view) Remembered().view = nullptr;
+  OpenEditLog& open = Remembered();
+  if (open.view != view) return;
+  open.view = nullptr;
+  // The closing view holds the document too: letting go of the log's own
+  // hold leaves the host to close it, and its file goes with it.
+  if (const PDDoc doc = open.document) {
+    open.document = nullptr;
+    RunInHostFrame([&] { PDDocRelease(doc); });
+  }
 }
 void DocumentClosed(PDDoc doc, void*) {
   if (Remembered().document == doc) Remembered().document = nullptr;
@@ -340,7 +390,7 @@ class SVEditLogWriter {
   const JobProfile* LastChosenProfile(bool& chosen) const {
     chosen = false;
     for (auto it = fSessions.rbegin(); it != fSessions.rend(); ++it) {
-      if (!IsWorkflowKind((*it)->GetKind()) || !(*it)->IsProfileChanged()) continue;
+      if (!IsWorkflowKind(ChoosingKind(**it)) || !(*it)->IsProfileChanged()) continue;
       chosen = true;
       return (*it)->GetNewProfile();
     }
@@ -488,7 +538,7 @@ class SVEditLogWriter {
     const JobProfile* known = nullptr;
     for (int32_t i = 0; i <= index; ++i) {
       const SVSessionInterface& session = *fSessions[static_cast<size_t>(i)];
-      if (IsWorkflowKind(session.GetKind()) && session.IsProfileChanged()) known = session.GetNewProfile();
+      if (IsWorkflowKind(ChoosingKind(session)) && session.IsProfileChanged()) known = session.GetNewProfile();
     }
     return known;
   }
@@ -540,9 +590,10 @@ class SVEditLogWriter {
       CollectEntryIds(change.snapshot, pages);
       description.Append(GText(" "));
       description.Append(EditLogPageNote(pages));
-      const int32_t first = change.snapshot.items.empty() ? 0 : change.snapshot.items.front().GetPageNumber();
       char pageLink[96], dataLink[64];
-      std::snprintf(pageLink, sizeof pageLink, "%u 3 %d 0 0 0 0", kPageLinkKind, first);
+      const ChangeTarget target = TargetOfChange(change.snapshot);
+      std::snprintf(pageLink, sizeof pageLink, "%u 3 %d %ld %ld %ld %ld", kPageLinkKind, target.page, target.box[0],
+                    target.box[1], target.box[2], target.box[3]);
       std::snprintf(dataLink, sizeof dataLink, "%u 3 %d %d", kDataLinkKind, index, static_cast<int32_t>(c));
       page.Line({change.shortUser, GText(), description, GText(), GText(), GText(), GText(pageLink),
                  GText(dataLink), GText(kLinkType)},
@@ -672,6 +723,7 @@ bool WriteEditLogDocument(SVCertData& data, const std::vector<GFile>& profiles) 
     return false;
   }
   open.document = editLog;
+  KeepTemporaryCopy(editLog, writer.Output());
   GBytes title;
   Text(kEditLogFileText).ConvertTo(title, GetSystemEncoding());
   RunInHostFrame([&] { open.view = AVDocOpenFromPDDoc(editLog, title.CStr()); });

@@ -20,6 +20,7 @@
 #include "certification/engine/SVSessionInfoDialog.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/engine/SVStampValue.h"
+#include "certification/engine/SVTemporaryCopies.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GFolderTable.h"
@@ -386,13 +387,18 @@ bool SVHistoryDialog::CompareByEditLog(int32_t a, int32_t b) {
     const PDDoc doc = OpenSnapshot(row, kSnapshotFileText, kOriginalDocumentText, file);
     if (!doc) return nullptr;
     opened.push_back(doc);
+    // The snapshot's file goes when the snapshot closes.
+    KeepTemporaryCopy(doc, file);
     GText name;
     file.GetFileName(name);
     GBytes title;
     name.ConvertTo(title, GetSystemEncoding());
     AVDoc view = nullptr;
     RunInHostFrame([&] { view = AVDocOpenFromPDDoc(doc, title.CStr()); });
-    return view ? GetDocumentRecordOf(doc) : nullptr;
+    if (!view) return nullptr;
+    // The view holds the snapshot from now on: it closes with the view.
+    RunInHostFrame([&] { PDDocRelease(doc); });
+    return GetDocumentRecordOf(doc);
   };
   records[1] = open(b);
   records[0] = records[1] ? open(a) : nullptr;

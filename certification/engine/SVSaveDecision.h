@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "foundation/system/GFile.h"
 #include "platform/hostapi/PDModel.h"
 
 struct SVSaveDecisionAnswer {
@@ -21,6 +22,10 @@ class SVSaveDecisionProvider {
   virtual ~SVSaveDecisionProvider() = default;
   virtual SVSaveDecisionProvider* Clone() const = 0;
   virtual SVSaveDecisionAnswer Decide(PDDoc doc) = 0;
+  // Where a save that the decision answered goes when it has no place of
+  // its own; false when none is chosen (nobody asked, or the user
+  // cancelled), and the save then does not happen.
+  virtual bool ChoosePlace(PDDoc, GFile&) { return false; }
 
   // Installing deletes the provider installed before; null installs none.
   static void Install(SVSaveDecisionProvider* provider);

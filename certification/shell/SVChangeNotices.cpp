@@ -4,10 +4,14 @@
 #include <iterator>
 #include <vector>
 
+#include "binding/HostFilePaths.h"
+#include "binding/HostFrame.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/system/GFileType.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
+#include "ui/win32/UIFileDialogs.h"
 
 namespace {
 enum : int32_t {
@@ -222,4 +226,12 @@ SVSaveDecisionAnswer SVInteractiveSaveDecision::Decide(PDDoc) {
     case 2: return {1, 0};
     default: return {3, 0};
   }
+}
+
+bool SVInteractiveSaveDecision::ChoosePlace(PDDoc doc, GFile& place) {
+  constexpr uint32_t kSaveDocumentPrompt = 100718;
+  constexpr int32_t kPdfFileTypeKey = 1;
+  GText name;
+  RunInHostFrame([&] { FileOfDocument(doc).GetFileName(name); });
+  return ChooseFileToSave(place, GetLocalizedText(kSaveDocumentPrompt), name, GFileType::Find(kPdfFileTypeKey));
 }

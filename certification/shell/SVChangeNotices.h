@@ -32,4 +32,6 @@ class SVInteractiveSaveDecision : public SVSaveDecisionProvider {
  public:
   SVSaveDecisionProvider* Clone() const override { return new SVInteractiveSaveDecision(*this); }
   SVSaveDecisionAnswer Decide(PDDoc doc) override;
+  // The save dialog ("Save document"), proposing the document's own name.
+  bool ChoosePlace(PDDoc doc, GFile& place) override;
 };

@@ -7,6 +7,7 @@
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVLocalEngineLink.h"
 #include "certification/engine/SVSessionEnv.h"
+#include "certification/engine/SVTemporaryCopies.h"
 #include "certification/shell/SVCommandManager.h"
 #include "certification/shell/SVCommunityFtpClient.h"
 #include "certification/engine/SVCommunityWindows.h"
@@ -253,6 +254,7 @@ ASBool SVPluginUnload() {
     SVFileDigestService::Install(nullptr);
     SetProgressFactory(nullptr);
     RemoveShownReportCopies();
+    RemoveTemporaryCopies();
     if (gStarted.temporary) TemporaryFolder::Remove();
     gStarted.temporary = false;
     if (gStarted.splash) SplashScreen::Close();

@@ -11,6 +11,7 @@
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "certification/shell/SVStartWorkflowDialog.h"
+#include "certification/shell/SVWorkflowCommands.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/system/GFileType.h"
 #include "foundation/system/GFolderTable.h"
@@ -88,7 +89,13 @@ bool SaveWhole(PDDoc doc, ASPathName path) {
 }  // namespace
 
 int32_t SaveBeforeStart(PDDoc doc) {
-  if ((PDDocGetFlags(doc) & PDDocNeedsSave) == 0) return 0;
+  // A file the host repaired as it opened it is not what the document now
+  // holds: certified as it lies on disk, the first save would rewrite it
+  // whole and void the certification. It is saved first, as a changed one
+  // is, and what was saved is certified.
+  SVSessionRecord* record = OrdinaryRecordOf(doc);
+  const bool repaired = record && record->GetCertData().NeedsWholeRewrite();
+  if ((PDDocGetFlags(doc) & PDDocNeedsSave) == 0 && !repaired) return 0;
   {
     SaveFirstDialog question;
     if (question.Run(0, false) != kSaveFirstSave) return -1;

@@ -141,9 +141,10 @@ SVVerifyOriginalDialog::SVVerifyOriginalDialog(const std::vector<SVOrigDocRecord
 GFile SVVerifyOriginalDialog::LocateFile(const SVOrigDocRecord& record, const GFile& documentFile) {
   GFile file;
   if (!record.GetFullPath().IsEmpty()) file.SetPortableFolderPath(record.GetFullPath());
-  // A full path to another computer is never looked at; the path beside
-  // the document may still find the file.
-  const bool found = file.Exists() && !IsRemoteFile(file);
+  // A full path to another computer is never looked at, not even asked
+  // whether it exists (that alone reaches the other computer); the path
+  // beside the document may still find the file.
+  const bool found = !file.IsEmpty() && !IsRemoteFile(file) && file.Exists();
   if (found || record.GetRelativePath().IsEmpty() || !documentFile.HasPath()) return file;
   GFile relative;
   relative.SetPortablePathRelativeTo(record.GetRelativePath(), documentFile);

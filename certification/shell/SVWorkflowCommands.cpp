@@ -10,7 +10,6 @@
 #include "binding/PDModelCalls.h"
 #include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
-#include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVHostFile.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVCommandManager.h"
@@ -41,9 +40,9 @@ enum : int32_t {
   kReadOnlyMessage = 101651,
   kTooRecentTitle = 101652,
   kTooRecentMessage = 101653,
-  kNotSavedMessage = 101654,
   kNoCheckerMessage = 101655,
   kNoProfileMessage = 101656,
+  kNotWrittenMessage = 101657,
   kConfirmTitle = 101600,
   kNeverPreflighted = 101600,
   kOlderVersion = 101620,
@@ -73,13 +72,16 @@ const GStringTableEntry kTexts[] = {
     {kReadOnlyMessage, "The document could not be saved. The file is read-only."},
     {kTooRecentTitle, "Tarlemo Sealvant PDF: Preflight Error"},
     {kTooRecentMessage, "The Preflight cannot be performed. The PDF Profile is too recent for this version of Sealify PDF."},
-    {kNotSavedMessage, "Acrobat could not perform a save on this document."},
     {kNoCheckerMessage,
      "The Preflight cannot be performed because Tarlemo Dorvane Professional, which runs the checks of the PDF "
      "Profile, is not loaded. The document has not been preflighted and has not been saved."},
     {kNoProfileMessage,
      "The Preflight cannot be performed because there is no PDF Profile attached to this document. The document has "
      "not been preflighted and has not been saved."},
+    {kNotWrittenMessage,
+     "The Preflight cannot be performed because its files could not be written into the temporary folder (the "
+     "disk may be full, or the folder may not be writable). The document has not been preflighted and has not "
+     "been saved."},
     {kConfirmTitle, "Tarlemo Sealvant PDF: Confirm Preflight"},
     {kNeverPreflighted + 2,
      "The document needs to be preflighted to show the report. A Preflight and Save will be performed instead."},
@@ -142,6 +144,13 @@ int32_t RunProfileThroughMainPlugIn(PDDoc doc, const JobProfile& profile, bool o
   }
 }
 
+bool CanWriteTemporaryFiles() {
+  GFile probe = TemporarySessionFile("WflProfile");
+  if (!probe.HasPath()) return false;
+  probe.Delete();
+  return true;
+}
+
 // The workflow's own save after the preflight; false when nothing was saved.
 bool SaveAfterPreflight(SVSessionRecord& record) {
   PDDoc doc = record.GetDocument();
@@ -151,11 +160,10 @@ bool SaveAfterPreflight(SVSessionRecord& record) {
   SVCertData& data = record.GetCertData();
   data.GetSuspendCounter().Raise();
   bool saved = false;
-  SVFileSource source(file);
-  if (source.HeaderOffset() > 0) {
-    // Bytes before the header would move every stamped offset.
-    ShowStopAlert(kSaveErrorTitle, kNotSavedMessage);
-  } else {
+  {
+    // A file the certification cannot append to (bytes before its header,
+    // a repair that rewrites it whole) is put to the user by the save's
+    // own handling, as any save of the document is.
     ASPathName path = nullptr;
     ASFileSys fileSys = nullptr;
     RunInHostFrame([&] {
@@ -172,7 +180,8 @@ bool SaveAfterPreflight(SVSessionRecord& record) {
     params.minor = static_cast<ASUns16>(minor);
     const ASInt32 error = path ? RunInHostFrame([&] { PDDocSaveWithParams(doc, &params); }) : -1;
     // A stamp that could not be written has been told already.
-    if (error != 0 && !data.WasStampRefused()) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
+    // What stopped the save was told already, or was the user's answer.
+    if (error != 0 && !data.WasSaveStopped()) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
     saved = error == 0;
     if (path) RunInHostFrame([&] { ASFileSysReleasePath(fileSys, path); });
     // The save pointed the report's links at the document again; the report
@@ -266,6 +275,14 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   PDDoc doc = record->GetDocument();
   WorkflowRunBracket bracket(doc);
   SetCurrentDocumentRecord(record);
+  // Everything the run writes passes through the temporary folder (the
+  // profile the checks read, the report, the session and the sessions read
+  // back): a folder that cannot be written is told before anything is
+  // asked, rather than as a missing profile or not at all.
+  if (!CanWriteTemporaryFiles()) {
+    ShowStopAlert(kSaveErrorTitle, kNotWrittenMessage);
+    return;
+  }
   if (flags.flags[0] && !SessionCommentDialog(*record)) return;
   SVCertData& data = record->GetCertData();
   JobProfile* profile = data.CurrentProfile();
@@ -284,6 +301,7 @@ void RunWorkflowPreflight(EngineFlagsRecord& flags) {
   const int32_t result = RunProfileThroughMainPlugIn(doc, *profile, flags.flags[3], report);
   record->EndLock();
   if (result == kRunNoChecker) ShowStopAlert(kSaveErrorTitle, kNoCheckerMessage);
+  if (result == kRunNotWritten) ShowStopAlert(kSaveErrorTitle, kNotWrittenMessage);
   if (result != kRunClean && result != kRunFindings) return;
   LinkReportRecord(*record, report);
   if (AVDoc view = FindViewOfDocument(doc))
