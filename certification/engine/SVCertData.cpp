@@ -123,11 +123,11 @@ void SVCertData::RecordVersionChange() {
 void SVCertData::Start() {
   fHeaderMinor = HeaderMinorVersion();
   if (!fInfo.IsCertified()) {
-    // A certified file cut inside its first certified revision opens, once
-    // the host has repaired it, as the file was before it was certified:
-    // the certification is lost, and the user hears of it as of any
-    // certified file the host had to repair.
-    if (WasRepairedAtOpening() && FileNamesCertification()) {
+    // A certified file cut inside its first certified revision opens as
+    // the file was before it was certified (the host reads its last whole
+    // revision, or repairs it): the certification is lost, and the user
+    // hears of it as of any certified file the host had to repair.
+    if (FileLostCertification()) {
       fChangedOutsideAtOpening = true;
       fForeignComment = GText();
       Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
@@ -212,10 +212,25 @@ bool SVCertData::HasBytesBeforeHeader() {
   return file && SVFileSource(file).HeaderOffset() > 0;
 }
 
-bool SVCertData::FileNamesCertification() {
+bool SVCertData::FileLostCertification() {
   ASFile file = nullptr;
   RunInHostFrame([&] { file = PDDocGetFile(fInfo.GetDocument()); });
-  return file && SVFileSource(file).FindLast("/SealvantWF") >= 0;
+  if (!file) return false;
+  SVFileSource source(file);
+  static const std::string kName = "/SealvantWF";
+  // The host rebuilt the file from what it found: anywhere in it.
+  if (WasRepairedAtOpening()) return source.FindLast(kName) >= 0;
+  // Else only bytes after the last end marker, a revision that never
+  // ended, which the host leaves out.
+  const int64_t end = source.FindLast("%%EOF");
+  if (end < 0) return false;
+  const int64_t from = end + 5, length = source.Length();
+  if (length - from < static_cast<int64_t>(kName.size())) return false;
+  std::string tail(static_cast<size_t>(length - from), '\0');
+  if (!source.File().SetPosition(from) ||
+      source.File().Read(tail.data(), static_cast<int32_t>(tail.size())) != static_cast<int32_t>(tail.size()))
+    return false;
+  return tail.find(kName) != std::string::npos;
 }
 
 bool SVCertData::NeedsWholeRewrite() { return !fSavedSinceOpening && WasRepairedAtOpening(); }

@@ -215,8 +215,10 @@ class SVCertData {
   bool EarliestVouchHolds();
   // The document's file does not begin with its header.
   bool HasBytesBeforeHeader();
-  // The file's bytes name a certification dictionary.
-  bool FileNamesCertification();
+  // The file names a certification dictionary that the document as
+  // opened lacks: in a file the host repaired, or after its last end
+  // marker (a revision cut short).
+  bool FileLostCertification();
   bool WasRepairedAtOpening();
   // The minor version of the file's header as probed, -1 when unknown.
   int32_t HeaderMinorVersion();

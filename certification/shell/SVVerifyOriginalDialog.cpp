@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "binding/HostFilePaths.h"
 #include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVSessionRecord.h"
 #include "certification/shell/SVMenuCommands.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/UTF8Encoding.h"
 #include "session/RemotePaths.h"
 #include "ui/toolkit/ListControls.h"
 #include "ui/toolkit/UIToolkit.h"
@@ -105,8 +107,8 @@ GText FileNameOf(const GFile& file) {
   return name;
 }
 
-GText RowText(const GFile& file, int32_t status) {
-  GText row = FileNameOf(file);
+GText RowText(const GText& name, int32_t status) {
+  GText row = name;
   row.Append(GText("\t"));
   row.Append(GetLocalizedText(static_cast<uint32_t>(status)));
   return row;
@@ -127,6 +129,34 @@ bool IsRemoteFile(const GFile& file) {
   file.GetNativePath(native);
   return IsRemotePath(native);
 }
+
+// Whether a stored full path (portable form: a separator, the root, the
+// folders) leads to another computer, judged from its text alone: setting
+// a file to it already asks the file system what its last part is.
+bool StoredPathIsRemote(const GText& portable) {
+  GBytes bytes;
+  portable.ConvertTo(bytes, UTF8Encoding::Instance());
+  std::string text = bytes.CStr() ? bytes.CStr() : "";
+  if (!text.empty() && text[0] == '/') text.erase(0, 1);
+  return IsRemotePath(GText(text.c_str(), UTF8Encoding::Instance()));
+}
+
+// The stored path as a file of this computer; empty when it leads to
+// another one.
+GFile LocalFileOf(const GText& portable) {
+  GFile file;
+  if (!portable.IsEmpty() && !StoredPathIsRemote(portable)) file.SetPortableFolderPath(portable);
+  return file;
+}
+
+// The last part of a stored path.
+GText StoredFileName(const GText& portable) {
+  GBytes bytes;
+  portable.ConvertTo(bytes, UTF8Encoding::Instance());
+  const std::string text = bytes.CStr() ? bytes.CStr() : "";
+  const size_t slash = text.find_last_of("/\\");
+  return GText(text.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), UTF8Encoding::Instance());
+}
 }  // namespace
 
 void RegisterVerifyOriginalStrings() {
@@ -139,11 +169,10 @@ SVVerifyOriginalDialog::SVVerifyOriginalDialog(const std::vector<SVOrigDocRecord
 }
 
 GFile SVVerifyOriginalDialog::LocateFile(const SVOrigDocRecord& record, const GFile& documentFile) {
-  GFile file;
-  if (!record.GetFullPath().IsEmpty()) file.SetPortableFolderPath(record.GetFullPath());
   // A full path to another computer is never looked at, not even asked
   // whether it exists (that alone reaches the other computer); the path
   // beside the document may still find the file.
+  GFile file = LocalFileOf(record.GetFullPath());
   const bool found = !file.IsEmpty() && !IsRemoteFile(file) && file.Exists();
   if (found || record.GetRelativePath().IsEmpty() || !documentFile.HasPath()) return file;
   GFile relative;
@@ -185,7 +214,8 @@ void SVVerifyOriginalDialog::FillList() {
     // local and the user agrees; otherwise it counts as missing.
     const GFile file = LocateFile(record, fDocumentFile);
     const bool read = UserAllowsStoredPath(file, kReadOriginalTitle, kReadOriginalMessage);
-    list->AppendItem(RowText(file, read ? CompareBoth(record, file) : kMissing));
+    const GText name = file.IsEmpty() ? StoredFileName(record.GetFullPath()) : FileNameOf(file);
+    list->AppendItem(RowText(name, read ? CompareBoth(record, file) : kMissing));
   }
   SetControlValue(kList, fRecords.empty() ? -1 : 0);
 }
@@ -216,19 +246,18 @@ void SVVerifyOriginalDialog::CompareWithChosenFile() {
   auto* list = dynamic_cast<TabListBox*>(GetControl(kList));
   if (!list || row < 0 || row >= static_cast<int32_t>(fRecords.size())) return;
   const SVOrigDocRecord& record = fRecords[static_cast<size_t>(row)];
-  GFile recorded;
-  recorded.SetPortableFolderPath(record.GetFullPath());
   // The open dialog starts in the folder the original lay in, when that is
   // on this computer.
-  RememberStoredDialogFolder(recorded);
+  const GFile recorded = LocalFileOf(record.GetFullPath());
+  if (!recorded.IsEmpty()) RememberStoredDialogFolder(recorded);
   GText prompt = GetLocalizedText(kAddPrompt);
   prompt.Append(GText(": "));
-  prompt.Append(FileNameOf(recorded));
+  prompt.Append(StoredFileName(record.GetFullPath()));
   GFile chosen;
   if (!ChooseFileToOpen(chosen, prompt, nullptr, false)) return;
   // Only the row changes: the record stays as it was stored.
   list->DeleteItem(row);
-  list->InsertItem(row, RowText(chosen, CompareBoth(record, chosen)));
+  list->InsertItem(row, RowText(FileNameOf(chosen), CompareBoth(record, chosen)));
   SetControlValue(kList, row);
 }
 
