@@ -2,7 +2,8 @@
 // the host would rewrite whole (saved to another file, or repaired when it
 // opened) is saved only as the user answers the Save As question: an
 // uncertified copy, a copy that keeps the certification with a revision
-// appended, or a certified full save. The results are judged by qpdf and by
+// appended, or a certified full save; a save without a place of its own
+// goes where the user then says. The results are judged by qpdf and by
 // the stamps, checked against MD4 computed here.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(PlugHostCertifiedSave, SavingToAnotherFileAsksFirstAndSavesAsAnswered) {
   }
 }
 
-TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenUncertifiedOnlyWhenTheUserSaysSo) {
+TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenOnlyWhereTheUserSays) {
   std::string damaged = SavedTwice();
   // A wrong offset after the last "startxref": the host rebuilds the
   // cross-references when it opens the file.
@@ -100,20 +101,25 @@ TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenUncertifiedOnlyWhenTheUser
   for (const Answer& answer : kAnswers) {
     SCOPED_TRACE(answer.name);
     const fs::path file = Write("repaired.pdf", damaged);
-    // The notice of the repair comes first, then the question.
-    const std::string dialog = *answer.dialog ? std::string("dialog ") + answer.dialog + "\n" : std::string();
-    const PlugHostResult r =
-        Run("dialog 105506\n" + dialog + "open " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    const fs::path copy = dir_ / "written.pdf";
+    fs::remove(copy);
+    // The notice of the repair comes first, then the question (its default
+    // pressed), then where the save goes.
+    const std::string dialog = std::string("dialog ") + (*answer.dialog ? answer.dialog : "105306") + "\n";
+    const PlugHostResult r = Run("dialog 105506\n" + dialog + "dialog " + copy.string() + "\nopen " +
+                                 file.string() + "\nsave\ndialogs\nclose discard\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_THAT(r.out, HasSubstr("repaired.pdf is corrupt, no regular save will be possible."));
     EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\""));
-    const std::string saved = Read(file);
+    // The damaged file keeps its bytes; the new one is as answered.
+    EXPECT_EQ(Read(file), damaged);
+    const std::string saved = Read(copy);
     ExpectSavedAsAnswered(answer, damaged, saved, true);
-    EXPECT_TRUE(QpdfFindsItSound(file));
-    // The next save no longer asks the Save As question and appends to the
-    // file as it now is; a file still certified asks only whether to save
-    // it without a preflight ("Save").
-    const PlugHostResult again = Run("dialog 105104\nopen " + file.string() + "\nsave\ndialogs\nclose discard\n");
+    EXPECT_TRUE(QpdfFindsItSound(copy));
+    // The next save of the new file no longer asks the Save As question and
+    // appends to it; a file still certified asks only whether to save it
+    // without a preflight ("Save").
+    const PlugHostResult again = Run("dialog 105104\nopen " + copy.string() + "\nsave\ndialogs\nclose discard\n");
     ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
     EXPECT_THAT(again.out, Not(HasSubstr("Save As")));
     if (answer.certified) {
@@ -122,8 +128,8 @@ TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenUncertifiedOnlyWhenTheUser
       EXPECT_THAT(again.out, Not(HasSubstr("modal dialog")));
     }
     const Answer appending{answer.name, "", answer.certified, true};
-    ExpectSavedAsAnswered(appending, saved, Read(file));
-    EXPECT_TRUE(QpdfFindsItSound(file));
+    ExpectSavedAsAnswered(appending, saved, Read(copy));
+    EXPECT_TRUE(QpdfFindsItSound(copy));
   }
 }
 }  // namespace
