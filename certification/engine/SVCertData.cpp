@@ -402,10 +402,14 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
           // certified, it is written whole with the list that vouches for
           // its earlier sessions.
           if (fDecision.action == 2 && wholeRewrite) fDecision = {1, 0};
-          // Each answer is a Save As: a save that has no place of its own
-          // goes where the user then says, and the file on disk stays as it
-          // is unless the user names it. No place chosen, no save.
-          if (fDecision.action != 3 && IsInPlace(params) && !ChooseSavePlace(params)) fDecision = {3, 0};
+          // A save without a place of its own that would replace the
+          // certified file on disk (an uncertified copy, or any answer for
+          // a file the host rewrites whole) goes where the user then says;
+          // the file stays as it is unless the user names it. No place
+          // chosen, no save.
+          const bool replacesFile = wholeRewrite || fDecision.action == 0;
+          if (fDecision.action != 3 && replacesFile && IsInPlace(params) && !ChooseSavePlace(params))
+            fDecision = {3, 0};
           if (fDecision.action == 0) {
             RemoveCertification();
           } else if (fDecision.action == 2) {

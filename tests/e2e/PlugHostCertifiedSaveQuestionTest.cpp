@@ -121,9 +121,14 @@ TEST_F(PlugHostCertifiedSaveQuestion, TheRepairNoticeIsTheCommentOfTheSessionTha
   const size_t startxref = damaged.rfind("startxref") + 10;
   damaged[startxref] = damaged[startxref] == '1' ? '2' : '1';
   const fs::path file = Write("repaired.pdf", damaged);
-  const PlugHostResult r = Run("dialog 105506\ndialog 105309\nopen " + file.string() + "\nsave\nclose discard\n");
+  // The certified full save goes where the user says; the damaged file
+  // stays as it was.
+  const fs::path saved = dir_ / "saved.pdf";
+  const PlugHostResult r = Run("dialog 105506\ndialog 105309\ndialog " + saved.string() + "\nopen " + file.string() +
+                               "\nsave\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const auto sessions = StoredSessions(file, dir_);
+  EXPECT_EQ(Read(file), damaged);
+  const auto sessions = StoredSessions(saved, dir_);
   ASSERT_GE(sessions.size(), 2u);
   bool found = false;
   for (const StoredSession& s : sessions)
