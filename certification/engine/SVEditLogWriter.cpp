@@ -173,9 +173,10 @@ int32_t ChoosingKind(const SVSessionInterface& session) {
 
 // Where a change's link leads other viewers: the page of its first item,
 // counted from 1 as the report's links count it, and the bounds of that
-// item's areas (left, bottom, right, top, truncated toward zero).
+// item's areas (left, bottom, right, top, truncated toward zero). A change
+// without items names no page (0), and its line leads nowhere.
 struct ChangeTarget {
-  int32_t page = 1;
+  int32_t page = 0;
   long box[4] = {0, 0, 0, 0};
 };
 ChangeTarget TargetOfChange(const XAChangeDescription& change) {
