@@ -89,9 +89,14 @@ int CosObjRepository::AddFiltered(CosObj obj, CosCopyFilter filter, void* filter
     ASInt32 error = 0;
     const CosObj copy = CopyCosObjToDocFiltered(obj, fCosDoc, CosObjIsIndirect(obj), filter, filterData, &error);
     if (error != 0) return;
-    const int id = fNextId;
+    const bool reused = !fFreeIds.empty();
+    const int id = reused ? *fFreeIds.begin() : fNextId;
     CosDictPut(fBuckets[id / kRepositoryBucketSize], ObjectKey(id), copy);
     result = id;
+    if (reused) {
+      fFreeIds.erase(fFreeIds.begin());
+      return;
+    }
     ++fNextId;
     if (fNextId / kRepositoryBucketSize > id / kRepositoryBucketSize) {
       const CosObj bucket = CosNewDict(fCosDoc, 1, kRepositoryBucketSize);
@@ -121,5 +126,7 @@ CosObj CosObjRepository::Get(int id) {
 }
 
 void CosObjRepository::Remove(int id) {
-  if (Has(id)) CosDictRemove(BucketOf(id), ObjectKey(id));
+  if (!Has(id)) return;
+  CosDictRemove(BucketOf(id), ObjectKey(id));
+  fFreeIds.insert(id);
 }
