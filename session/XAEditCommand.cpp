@@ -504,12 +504,18 @@ void XAEditCommand::FirstRun() {
   // A page that kept its content, or where an item's visit ended on an
   // error (what it had not changed by then stays unchanged), goes to the
   // report as a page in error, like a page without content; without a
-  // report the user is told.
+  // report, or when the report cannot take the record (the host out of
+  // atoms for its keys, say), the user is told.
   const int32_t failedPage = fUnsavedPage >= 0 ? fUnsavedPage : fUnfinishedPage;
-  if (failedPage >= 0 && fReport && fMissingContentPage < 0) {
-    XACosDict record = XACosDict::OpenChild(fReport, 0, false);
-    record.SetInt(17, failedPage);
-  } else if (failedPage >= 0 && !fReport) {
+  const bool toReport = failedPage >= 0 && fReport && fMissingContentPage < 0;
+  bool recorded = false;
+  if (toReport) {
+    recorded = RunInHostFrame([&] {
+                 XACosDict record = XACosDict::OpenChild(fReport, 0, false);
+                 record.SetInt(17, failedPage);
+               }) == 0;
+  }
+  if (failedPage >= 0 && (!fReport || (toReport && !recorded))) {
     GText page(failedPage + 1);
     Alert(kFatalTitle, fUnsavedPage >= 0 ? kUnsavedMessage : kUnfinishedMessage, false, &page);
   }

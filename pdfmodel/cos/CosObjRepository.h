@@ -16,7 +16,9 @@ class CosObjRepository {
   // The singleton between StartCosObjRepository and StopCosObjRepository.
   static CosObjRepository* Instance();
 
-  // -1 when the copy failed; nothing is stored then. The id of a removed
+  // -1 when the copy failed; nothing is stored then. Raises the host's
+  // error when the host cannot make the id's key (its atom table is full).
+  // The id of a removed
   // object is handed out again: each id is a key of the host's atom table,
   // which never shrinks, so a long session stores under the few keys that
   // the objects kept at one time need.

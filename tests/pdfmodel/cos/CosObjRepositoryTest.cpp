@@ -1,8 +1,11 @@
 #include "pdfmodel/cos/CosObjRepository.h"
 
+#include <string>
 #include <vector>
 
 #include "binding/GProductInfo.h"
+#include "binding/HostFrame.h"
+#include "platform/hostapi/HostError.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
@@ -116,6 +119,28 @@ TEST_F(RepositoryTest, ALongSessionKeepsStoringUnderTheKeysOfTheObjectsItHolds) 
     }
   }
   EXPECT_EQ(CosIntegerValue(repo->Get(held.back())), 69999);
+  EXPECT_EQ(repo->BucketCount(), 1);
+}
+
+// The host's atom table full: an id whose key has been made before still
+// takes a copy, a new id raises the host's error to the caller (whose step
+// ends on it and is told) and stores nothing, and what is held stays.
+TEST_F(RepositoryTest, AFullAtomTableRaisesAndStoresNothing) {
+  ASSERT_EQ(repo->Add(Int(1), true), 0);
+  ASSERT_EQ(repo->Add(Int(2), true), 1);
+  repo->Remove(0);
+  int made = 0;
+  while (RunInHostFrame([&] { ASAtomFromString(("filler " + std::to_string(made)).c_str()); }) == 0) ++made;
+  ASSERT_GT(made, 0);
+  int id = -1;
+  EXPECT_EQ(RunInHostFrame([&] { id = repo->Add(Int(3), true); }), 0);
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(CosIntegerValue(repo->Get(0)), 3);
+  id = -1;
+  EXPECT_EQ(RunInHostFrame([&] { id = repo->Add(Int(4), true); }), kErrNoMemory);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(CosIntegerValue(repo->Get(0)), 3);
+  EXPECT_EQ(CosIntegerValue(repo->Get(1)), 2);
   EXPECT_EQ(repo->BucketCount(), 1);
 }
 
