@@ -157,9 +157,30 @@ PDEColorSpace ImageColorSpace(PDEImage image) {
 
 uint8_t* ReadImageData(PDEImage image, uint32_t* length) {
   const ASInt32 size = std::max<ASInt32>(PDEImageGetDataLen(image), 0);
-  auto* data = static_cast<uint8_t*>(HostAlloc(std::max<size_t>(static_cast<size_t>(size), 1)));
+  const size_t room = std::max<size_t>(static_cast<size_t>(size), 1);
+  auto* data = static_cast<uint8_t*>(HostAlloc(room));
   CheckAllocation(data);
-  RunOrCleanUp([&] { PDEImageGetData(image, 0, data); }, [&] { HostFree(data); });
+  // What the host gives short of the length reads as 0, never as what the
+  // memory held before.
+  std::memset(data, 0, room);
+  RunOrCleanUp(
+      [&] {
+        // Data kept encoded (an inline image with filters) comes from the
+        // data call as it is stored; the samples come from the data stream.
+        ASUns32 encodedLength = 0;
+        if (!PDEImageDataIsEncoded(image, &encodedLength)) {
+          PDEImageGetData(image, 0, data);
+          return;
+        }
+        ASStm samples = PDEImageGetDataStm(image, 0);
+        for (ASInt32 at = 0; at < size;) {
+          const ASInt32 got = ASStmRead(reinterpret_cast<char*>(data) + at, 1, size - at, samples);
+          if (got <= 0) break;
+          at += got;
+        }
+        ASStmClose(samples);
+      },
+      [&] { HostFree(data); });
   if (length) *length = static_cast<uint32_t>(size);
   return data;
 }

@@ -71,6 +71,14 @@ void PutInt(CosObj dict, const char* key, ASInt32 value) {
   CosDictPut(dict, Atom(key), CosNewInteger(CosObjGetDoc(dict), false, value));
 }
 
+// Parameters of a Flate or LZW filter that predict the rows (a "Predictor"
+// above 1), whose rows follow the samples' colours, columns and depth.
+bool UsesPredictor(CosObj parms) {
+  if (CosObjGetType(parms) != CosDict) return false;
+  const CosObj predictor = CosDictGet(parms, Atom("Predictor"));
+  return CosObjGetType(predictor) == CosInteger && CosIntegerValue(predictor) > 1;
+}
+
 // The engine module installs the value conversion of XAColor while it runs.
 class XAImageConversionModule : public GModule {
  public:
@@ -405,9 +413,22 @@ void AdaptFilterParams(PDEImage image, PDEFilterArray* filters, const PDEImageAt
                        PDEColorSpace target) {
   const CosDoc doc = ImageDoc(image, target);
   const ASInt32 colors = target ? PDEColorSpaceGetNumComps(target) : 1;
+  // A mask keeps its one component whatever colour it paints.
+  const ASInt32 sampleColors = (attributes.flags & kPDEImageIsMask) != 0 ? 1 : colors;
   for (ASInt32 i = 0; i < filters->numFilters; ++i) {
     PDEFilterSpec& spec = filters->spec[i];
-    if (NameIs(spec.name, "DCTDecode")) {
+    if (NameIs(spec.name, "FlateDecode") || NameIs(spec.name, "LZWDecode")) {
+      // A predictor works on rows of samples: under the old colour space's
+      // parameters the new samples would decode as other colours.
+      const CosObj parms = CosObjGetType(spec.encodeParms) == CosDict ? spec.encodeParms : spec.decodeParms;
+      if (!UsesPredictor(parms)) continue;
+      const CosObj own = CosObjEqual(parms, spec.decodeParms) || CosObjIsIndirect(parms) ? CosObjCopy(parms, doc, false)
+                                                                                         : parms;
+      PutInt(own, "Colors", sampleColors);
+      PutInt(own, "Columns", attributes.width);
+      PutInt(own, "BitsPerComponent", attributes.bitsPerComponent);
+      spec.encodeParms = spec.decodeParms = own;
+    } else if (NameIs(spec.name, "DCTDecode")) {
       spec.encodeParms = EncodeParmsFor(spec, doc);
       PutInt(spec.encodeParms, "Colors", colors);
       PutInt(spec.encodeParms, "Columns", attributes.width);

@@ -48,6 +48,7 @@ const GStringTableEntry kEditingTexts[] = {
     {11072, "Document security does not allow the page contents to be read"},
     {11073, "Document Security Warning"},
     {11074, "Error on Page %1.  The changes to the page content could not be saved."},
+    {11075, "Error on Page %1.  Not every change could be made to the page content."},
     {11080, "Application Piece Information"},
     {11081, "This Document Contains PieceInfo from %1\nPress OK to continue editing or Cancel to abort."},
     {11090, "Font Licensing Restrictions"},

@@ -39,7 +39,7 @@
 namespace {
 constexpr int32_t kTrappingTitle = 11002, kTrappingMessage = 11003;
 constexpr int32_t kFatalTitle = 11070, kFatalMessage = 11071, kSecurityMessage = 11072, kSecurityTitle = 11073;
-constexpr int32_t kUnsavedMessage = 11074;
+constexpr int32_t kUnsavedMessage = 11074, kUnfinishedMessage = 11075;
 constexpr int32_t kPieceInfoTitle = 11080, kPieceInfoMessage = 11081;
 constexpr int32_t kUndoFailedTitle = 11060, kUndoFailedMessage = 11061;
 constexpr int32_t kMergeTypeCode = 3194;
@@ -501,14 +501,23 @@ void XAEditCommand::FirstRun() {
     }
   }
   SetPageExceptionsEnabled(false);
-  // A page that kept its content goes to the report as a page in error,
-  // like a page without content; without a report the user is told.
-  if (fUnsavedPage >= 0 && fReport && fMissingContentPage < 0) {
-    XACosDict record = XACosDict::OpenChild(fReport, 0, false);
-    record.SetInt(17, fUnsavedPage);
-  } else if (fUnsavedPage >= 0 && !fReport) {
-    GText page(fUnsavedPage + 1);
-    Alert(kFatalTitle, kUnsavedMessage, false, &page);
+  // A page that kept its content, or where an item's visit ended on an
+  // error (what it had not changed by then stays unchanged), goes to the
+  // report as a page in error, like a page without content; without a
+  // report, or when the report cannot take the record (the host out of
+  // atoms for its keys, say), the user is told.
+  const int32_t failedPage = fUnsavedPage >= 0 ? fUnsavedPage : fUnfinishedPage;
+  const bool toReport = failedPage >= 0 && fReport && fMissingContentPage < 0;
+  bool recorded = false;
+  if (toReport) {
+    recorded = RunInHostFrame([&] {
+                 XACosDict record = XACosDict::OpenChild(fReport, 0, false);
+                 record.SetInt(17, failedPage);
+               }) == 0;
+  }
+  if (failedPage >= 0 && (!fReport || (toReport && !recorded))) {
+    GText page(failedPage + 1);
+    Alert(kFatalTitle, fUnsavedPage >= 0 ? kUnsavedMessage : kUnfinishedMessage, false, &page);
   }
   if (alert) {
     if (canCopyContent) {
@@ -549,6 +558,10 @@ XAVActionSequence* XAEditCommand::BuildRunList(bool certified) {
   }
   for (int32_t i = 0; i < list->Count(); ++i) list->At(i)->BeginRun();
   return list;
+}
+
+void XAEditCommand::NotePageHostError(int32_t page) {
+  if (fState == kRunning && fUnfinishedPage < 0 && page >= 0) fUnfinishedPage = page;
 }
 
 ASInt32 XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
@@ -860,7 +873,10 @@ void XAEditCommand::RunOnCurrentPageObject(XAVActionSequence& list, bool certifi
     auto change = std::make_unique<XAPageContentChange>(*fSession, fCurrentPage);
     bool changed = false;
     const ASInt32 code = RunInHostFrame([&] { changed = change->Run(*item); });
-    if (code != 0) fFaults.push_back({fCurrentPage, i, code});
+    if (code != 0) {
+      fFaults.push_back({fCurrentPage, i, code});
+      NotePageHostError(fCurrentPage);
+    }
     Publish();
     if (changed) {
       fContext->RecordChange(change.release());

@@ -198,8 +198,9 @@ class XAEditCommand : public XAEditUndoEntry {
   // user cancels. A host error in an item's visit is kept as a fault and
   // the next item runs.
   void RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool certified);
-  // A host error met on the page by an item's visit (kept as a fault).
-  virtual void NotePageHostError(int32_t /*page*/) {}
+  // A host error met on the page by an item's visit (kept as a fault): the
+  // first such page of a run is told when the run ends.
+  virtual void NotePageHostError(int32_t page);
   // After item `item` visited: the change records it left are taken in.
   virtual void CollectChanges(int32_t item);
   // The running page was removed: the page that moved into its place runs
@@ -268,6 +269,8 @@ class XAEditCommand : public XAEditUndoEntry {
   int32_t fMissingContentPage = -1;
   // The first page of the run whose content could not be written back, or -1.
   int32_t fUnsavedPage = -1;
+  // The first page of the run where an item could not finish its visit, or -1.
+  int32_t fUnfinishedPage = -1;
   // The page a change record asked for during undo or redo (its content is
   // saved when the records move on to another page).
   bool fPageTouched = false;

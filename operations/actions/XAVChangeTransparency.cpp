@@ -9,7 +9,6 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/ListControls.h"
@@ -156,24 +155,14 @@ XAVChangeTransparency::XAVChangeTransparency(const XAVChangeTransparency& other)
       fStrokeSet(other.fStrokeSet),
       fBlendSet(other.fBlendSet),
       fEditorListStale(true),
-      fSavedExtGState(other.fSavedExtGState),
-      fHadNoExtGState(other.fHadNoExtGState) {
+      fBefore(other.fBefore),
+      fAfter(other.fAfter) {
   fBlendModes.AppendArray(other.fBlendModes);
 }
 
-XAVChangeTransparency::~XAVChangeTransparency() { ForgetSavedState(); }
+XAVChangeTransparency::~XAVChangeTransparency() = default;
 
-XAVOperation* XAVChangeTransparency::Clone() const {
-  auto* clone = new XAVChangeTransparency(*this);
-  fSavedExtGState = -1;
-  return clone;
-}
-
-void XAVChangeTransparency::ForgetSavedState() const {
-  if (fSavedExtGState >= 0 && CosObjRepository::Instance() != nullptr)
-    CosObjRepository::Instance()->Remove(fSavedExtGState);
-  fSavedExtGState = -1;
-}
+XAVOperation* XAVChangeTransparency::Clone() const { return new XAVChangeTransparency(*this); }
 
 void XAVChangeTransparency::GetName(GText& out) const { CopyLocalizedText(492240, out); }
 
@@ -300,19 +289,16 @@ bool XAVChangeTransparency::Report(XACosDict& record, ReportWriter& writer) {
 }
 
 bool XAVChangeTransparency::ApplyNewValue(XANode& node) {
-  ForgetSavedState();
+  fBefore.Release();
+  fAfter.Release();
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr || !(fFillSet || fStrokeSet || fBlendSet)) return false;
-  CosObjRepository* repository = CosObjRepository::Instance();
-  // Without a place for the old state the change could not be undone.
-  if (repository == nullptr) return false;
-  CosObj current;
-  element->GetExtGStateDict(current, false);
-  fHadNoExtGState = CosObjGetType(current) == CosNull;
+  // The element's own ExtGState is kept for undo: a copy kept elsewhere
+  // would come back as a new object of the document, and keeping one per
+  // element of a long document costs more than the element itself.
+  fBefore.Take(*element);
   CosObj dict;
   element->GetExtGStateDict(dict, true);
-  fSavedExtGState = repository->Add(dict, false);
-  if (fSavedExtGState < 0) return false;
   CosDoc doc = CosObjGetDoc(dict);
   if (fFillSet) CosDictPut(dict, gFillAlpha, CosNewFixed(doc, false, ToFixed(fFillOpacity)));
   if (fStrokeSet) CosDictPut(dict, gStrokeAlpha, CosNewFixed(doc, false, ToFixed(fStrokeOpacity)));
@@ -321,26 +307,22 @@ bool XAVChangeTransparency::ApplyNewValue(XANode& node) {
     SetBlendModes(dict, fBlendModes);
   }
   element->SetExtGStateDict(dict);
+  fAfter.Take(*element);
   return true;
 }
 
 void XAVChangeTransparency::RestoreOldValue(XANode& node) {
+  if (auto* element = dynamic_cast<XAElement*>(&node)) fBefore.GiveBack(*element);
+}
+
+void XAVChangeTransparency::ReapplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (element == nullptr || fSavedExtGState < 0 || repository == nullptr) return;
-  if (fHadNoExtGState) {
-    PDEGraphicState gs;
-    element->GetGState(gs);
-    gs.extGState = nullptr;
-    gs.wasSetFlags = 0;
-    element->SetGState(gs);
+  if (element == nullptr) return;
+  if (fAfter.IsHeld()) {
+    fAfter.GiveBack(*element);
     return;
   }
-  CosObj scratch;
-  element->GetExtGStateDict(scratch, true);
-  CosObj stored = repository->Get(fSavedExtGState);
-  CosObj saved = CopyCosObjToDoc(stored, CosObjGetDoc(scratch), CosObjIsIndirect(stored) != 0);
-  if (CosObjGetType(saved) == CosDict) element->SetExtGStateDict(saved);
+  ApplyNewValue(node);
 }
 
 void XAVChangeTransparency::WriteReportEntry(XANode& node, XARecordDatabase* report) {
@@ -362,6 +344,8 @@ bool XAVChangeTransparency::AnswersKind(int32_t kind, const XAVMergeableChange& 
 void XAVChangeTransparency::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) const {
   auto* other = dynamic_cast<XAVChangeTransparency*>(&target);
   if (kind != kMergeChangeTransparency || other == nullptr) return;
+  // What the target set no longer holds its values: its redo sets them anew.
+  other->fAfter.Release();
   other->fFillOpacity = fFillOpacity;
   other->fStrokeOpacity = fStrokeOpacity;
   other->fBlendModes.RemoveAll();

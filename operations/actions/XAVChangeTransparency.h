@@ -5,6 +5,7 @@
 // element had is kept in the Cos object repository for undo.
 #pragma once
 
+#include "operations/framework/XAVKeptExtGState.h"
 #include "operations/framework/XAVChangeBases.h"
 #include "pdfmodel/resources/XABlendMode.h"
 
@@ -56,7 +57,9 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
   // Keys 17, 20, 23: which settings were on.
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
   void RestoreOldValue(XANode& element) override;
-  void ReapplyNewValue(XANode& element) override { ApplyNewValue(element); }
+  // The ExtGState the change gave the element, unless a merge gave the
+  // operation other values since.
+  void ReapplyNewValue(XANode& element) override;
 
   int32_t GetMergeKind() const override { return kMergeChangeTransparency; }
   // The same settings switched on.
@@ -65,7 +68,6 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
   void GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) const override;
 
  private:
-  void ForgetSavedState() const;
 
   // Snapped by ToEditor, which is const by interface.
   mutable double fFillOpacity = 1.0;
@@ -76,9 +78,8 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
   XABlendModeList fBlendModes;
   // The editor's "Selected" list must be filled again from the blend modes.
   mutable bool fEditorListStale = true;
-  // Cleared in the working operation by Clone, which is const by interface.
-  mutable int32_t fSavedExtGState = -1;
-  // The element had no ExtGState of its own: undo takes the new one away
-  // again instead of leaving an empty one behind.
-  bool fHadNoExtGState = false;
+  // The element's ExtGState before the change (undo gives it back; an
+  // element that had none gets none again) and the one the change gave it.
+  XAVKeptExtGState fBefore;
+  XAVKeptExtGState fAfter;
 };

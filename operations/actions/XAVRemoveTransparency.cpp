@@ -10,8 +10,6 @@
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
-#include "pdfmodel/cos/CosCopy.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
 #include "pdfmodel/elements/XAForm.h"
@@ -50,43 +48,23 @@ RemoveTransparencyRegistration gRegistration;
 
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
-int Save(CosObj value) {
-  CosObjRepository* repository = CosObjRepository::Instance();
-  return repository != nullptr && CosObjGetType(value) != CosNull ? repository->Add(value, false) : -1;
-}
-
-// The saved object copied into the document of `near`; null when none.
-CosObj Fetch(int id, CosObj near) {
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (id < 0 || repository == nullptr) return CosNewNull();
-  CosObj stored = repository->Get(id);
-  return CopyCosObjToDoc(stored, CosObjGetDoc(near), CosObjIsIndirect(stored) != 0);
-}
-
-void Forget(int& id) {
-  if (id >= 0 && CosObjRepository::Instance() != nullptr) CosObjRepository::Instance()->Remove(id);
-  id = -1;
-}
-
 // The dictionary of a stream; the null object for anything else.
 CosObj StreamDict(CosObj stream) { return CosObjGetType(stream) == CosStream ? CosStreamDict(stream) : CosObj{}; }
 
-// Takes the entry out of the dictionary after keeping it in the repository;
-// false (and nothing removed) when there is no entry or it cannot be kept.
-bool TakeOut(CosObj dict, const char* key, int& savedId) {
-  Forget(savedId);
+// Takes the entry out of the dictionary and keeps its value (the
+// document's own object); false when there is no entry.
+bool TakeOut(CosObj dict, const char* key, CosObj& saved) {
+  saved = CosObj{};
   if (CosObjGetType(dict) != CosDict || !CosDictKnown(dict, Atom(key))) return false;
-  savedId = Save(CosDictGet(dict, Atom(key)));
-  if (savedId < 0) return false;
+  saved = CosDictGet(dict, Atom(key));
   CosDictRemove(dict, Atom(key));
   return true;
 }
 
-// Puts a kept entry back into the dictionary.
-void PutBack(CosObj dict, const char* key, int savedId) {
-  if (CosObjGetType(dict) != CosDict) return;
-  CosObj saved = Fetch(savedId, dict);
-  if (CosObjGetType(saved) != CosNull) CosDictPut(dict, Atom(key), saved);
+// Puts a kept value back into the dictionary.
+void PutBack(CosObj dict, const char* key, CosObj saved) {
+  if (CosObjGetType(dict) != CosDict || CosObjGetType(saved) == CosNull) return;
+  CosDictPut(dict, Atom(key), saved);
 }
 
 // The appearance streams of an annotation's "AP" dictionary: its normal,
@@ -131,28 +109,20 @@ XAVRemoveTransparency::XAVRemoveTransparency(const XAVRemoveTransparency& other)
       fOnlySpotColor(other.fOnlySpotColor),
       fSavedExtGState(other.fSavedExtGState),
       fSavedGroup(other.fSavedGroup),
-      fSavedAppearance(other.fSavedAppearance),
       fSavedSoftMask(other.fSavedSoftMask),
+      fSavedAppearanceGroups(other.fSavedAppearanceGroups),
       fGroupOwner(other.fGroupOwner),
       fElementKind(other.fElementKind) {}
 
-XAVOperation* XAVRemoveTransparency::Clone() const {
-  auto* clone = new XAVRemoveTransparency(*this);
-  // Each saved object has one owner: the recorded clone.
-  fSavedExtGState = -1;
-  fSavedGroup = -1;
-  fSavedAppearance = -1;
-  fSavedSoftMask = -1;
-  return clone;
-}
+XAVOperation* XAVRemoveTransparency::Clone() const { return new XAVRemoveTransparency(*this); }
 
-XAVRemoveTransparency::~XAVRemoveTransparency() { ReleaseSaved(); }
+XAVRemoveTransparency::~XAVRemoveTransparency() = default;
 
 void XAVRemoveTransparency::ReleaseSaved() {
-  Forget(fSavedExtGState);
-  Forget(fSavedGroup);
-  Forget(fSavedAppearance);
-  Forget(fSavedSoftMask);
+  fSavedExtGState.Release();
+  fSavedGroup = CosObj{};
+  fSavedSoftMask = CosObj{};
+  fSavedAppearanceGroups.clear();
 }
 
 void XAVRemoveTransparency::GetName(GText& out) const { CopyLocalizedText(492350, out); }
@@ -223,14 +193,11 @@ bool XAVRemoveTransparency::PassesConditions(XAElement& element) const {
 }
 
 bool XAVRemoveTransparency::NeutralizeExtGState(XAElement& element, bool withTest) {
-  if ((withTest && !element.IsTransparent()) || CosObjRepository::Instance() == nullptr) return false;
+  fSavedExtGState.Release();
+  if (withTest && !element.IsTransparent()) return false;
+  fSavedExtGState.Take(element);
   CosObj dict;
   element.GetExtGStateDict(dict, true);
-  Forget(fSavedExtGState);
-  CosObj current;
-  element.GetExtGStateDict(current, false);
-  fSavedExtGState = Save(CosObjGetType(current) == CosDict ? current : dict);
-  if (fSavedExtGState < 0) return false;
   CosDoc doc = CosObjGetDoc(dict);
   CosDictPut(dict, Atom("AIS"), CosNewBoolean(doc, false, false));
   CosDictPut(dict, Atom("BM"), CosNewName(doc, false, Atom("Normal")));
@@ -242,14 +209,8 @@ bool XAVRemoveTransparency::NeutralizeExtGState(XAElement& element, bool withTes
   return true;
 }
 
-void XAVRemoveTransparency::RestoreExtGState(XAElement& element) const {
-  CosObj scratch;
-  element.GetExtGStateDict(scratch, true);
-  CosObj saved = Fetch(fSavedExtGState, scratch);
-  if (CosObjGetType(saved) == CosDict) element.SetExtGStateDict(saved);
-}
-
 bool XAVRemoveTransparency::ApplyNewValue(XANode& node) {
+  ReleaseSaved();
   if (auto* page = dynamic_cast<XAPage*>(&node)) return RemovePageGroup(*page);
   if (node.IsKindOf(kAnnotationKind)) return RemoveAppearanceGroups(node);
   auto* element = dynamic_cast<XAElement*>(&node);
@@ -294,28 +255,16 @@ bool XAVRemoveTransparency::RemoveAppearanceGroups(XANode& node) {
   auto* annotation = dynamic_cast<XAAnnotation*>(&node);
   if (annotation == nullptr || AnyCondition()) return false;
   fElementKind = kAnnotationKind;
-  Forget(fSavedAppearance);
   CosObj dict;
   annotation->GetCosObj(dict);
   if (CosObjGetType(dict) != CosDict) return false;
   const CosObj appearances = CosDictGet(dict, Atom("AP"));
   if (CosObjGetType(appearances) != CosDict) return false;
-  int saved = Save(appearances);
-  if (saved < 0) return false;
-  bool removed = false;
   for (CosObj stream : AppearanceStreams(appearances)) {
-    const CosObj streamDict = StreamDict(stream);
-    if (CosObjGetType(streamDict) != CosDict || !CosDictKnown(streamDict, Atom("Group"))) continue;
-    CosDictRemove(streamDict, Atom("Group"));
-    removed = true;
+    CosObj group;
+    if (TakeOut(StreamDict(stream), "Group", group)) fSavedAppearanceGroups.emplace_back(stream, group);
   }
-  // Appearances without a group leave nothing in the repository.
-  if (!removed) {
-    Forget(saved);
-    return false;
-  }
-  fSavedAppearance = saved;
-  return true;
+  return !fSavedAppearanceGroups.empty();
 }
 
 void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
@@ -323,10 +272,8 @@ void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
     PutBack(page->GetPageDict(), "Group", fSavedGroup);
     return;
   }
-  if (auto* annotation = dynamic_cast<XAAnnotation*>(&node)) {
-    CosObj dict;
-    annotation->GetCosObj(dict);
-    PutBack(dict, "AP", fSavedAppearance);
+  if (dynamic_cast<XAAnnotation*>(&node) != nullptr) {
+    for (const auto& [stream, group] : fSavedAppearanceGroups) PutBack(StreamDict(stream), "Group", group);
     return;
   }
   auto* element = dynamic_cast<XAElement*>(&node);
@@ -335,7 +282,7 @@ void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
     PutBack(StreamDict(fGroupOwner), "Group", fSavedGroup);
     PutBack(StreamDict(form->GetFormCosObj()), "Group", fSavedGroup);
   }
-  RestoreExtGState(*element);
+  fSavedExtGState.GiveBack(*element);
   if (auto* image = dynamic_cast<XAImage*>(element)) PutBack(StreamDict(image->GetImageCosObj()), "SMask", fSavedSoftMask);
 }
 

@@ -2,13 +2,17 @@
 // graphics states of transparent paths, text runs, shadings and images and
 // of every form, removes the transparency group of pages, forms and
 // annotation appearances and the soft mask of images. What it replaces is
-// kept in the Cos object repository so that undo puts it back; without the
-// repository nothing is changed. Three conditions can restrict it to
+// kept as the document's own objects, which undo puts back. Three
+// conditions can restrict it to
 // elements that use fill or stroke overprint or a spot colour; pages, forms
 // and annotations are then left alone.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "operations/framework/XAVChangeBases.h"
+#include "operations/framework/XAVKeptExtGState.h"
 #include "platform/hostapi/Cos.h"
 
 // A Cos enumeration callback: appends every entry value that is a stream to
@@ -63,17 +67,19 @@ class XAVRemoveTransparency : public XAVPageChange,
   bool RemoveFromForm(XAElement& form);
   bool RemoveFromImage(XAElement& image);
   bool RemoveAppearanceGroups(XANode& annotation);
-  void RestoreExtGState(XAElement& element) const;
   void ReleaseSaved();
 
   bool fOnlyFillOverprint;
   bool fOnlyStrokeOverprint;
   bool fOnlySpotColor;
-  // Repository ids of what the last change replaced; -1 none.
-  mutable int fSavedExtGState = -1;
-  mutable int fSavedGroup = -1;
-  mutable int fSavedAppearance = -1;
-  mutable int fSavedSoftMask = -1;
+  // What the last change took away, kept as the document's own objects
+  // for undo to put back: the element's ExtGState, the group of the page or
+  // form, the image's soft mask (null objects for none), and the groups
+  // taken out of the annotation's appearance streams, each with its stream.
+  XAVKeptExtGState fSavedExtGState;
+  CosObj fSavedGroup{};
+  CosObj fSavedSoftMask{};
+  std::vector<std::pair<CosObj, CosObj>> fSavedAppearanceGroups;
   // The form stream whose group was removed: the host writes a changed
   // form as a new stream, so undo puts the group back into this one too.
   CosObj fGroupOwner{};

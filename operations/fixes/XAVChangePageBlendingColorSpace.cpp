@@ -8,8 +8,6 @@
 #include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
-#include "pdfmodel/cos/CosCopy.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
@@ -93,23 +91,15 @@ XAVChangePageBlendingColorSpace::XAVChangePageBlendingColorSpace(const XAVChange
       fSpace(other.fSpace),
       fSavedGroup(other.fSavedGroup) {}
 
-XAVChangePageBlendingColorSpace::~XAVChangePageBlendingColorSpace() { DropSavedGroup(); }
+XAVChangePageBlendingColorSpace::~XAVChangePageBlendingColorSpace() = default;
 
-XAVOperation* XAVChangePageBlendingColorSpace::Clone() const {
-  auto* clone = new XAVChangePageBlendingColorSpace(*this);
-  const_cast<XAVChangePageBlendingColorSpace*>(this)->fSavedGroup = -1;
-  return clone;
-}
-
-void XAVChangePageBlendingColorSpace::DropSavedGroup() {
-  if (fSavedGroup != -1 && CosObjRepository::Instance() != nullptr) CosObjRepository::Instance()->Remove(fSavedGroup);
-  fSavedGroup = -1;
-}
+XAVOperation* XAVChangePageBlendingColorSpace::Clone() const { return new XAVChangePageBlendingColorSpace(*this); }
 
 void XAVChangePageBlendingColorSpace::SaveGroup(CosObj group) {
-  DropSavedGroup();
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (repository != nullptr && CosObjGetType(group) == CosDict) fSavedGroup = repository->Add(group, false);
+  // An object of its own stays as it is (the page gets a copy to change);
+  // a direct group is changed in place, so its entries are copied first,
+  // still referring to the document's own objects (its ICC profile).
+  fSavedGroup = CosObjIsIndirect(group) ? group : CosObjCopy(group, CosObjGetDoc(group), false);
 }
 
 void XAVChangePageBlendingColorSpace::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
@@ -154,7 +144,7 @@ bool XAVChangePageBlendingColorSpace::ApplyNewValue(XANode& node) {
       SaveGroup(group);
       CosDictPut(OwnGroup(page, group), Atom("CS"), CosNewName(doc, false, name));
     } else {
-      DropSavedGroup();
+      fSavedGroup = CosObj{};
       const CosObj fresh = CosNewDict(doc, false, 5);
       CosDictPut(fresh, Atom("S"), CosNewName(doc, false, Atom("Transparency")));
       CosDictPut(fresh, Atom("CS"), CosNewName(doc, false, name));
@@ -172,13 +162,10 @@ bool XAVChangePageBlendingColorSpace::ApplyNewValue(XANode& node) {
 void XAVChangePageBlendingColorSpace::RestoreOldValue(XANode& node) {
   const CosObj page = PageDictOf(node);
   if (CosObjGetType(page) != CosDict) return;
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (fSavedGroup == -1 || repository == nullptr) {
+  if (CosObjGetType(fSavedGroup) == CosNull)
     CosDictRemove(page, Atom("Group"));
-  } else {
-    const CosObj saved = repository->Get(fSavedGroup);
-    CosDictPut(page, Atom("Group"), CopyCosObjToDoc(saved, CosObjGetDoc(page), CosObjIsIndirect(saved)));
-  }
+  else
+    CosDictPut(page, Atom("Group"), fSavedGroup);
   NotePageChanged(node);
 }
 

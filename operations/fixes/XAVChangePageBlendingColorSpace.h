@@ -1,7 +1,9 @@
 // Change Page Blending Color Space: sets the "CS" entry of each page's
 // transparency group to DeviceGray, DeviceRGB or DeviceCMYK (making the
 // group when the page has none), or removes it. The group as it was is kept
-// in the Cos object repository for undo.
+// for undo: a group that is an object of its own (which other pages may
+// share) is left as it is and the page gets a changed copy, so undo gives
+// the page that very object back.
 #pragma once
 
 #include "operations/framework/XAVChangeBases.h"
@@ -14,7 +16,6 @@ class XAVChangePageBlendingColorSpace : public XAVPageChange {
   explicit XAVChangePageBlendingColorSpace(int32_t space = 3);
   XAVChangePageBlendingColorSpace(const XAVChangePageBlendingColorSpace& other);
   ~XAVChangePageBlendingColorSpace() override;
-  // The clone alone owns the saved group from then on.
   XAVOperation* Clone() const override;
   // The group is an entry of the page dictionary.
   bool ChangesPageContent() const override { return false; }
@@ -38,9 +39,10 @@ class XAVChangePageBlendingColorSpace : public XAVPageChange {
 
  private:
   void SaveGroup(CosObj group);
-  void DropSavedGroup();
 
   int32_t fSpace;
-  // Repository id of the copy of the page's old group; -1 for none.
-  int32_t fSavedGroup = -1;
+  // The page's group before the change: the document's own object when it
+  // is one, else a copy of the direct dictionary made before it changed; the
+  // null object when the page had none.
+  CosObj fSavedGroup{};
 };

@@ -11,8 +11,6 @@
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVReportEntry.h"
-#include "pdfmodel/cos/CosCopy.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -134,10 +132,8 @@ class RewriteWalk : public StreamWalk {
         }) != 0 ||
         !made || CosObjGetType(result) != CosStream)
       return stream;
-    CosObjRepository* repository = CosObjRepository::Instance();
-    const int kept = repository != nullptr ? repository->Add(stream, false) : -1;
-    fKept.oldIds.push_back(kept);
-    fKept.newIds.push_back(CosObjGetID(result));
+    fKept.oldStreams.push_back(stream);
+    fKept.newStreams.push_back(result);
     ++fCount;
     if (indirect) fReplaced[id] = result;
     return result;
@@ -151,34 +147,25 @@ class RewriteWalk : public StreamWalk {
   int32_t fCount = 0;
 };
 
-// The undo walk: each new stream of the kept list gets a copy of the
-// stream it replaced back (one copy for all the entries that refer to it).
-class RestoreWalk : public StreamWalk {
+// The walk of undo and redo: each stream of one list of the kept streams
+// gets the stream kept beside it in the other list back (the document's own
+// object, for every entry that refers to it).
+class StreamSwapWalk : public StreamWalk {
  public:
-  RestoreWalk(CosDoc doc, const XAVOptimizeDocumentStructure::KeptStreams& kept) : fDoc(doc), fKept(kept) {}
+  StreamSwapWalk(const std::vector<CosObj>& from, const std::vector<CosObj>& to) {
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+      if (CosObjIsIndirect(from[i]) && CosObjGetType(to[i]) == CosStream) fBy[CosObjGetID(from[i])] = to[i];
+  }
 
  protected:
   CosObj StreamAt(CosObj stream) override {
     if (!CosObjIsIndirect(stream)) return stream;
-    const int32_t id = CosObjGetID(stream);
-    auto done = fRestored.find(id);
-    if (done != fRestored.end()) return done->second;
-    CosObjRepository* repository = CosObjRepository::Instance();
-    for (size_t j = 0; j < fKept.newIds.size() && repository != nullptr; ++j) {
-      if (fKept.newIds[j] != id || fKept.oldIds[j] == -1 || !repository->Has(fKept.oldIds[j])) continue;
-      const CosObj old = repository->Get(fKept.oldIds[j]);
-      const CosObj copy = CopyCosObjToDoc(old, fDoc, CosObjIsIndirect(old));
-      if (CosObjGetType(copy) != CosStream) return stream;
-      fRestored[id] = copy;
-      return copy;
-    }
-    return stream;
+    auto kept = fBy.find(CosObjGetID(stream));
+    return kept != fBy.end() ? kept->second : stream;
   }
 
  private:
-  CosDoc fDoc;
-  const XAVOptimizeDocumentStructure::KeptStreams& fKept;
-  std::unordered_map<int32_t, CosObj> fRestored;
+  std::unordered_map<int32_t, CosObj> fBy;
 };
 
 bool CatalogOf(XANode& document, CosObj& catalog) {
@@ -186,13 +173,6 @@ bool CatalogOf(XANode& document, CosObj& catalog) {
   return doc != nullptr && GetDocumentDict(doc, kCatalog, catalog, CosDict);
 }
 }  // namespace
-
-XAVOptimizeDocumentStructure::KeptStreams::~KeptStreams() {
-  CosObjRepository* repository = CosObjRepository::Instance();
-  if (repository == nullptr) return;
-  for (auto id = oldIds.rbegin(); id != oldIds.rend(); ++id)
-    if (*id != -1) RunInHostFrame([&] { repository->Remove(*id); });
-}
 
 XAVOptimizeDocumentStructure::XAVOptimizeDocumentStructure(bool keepAscii, bool asciiAlways, bool skipUnfiltered)
     : fKeepAscii(keepAscii), fAsciiAlways(asciiAlways), fSkipUnfiltered(skipUnfiltered) {
@@ -242,20 +222,21 @@ bool XAVOptimizeDocumentStructure::ApplyNewValue(XANode& node) {
 
 void XAVOptimizeDocumentStructure::RestoreOldValue(XANode& node) {
   if (node.GetKind() == kDocumentKind)
-    UndoWalk(node);
+    SwapWalk(node, true);
   else
     SwapImage(node);
 }
 
 void XAVOptimizeDocumentStructure::ReapplyNewValue(XANode& node) {
-  if (node.GetKind() == kDocumentKind)
-    WalkDocument(node);
-  else
+  if (node.GetKind() != kDocumentKind)
     SwapImage(node);
+  else if (fKept && !fKept->newStreams.empty())
+    SwapWalk(node, false);
+  else
+    WalkDocument(node);
 }
 
 bool XAVOptimizeDocumentStructure::WalkDocument(XANode& document) {
-  // The streams kept by an earlier apply go when no copy holds them any more.
   fKept = std::make_shared<KeptStreams>();
   fStreamCount = 0;
   CosObj catalog;
@@ -270,10 +251,10 @@ bool XAVOptimizeDocumentStructure::WalkDocument(XANode& document) {
   return true;
 }
 
-void XAVOptimizeDocumentStructure::UndoWalk(XANode& document) {
+void XAVOptimizeDocumentStructure::SwapWalk(XANode& document, bool undo) {
   CosObj catalog;
   if (!fKept || !CatalogOf(document, catalog)) return;
-  RestoreWalk walk(CosObjGetDoc(catalog), *fKept);
+  StreamSwapWalk walk(undo ? fKept->newStreams : fKept->oldStreams, undo ? fKept->oldStreams : fKept->newStreams);
   walk.WalkDict(catalog);
   RefreshEditView(false);
 }

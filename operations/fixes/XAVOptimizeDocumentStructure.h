@@ -1,8 +1,10 @@
 // The fix that stores a document's streams Flate-compressed (and, on
 // request, ASCII85-encoded): at document level it rewrites every stream
 // reachable from the catalog, at element level the XObject behind each
-// image element. The replaced streams are kept in the Cos object
-// repository so that undo can put them back.
+// image element. The replaced streams, which the rewrite leaves as they
+// were, are kept as the document's own objects: undo puts those very
+// streams back and redo the new ones, so that nothing they refer to (fonts,
+// optional content groups) comes back as a copy.
 #pragma once
 
 #include <memory>
@@ -16,8 +18,7 @@ inline constexpr int32_t kOptimizeDocumentStructureCode = 2100;
 class XAVOptimizeDocumentStructure : public XAVDocumentLevelChange, public XAVImageChange {
  public:
   XAVOptimizeDocumentStructure(bool keepAscii, bool asciiAlways, bool skipUnfiltered);
-  // The copy shares the kept streams with its source; they leave the
-  // repository when the last fix holding them goes (or applies anew).
+  // The copy shares the kept streams with its source.
   XAVOptimizeDocumentStructure(const XAVOptimizeDocumentStructure& other);
   XAVOptimizeDocumentStructure& operator=(const XAVOptimizeDocumentStructure&) = delete;
   ~XAVOptimizeDocumentStructure() override;
@@ -46,20 +47,18 @@ class XAVOptimizeDocumentStructure : public XAVDocumentLevelChange, public XAVIm
   int32_t GetStreamCount() const { return fStreamCount; }
   int32_t GetImageCount() const { return fImageCount; }
 
-  // The replaced streams of one document walk: repository ids of the old
-  // streams and object ids of the new ones, entry by entry.
+  // The replaced streams of one document walk and the new streams that
+  // took their places, entry by entry.
   struct KeptStreams {
-    KeptStreams() = default;
-    KeptStreams(const KeptStreams&) = delete;
-    KeptStreams& operator=(const KeptStreams&) = delete;
-    ~KeptStreams();
-    std::vector<int> oldIds;
-    std::vector<int32_t> newIds;
+    std::vector<CosObj> oldStreams;
+    std::vector<CosObj> newStreams;
   };
 
  private:
   bool WalkDocument(XANode& document);
-  void UndoWalk(XANode& document);
+  // Puts the old streams (undo) or the new ones (redo) in the places of
+  // the others.
+  void SwapWalk(XANode& document, bool undo);
   bool RewriteImage(XANode& element);
   void SwapImage(XANode& element);
 

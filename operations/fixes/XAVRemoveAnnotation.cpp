@@ -73,6 +73,7 @@ bool XAVRemoveAnnotation::RemoveFromPage(XANode& node) {
   fIndexListA.Append(annotation->GetIndexOnPage());
   if (GetIndexOnPage() < 0) return false;
   RemoveFromRepository(fSavedId);
+  fSavedId = -1;
   annotation->GetCosObj(fRemoved);
   fHadPage = CosObjGetType(fRemoved) == CosDict && CosDictKnown(fRemoved, ASAtomFromString("P"));
   fSavedId = SaveInRepository(fRemoved, PDPageGetDoc(list->GetHostPage()));

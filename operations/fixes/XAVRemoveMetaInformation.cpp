@@ -122,6 +122,25 @@ XAVRemoveMetaInformation::XAVRemoveMetaInformation(const XAVRemoveMetaInformatio
   fLabelIds.Assign(other.fLabelIds);
 }
 
+XAVRemoveMetaInformation::~XAVRemoveMetaInformation() { ReleaseSaved(true); }
+
+XAVOperation* XAVRemoveMetaInformation::Clone() const {
+  auto* clone = new XAVRemoveMetaInformation(*this);
+  const_cast<XAVRemoveMetaInformation*>(this)->ReleaseSaved(false);
+  return clone;
+}
+
+void XAVRemoveMetaInformation::ReleaseSaved(bool release) {
+  auto drop = [release](int32_t& id) {
+    if (release) RemoveFromRepository(id);
+    id = -1;
+  };
+  for (SavedEntry& entry : fDocumentEntries) drop(entry.id);
+  for (SavedEntry& entry : fPageEntries) drop(entry.id);
+  for (int32_t i = 0; i < fThreadIds.Count(); ++i) drop(fThreadIds[i]);
+  for (int32_t i = 0; i < fLabelIds.Count(); ++i) drop(fLabelIds[i]);
+}
+
 void XAVRemoveMetaInformation::GetName(GText& out) const { CopyLocalizedText(471420, out); }
 
 void XAVRemoveMetaInformation::WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const {
@@ -182,6 +201,7 @@ void XAVRemoveMetaInformation::RedoChange() {
 }
 
 void XAVRemoveMetaInformation::Save(CosObj dict, SavedEntry& entry) {
+  RemoveFromRepository(entry.id);
   entry.id = -1;
   entry.value = CosNewNull();
   if (!IsDict(dict) || (fItems & entry.bit) == 0) return;
@@ -279,6 +299,8 @@ void XAVRemoveMetaInformation::NoteChanged(XANode& node) const {
 }
 
 void XAVRemoveMetaInformation::SaveThreadsAndLabels() {
+  for (int32_t i = 0; i < fThreadIds.Count(); ++i) RemoveFromRepository(fThreadIds[i]);
+  for (int32_t i = 0; i < fLabelIds.Count(); ++i) RemoveFromRepository(fLabelIds[i]);
   fThreadIds.RemoveAll();
   fLabelStarts.RemoveAll();
   fLabelIds.RemoveAll();

@@ -30,7 +30,9 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   };
   explicit XAVRemoveMetaInformation(int32_t items = 0);
   XAVRemoveMetaInformation(const XAVRemoveMetaInformation& other);
-  XAVOperation* Clone() const override { return new XAVRemoveMetaInformation(*this); }
+  ~XAVRemoveMetaInformation() override;
+  // The clone alone keeps the saved copies from then on.
+  XAVOperation* Clone() const override;
 
   int32_t GetItems() const { return fItems; }
   void SetItems(int32_t items) { fItems = items; }
@@ -89,6 +91,9 @@ class XAVRemoveMetaInformation : public virtual XAVCommandChange, public XAVDocu
   void RestoreThreadsAndLabels();
   // Tells the running edit what changed: the document or the target page.
   void NoteChanged(XANode& node) const;
+  // Gives the saved copies back to the repository (release) or leaves them
+  // to the clone that took them over (disown); the ids become -1.
+  void ReleaseSaved(bool release);
 
   int32_t fItems;
   PDDoc fDoc = nullptr;

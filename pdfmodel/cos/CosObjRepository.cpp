@@ -84,14 +84,23 @@ CosObj CosObjRepository::BucketOf(int id) const {
 }
 
 int CosObjRepository::AddFiltered(CosObj obj, CosCopyFilter filter, void* filterData) {
+  const bool reused = !fFreeIds.empty();
+  const int id = reused ? *fFreeIds.begin() : fNextId;
+  // The key is made before the copy, outside its frame: a host whose atom
+  // table is full raises to the caller, whose step then ends on the error
+  // and is told, rather than going on without what its undo needs.
+  const ASAtom key = ObjectKey(id);
   int result = -1;
   RunInHostFrame([&] {
     ASInt32 error = 0;
     const CosObj copy = CopyCosObjToDocFiltered(obj, fCosDoc, CosObjIsIndirect(obj), filter, filterData, &error);
     if (error != 0) return;
-    const int id = fNextId;
-    CosDictPut(fBuckets[id / kRepositoryBucketSize], ObjectKey(id), copy);
+    CosDictPut(fBuckets[id / kRepositoryBucketSize], key, copy);
     result = id;
+    if (reused) {
+      fFreeIds.erase(fFreeIds.begin());
+      return;
+    }
     ++fNextId;
     if (fNextId / kRepositoryBucketSize > id / kRepositoryBucketSize) {
       const CosObj bucket = CosNewDict(fCosDoc, 1, kRepositoryBucketSize);
@@ -121,5 +130,7 @@ CosObj CosObjRepository::Get(int id) {
 }
 
 void CosObjRepository::Remove(int id) {
-  if (Has(id)) CosDictRemove(BucketOf(id), ObjectKey(id));
+  if (!Has(id)) return;
+  CosDictRemove(BucketOf(id), ObjectKey(id));
+  fFreeIds.insert(id);
 }

@@ -3,6 +3,7 @@
 // 10000 entries chained from the catalog.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "binding/PDModelCalls.h"
@@ -15,7 +16,12 @@ class CosObjRepository {
   // The singleton between StartCosObjRepository and StopCosObjRepository.
   static CosObjRepository* Instance();
 
-  // -1 when the copy failed; nothing is stored then.
+  // -1 when the copy failed; nothing is stored then. Raises the host's
+  // error when the host cannot make the id's key (its atom table is full).
+  // The id of a removed
+  // object is handed out again: each id is a key of the host's atom table,
+  // which never shrinks, so a long session stores under the few keys that
+  // the objects kept at one time need.
   int Add(CosObj obj, bool unfiltered);
   int AddFiltered(CosObj obj, CosCopyFilter filter, void* filterData);
   CosObj Get(int id);
@@ -38,6 +44,7 @@ class CosObjRepository {
   CosDoc fCosDoc = nullptr;
   std::vector<CosObj> fBuckets;
   int fNextId = 0;
+  std::set<int> fFreeIds;  // removed ids, the smallest handed out first
 };
 
 void StartCosObjRepository();

@@ -69,6 +69,8 @@ class HostCosDoc {
     changed_.clear();
     loose_.clear();
   }
+  // Narrows the changed objects to these (the ones a save has to write).
+  void KeepChanged(std::set<QPDFObjGen> objects) { changed_ = std::move(objects); }
   // Direct objects changed without a known indirect holder: before an
   // appended revision the document is searched for the objects holding them.
   void FindHoldersOfLooseChanges();

@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/host/HostRevisionObjects.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -646,6 +647,7 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave;
   HostQpdfCall(kErrPDSaveFailed, [&] {
     doc.cos->FindHoldersOfLooseChanges();
+    if (!full) HostKeepRealChanges(doc);
     if (full || doc.cos->AnyChanged()) SetModificationDate(*doc.cos);
   });
   HostSaveKind kind = HostSaveKind::kNone;

@@ -510,8 +510,15 @@ bool HostDocuments::InsertBeside(HostDocument& doc, QPDFObjectHandle page, ASInt
   for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i)
     if (kids.getArrayItem(i).isSameObjectAs(neighbour)) at = i;
   if (at < 0) return false;
-  // A box or rotation the node would pass on, which the new page lacks,
-  // keeps it out of that node.
+  // A crop box or rotation the node would pass on, which the new page
+  // lacks, is met by the page's own "none": its media box, no turn. (Put
+  // elsewhere, the page would have the tree flattened and every page's
+  // inherited boxes moved onto it, which taking the page out again would
+  // not give back.) Any other entry passed on keeps it out of that node.
+  if (!page.hasKey("/CropBox") && !Inherited(parent, "/CropBox").isNull() && page.getKey("/MediaBox").isArray())
+    page.replaceKey("/CropBox", page.getKey("/MediaBox").shallowCopy());
+  if (!page.hasKey("/Rotate") && !Inherited(parent, "/Rotate").isNull())
+    page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
   for (const char* key : {"/CropBox", "/Rotate", "/MediaBox", "/Resources"})
     if (!page.hasKey(key) && !Inherited(parent, key).isNull()) return false;
   kids.insertItem(after ? at + 1 : at, page);

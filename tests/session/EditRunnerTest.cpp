@@ -425,6 +425,58 @@ TEST_F(EditTest, AFailedWriteBackOfAPageIsToldAndThatPageKeepsItsContent) {
   }
 }
 
+// An item's visit of one page ends on a host error (before it changed
+// anything there): the other pages are edited, the user is told which page
+// did not get its changes instead of a run that looks complete, and Undo
+// gives back every page.
+class LineWeightFixFailingOnPage : public LineWeightFix {
+ public:
+  LineWeightFixFailingOnPage(double width, int32_t page) : LineWeightFix(width), fPage(page) {}
+  XAVLightOperation* Clone() const override { return new LineWeightFixFailingOnPage(*this); }
+  int32_t Apply(XANode& node) override {
+    if (node.GetPageNumber() == fPage) ASRaise(kErrNoMemory);
+    return LineWeightFix::Apply(node);
+  }
+
+ private:
+  int32_t fPage;
+};
+
+TEST_F(EditTest, AVisitEndedByAnErrorIsToldAndItsPageIsLeft) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  RegisterBuiltinStringTables();
+  for (const bool reported : {false, true}) {
+    SCOPED_TRACE(reported ? "with a report" : "alone");
+    Open(3);
+    const std::vector<std::string> before = AllPages();
+    ReportDatabase records(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
+    StandInClearAlerts();
+    XAVActionSequence sequence(1010, 0, -1, -1);
+    sequence.AppendLight(new LineWeightFixFailingOnPage(5, 1));
+    RunEditCommand(&sequence, reported ? &records : nullptr);
+    EXPECT_EQ(Widths(0), kFixed);
+    EXPECT_EQ(AllPages()[1], before[1]);
+    EXPECT_EQ(Widths(2), kFixed);
+    const std::vector<std::string> shown = AlertTexts();
+    int32_t errorPage = -1;
+    XACosDict::OpenChildAt(&records, 0, 0).GetInt(17, errorPage);
+    if (reported) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+      EXPECT_EQ(errorPage, 1);
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
+      EXPECT_TRUE(Contains(shown, "Not every change could be made")) << shown[0];
+      EXPECT_EQ(errorPage, -1);
+    }
+    ASSERT_TRUE(History().CanUndo());
+    History().Undo();
+    EXPECT_EQ(AllPages(), before);
+    Close();
+  }
+}
+
 TEST_F(EditTest, ARunnerRefusesWhileAnEditRuns) {
   Open(2);
   auto* outer = new PageProbe(PageProbe::kNested, 0);

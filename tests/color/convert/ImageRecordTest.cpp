@@ -10,11 +10,12 @@
 namespace {
 
 // A page with an XObject image (hex-encoded, with Decode, Interpolate,
-// StructParents and a soft mask) and an inline image.
+// StructParents and a soft mask), an inline image, another XObject image
+// and an inline image whose data is kept hex-encoded.
 std::string ImagePage() {
   const std::string content =
       "q 10 0 0 10 0 0 cm /Im1 Do Q q 20 0 0 10 20 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x01\x02\x03\x04\x05\x06 EI Q "
-      "/Im2 Do";
+      "/Im2 Do q 20 0 0 10 50 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 /F /AHx ID 0A0B0C0D0E0F> EI Q";
   const std::string hex = "FF0000 00FF00 0000FF 102030>";
   const std::string flate("\x78\x9c\x6b\x00\x00\x00\x81\x00\x81", 9);  // one sample, 0x80
   return HandWrittenPdf({
@@ -48,9 +49,10 @@ class ImageRecordTest : public ConvertTest {
     ASSERT_NE(file, nullptr);
     page = PDDocAcquirePage(file, 0);
     content = PDPageAcquirePDEContent(page, gHostBinding.extension);
-    ASSERT_EQ(PDEContentGetNumElems(content), 3);
+    ASSERT_EQ(PDEContentGetNumElems(content), 4);
     xobject = PDEContentGetElem(content, 0);
     inlineImage = PDEContentGetElem(content, 1);
+    encodedInlineImage = PDEContentGetElem(content, 3);
     ASSERT_EQ(PDEObjectGetType(xobject), kPDEImage);
     ASSERT_EQ(PDEObjectGetType(inlineImage), kPDEImage);
   }
@@ -91,6 +93,7 @@ class ImageRecordTest : public ConvertTest {
   PDEContent content = nullptr;
   PDEImage xobject = nullptr;
   PDEImage inlineImage = nullptr;
+  PDEImage encodedInlineImage = nullptr;
 };
 
 TEST_F(ImageRecordTest, XObjectImagesReadTheirDecodedStream) {
@@ -126,6 +129,20 @@ TEST_F(ImageRecordTest, InlineImagesReadTheirData) {
   EXPECT_EQ(reader.GetSample(1, 0, 2), 6);
   CloseImageSamples(record);
   CloseImageSamples(nullptr);
+}
+
+// The host gives an inline image's data as it is stored: a reader of its
+// samples gets them decoded, every byte of the length set.
+TEST_F(ImageRecordTest, AnInlineImageKeptEncodedReadsAsItsSamples) {
+  ASSERT_EQ(PDEObjectGetType(encodedInlineImage), kPDEImage);
+  ImageSampleRecord* record = OpenImageSamples(encodedInlineImage);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->sampleStream, nullptr);
+  ASSERT_EQ(record->dataLength, 6u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data), 6), "\x0A\x0B\x0C\x0D\x0E\x0F");
+  SampleMemoryReader reader(record, record->colorSpace, record->data);
+  EXPECT_EQ(reader.GetSample(1, 0, 2), 0x0F);
+  CloseImageSamples(record);
 }
 
 TEST_F(ImageRecordTest, StreamFiltersComeWithTheirDecodeParameters) {

@@ -339,6 +339,60 @@ TEST_F(ImageConversionTest, FilterParametersFitTheNewImage) {
   HostFree(filters);
 }
 
+// Flate and LZW predict rows of samples: under a predictor their parameters
+// follow the new image's colours, width and depth (a stencil mask keeps its
+// one component), each image gets parameters of its own, and parameters
+// without a predictor stay as they were.
+TEST_F(ImageConversionTest, PredictorParametersFollowTheNewColourSpace) {
+  OpenImage("/Width 3 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", "abcdefghijklmnopqr", 30, 20);
+  auto predictor = [this](int value) {
+    CosObj parms = CosNewDict(cos, 0, 4);
+    CosDictPut(parms, ASAtomFromString("Predictor"), CosNewInteger(cos, 0, value));
+    CosDictPut(parms, ASAtomFromString("Colors"), CosNewInteger(cos, 0, 3));
+    CosDictPut(parms, ASAtomFromString("Columns"), CosNewInteger(cos, 0, 3));
+    return parms;
+  };
+  auto integer = [](CosObj dict, const char* key) {
+    const CosObj v = CosObjGetType(dict) == CosDict ? CosDictGet(dict, ASAtomFromString(key)) : CosNewNull();
+    return CosObjGetType(v) == CosInteger ? CosIntegerValue(v) : -1;
+  };
+  for (const bool mask : {false, true}) {
+    SCOPED_TRACE(mask ? "stencil mask" : "image");
+    const CosObj shared = predictor(15), lzw = predictor(2), plain = predictor(1);
+    PDEFilterArray* filters = static_cast<PDEFilterArray*>(HostAlloc(FilterArrayBytes(3)));
+    new (filters) PDEFilterArray();
+    filters->numFilters = 3;
+    filters->spec[0].name = ASAtomFromString("FlateDecode");
+    filters->spec[0].encodeParms = filters->spec[0].decodeParms = shared;
+    filters->spec[1].name = ASAtomFromString("LZWDecode");
+    filters->spec[1].encodeParms = lzw;
+    filters->spec[1].decodeParms = CosNewNull();
+    filters->spec[2].name = ASAtomFromString("FlateDecode");
+    filters->spec[2].encodeParms = filters->spec[2].decodeParms = plain;
+    PDEImageAttrs attributes;
+    attributes.width = 5;
+    attributes.height = 2;
+    attributes.bitsPerComponent = mask ? 1 : 8;
+    attributes.flags = mask ? kPDEImageIsMask : 0;
+    AdaptFilterParams(image, filters, attributes, Device("DeviceCMYK"));
+    for (int i : {0, 1}) {
+      const CosObj parms = filters->spec[i].encodeParms;
+      EXPECT_EQ(integer(parms, "Colors"), mask ? 1 : 4) << i;
+      EXPECT_EQ(integer(parms, "Columns"), 5) << i;
+      EXPECT_EQ(integer(parms, "BitsPerComponent"), mask ? 1 : 8) << i;
+      EXPECT_TRUE(CosObjEqual(filters->spec[i].decodeParms, parms)) << i;
+    }
+    EXPECT_EQ(integer(filters->spec[0].encodeParms, "Predictor"), 15);
+    EXPECT_EQ(integer(filters->spec[1].encodeParms, "Predictor"), 2);
+    // The image's own parameters object is not changed under it.
+    EXPECT_FALSE(CosObjEqual(filters->spec[0].encodeParms, shared));
+    EXPECT_EQ(integer(shared, "Colors"), 3);
+    EXPECT_EQ(integer(plain, "Colors"), 3);
+    EXPECT_EQ(integer(filters->spec[2].encodeParms, "Columns"), 3);
+    HostFree(filters);
+  }
+}
+
 TEST_F(ImageConversionTest, RecompressedImagesKeepTheirSamples) {
   const std::string samples = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C";
   OpenImage("/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode", Hex(samples),

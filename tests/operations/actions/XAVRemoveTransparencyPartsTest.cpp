@@ -9,7 +9,6 @@
 
 #include "color/XAUndoEntry.h"
 #include "operations/actions/XAVRemoveTransparency.h"
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "tests/operations/images/ImageFixture.h"
 
 namespace image_test {
@@ -19,13 +18,11 @@ class RemoveTransparencyPartsTest : public ImageTest {
  protected:
   void SetUp() override {
     ImageTest::SetUp();
-    StartCosObjRepository();
     SetPendingFlag(0);
   }
   void TearDown() override {
     records_.reset();
     Close();
-    StopCosObjRepository();
     ImageTest::TearDown();
   }
   // The page's content and resources, its annotations followed, and the
@@ -42,13 +39,6 @@ class RemoveTransparencyPartsTest : public ImageTest {
     std::string out;
     for (const std::string& part : parts) out += part + "\n";
     return out;
-  }
-  // The id the repository gives the next object it keeps.
-  int NextRepositoryId() {
-    CosObjRepository* repository = CosObjRepository::Instance();
-    const int id = repository->Add(CosNewInteger(PDDocGetCosDoc(pd_), false, 1), false);
-    repository->Remove(id);
-    return id + 1;
   }
 };
 
@@ -145,13 +135,9 @@ TEST_P(AppearanceGroupTest, EveryAppearanceStreamLosesItsGroup) {
     return n;
   };
   ASSERT_EQ(groups(Joined(before)), c.groupsBefore);
-  const int stored = NextRepositoryId();
   Run(Logged(new XAVRemoveTransparency));
   const std::vector<std::string> after = State();
   EXPECT_EQ(Reported(kRemoveTransparencyCode), c.changed ? 1 : 0);
-  // The kept appearances stay in the repository only with a change that
-  // undo needs them for.
-  EXPECT_EQ(CosObjRepository::Instance()->Has(stored), c.changed);
   if (!c.changed) {
     EXPECT_EQ(after, before);
     return;
@@ -160,7 +146,8 @@ TEST_P(AppearanceGroupTest, EveryAppearanceStreamLosesItsGroup) {
   EXPECT_TRUE(QpdfAccepts(Save()));
   History().Undo();
   EXPECT_EQ(groups(Joined(State())), c.groupsBefore);
-  EXPECT_EQ(WithoutObjectNumbers(State()), WithoutObjectNumbers(before));
+  // The very appearance streams, each with its own group again.
+  EXPECT_EQ(State(), before);
   History().Redo();
   EXPECT_EQ(groups(Joined(State())), 0);
 }

@@ -3,7 +3,6 @@
 // elements that the conditions or their opacity keep out left alone.
 #include "operations/actions/XAVRemoveTransparency.h"
 
-#include "pdfmodel/cos/CosObjRepository.h"
 #include "tests/operations/actions/ActionFixture.h"
 
 namespace action_test {
@@ -14,14 +13,9 @@ const std::string kMultiplyObject = "<< /Type /ExtGState /BM /Multiply /ca 0.5 /
 
 class RemoveTransparencyTest : public ActionTest {
  protected:
-  void SetUp() override {
-    ActionTest::SetUp();
-    StartCosObjRepository();
-  }
   void TearDown() override {
     records_.reset();
     Close();
-    StopCosObjRepository();
     ActionTest::TearDown();
   }
 };
@@ -79,13 +73,33 @@ TEST_F(RemoveTransparencyTest, OpaqueElementsAndUnmetConditionsLeaveThePage) {
   EXPECT_EQ(Reported(kRemoveTransparencyCode), 0);
 }
 
-TEST_F(RemoveTransparencyTest, WithoutTheRepositoryNothingIsRemoved) {
-  OpenPdf(OnePage("/G1 gs 0 0 1 rg 20 20 40 40 re f\n", kMultiply, {kMultiplyObject}));
-  const std::vector<std::string> before = AllPages();
-  StopCosObjRepository();
+// Pages that share one group object (a profile in its blending space):
+// undo gives each page that very object back, not a copy of its own.
+TEST_F(RemoveTransparencyTest, UndoGivesThePagesTheirSharedGroupBack) {
+  OpenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R /Group 6 0 R >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R /Group 6 0 R >>",
+           Stream("", "0 g 20 20 40 40 re f"), "<< /S /Transparency /CS [/ICCBased 7 0 R] >>",
+           Stream("/N 3", std::string(128, 'p'))});
+  auto groups = [this] {
+    std::vector<std::string> out;
+    for (int i = 0; i < 2; ++i) {
+      PDPage p = PDDocAcquirePage(pd_, i);
+      QPDFObjectHandle group = host_->Documents().PageDict(p).getKey("/Group");
+      PDPageRelease(p);
+      out.push_back(group.isIndirect() ? group.getObjGen().unparse(' ') : group.unparse());
+    }
+    return out;
+  };
+  const std::vector<std::string> shared = {"6 0", "6 0"};
+  ASSERT_EQ(groups(), shared);
   Run(Logged(new XAVRemoveTransparency));
-  EXPECT_EQ(AllPages(), before);
-  StartCosObjRepository();
+  EXPECT_EQ(groups(), (std::vector<std::string>{"null", "null"}));
+  History().Undo();
+  EXPECT_EQ(groups(), shared);
+  History().Redo();
+  History().Undo();
+  EXPECT_EQ(groups(), shared);
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 // Fields over a page with a square, a text note with its pop-up and a form
 // widget: the annotations go and come back at their indices with their page
 // links, the Print flag changes alone, and the form goes with its widgets.
+#include <string>
+
+#include "binding/HostFrame.h"
 #include "operations/fixes/XAVChangeAnnotationsPrintSetting.h"
 #include "operations/fixes/XAVRemoveAnnotation.h"
 #include "operations/fixes/XAVRemoveFormFields.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "platform/win/WinDialogs.h"
+#include "plugin/StringTables.h"
 #include "tests/operations/fixes/WholeDocumentFixFixture.h"
+#include "tests/support/AlertToolkit.h"
 
 namespace whole_document_fix_test {
 namespace {
@@ -64,6 +70,40 @@ TEST_F(AnnotationFixesTest, RemovedAnnotationsComeBackInOrderWithTheirPage) {
   History().Undo();
   EXPECT_EQ(DocumentText(), before);
   EXPECT_TRUE(QpdfAccepts());
+}
+
+// A long session has filled the host's atom table: a run undone keeps its
+// copies for redo, so the same run again needs keys for new copies, which
+// the host cannot make. The annotations stay on the page, none is reported
+// as removed, the user is told which page did not get its changes (the
+// report cannot take a record under new keys either), and undo leaves the
+// document as it was.
+TEST_F(AnnotationFixesTest, AFullAtomTableLeavesTheAnnotationsAndTellsThePage) {
+  AlertToolkit toolkit;
+  ASSERT_TRUE(toolkit.Start());
+  RegisterBuiltinStringTables();
+  OpenPdf(AnnotationDocument(false));
+  const std::string before = DocumentText();
+  Run(Logged(new XAVRemoveAnnotation));
+  ASSERT_EQ(Subtypes(PageDict()), "");
+  History().Undo();
+  ASSERT_EQ(DocumentText(), before);
+  int made = 0;
+  while (RunInHostFrame([&] { ASAtomFromString(("filler " + std::to_string(made)).c_str()); }) == 0) ++made;
+  ASSERT_GT(made, 0);
+  records_.reset();
+  StandInClearAlerts();
+  Run(Logged(new XAVRemoveAnnotation));
+  EXPECT_EQ(Subtypes(PageDict()), "/Square/Text/Popup/Widget");
+  EXPECT_EQ(Reported(kRemoveAnnotationCode), 0);
+  ASSERT_EQ(StandInAlerts().size(), 1u);
+  EXPECT_NE(StandInAlerts()[0].text.find("Error on Page 1.  Not every change could be made"), std::string::npos)
+      << StandInAlerts()[0].text;
+  EXPECT_EQ(DocumentText(), before);
+  if (History().CanUndo()) History().Undo();
+  EXPECT_EQ(DocumentText(), before);
+  records_.reset();
+  Close();
 }
 
 TEST_F(AnnotationFixesTest, PrintFlagChangesAloneAndOnlyWhereItDiffers) {

@@ -1,6 +1,11 @@
 #include "pdfmodel/cos/CosObjRepository.h"
 
+#include <string>
+#include <vector>
+
 #include "binding/GProductInfo.h"
+#include "binding/HostFrame.h"
+#include "platform/hostapi/HostError.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
@@ -49,7 +54,10 @@ TEST_F(RepositoryTest, StoresCopiesUnderCountingIdsAndForgetsThem) {
   repo->Remove(0);
   EXPECT_FALSE(repo->Has(0));
   EXPECT_EQ(CosObjGetType(repo->Get(0)), CosNull);
-  EXPECT_EQ(repo->Add(d, true), 2);  // ids are not reused
+  // The id removed is handed out again, then the next unused one.
+  EXPECT_EQ(repo->Add(Int(4), true), 0);
+  EXPECT_EQ(CosIntegerValue(repo->Get(0)), 4);
+  EXPECT_EQ(repo->Add(d, true), 2);
   for (int id : {-1, -5, 99999}) {
     EXPECT_FALSE(repo->Has(id));
     EXPECT_EQ(CosObjGetType(repo->Get(id)), CosNull);
@@ -90,6 +98,50 @@ TEST_F(RepositoryTest, PagesAndCatalogsAreLeftOutUnlessUnfiltered) {
   CosObj p2 = Get(repo->Get(whole), "P");
   EXPECT_FALSE(CosDictKnown(p1, ASAtomFromString("Type")));
   EXPECT_STREQ(ASAtomGetString(CosNameValue(Get(p2, "Type"))), "Page");
+}
+
+// Every id is a key of the host's atom table, which never shrinks and holds
+// 65535 atoms: a long session stores and removes far more objects than that
+// (each element an undo step keeps), and each store still succeeds under
+// the few keys that the objects kept at one time need.
+TEST_F(RepositoryTest, ALongSessionKeepsStoringUnderTheKeysOfTheObjectsItHolds) {
+  constexpr int kHeld = 50;
+  std::vector<int> held;
+  for (int i = 0; i < 70000; ++i) {
+    const int id = repo->Add(Int(i), true);
+    ASSERT_GE(id, 0) << "store " << i;
+    ASSERT_LT(id, kHeld) << "store " << i;
+    held.push_back(id);
+    if (static_cast<int>(held.size()) == kHeld) {
+      // The oldest goes first, as undo steps fall out of the ring.
+      repo->Remove(held.front());
+      held.erase(held.begin());
+    }
+  }
+  EXPECT_EQ(CosIntegerValue(repo->Get(held.back())), 69999);
+  EXPECT_EQ(repo->BucketCount(), 1);
+}
+
+// The host's atom table full: an id whose key has been made before still
+// takes a copy, a new id raises the host's error to the caller (whose step
+// ends on it and is told) and stores nothing, and what is held stays.
+TEST_F(RepositoryTest, AFullAtomTableRaisesAndStoresNothing) {
+  ASSERT_EQ(repo->Add(Int(1), true), 0);
+  ASSERT_EQ(repo->Add(Int(2), true), 1);
+  repo->Remove(0);
+  int made = 0;
+  while (RunInHostFrame([&] { ASAtomFromString(("filler " + std::to_string(made)).c_str()); }) == 0) ++made;
+  ASSERT_GT(made, 0);
+  int id = -1;
+  EXPECT_EQ(RunInHostFrame([&] { id = repo->Add(Int(3), true); }), 0);
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(CosIntegerValue(repo->Get(0)), 3);
+  id = -1;
+  EXPECT_EQ(RunInHostFrame([&] { id = repo->Add(Int(4), true); }), kErrNoMemory);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(CosIntegerValue(repo->Get(0)), 3);
+  EXPECT_EQ(CosIntegerValue(repo->Get(1)), 2);
+  EXPECT_EQ(repo->BucketCount(), 1);
 }
 
 TEST_F(RepositoryTest, BucketsChainEveryTenThousandIds) {

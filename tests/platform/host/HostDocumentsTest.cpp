@@ -9,6 +9,7 @@
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostErrorText.h"
 #include "tests/platform/host/HostDocTestBase.h"
+#include "tests/support/HandWrittenPdf.h"
 
 namespace {
 class HostDocumentsTest : public HostDocTest {};
@@ -255,6 +256,41 @@ TEST_F(HostDocumentsTest, NewDocumentsAreSavedWholeToTheirFirstPath) {
   EXPECT_EQ(box.right, 420 * fixedOne);
   EXPECT_EQ(box.top, 595 * fixedOne);
   PDPageRelease(first);
+}
+
+// A page tree node that passes a crop box and a rotation on: a new page goes
+// into it beside the last page with its own crop box (its media box) and no
+// turn, the other pages and the node keep what they had, and taking the new
+// page out again leaves nothing for a save in place to write.
+TEST_F(HostDocumentsTest, ANewPageJoinsANodeThatPassesBoxesOnAndLeavesItsPagesAlone) {
+  const std::string path = TempPath("inherited.pdf");
+  WriteFileBytes(path, HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] "
+                                       "/CropBox [10 10 600 780] /Rotate 90 >>",
+                                       "<< /Type /Page /Parent 2 0 R >>", "<< /Type /Page /Parent 2 0 R >>"}));
+  const std::string original = ReadFileBytes(path);
+  PDDoc doc = Open(path);
+  ASFixedRect a5{0, 595 * fixedOne, 420 * fixedOne, 0};
+  PDPage created = PDDocCreatePage(doc, 1, a5);
+  EXPECT_EQ(PDPageGetRotate(created), 0);
+  ASFixedRect crop{};
+  PDPageGetCropBox(created, &crop);
+  EXPECT_EQ(crop.right, 420 * fixedOne);
+  EXPECT_EQ(crop.top, 595 * fixedOne);
+  QPDFObjectHandle dict = host_.Documents().PageDict(created);
+  PDPageRelease(created);
+  QPDFObjectHandle node = dict.getKey("/Parent");
+  EXPECT_EQ(node.getKey("/Count").getIntValue(), 3);
+  EXPECT_EQ(node.getKey("/CropBox").unparse(), "[ 10 10 600 780 ]");
+  EXPECT_EQ(node.getKey("/Rotate").getIntValue(), 90);
+  PDPage first = PDDocAcquirePage(doc, 0);
+  EXPECT_FALSE(host_.Documents().PageDict(first).hasKey("/CropBox"));
+  EXPECT_EQ(PDPageGetRotate(first), 90);
+  PDPageRelease(first);
+  PDDocDeletePages(doc, 2, 2, nullptr, nullptr);
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  EXPECT_TRUE(ReadFileBytes(path) == original) << ReadFileBytes(path).substr(original.size());
 }
 
 TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes) {
