@@ -41,7 +41,9 @@ class HostCosDoc {
   // which qpdf, having read the file, would number after.
   QPDFObjectHandle MakeIndirect(QPDFObjectHandle direct);
   // Starts over with a new qpdf document reading the bytes from memory
-  // (opened with the password when one is given).
+  // (opened with the password when one is given). Throws, as qpdf does for
+  // what it cannot read, when a cross-reference stream of the bytes decodes
+  // past the host's limit of one stream.
   QPDF& RestartFromMemory(std::string bytes, const std::string& description, const char* password = nullptr,
                           bool attemptRecovery = true);
 
