@@ -16,7 +16,10 @@
 
 namespace {
 // A file names at most this many cross-reference sections in its chain.
-constexpr size_t kMostSections = 4096;
+constexpr size_t kMostSections = 1024;
+// Object numbers beyond this are damage (and would leave no number for the
+// rebuilt cross-reference stream).
+constexpr long long kMostObjectNumber = 0x7FFFFFF0;
 
 std::string ReadBytes(InputSource& in, qpdf_offset_t at, qpdf_offset_t length) {
   std::string out;
@@ -206,7 +209,7 @@ std::vector<int> MembersOf(const std::string& head, long long count) {
       value = std::strtoll(p, &stop, 10);
       p = stop;
     }
-    numbers.push_back(pair[0] > 0 && pair[0] < 0x7FFFFFFF ? static_cast<int>(pair[0]) : 0);
+    numbers.push_back(pair[0] > 0 && pair[0] < kMostObjectNumber ? static_cast<int>(pair[0]) : 0);
   }
   return numbers;
 }
@@ -288,7 +291,7 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
     scan.processMemoryFile(name.c_str(), scanned.data(), scanned.size(), password);
     std::map<int, QPDFObjGen> newest;
     for (const auto& [og, entry] : scan.getXRefTable()) {
-      if (entry.getType() != 1 || og.getObj() <= 0) continue;
+      if (entry.getType() != 1 || og.getObj() <= 0 || og.getObj() >= kMostObjectNumber) continue;
       Row& row = rows[og.getObj()];
       if (newest.count(og.getObj()) && row.at >= entry.getOffset()) continue;
       row = Row{1, static_cast<unsigned long long>(entry.getOffset()), static_cast<unsigned long long>(og.getGen()),

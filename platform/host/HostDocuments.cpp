@@ -299,6 +299,9 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   }
   doc->path = path;
   doc->seenChanges = doc->cos->ChangeCount();
+  // What went wrong on the way (a stream not read, an attempt given up) was
+  // told or repaired: it is no reason of a later failure.
+  HostNoteError(std::string());
   ASUns32 id = doc->id;
   docs_.emplace(id, std::move(doc));
   if (hooks_.didOpen) hooks_.didOpen(DocHandle(id));
