@@ -153,39 +153,43 @@ TEST_F(PlugHostDamagedFiles, CrossReferenceStreamsLedAstrayAreRebuiltAndSavedWho
   }
 }
 
-// A file of two megabytes whose object stream, or cross-reference stream,
+// A file of two megabytes whose cross-reference stream, or object stream,
 // inflates to more than two gigabytes: the host reads at most its limit of
-// one stream and says so; the rest of the file opens (the page inside the
-// object stream not read is no page) and is saved whole, in bounded memory.
+// one stream, says so, and goes on in bounded memory. Without its
+// cross-references the file is rebuilt from its objects and saved whole; a
+// page inside the object stream not read is a page that cannot be read: a
+// preflight names it in error, and a whole save that would lose it fails.
 TEST_F(PlugHostDamagedFiles, StreamsOfTheFileStructureInflatingToGigabytesAreNotRead) {
   const std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", TextPage(4), TextContent("First page")};
-  std::vector<std::string> withPacked = objects, plain = objects;
-  withPacked[1] = "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>";
+  std::vector<std::string> plain = objects, withPacked = objects;
   plain[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
-  const struct {
-    const char* name;
-    std::string bytes;
-    const char* told;
-  } cases[] = {
-      {"an object stream", XRefStreamPdf(withPacked, {TextPage(4)}, 2100, 0), "object stream 6 0"},
-      {"a cross-reference stream", XRefStreamPdf(plain, {}, 0, 2100), "cross-reference stream 5 0"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = Path("inflating.pdf");
-    Write(path, c.bytes);
-    ASSERT_LT(fs::file_size(path), 8u << 20);
-    const PlugHostResult opened = RunPlugHost({"open", path});
-    ASSERT_EQ(opened.exitCode, 0) << opened.err;
-    EXPECT_THAT(opened.err, HasSubstr(std::string(c.told) + " decodes to more than 256 MB, the most the host reads"));
-    EXPECT_EQ(PlughostPages(opened), "1");
-    EXPECT_THAT(opened.out, HasSubstr("repaired: yes\n"));
-    const PlugHostResult saved = RunPlugHost({"save", path, Path("whole.pdf"), "full"});
-    ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    EXPECT_EQ(QpdfCheck(Path("whole.pdf")), 0);
-    EXPECT_EQ(PdfinfoPages(Path("whole.pdf")), 1);
-    EXPECT_THAT(Text(Path("whole.pdf")), HasSubstr("First page"));
-  }
+  withPacked[1] = "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>";
+
+  Write(Path("xref.pdf"), XRefStreamPdf(plain, {}, 0, 2100));
+  ASSERT_LT(fs::file_size(Path("xref.pdf")), 8u << 20);
+  const PlugHostResult opened = RunPlugHost({"open", Path("xref.pdf")});
+  ASSERT_EQ(opened.exitCode, 0) << opened.err;
+  EXPECT_THAT(opened.err, HasSubstr("cross-reference stream 5 0 decodes to more than 256 MB, the most the host reads"));
+  EXPECT_EQ(PlughostPages(opened), "1");
+  EXPECT_THAT(opened.out, HasSubstr("repaired: yes\n"));
+  const PlugHostResult saved = RunPlugHost({"save", Path("xref.pdf"), Path("whole.pdf"), "full"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(QpdfCheck(Path("whole.pdf")), 0);
+  EXPECT_EQ(PdfinfoPages(Path("whole.pdf")), 1);
+  EXPECT_THAT(Text(Path("whole.pdf")), HasSubstr("First page"));
+
+  Write(Path("packed.pdf"), XRefStreamPdf(withPacked, {TextPage(4)}, 2100, 0));
+  ASSERT_LT(fs::file_size(Path("packed.pdf")), 8u << 20);
+  const PlugHostResult checked = RunPlugHost({"preflight", Path("packed.pdf"), Profile()});
+  ASSERT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.err, HasSubstr("object stream 6 0 decodes to more than 256 MB, the most the host reads"));
+  const std::string report = ReportOf(checked);
+  EXPECT_THAT(report, HasSubstr("TrimBox size (200, 200) pt of page 1"));
+  EXPECT_THAT(report, HasSubstr("Fatal PDF error on page 2"));
+  const PlugHostResult refused = RunPlugHost({"save", Path("packed.pdf"), Path("lost.pdf"), "full"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, HasSubstr("page 2"));
+  EXPECT_FALSE(fs::exists(Path("lost.pdf")));
   EXPECT_LT(PeakKilobytes(), 1024L * 1024) << "kilobytes at the peak of the largest run";
 }
 
