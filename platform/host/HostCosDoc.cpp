@@ -251,6 +251,10 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
   qpdf_->setAttemptRecovery(attemptRecovery);
   memoryFile_ = std::move(bytes);
   nextNumber_ = 0;
+  // What was learnt of the file read before holds no more.
+  objectStreams_.clear();
+  objectStreamsRead_ = false;
+  leftOut_.clear();
   {
     Buffer view(reinterpret_cast<unsigned char*>(memoryFile_.data()), memoryFile_.size());
     if (!HostCrossReferenceStreamsWithinLimit(std::make_shared<BufferInputSource>(description, &view)))

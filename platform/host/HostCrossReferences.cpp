@@ -252,7 +252,8 @@ bool HostCrossReferenceStreamsWithinLimit(const std::shared_ptr<InputSource>& fi
   return true;
 }
 
-void HostLeaveOutLargeObjectStreams(QPDF& pdf, std::vector<std::string>& notes) {
+void HostLeaveOutLargeObjectStreams(HostCosDoc& cos, std::vector<std::string>& notes) {
+  QPDF& pdf = cos.Qpdf();
   const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
   std::map<int, int> members;
   for (const auto& [og, entry] : table)
@@ -267,6 +268,7 @@ void HostLeaveOutLargeObjectStreams(QPDF& pdf, std::vector<std::string>& notes) 
     HostTellStreamNotRead(pdf.getFilename() + ": " + what);
     notes.push_back(what + " was not read: the " + std::to_string(count) + " objects in it read as null");
     pdf.replaceObject(QPDFObjGen(number, 0), QPDFObjectHandle::newNull());
+    cos.LeaveOutObjectStream(number);
   }
 }
 
@@ -333,7 +335,11 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
       const long long count = n.isInteger() ? n.getIntValue() : 0, first = f.isInteger() ? f.getIntValue() : 0;
       if (count <= 0 || first <= 0 || first > static_cast<long long>(kHostStreamLimit)) continue;
       std::string head;
-      if (!HostStreamDecodesWithinLimit(stream, qpdf_dl_specialized, static_cast<size_t>(first), &head)) {
+      // A stream too large to read still names its objects in its first
+      // bytes: listed, they stay known as objects of the file that were not
+      // read (the document then leaves the stream out, and says so).
+      if (!HostStreamDecodesWithinLimit(stream, qpdf_dl_specialized, static_cast<size_t>(first), &head) &&
+          head.size() < static_cast<size_t>(first)) {
         const std::string what = "object stream " + std::to_string(number) + " 0";
         HostTellStreamNotRead(name + ": " + what);
         notes.push_back(what + " was not read: the objects in it were not found again");

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostCosDoc.h"
+
 // Whether every cross-reference stream of the file's chain (from its last
 // startxref, through /Prev and /XRefStm) decodes within the host's limit.
 // One that does not is told on standard error and the answer is false: the
@@ -20,9 +22,10 @@
 bool HostCrossReferenceStreamsWithinLimit(const std::shared_ptr<InputSource>& file);
 
 // The object streams of an opened document that decode past the host's
-// limit are left unread: the objects inside them read as null. Each is told
-// on standard error and noted.
-void HostLeaveOutLargeObjectStreams(QPDF& pdf, std::vector<std::string>& notes);
+// limit are left unread: the objects inside them read as null, and the
+// document remembers the streams (a whole save would lose those objects).
+// Each is told on standard error and noted.
+void HostLeaveOutLargeObjectStreams(HostCosDoc& cos, std::vector<std::string>& notes);
 
 // Whether the file's bytes hold cross-reference streams or object streams,
 // whose objects a rebuild from "N G obj" and "trailer" keywords misses.

@@ -153,8 +153,9 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // The catalog and the page tree must be readable; qpdf repairs what it can
   // while walking them. Object streams too large to read are left out first,
   // before anything reads an object inside one.
-  auto check = [&doc](QPDF& pdf) {
-    HostLeaveOutLargeObjectStreams(pdf, doc->warnings);
+  auto check = [&doc](HostCosDoc& cos) {
+    HostLeaveOutLargeObjectStreams(cos, doc->warnings);
+    QPDF& pdf = cos.Qpdf();
     QPDFObjectHandle root = pdf.getRoot();
     if (!root.isDictionary() || !root.getKey("/Pages").isDictionary())
       throw std::runtime_error("the document has no page tree");
@@ -170,7 +171,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     if (!HostCrossReferenceStreamsWithinLimit(input))
       throw std::runtime_error("a cross-reference stream decodes past the host's limit");
     q->processInputSource(input, password);
-    check(*q);
+    check(*doc->cos);
   };
   for (int attempt = 0; q && attempt < 2; ++attempt) {
     try {
@@ -213,7 +214,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
       try {
         auto candidate = std::make_unique<HostCosDoc>(doc->id);
         QPDF& earlier = candidate->RestartFromMemory(bytes.substr(0, end), path, password, false);
-        check(earlier);
+        check(*candidate);
         std::vector<QPDFExc> earlierWarnings = earlier.getWarnings();
         if (NeededReconstruction(earlierWarnings)) continue;
         doc->cos = std::move(candidate);
@@ -240,7 +241,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     try {
       if (HostHoldsStreamsOfObjects(bytes)) bytes = HostRebuiltCrossReferences(bytes, path, password, doc->warnings);
       q = &doc->cos->RestartFromMemory(std::move(bytes), path, password);
-      check(*q);
+      check(*doc->cos);
     } catch (const std::exception& e) {
       HostNoteError(path + ": " + e.what());
       HostExceptions::Raise(kErrPDBadFile);

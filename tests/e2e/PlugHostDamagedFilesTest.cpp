@@ -158,7 +158,9 @@ TEST_F(PlugHostDamagedFiles, CrossReferenceStreamsLedAstrayAreRebuiltAndSavedWho
 // one stream, says so, and goes on in bounded memory. Without its
 // cross-references the file is rebuilt from its objects and saved whole; a
 // page inside the object stream not read is a page that cannot be read: a
-// preflight names it in error, and a whole save that would lose it fails.
+// preflight names it in error, and a whole save that would lose it, or any
+// other object of that stream, fails. Rebuilt, such a file still knows the
+// objects of that stream as its own.
 TEST_F(PlugHostDamagedFiles, StreamsOfTheFileStructureInflatingToGigabytesAreNotRead) {
   const std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", TextPage(4), TextContent("First page")};
   std::vector<std::string> plain = objects, withPacked = objects;
@@ -190,6 +192,28 @@ TEST_F(PlugHostDamagedFiles, StreamsOfTheFileStructureInflatingToGigabytesAreNot
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_THAT(refused.err, HasSubstr("page 2"));
   EXPECT_FALSE(fs::exists(Path("lost.pdf")));
+
+  std::vector<std::string> fontPacked = plain;
+  fontPacked[2] = TextPage(4, 5);
+  Write(Path("font.pdf"), XRefStreamPdf(fontPacked, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}, 2100, 0));
+  const PlugHostResult fontLost = RunPlugHost({"save", Path("font.pdf"), Path("lost.pdf"), "full"});
+  EXPECT_EQ(fontLost.exitCode, 1);
+  EXPECT_THAT(fontLost.err, HasSubstr("object stream 6 0 was not read, so the objects inside it would be lost"));
+  EXPECT_FALSE(fs::exists(Path("lost.pdf")));
+
+  std::string shifted = FileBytes(Path("packed.pdf"));
+  const size_t number = shifted.find_first_of("0123456789", shifted.rfind("startxref"));
+  shifted.insert(number, "1");
+  Write(Path("shifted.pdf"), shifted);
+  const PlugHostResult rebuilt = RunPlugHost({"open", Path("shifted.pdf")});
+  ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err;
+  EXPECT_EQ(PlughostPages(rebuilt), "2");
+  EXPECT_THAT(rebuilt.out, HasSubstr("repaired: yes\n"));
+  EXPECT_THAT(rebuilt.err, HasSubstr("object stream 6 0 decodes to more than 256 MB"));
+  const PlugHostResult inPlace = RunScript("open " + Path("shifted.pdf") + "\nsave\n");
+  EXPECT_EQ(inPlace.exitCode, 1);
+  EXPECT_THAT(inPlace.err, HasSubstr("page 2"));
+  EXPECT_EQ(FileBytes(Path("shifted.pdf")), shifted);
   EXPECT_LT(PeakKilobytes(), 1024L * 1024) << "kilobytes at the peak of the largest run";
 }
 
