@@ -14,6 +14,7 @@
 #include "plugin/GServiceRegistry.h"
 #include "profiles/ActionList.h"
 #include "profiles/ActionListDatabase.h"
+#include "profiles/ActionListRunChecks.h"
 #include "profiles/DatabaseRegistry.h"
 #include "profiles/ItemDatabase.h"
 #include "profiles/JobProfile.h"
@@ -114,9 +115,14 @@ intptr_t RunProfile(RunAndReportRequest& request) {
   return done;
 }
 
+// The list runs after the checks and questions every other way of running
+// one makes (unknown selections and faulty logic refuse it).
 intptr_t RunList(RunAndReportRequest& request, ActionList& list, PDDoc document) {
   XAVActionSequence sequence(kActionListRunTypeCode, 0, -1, -1);
-  list.AppendToSequence(sequence);
+  if (!PrepareActionListRun(list, sequence)) {
+    Tell(request, "the Action List was not run (its alert tells why)");
+    return 0;
+  }
   if (sequence.Count() == 0) {
     Tell(request, "the Action List holds no action this version runs");
     return 0;

@@ -1297,6 +1297,8 @@ bool XAEditCommand::ConfirmPush(XADocSession& session) {
   bool askPieceInfo = !IsCertificationRole() && !session.IsConfirmed(kPieceInfoKey);
   for (int32_t p = first; p <= last && (askTrapping || askPieceInfo); ++p) {
     XAPage page(model->GetHostDocument(), p);
+    // A page that cannot be read holds nothing to ask about; the run names it.
+    if (CosObjGetType(page.GetPageDict()) != CosDict) continue;
     if (askTrapping && page.HasTrapInfo()) {
       if (Alert(kTrappingTitle, kTrappingMessage, true) != kAnswerOK) return false;
       session.AddConfirmed(kTrappingKey);

@@ -34,19 +34,22 @@ CosObj GetPrivateDictionary(CosDoc doc, bool make) {
 
 SVCertInfo::SVCertInfo(PDDoc doc) : fDoc(doc), fCosDoc(doc ? PDDocGetCosDoc(doc) : nullptr) {
   if (!doc) return;
+  ASInt16 major = 1, minor = 3;
+  PDDocGetVersion(doc, &major, &minor);
+  fMajor = major, fMinor = minor;
+  // The catalog's version stands for the file's only when it is later than
+  // the one the file declares (a 2.0 file may keep a catalog entry of 1.7).
   const CosObj version = DictEntry(CosDocGetRoot(fCosDoc), "Version");
   if (CosObjGetType(version) == CosName) {
     const char* text = ASAtomGetString(CosNameValue(version));
     const char* dot = text ? std::strchr(text, '.') : nullptr;
     if (dot) {
-      fMajor = static_cast<int16_t>(std::atoi(std::string(text, dot).c_str()));
-      fMinor = static_cast<int16_t>(std::atoi(dot + 1));
-      return;
+      const auto catalogMajor = static_cast<int16_t>(std::atoi(std::string(text, dot).c_str()));
+      const auto catalogMinor = static_cast<int16_t>(std::atoi(dot + 1));
+      if (catalogMajor > fMajor || (catalogMajor == fMajor && catalogMinor > fMinor))
+        fMajor = catalogMajor, fMinor = catalogMinor;
     }
   }
-  ASInt16 major = 1, minor = 3;
-  PDDocGetVersion(doc, &major, &minor);
-  fMajor = major, fMinor = minor;
 }
 
 SVCertInfo::~SVCertInfo() = default;

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
 #include "platform/host/HostCosFilters.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/host/HostErrorText.h"
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostInlineImage.h"
@@ -17,6 +20,11 @@ namespace {
 // Deeper nesting of arrays and dictionaries than this is damage.
 constexpr size_t kMaxNesting = 256;
 constexpr int kMaxStateDepth = 4096;
+// The most of one content the host reads: its element tree grows with its
+// operators, and a content built to exhaust the memory (a few megabytes of
+// Flate data can hold tens of millions of operators) is not read at all.
+constexpr unsigned long kMostOperators = 10'000'000;
+constexpr size_t kMostObjects = 250'000;
 
 ASAtom Atom(const std::string& text) { return Host::Running()->Atoms().FromString(text.c_str()); }
 
@@ -98,6 +106,9 @@ class Parser {
   PDEId Run(const std::string& bytes);
 
  private:
+  // Lets go of what was read of a content past the host's bound and raises:
+  // a part of it would be written back as the whole.
+  [[noreturn]] void GiveUp();
   void Warn(const std::string& what) {
     if (warnings_ && warnings_->size() < 100) warnings_->push_back("content offset " + std::to_string(opBegin_) + ": " + what);
   }
@@ -247,6 +258,8 @@ PDEId Parser::Run(const std::string& bytes) {
   std::vector<Operand> open;
   HostContentLexer::Token t;
   bool haveBegin = false;
+  const size_t liveAtStart = E_.LiveCount();
+  unsigned long operators = 0;
   auto push = [&](Operand&& o) {
     if (open.empty()) ops_.push_back(std::move(o));
     else open.back().items.push_back(std::move(o));
@@ -316,6 +329,7 @@ PDEId Parser::Run(const std::string& bytes) {
           open.clear();
         }
         opEnd_ = static_cast<uint32_t>(t.end);
+        if (++operators > kMostOperators || E_.LiveCount() > liveAtStart + kMostObjects) GiveUp();
         try {
           Operator(t.text);
         } catch (const HostError&) {
@@ -342,6 +356,23 @@ PDEId Parser::Run(const std::string& bytes) {
   CloseSpan(c.span, static_cast<uint32_t>(source_->bytes.size()), Stream());
   c.keeps.swap(pool_);
   return content;
+}
+
+void Parser::GiveUp() {
+  if (text_) E_.Release(text_);
+  text_ = 0;
+  ClearTextObject();
+  E_.Release(contents_.front());
+  contents_.clear();
+  HostCosDoc* cos = Host::Running()->Documents().FindCos(doc_);
+  const std::string what = (cos ? cos->Qpdf().getFilename() + ": " : std::string()) + "a content holds more than " +
+                           std::to_string(kMostOperators) + " operators or " + std::to_string(kMostObjects) +
+                           " elements, the most the host reads of one content";
+  HostNoteError(what);
+  // The user learns it once per file, however often the content is asked for.
+  static std::set<std::string> told;
+  if (told.insert(what).second) std::fprintf(stderr, "host: %s; it is not read\n", what.c_str());
+  HostExceptions::Raise(kErrPDContentTooLarge);
 }
 
 void Parser::Emit(PDEId id, bool painted) {

@@ -1,9 +1,14 @@
 #include "platform/host/HostCosDoc.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
+#include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostExceptions.h"
 #include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDModel.h"
@@ -246,6 +251,15 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
   qpdf_->setAttemptRecovery(attemptRecovery);
   memoryFile_ = std::move(bytes);
   nextNumber_ = 0;
+  // What was learnt of the file read before holds no more.
+  objectStreams_.clear();
+  objectStreamsRead_ = false;
+  leftOut_.clear();
+  {
+    Buffer view(reinterpret_cast<unsigned char*>(memoryFile_.data()), memoryFile_.size());
+    if (!HostCrossReferenceStreamsWithinLimit(std::make_shared<BufferInputSource>(description, &view)))
+      throw std::runtime_error("a cross-reference stream decodes past the host's limit");
+  }
   qpdf_->processMemoryFile(description.c_str(), memoryFile_.data(), memoryFile_.size(), password);
   inFile_.clear();
   inFileRead_ = false;

@@ -41,7 +41,9 @@ class HostCosDoc {
   // which qpdf, having read the file, would number after.
   QPDFObjectHandle MakeIndirect(QPDFObjectHandle direct);
   // Starts over with a new qpdf document reading the bytes from memory
-  // (opened with the password when one is given).
+  // (opened with the password when one is given). Throws, as qpdf does for
+  // what it cannot read, when a cross-reference stream of the bytes decodes
+  // past the host's limit of one stream.
   QPDF& RestartFromMemory(std::string bytes, const std::string& description, const char* password = nullptr,
                           bool attemptRecovery = true);
 
@@ -91,6 +93,11 @@ class HostCosDoc {
   // Object number -> object stream number, of the file as opened or saved.
   const std::map<int, int>& ObjectStreams();
   void ResetObjectStreams(std::map<int, int> map) { objectStreams_ = std::move(map); objectStreamsRead_ = true; }
+  // Object streams of the file the host did not read (too large): the
+  // objects inside them read as null, though the file holds them.
+  void LeaveOutObjectStream(int number) { leftOut_.insert(number); }
+  // The first of them, 0 when there is none.
+  int FirstUnreadObjectStream() const { return leftOut_.empty() ? 0 : *leftOut_.begin(); }
   // Whether the document's file, as opened or last saved, holds the object:
   // an appended revision must add the objects it refers to that it does not.
   bool InFile(QPDFObjGen og) { return FileObjects().count(og) != 0; }
@@ -175,6 +182,7 @@ class HostCosDoc {
   std::set<QPDFObjGen> uncompressed_;
   std::map<int, int> objectStreams_;
   bool objectStreamsRead_ = false;
+  std::set<int> leftOut_;
   std::set<QPDFObjGen>& FileObjects();
   std::set<QPDFObjGen> inFile_;
   bool inFileRead_ = false;

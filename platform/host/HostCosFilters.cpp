@@ -364,15 +364,56 @@ bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e l
     out->clear();
     out->shrink_to_fit();
     QPDF* owner = stream.getOwningQPDF();
-    const std::string what = (owner ? owner->getFilename() + ": " : std::string()) + "stream " +
-                             stream.getObjGen().unparse(' ') + " decodes to more than " +
-                             std::to_string(kHostStreamLimit >> 20) + " MB, the most the host reads of one stream";
-    HostNoteError(what);
-    // The user learns it once per stream, however often it is asked for.
-    static std::set<std::string> told;
-    if (told.insert(what).second) std::fprintf(stderr, "host: %s; it is not read\n", what.c_str());
+    HostTellStreamNotRead((owner ? owner->getFilename() + ": " : std::string()) + "stream " +
+                          stream.getObjGen().unparse(' '));
   }
   return ok && !*tooLarge;
+}
+
+void HostTellStreamNotRead(const std::string& what) {
+  const std::string text =
+      what + " decodes to more than " + std::to_string(kHostStreamLimit >> 20) + " MB, the most the host reads of one stream";
+  HostNoteError(text);
+  // The user learns it once per stream, however often it is asked for.
+  static std::set<std::string> told;
+  if (told.insert(text).second) std::fprintf(stderr, "host: %s; it is not read\n", text.c_str());
+}
+
+namespace {
+// Counts decoded bytes up to the limit, keeping the first few; past the
+// limit, the decoding stops.
+class CountingSink : public Pipeline {
+ public:
+  CountingSink(size_t keep, std::string* head) : Pipeline("counting", nullptr), keep_(keep), head_(head) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len > kHostStreamLimit - count_) {
+      tooLarge_ = true;
+      throw std::length_error("the decoded data passes the host's limit of one stream");
+    }
+    count_ += len;
+    if (head_ && head_->size() < keep_)
+      head_->append(reinterpret_cast<const char*>(data), std::min(len, keep_ - head_->size()));
+  }
+  void finish() override {}
+  bool TooLarge() const { return tooLarge_; }
+
+ private:
+  size_t keep_;
+  std::string* head_;
+  size_t count_ = 0;
+  bool tooLarge_ = false;
+};
+}  // namespace
+
+bool HostStreamDecodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, size_t keep,
+                                  std::string* head) {
+  if (head) head->clear();
+  CountingSink sink(keep, head);
+  try {
+    stream.pipeStreamData(&sink, nullptr, 0, level, true, false);
+  } catch (const std::exception&) {
+  }
+  return !sink.TooLarge();
 }
 
 namespace {

@@ -30,6 +30,18 @@ inline constexpr size_t kHostStreamLimit = size_t{256} << 20;
 bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge,
                            bool* filtered = nullptr);
 
+// Whether the stream's data decodes (to the level) within kHostStreamLimit,
+// read through and counted rather than kept: the first `keep` decoded bytes
+// go into *head when it is given. Data that cannot be decoded counts as
+// within the limit (whoever reads it meets its fault).
+bool HostStreamDecodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, size_t keep = 0,
+                                  std::string* head = nullptr);
+
+// Tells once, on standard error, that the host did not read a stream that
+// decodes past its limit (`what` names the file and the stream), and notes
+// it as the reason of the failure that follows.
+void HostTellStreamNotRead(const std::string& what);
+
 // The decoded bytes of a stream through every filter it names. DCT data
 // decodes to its components with the colour transform that /ColorTransform
 // asks for, else the one the JPEG's own markers say; Adobe CMYK and YCCK data

@@ -168,6 +168,17 @@ void CheckPagesReadable(QPDF& q) {
     for (int i = kids.getArrayNItems() - 1; i >= 0; --i) todo.push_back(kids.getArrayItem(i));
   }
 }
+
+// Raises when the host left an object stream of the file unread at opening
+// (the objects inside it read as null): written whole, the document would
+// lose them without a word.
+void CheckObjectStreamsRead(HostCosDoc& cos) {
+  const int stream = cos.FirstUnreadObjectStream();
+  if (stream == 0) return;
+  HostNoteError("object stream " + std::to_string(stream) +
+                " 0 was not read, so the objects inside it would be lost: the document cannot be written whole");
+  HostExceptions::Raise(kErrPDSaveFailed);
+}
 }  // namespace
 
 HostAtomicFile::HostAtomicFile(const std::string& path) : path_(path), target_(path) {
@@ -407,6 +418,7 @@ std::string HostDocumentWriter::PreviousTrailerEntries() {
 void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
   CheckPagesReadable(q);
+  CheckObjectStreamsRead(*doc_.cos);
   // Every object reachable from the trailer, with the numbers it has, so that
   // the document in memory and its new file keep agreeing.
   QPDFObjectHandle trailer = q.getTrailer();

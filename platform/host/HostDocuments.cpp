@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <set>
 
+#include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostElements.h"
 #include "platform/host/HostFileInput.h"
+#include "platform/host/HostRegularFile.h"
 
 namespace {
 std::string gLastError;
@@ -34,6 +37,7 @@ const char* HostDocumentErrorText(ASInt32 code) {
     case kErrPDSaveFailed: return "The document could not be saved.";
     case kErrPDSaveCancelled: return "The save was cancelled.";
     case kErrPDBadObject: return "The object does not belong to an open document.";
+    case kErrPDContentTooLarge: return "The content holds more operators or elements than the host reads of one content.";
     case kErrCosBadType: return "The object is not of the expected type.";
     case kErrCosRange: return "The index is outside the array.";
     case kErrCosFilter: return "The stream uses a filter that cannot be applied.";
@@ -76,25 +80,45 @@ std::vector<size_t> EarlierRevisionEnds(const std::string& bytes) {
 
 std::string ReadFileBytes(const std::string& path) {
   std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-  }
+  const int fd = HostOpenRegularFile(path, nullptr);
+  if (fd < 0) return bytes;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  ::close(fd);
   return bytes;
 }
 
 // The number of pages below a node of the page tree, with the node's /Count
-// set to it where it says otherwise; `fixed` tells whether any was. A node
-// below which something could not be read (-1) keeps its count.
-long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPDFObjGen>& seen, bool& fixed) {
+// set to it where it says otherwise; `fixed` tells whether any was. A kid
+// that is neither a dictionary nor an object the file holds but that cannot
+// be read (an object missing from the file, a number) is no page and leaves
+// the tree, counted in `dropped`. A node below which something could not be
+// read (-1) keeps its count.
+long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPDFObjGen>& seen, bool& fixed,
+                            int& dropped) {
   if (!node.isDictionary()) return -1;
   QPDFObjectHandle kids = node.getKey("/Kids");
   if (!kids.isArray()) return 1;
   if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return -1;
   long long pages = 0;
-  for (QPDFObjectHandle kid : kids.aitems()) {
-    const long long below = CorrectPageCounts(cos, kid, seen, fixed);
+  for (int i = 0; i < kids.getArrayNItems();) {
+    QPDFObjectHandle kid = kids.getArrayItem(i);
+    if (!kid.isDictionary()) {
+      // A page the file holds but that cannot be read stays, so that it is
+      // named where it is needed rather than lost.
+      if (kid.isIndirect() && kid.isNull() && cos.InFile(kid.getObjGen())) {
+        pages = -1;
+        ++i;
+        continue;
+      }
+      kids.eraseItem(i);
+      cos.MarkChanged(kids.isIndirect() ? kids.getObjGen() : node.getObjGen());
+      fixed = true;
+      ++dropped;
+      continue;
+    }
+    ++i;
+    const long long below = CorrectPageCounts(cos, kid, seen, fixed, dropped);
     if (below < 0) pages = -1;
     if (pages >= 0) pages += below;
   }
@@ -116,14 +140,22 @@ bool NeededReconstruction(const std::vector<QPDFExc>& warnings) {
 }  // namespace
 
 PDDoc HostDocuments::Open(const std::string& path, bool repair) {
+  std::string why;
+  if (!HostIsRegularFile(path, &why)) {
+    HostNoteError(path + ": " + why);
+    HostExceptions::Raise(kErrPDFileOpen);
+  }
   auto doc = std::make_unique<HostDocument>();
   doc->id = nextDoc_++;
   doc->cos = std::make_unique<HostCosDoc>(doc->id);
   QPDF* q = &doc->cos->Qpdf();
   q->setAttemptRecovery(repair);
   // The catalog and the page tree must be readable; qpdf repairs what it can
-  // while walking them.
-  auto check = [](QPDF& pdf) {
+  // while walking them. Object streams too large to read are left out first,
+  // before anything reads an object inside one.
+  auto check = [&doc](HostCosDoc& cos) {
+    HostLeaveOutLargeObjectStreams(cos, doc->warnings);
+    QPDF& pdf = cos.Qpdf();
     QPDFObjectHandle root = pdf.getRoot();
     if (!root.isDictionary() || !root.getKey("/Pages").isDictionary())
       throw std::runtime_error("the document has no page tree");
@@ -133,8 +165,13 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // it never goes into a message.
   const char* password = nullptr;
   auto process = [&] {
-    q->processInputSource(std::make_shared<HostFileInput>(path), password);
-    check(*q);
+    auto input = std::make_shared<HostFileInput>(path);
+    // A cross-reference stream too large to read is not read: the file is
+    // then rebuilt from its objects.
+    if (!HostCrossReferenceStreamsWithinLimit(input))
+      throw std::runtime_error("a cross-reference stream decodes past the host's limit");
+    q->processInputSource(input, password);
+    check(*doc->cos);
   };
   for (int attempt = 0; q && attempt < 2; ++attempt) {
     try {
@@ -166,16 +203,18 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // qpdf hands its warnings out once.
   std::vector<QPDFExc> warnings;
   if (q) warnings = q->getWarnings();
+  // The file's bytes, read when it must be repaired.
+  std::string bytes;
   if (repair && (!q || NeededReconstruction(warnings))) {
     // A file whose last revision was cut short (a save or a copy that did
     // not finish) opens as it was at the end of its last complete revision,
     // rather than rebuilt from whatever objects the cut left.
-    std::string bytes = ReadFileBytes(path);
+    bytes = ReadFileBytes(path);
     for (size_t end : EarlierRevisionEnds(bytes)) {
       try {
         auto candidate = std::make_unique<HostCosDoc>(doc->id);
         QPDF& earlier = candidate->RestartFromMemory(bytes.substr(0, end), path, password, false);
-        check(earlier);
+        check(*candidate);
         std::vector<QPDFExc> earlierWarnings = earlier.getWarnings();
         if (NeededReconstruction(earlierWarnings)) continue;
         doc->cos = std::move(candidate);
@@ -189,16 +228,20 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
       }
     }
   }
+  // qpdf's own rebuild finds no object inside an object stream: a file that
+  // has them is rebuilt here instead.
+  if (repair && q && !rebuilt && NeededReconstruction(warnings) && HostHoldsStreamsOfObjects(bytes)) q = nullptr;
   if (!q) {
     // The cross-references lead astray: rebuild them from the objects
     // themselves, by reading the file without its pointer to them.
-    std::string bytes = ReadFileBytes(path);
+    if (bytes.empty()) bytes = ReadFileBytes(path);
     if (bytes.compare(0, 5, "%PDF-") != 0 && bytes.find("%PDF-") == std::string::npos) HostExceptions::Raise(kErrPDFileOpen);
     for (size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at + 9))
       bytes.replace(at, 9, "startxxxx");
     try {
+      if (HostHoldsStreamsOfObjects(bytes)) bytes = HostRebuiltCrossReferences(bytes, path, password, doc->warnings);
       q = &doc->cos->RestartFromMemory(std::move(bytes), path, password);
-      check(*q);
+      check(*doc->cos);
     } catch (const std::exception& e) {
       HostNoteError(path + ": " + e.what());
       HostExceptions::Raise(kErrPDBadFile);
@@ -219,8 +262,13 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     // writes the tree as it was read: readers that trust the counts would
     // find no pages in it.
     bool fixed = false;
+    int dropped = 0;
     std::set<QPDFObjGen> seen;
-    HostQpdfCall(kErrPDBadFile, [&] { CorrectPageCounts(*doc->cos, q->getRoot().getKey("/Pages"), seen, fixed); });
+    HostQpdfCall(kErrPDBadFile, [&] {
+      CorrectPageCounts(*doc->cos, q->getRoot().getKey("/Pages"), seen, fixed, dropped);
+      if (dropped) q->updateAllPagesCache();
+    });
+    if (dropped) doc->warnings.push_back(std::to_string(dropped) + " entries of the page tree that are no pages were left out");
     if (fixed) {
       doc->warnings.push_back("the page tree's page counts were corrected");
       rebuilt = true;
@@ -252,6 +300,9 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   }
   doc->path = path;
   doc->seenChanges = doc->cos->ChangeCount();
+  // What went wrong on the way (a stream not read, an attempt given up) was
+  // told or repaired: it is no reason of a later failure.
+  HostNoteError(std::string());
   ASUns32 id = doc->id;
   docs_.emplace(id, std::move(doc));
   if (hooks_.didOpen) hooks_.didOpen(DocHandle(id));

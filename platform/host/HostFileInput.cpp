@@ -9,9 +9,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/host/HostRegularFile.h"
+
 HostFileInput::HostFileInput(const std::string& path) : name_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  std::string why;
+  fd_ = HostOpenRegularFile(path, &why);
+  if (fd_ < 0) throw std::runtime_error(path + ": " + why);
 }
 
 HostFileInput::~HostFileInput() {

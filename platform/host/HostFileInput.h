@@ -12,7 +12,8 @@
 
 class HostFileInput : public InputSource {
  public:
-  // Opens the file for reading; throws std::runtime_error when it cannot.
+  // Opens the file for reading; throws std::runtime_error when it cannot or
+  // when it is not a regular file.
   explicit HostFileInput(const std::string& path);
   ~HostFileInput() override;
   HostFileInput(const HostFileInput&) = delete;

@@ -55,6 +55,11 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension ext) {
   }
   HostDocument& doc = Docs().Doc(Docs().PageDoc(page));
   QPDFObjectHandle dict = Docs().PageDict(page);
+  // A page the file holds but that cannot be read has no content to give.
+  if (!dict.isDictionary()) {
+    HostNoteError(doc.path + ": page " + std::to_string(Docs().PageIndex(page) + 1) + " cannot be read");
+    HostExceptions::Raise(kErrPDBadFile);
+  }
   std::vector<std::string> warnings;
   std::string bytes = HostContentBytes(dict.getKey("/Contents"), &warnings);
   QPDFObjectHandle res = Docs().Inherited(dict, "/Resources");

@@ -51,6 +51,7 @@ inline constexpr ASInt32 kErrPDBadPage = 0x40030004;        // no such page
 inline constexpr ASInt32 kErrPDSaveFailed = 0x40030005;
 inline constexpr ASInt32 kErrPDSaveCancelled = 0x40030006;
 inline constexpr ASInt32 kErrPDBadObject = 0x40030007;      // a handle of a closed document or wrong kind
+inline constexpr ASInt32 kErrPDContentTooLarge = 0x40030008;  // content beyond what the host reads of one
 inline constexpr ASInt32 kErrCosBadType = 0x40040001;       // an object of another type than asked
 inline constexpr ASInt32 kErrCosRange = 0x40040002;         // an index outside the array
 inline constexpr ASInt32 kErrCosFilter = 0x40040003;        // a filter the host cannot decode or encode

@@ -280,3 +280,52 @@ TEST_F(PlugHostActionLists, ARunSavesTheCorrectedDocumentWhereTheUserSays) {
   EXPECT_FALSE(fs::exists(Path("missing")));
 }
 }  // namespace
+
+// A run from the command line is checked as the toolbar and the panels check
+// theirs: a list with a selection this build does not know, or with broken
+// OR logic, is refused with their alert and nothing is saved; a list with an
+// unknown change runs once the user agrees. Poppler draws the pages.
+TEST_F(PlugHostActionLists, ARunFromTheCommandLineIsCheckedAsEveryOtherRun) {
+  const std::string rotate = EnabledAction(2057, "/1 90");
+  const struct {
+    const char* name;
+    std::string actions;
+    const char* alert;
+    bool runs;
+  } cases[] = {
+      {"an unknown selection", "<< /100000 9999 /100001 1 /100003 true >> " + rotate,
+       "The unknown actions include selections - executing this Action List is not possible.", false},
+      {"broken OR logic", "<< /100000 1216 /100001 1 /100003 true >> " + rotate,
+       "This Action List has an incorrect syntax.", false},
+      {"an unknown change", "<< /100000 9997 /100001 2 /100003 true >> " + rotate,
+       "The unknown actions are changes - executing the Action List is possible", true},
+  };
+  const std::string content = "q 1 0 0 rg 50 50 200 40 re f Q";
+  const std::string document =
+      HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>",
+                      StreamObject("", content)});
+  Write(Path("doc.pdf"), document);
+  auto render = [this](const std::string& pdf) {
+    ToolOutput("pdftoppm -r 36 -gray -singlefile '" + pdf + "' '" + Path("render") + "' 2>&1");
+    return Read(Path("render.pgm"));
+  };
+  const std::string original = render(Path("doc.pdf"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Path("out.pdf"));
+    Write(Path("list.pdf"), ActionListFile("Checked", c.actions));
+    const PlugHostResult r = RunPlugHost({"runlist", Path("doc.pdf"), Path("list.pdf"), "--save", Path("out.pdf")});
+    EXPECT_NE(r.out.find(c.alert), std::string::npos) << r.out;
+    EXPECT_EQ(Read(Path("doc.pdf")), document);
+    if (!c.runs) {
+      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_NE(r.err.find("plughost: runlist: the Action List was not run"), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(Path("out.pdf")));
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Check(Path("out.pdf")), 0);
+    EXPECT_NE(render(Path("out.pdf")), original);
+  }
+}

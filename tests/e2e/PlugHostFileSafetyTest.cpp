@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <ctime>
 #include <filesystem>
@@ -13,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/FileJudges.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/FlateBomb.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
 
@@ -22,42 +23,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-// The page count pdfinfo reads, -1 when it cannot read the file.
-int PdfinfoPages(const std::string& path, const std::string& password = "") {
-  int status = -1;
-  const std::string upw = password.empty() ? std::string() : "-upw " + password + " ";
-  const std::string out = ToolOutput("pdfinfo " + upw + Quoted(path) + " 2>/dev/null", &status);
-  const size_t at = out.find("Pages:");
-  return status == 0 && at != std::string::npos ? std::atoi(out.c_str() + at + 6) : -1;
-}
-
-// qpdf --check's verdict: 0 sound, 3 sound with warnings, 2 errors.
-int QpdfCheck(const std::string& path, const std::string& password = "") {
-  int status = -1;
-  ToolOutput("qpdf " + (password.empty() ? std::string() : "--password=" + password + " ") + "--check " +
-                 Quoted(path) + " >/dev/null 2>&1",
-             &status);
-  return status;
-}
-
-// How many pages pdftoppm renders, at a low resolution.
-int RenderedPages(const std::string& path, const std::string& folder) {
-  std::filesystem::create_directories(folder);
-  int status = -1;
-  ToolOutput("pdftoppm -r 9 " + Quoted(path) + " " + Quoted(folder + "/p") + " 2>/dev/null", &status);
-  int pages = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) pages += e.path().extension() == ".ppm";
-  std::filesystem::remove_all(folder);
-  return status == 0 ? pages : -1;
-}
-
-std::string PlughostPages(const PlugHostResult& r) {
-  const size_t at = r.out.find("pages: ");
-  return at == std::string::npos ? std::string() : r.out.substr(at + 7, r.out.find('\n', at) - at - 7);
-}
-
 // Two pages, each a blue square, with an information dictionary.
 std::string TwoPages(const std::string& count = "2") {
   return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
@@ -185,31 +150,7 @@ TEST_F(PlugHostFileSafety, ARepairedPageTreeIsSavedRepaired) {
 // reads at most its limit of one stream and says so; the run ends without
 // an internal fault and without taking gigabytes of memory.
 TEST_F(PlugHostFileSafety, AStreamInflatingToGigabytesIsRefusedWithinTheLimit) {
-  // One megabyte of blanks, deflated with a full flush, gives the same bytes
-  // every time: repeated, they inflate to that many megabytes.
-  const std::string blanks(1 << 20, ' ');
-  z_stream z{};
-  ASSERT_EQ(deflateInit(&z, 9), Z_OK);
-  std::string chunk(1 << 16, '\0'), head;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blanks.data()));
-  z.avail_in = static_cast<uInt>(blanks.size());
-  z.next_out = reinterpret_cast<Bytef*>(chunk.data());
-  z.avail_out = static_cast<uInt>(chunk.size());
-  ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
-  const std::string first = chunk.substr(0, chunk.size() - z.avail_out);
-  deflateEnd(&z);
-  // The first block carries the zlib header (two bytes); the others do not.
-  const std::string block = first.substr(2);
-  const int megabytes = 2100;
-  std::string data = first;
-  uLong adler = adler32(1, reinterpret_cast<const Bytef*>(blanks.data()), static_cast<uInt>(blanks.size()));
-  const uLong one = adler;
-  for (int i = 1; i < megabytes; ++i) {
-    data += block;
-    adler = adler32_combine(adler, one, static_cast<z_off_t>(blanks.size()));
-  }
-  data += std::string("\x03\x00", 2);  // an empty final block
-  for (int shift = 24; shift >= 0; shift -= 8) data += static_cast<char>((adler >> shift) & 0xFF);
+  const std::string data = FlateBomb("", 2100);
   Write(Path("huge.pdf"),
         HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
