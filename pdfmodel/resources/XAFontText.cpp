@@ -9,6 +9,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
 #include "fonts/GFCMap.h"
 #include "fonts/GFCMapEncoding.h"
@@ -21,6 +22,7 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GStream.h"
+#include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
 
@@ -295,6 +297,26 @@ bool XAFont::IsSpaceCode(const GBytes& codes, PDEFont font) {
   uint16_t u;
   std::memcpy(&u, units.Data(), 2);
   return IsSpaceCharacter(u);
+}
+
+int32_t XAFont::SpaceWidth(PDEFont font) {
+  if (font == nullptr) return 0;
+  GBytes codes;
+  if (!EncodeText(font, GText(" "), codes) && PDEFontIsMultiByte(font)) return 0;
+  if (codes.IsEmpty()) return 0;
+  // The host measures a run of the space alone with the font's metrics, the
+  // standard fonts' included.
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  InitTextState(ts);
+  const ASFixedMatrix identity{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEText probe = PDETextCreate();
+  PDETextAdd(probe, kPDETextRun, 0, codes.Data(), codes.Length(), font, &gs, sizeof gs, &ts, sizeof ts, &identity,
+             &identity);
+  const ASInt32 width = PDETextRunGetWidth(probe, 0, 1);
+  PDERelease(reinterpret_cast<PDEObject>(probe));
+  return width;
 }
 
 namespace {
