@@ -160,6 +160,7 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
     int32_t first = 0;
     int32_t last = 0;      // a space that ends it included
     bool space = false;    // a space ends it
+    bool hyphen = false;   // a hyphen ends it: a word broken there goes on
     bool parted = false;   // a space or a hyphen ends it: the next word needs no gap
     ASFixed width = 0;     // from its origin to the end of its last character that is no space
     ASFixed full = 0;      // to the end of its last character

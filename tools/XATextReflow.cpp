@@ -188,7 +188,8 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
     word.first = from;
     word.last = NextWord(p, w, from, word.space, advance, word.width);
     const GBytes end = CharacterText(word.last);
-    word.parted = word.space || (end.Length() == 1 && end.Data()[0] == '-');
+    word.hyphen = !word.space && end.Length() == 1 && end.Data()[0] == '-';
+    word.parted = word.space || word.hyphen;
     word.full = p[static_cast<size_t>(word.last)].h + w[static_cast<size_t>(word.last)] - p[static_cast<size_t>(from)].h;
     word.line = LineOf(from, starts);
     word.lineStart = words.empty() || words.back().line != word.line;
@@ -284,15 +285,17 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
   if (justified) {
     // The gaps, and where they would not do the steps between characters,
     // take what the line lacks of the frame's width.
+    // A word broken after its hyphen stays whole.
     const int32_t first = words[from].first;
+    int32_t gaps = 0;
+    for (size_t k = from + 1; k < to; ++k) gaps += words[k - 1].hyphen ? 0 : 1;
     ASFixed wordSpacing = 0, charSpacing = 0;
-    Justify(first, inkLast - first + 1, static_cast<int32_t>(to - from), inkEnd, fFrame.right - left, wordSpacing,
-            charSpacing);
+    Justify(first, inkLast - first + 1, gaps + 1, inkEnd, fFrame.right - left, wordSpacing, charSpacing);
     if (wordSpacing != 0 || charSpacing != 0) {
       ASFixed running = 0;
       for (size_t k = from; k < to; ++k) {
         const Word& word = words[k];
-        if (k > from) running += gapBefore(k) + wordSpacing;
+        if (k > from) running += gapBefore(k) + (words[k - 1].hyphen ? 0 : wordSpacing);
         for (int32_t c = word.first; c <= word.last; ++c) {
           const ASFixed step = c < word.last ? at(c + 1).h - at(c).h : w[static_cast<size_t>(c)];
           at(c).h = running;

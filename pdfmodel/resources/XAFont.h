@@ -106,8 +106,7 @@ class XAFont {
   // U+1680, U+2000 to U+200A, U+202F, U+205F or U+3000.
   static bool IsSpaceCode(const GBytes& codes, PDEFont font);
   // The advance of the font's space in thousandths of text space, as the
-  // host measures the code a space takes; 0 for a font whose codes hold no
-  // space.
+  // host measures the code of the space character; 0 for a font without one.
   static int32_t SpaceWidth(PDEFont font);
 
  private:

@@ -25,6 +25,7 @@
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "pdfmodel/resources/XAFontWidths.h"
 
 // The reverse table of a single-byte font for one call: Unicode value to the
 // code that shows it.
@@ -301,9 +302,18 @@ bool XAFont::IsSpaceCode(const GBytes& codes, PDEFont font) {
 
 int32_t XAFont::SpaceWidth(PDEFont font) {
   if (font == nullptr) return 0;
+  // Only a code that reads back as a space is the font's space (a single-byte
+  // font puts code 32 for a character it lacks, whatever glyph that shows).
   GBytes codes;
-  if (!EncodeText(font, GText(" "), codes) && PDEFontIsMultiByte(font)) return 0;
-  if (codes.IsEmpty()) return 0;
+  if (!EncodeText(font, GText(" "), codes) || codes.IsEmpty() || !IsSpaceCode(codes, font)) return 0;
+  // A simple font's own widths hold its space when they reach its code.
+  if (!PDEFontIsMultiByte(font) && codes.Length() == 1) {
+    const XASimpleFontWidths widths(FontDict(font));
+    if (!widths.widths.empty()) {
+      const int32_t at = codes[0] - widths.firstChar;
+      return at >= 0 && at < static_cast<int32_t>(widths.widths.size()) ? widths.widths[static_cast<size_t>(at)] : 0;
+    }
+  }
   // The host measures a run of the space alone with the font's metrics, the
   // standard fonts' included.
   PDEGraphicState gs;
