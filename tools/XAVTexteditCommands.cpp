@@ -197,8 +197,14 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     // The typed text becomes one character with the attributes at the
     // insertion point.
     XACharacterRecord record;
-    layout.RecordAt(fPosition, record);
-    if (fAfterPrevious && fPosition > 0 && fPosition < layout.Count()) layout.PlaceAfter(fPosition - 1, record);
+    // Typed after a character, it goes on with that character's look, right
+    // after it.
+    if (fAfterPrevious && fPosition > 0 && fPosition < layout.Count()) {
+      layout.CharacterRecord(fPosition - 1, record);
+      layout.PlaceAfter(fPosition - 1, record);
+    } else {
+      layout.RecordAt(fPosition, record);
+    }
     // New text without a text sample has no font to type in.
     if (record.font.GetPDEFont() == nullptr) return;
     GBytes codes;

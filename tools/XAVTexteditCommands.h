@@ -111,7 +111,8 @@ class XAVTexteditAreaCommand : public XAVTextChange {
 // Replaces count characters at a position by the typed text (one
 // character): 1108 inserts, 1109 deletes, 1110 replaces. Typed where the
 // caret stands after the character before the position, the new character
-// goes right after that one, also where a word gap parts it from the next.
+// goes on with that one's look right after it, also where a word gap parts
+// it from the next.
 class XAVTexteditReplace : public XAVTextChange {
  public:
   XAVTexteditReplace(int32_t position, int32_t count, const GText& text, bool afterPrevious = false);
