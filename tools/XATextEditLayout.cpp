@@ -376,8 +376,13 @@ XATextPosition XATextEditLayout::HitTestPage(const ASFixedPoint& page) const {
   int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
   int32_t best = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t dy = std::llabs(static_cast<int64_t>(p.v) - positions[static_cast<size_t>(i)].v);
-    const int64_t dx = std::llabs(static_cast<int64_t>(p.h) - positions[static_cast<size_t>(i)].h);
+    const ASFixedPoint at = positions[static_cast<size_t>(i)];
+    const int64_t dy = std::llabs(static_cast<int64_t>(p.v) - at.v);
+    // Across a horizontal line the distance is that to the glyph's extent:
+    // a click on a glyph hits it, also where a word gap narrower than the
+    // glyph follows it and the next origin lies nearer.
+    int64_t dx = std::llabs(static_cast<int64_t>(p.h) - at.h);
+    if (!fVertical && p.h > at.h) dx = std::max<int64_t>(0, static_cast<int64_t>(p.h) - at.h - Width(i));
     const int64_t spread = std::llabs(dy - bestDy);
     if ((spread > kLineSeparation && dy < bestDy) || (spread <= kLineSeparation && dx < bestDx)) {
       best = i;
@@ -387,9 +392,7 @@ XATextPosition XATextEditLayout::HitTestPage(const ASFixedPoint& page) const {
   }
   int32_t side = 1;
   const ASFixedPoint at = positions[static_cast<size_t>(best)];
-  // A click on the right half of a glyph puts the caret after it: the
-  // nearest origin is that of the glyph under the click wherever a word gap
-  // follows it.
+  // A click on the right half of a glyph puts the caret after it.
   if (fVertical) side = (best == n - 1 && p.v < at.v) ? 0 : 1;
   else side = 2 * (static_cast<int64_t>(p.h) - at.h) < Width(best) ? 1 : 0;
   return {best, side};

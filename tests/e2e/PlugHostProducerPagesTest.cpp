@@ -449,7 +449,8 @@ TEST_F(ProducerPagesRun, AWordTypedIntoALineThatChangesFontMovesTheWordsAfterIt)
 
 // In an open Edit Text Line edit a letter typed goes where the user
 // pointed: a click on the right half of a word's last glyph puts the caret
-// after it, on the left half before it (cairo's kerned "Contexts"). A
+// after it, on the left half before it (cairo's kerned "Contexts"), also
+// where the word gap that follows is narrower than that glyph. A
 // double-click chooses one word also where no blank or punctuation parts
 // it from the next, only a word gap that pdfTeX set with a TJ adjustment,
 // and a letter typed then replaces that word alone. Undo of every step
@@ -465,6 +466,9 @@ TEST_F(ProducerPagesRun, ALetterTypedInAnOpenEditGoesWhereTheUserPointed) {
   } const cases[] = {
       {kMixedFontPages[1], "Contexts", "", 0.98, "Contexts structs.", "ContextsX structs."},
       {kMixedFontPages[1], "Contexts", "", 0.91, "Contexts structs.", "ContextXs structs."},
+      // The word gap after "key" is narrower than its "y": the next origin
+      // lies nearer than that of the glyph clicked.
+      {kMixedFontPages[0], "key", "", 0.97, "Default CAMELLIA key size", "Default CAMELLIA keyX size"},
       {kMixedFontPages[0], "context", " none 2", 0.5, "Given a context src", "Given a X src"},
       {kMixedFontPages[2], "context", " none 2", 0.5, "Given a context src", "Given a X src"},
   };
