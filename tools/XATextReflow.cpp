@@ -234,8 +234,11 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
     const Word& word = words[end];
     const ASFixed gap = end == first ? 0 : asTheyStood ? word.gap : word.fitGap;
     // The first word of a line is always taken; a word that does not fit
-    // starts the next line.
-    const bool fits = 1.01 * FixedToDouble(limit) > FixedToDouble(taken + gap + word.width);
+    // starts the next line. A justified line may hold a hundredth more, as
+    // its gaps close up to the frame; any other line ends within the frame
+    // (up to the rounding of its measures).
+    const double room = fAlignment == 8 ? 1.01 * FixedToDouble(limit) : FixedToDouble(limit) + 0.5;
+    const bool fits = room > FixedToDouble(taken + gap + word.width);
     if (!fits && end != first) break;
     taken += gap + word.full;
     ++end;

@@ -118,14 +118,20 @@ PdfWord WordOf(const std::vector<PdfWord>& words, const std::string& text, doubl
   return PdfWord{0, 0, ""};
 }
 
-// A click into the first box of that word: a share of its width from its
-// left, halfway down (page coordinates, the page that high).
-std::string ClickIn(const std::string& pdf, double pageHeight, const std::string& word, double share) {
+// A click into the first box of that word (on the line that starts with
+// the given text, when one is given): a share of its width from its left,
+// halfway down (page coordinates, the page that high).
+std::string ClickIn(const std::string& pdf, double pageHeight, const std::string& word, double share,
+                    const std::string& line = "") {
+  double lineTop = -1;
+  for (const PdfLine& l : PdfLines(pdf))
+    if (!line.empty() && l.text.rfind(line, 0) == 0) lineTop = l.box[1];
   const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
   static const std::regex box(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
   for (std::sregex_iterator it(out.begin(), out.end(), box), end; it != end; ++it) {
     if ((*it)[5].str() != word) continue;
     const double x0 = std::stod((*it)[1].str()), y0 = std::stod((*it)[2].str());
+    if (!line.empty() && std::abs(y0 - lineTop) > 2) continue;
     const double x1 = std::stod((*it)[3].str()), y1 = std::stod((*it)[4].str());
     std::ostringstream at;
     at << "click " << x0 + (x1 - x0) * share << " " << pageHeight - (y0 + y1) / 2;
@@ -315,7 +321,7 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
 // reads the same words in the same order. The lines of a justified
 // paragraph but its last end at the frame's right edge; a paragraph that
 // mixes roman and italic type keeps its order, its lines starting at its
-// left. The lines the change does not reach and the other paragraphs stay
+// left and none running past its right. The lines the change does not reach and the other paragraphs stay
 // where they were; Undo gives the page back and Redo the reflowed one.
 TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
   const std::vector<std::string> quotation = {
@@ -324,6 +330,11 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
   const std::vector<std::string> mixed = {
       "decryption, using the same key. If the same context struct is p for both src and dst,",
       "it is converted in place. These functions are mainly useful for applications which"};
+  // "struct" and a letter of "context" taken: "dst," fits in the line
+  // only with a hundredth of its width more, so it stays on the next.
+  const std::vector<std::string> closer = {
+      "decryption, using the same key. If the same contex is passed for both src and dst,",
+      "it is converted in place. These functions are mainly useful for applications which"};
   struct Case {
     const char* pdf;
     const char* word;  // its right end clicked, then Backspace so often
@@ -331,11 +342,13 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
     std::vector<std::string> lines;  // its line and the next as they read afterwards
     bool justified;
     size_t above, below;  // the paragraph's other lines, before and after those two
+    const char* on = "";  // the start of the word's line where the word is not the first of its kind
   } const cases[] = {
       {"manual-page.pdf", "granted", 8, quotation, true, 0, 2},
       {"gs-manual-page.pdf", "granted", 8, quotation, true, 0, 2},
       {kMixedFontPages[0], "passed", 5, mixed, false, 1, 1},
       {kMixedFontPages[2], "passed", 5, mixed, false, 1, 1},
+      {kMixedFontPages[0], "struct", 7, closer, false, 1, 1, "decryption,"},
   };
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
@@ -343,12 +356,13 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pdf);
     const std::string pdf = ProducerFixture(c.pdf);
-    std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97) + "\n";
+    std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97, c.on) + "\n";
     for (int i = 0; i < c.keys; ++i) edit += "key Backspace\n";
     edit += "key Escape\n";
     const EditSaves saves = EditUndoRedo(pdf, edit, c.keys + 2, "reflow" + std::to_string(++n));
     const std::vector<PdfLine> original = PdfLines(pdf), reflowed = PdfLines(saves.edited);
     const auto at = std::find_if(original.begin(), original.end(), [&](const PdfLine& l) {
+      if (*c.on != 0) return l.text.rfind(c.on, 0) == 0;
       return l.text.find(std::string(" ") + c.word + " ") != std::string::npos;
     });
     ASSERT_NE(at, original.end());
