@@ -155,6 +155,9 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // Whether the gap between two neighbouring characters parts two words of
   // text without blanks.
   bool IsWordGapBetween(int32_t a, int32_t b, double gap) const;
+  // The word gap that goes with the characters from to to (one past the
+  // last, indexes before the change) when they were a whole word; 0 else.
+  ASFixed VanishedWordGap(int32_t from, int32_t to) const;
   // A word of a paragraph as the reflow sets it.
   struct Word {
     int32_t first = 0;
@@ -204,6 +207,7 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   XATextPosition fCaret;
   bool fSubsetConfirmed = false;
   std::vector<ASFixed> fWidthsSnapshot;
+  std::vector<ASFixedPoint> fPositionsSnapshot;  // the characters' origins before the change
   std::vector<ASFixed> fBaselines;
   std::vector<XATextMove> fMoves;
   XADocSession* fSession = nullptr;

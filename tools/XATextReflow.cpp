@@ -26,6 +26,7 @@ ASFixed Round(double value) { return DoubleToFixed(value); }
 
 void XATextEditLayout::RecomputeLines() {
   fWidthsSnapshot = Widths();
+  fPositionsSnapshot = Positions(fPageToLayout);
   fBaselines.clear();
   for (int32_t start : LineStarts()) fBaselines.push_back(Baseline(Position(start, &fPageToLayout, 1)));
   if (fBaselines.empty()) fBaselines.push_back(fVertical ? fFrame.left : fFrame.top - 12 * fixedOne);
@@ -43,13 +44,38 @@ void XATextEditLayout::AdjustWidths(int32_t position, int32_t newCount, int32_t 
   } else if (newCount < oldCount) {
     // The removed widths stay with the character before them, so that the
     // reflow closes the gap.
+    const ASFixed vanished = VanishedWordGap(position + newCount, position + oldCount);
     const auto from = at(position + newCount), to = at(position + oldCount);
-    ASFixed removed = 0;
+    ASFixed removed = vanished;
     for (auto i = from; i != to; ++i) removed += *i;
     w.erase(from, to);
     const int32_t keep = position + newCount - 1;
     if (keep >= 0 && keep < static_cast<int32_t>(w.size())) w[static_cast<size_t>(keep)] += removed;
   }
+}
+
+ASFixed XATextEditLayout::VanishedWordGap(int32_t from, int32_t to) const {
+  // Where no blank parts the words (TJ adjustments do), a word removed whole
+  // leaves the gaps before and after it; the one after it goes with it.
+  const std::vector<ASFixed>& w = fWidthsSnapshot;
+  const std::vector<ASFixedPoint>& p = fPositionsSnapshot;
+  const int32_t keep = from - 1;
+  if (fVertical || keep < 0 || to >= static_cast<int32_t>(std::min(w.size(), p.size())) || to >= Count() + (to - from))
+    return 0;
+  const auto at = [&](int32_t i) { return static_cast<size_t>(i); };
+  if (std::abs(p[at(keep)].v - p[at(to)].v) > kFour) return 0;
+  const double before = FixedToDouble(p[at(from)].h - p[at(keep)].h - w[at(keep)]);
+  const ASFixed after = p[at(to)].h - p[at(to - 1)].h - w[at(to - 1)];
+  // The characters either side of the removed ones are those at keep and
+  // at from now.
+  if (!IsWordGapBetween(keep, from, before) || !IsWordGapBetween(keep, from, FixedToDouble(after))) return 0;
+  // Word gaps between removed words go as well.
+  ASFixed gone = after;
+  for (int32_t i = from; i + 1 < to; ++i) {
+    const ASFixed gap = p[at(i + 1)].h - p[at(i)].h - w[at(i)];
+    if (IsWordGapBetween(keep, from, FixedToDouble(gap))) gone += gap;
+  }
+  return gone;
 }
 
 bool XATextEditLayout::IsSpaceAt(int32_t index) const {

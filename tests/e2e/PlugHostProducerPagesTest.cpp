@@ -330,10 +330,10 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
   const std::vector<std::string> mixed = {
       "decryption, using the same key. If the same context struct is p for both src and dst,",
       "it is converted in place. These functions are mainly useful for applications which"};
-  // "struct" and a letter of "context" taken: "dst," fits in the line
-  // only with a hundredth of its width more, so it stays on the next.
+  // "struct" taken with one of its gaps: "it" would fit in the line only
+  // with a hundredth of its width more, so it stays on the next.
   const std::vector<std::string> closer = {
-      "decryption, using the same key. If the same contex is passed for both src and dst,",
+      "decryption, using the same key. If the same context is passed for both src and dst,",
       "it is converted in place. These functions are mainly useful for applications which"};
   struct Case {
     const char* pdf;
@@ -348,7 +348,7 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
       {"gs-manual-page.pdf", "granted", 8, quotation, true, 0, 2},
       {kMixedFontPages[0], "passed", 5, mixed, false, 1, 1},
       {kMixedFontPages[2], "passed", 5, mixed, false, 1, 1},
-      {kMixedFontPages[0], "struct", 7, closer, false, 1, 1, "decryption,"},
+      {kMixedFontPages[0], "struct", 6, closer, false, 1, 1, "decryption,"},
   };
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
@@ -457,6 +457,35 @@ TEST_F(ProducerPagesRun, AWordTypedIntoALineThatChangesFontMovesTheWordsAfterIt)
     for (const char* w : {"is", "an", "alias", "for", "camellia256_ctx."}) {
       EXPECT_NEAR(WordOf(after, w, y).x - WordOf(before, w, y).x, shift, 0.01) << w;
     }
+    ExpectUndoneAndRedone(pdf, saves);
+  }
+}
+
+// Edit Text Line: a word taken away letter by letter with Backspace takes
+// one of its word gaps along where TJ adjustments, not blanks, part the
+// words: the word after it stands where it stood, the words before stay.
+// The edit's five steps are undone and redone.
+TEST_F(ProducerPagesRun, AWordTakenAwayTakesItsWordGapAlong) {
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const char* name : kMixedFontPages) {
+    SCOPED_TRACE(name);
+    const std::string pdf = ProducerFixture(name);
+    const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "key", 0.97) +
+                             "\nkey Backspace\nkey Backspace\nkey Backspace\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, 5, "taken" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(pdf);
+    const auto line = std::find(expected.begin(), expected.end(), "Default CAMELLIA key size, 32.");
+    ASSERT_NE(line, expected.end());
+    *line = "Default CAMELLIA size, 32.";
+    EXPECT_EQ(Lines(saves.edited), expected);
+    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
+    const double y = WordOf(before, "Default").y;
+    for (const char* w : {"Default", "CAMELLIA"}) EXPECT_NEAR(WordOf(after, w, y).x, WordOf(before, w, y).x, 0.01) << w;
+    const double shift = WordOf(before, "size,", y).x - WordOf(after, "size,", y).x;
+    EXPECT_NEAR(WordOf(after, "size,", y).x, WordOf(before, "key", y).x, 0.05);
+    EXPECT_NEAR(WordOf(before, "32.", y).x - WordOf(after, "32.", y).x, shift, 0.01);
     ExpectUndoneAndRedone(pdf, saves);
   }
 }
