@@ -105,6 +105,28 @@ void Unite(double box[4], const double other[4], bool& any) {
   box[2] = std::max(box[2], other[2]), box[3] = std::max(box[3], other[3]);
 }
 
+// Where the first word of a run without blanks ends: at the first gap
+// between its glyphs as wide as a word space (producers such as pdfTeX part
+// their words so), else at the run's end.
+double FirstWordEndWithoutBlank(PDEText text, ASInt32 run, const ASFixedMatrix& page, double space, double end) {
+  const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
+  if (count < 2) return end;
+  const ASFixedPoint origin = Map(page, 0, 0);
+  ASFixedQuad quad{};
+  PDETextGetQuad(text, kPDETextChar, first, &quad);
+  double x = FixedToDouble(quad.bl.h);
+  for (ASInt32 i = 0; i + 1 < count; ++i) {
+    ASFixedPoint advance{};
+    PDETextGetAdvance(text, kPDETextChar, first + i, &advance);
+    const double glyphEnd = x + FixedToDouble(Map(page, advance.h, advance.v).h - origin.h);
+    PDETextGetQuad(text, kPDETextChar, first + i + 1, &quad);
+    const double next = FixedToDouble(quad.bl.h);
+    if (IsWordGap(next - glyphEnd, space)) return glyphEnd;
+    x = next;
+  }
+  return end;
+}
+
 ASFixedRect FixedRect(const double r[4]) {
   ASFixedRect out{};
   DoubleRectToFixed(r, out);
@@ -326,6 +348,7 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   run.height = run.box[3] - run.box[1];
   run.fontName = FontNameOf(PDETextGetFont(run.text, kPDETextRun, run.runIndex));
   run.wordSpacing = FixedToDouble(state.wordSpacing);
+  run.wordSpace = fWordSpaces.Of(run.text, run.runIndex);
   // Where the first word ends: at the first blank.
   const ASInt32 length = PDETextGetText(run.text, kPDETextRun, run.runIndex, nullptr);
   std::string codes(static_cast<size_t>(std::max<ASInt32>(length, 0)) + 1, '\0');
@@ -333,7 +356,7 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   codes.resize(static_cast<size_t>(std::max<ASInt32>(length, 0)));
   const size_t blank = codes.find(' ');
   if (blank == std::string::npos) {
-    run.firstWordEnd = run.x + run.width;
+    run.firstWordEnd = FirstWordEndWithoutBlank(run.text, run.runIndex, m, run.wordSpace, run.x + run.width);
   } else if (blank == 0) {
     run.firstWordEnd = run.x;
   } else {
@@ -357,7 +380,10 @@ void TextRunGrouper::SortRuns() {
 bool TextRunGrouper::JoinsPrevious(const GroupedRun& p, const GroupedRun& n) const {
   if (fVertical)
     return std::fabs(p.x - n.x) < 0.01 && p.y - (n.y + n.height) <= 0.5 * std::min(p.height, n.height);
-  return std::fabs(p.y - n.y) < 0.01 && n.x - (p.x + p.width) <= 0.5 * std::min(p.hSize, n.hSize);
+  // A stretched word gap, beside italics above all, may be wider than
+  // half an em; up to three word spaces it still parts words of one line.
+  const double gap = std::max(0.5 * std::min(p.hSize, n.hSize), 3 * std::min(p.wordSpace, n.wordSpace));
+  return std::fabs(p.y - n.y) < 0.01 && n.x - (p.x + p.width) <= gap;
 }
 
 void TextRunGrouper::JoinRuns() {

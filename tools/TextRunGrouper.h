@@ -14,6 +14,7 @@
 #include "foundation/base/GBytes.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "platform/hostapi/PDFEdit.h"
+#include "tools/TextWordGap.h"
 
 class XANode;
 class XATextRun;
@@ -36,6 +37,7 @@ struct GroupedRun {
   GBytes fontName;
   double vSize = 0;  // one text-space unit along y
   double wordSpacing = 0;
+  double wordSpace = 0;  // the width of its font's space at its size
 };
 
 // Consecutive runs of the sorted run list on one baseline; the measures are
@@ -170,6 +172,7 @@ class TextRunGrouper {
   std::vector<std::unique_ptr<GroupedLine>> fLines;
   std::vector<TextBlock> fBlocks;
   std::vector<TextParagraph> fParagraphs;
+  WordSpaces fWordSpaces;
 };
 
 // Installs the grouper as the page model's way to the line of a run (a

@@ -301,8 +301,12 @@ void ReplaceTextSelection(XATextEditLayout& layout, const GText& text) {
   int32_t start = 0, count = 0;
   layout.SelectionRange(start, count);
   if (layout.CheckSubsetFont(start)) RunTextCommand(new XAVTexteditReplace(start, count, text), false);
-  if (XATextEditLayout* now = GetTextEditLayout(*static_cast<XADocSession*>(GetCurrentDocumentRecord())))
-    now->MoveCaret(text.IsEmpty() ? start : start + 1, 1, false);
+  // The caret stands right after what was typed, where the next character
+  // goes; before the character that follows it would stand past a word gap.
+  if (XATextEditLayout* now = GetTextEditLayout(*static_cast<XADocSession*>(GetCurrentDocumentRecord()))) {
+    if (text.IsEmpty()) now->MoveCaret(start, 1, false);
+    else now->MoveCaret(start, 0, false);
+  }
 }
 
 // The fonts of the characters the session's selection holds, checked with
@@ -397,10 +401,12 @@ bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
   }
   layout->MoveCaret(c + 1, 1, false);
   RefreshSelection(session);
-  RunTextCommand(new XAVTexteditReplace(c, 0, text), true);
-  if (atEnd) {
-    if (XATextEditLayout* now = GetTextEditLayout(session)) now->MoveCaret(c + 1, 1, false);
-  }
+  const int32_t before = layout->Count();
+  RunTextCommand(new XAVTexteditReplace(c, 0, text, anchor.side == 0), true);
+  // The caret stands right after the typed character, where the next one
+  // goes (also at the end of the text).
+  if (XATextEditLayout* now = GetTextEditLayout(session); now != nullptr && (atEnd || now->Count() > before))
+    now->MoveCaret(c, 0, false);
   RefreshSelection(session);
   return true;
 }

@@ -376,8 +376,13 @@ XATextPosition XATextEditLayout::HitTestPage(const ASFixedPoint& page) const {
   int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
   int32_t best = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t dy = std::llabs(static_cast<int64_t>(p.v) - positions[static_cast<size_t>(i)].v);
-    const int64_t dx = std::llabs(static_cast<int64_t>(p.h) - positions[static_cast<size_t>(i)].h);
+    const ASFixedPoint at = positions[static_cast<size_t>(i)];
+    const int64_t dy = std::llabs(static_cast<int64_t>(p.v) - at.v);
+    // Across a horizontal line the distance is that to the glyph's extent:
+    // a click on a glyph hits it, also where a word gap narrower than the
+    // glyph follows it and the next origin lies nearer.
+    int64_t dx = std::llabs(static_cast<int64_t>(p.h) - at.h);
+    if (!fVertical && p.h > at.h) dx = std::max<int64_t>(0, static_cast<int64_t>(p.h) - at.h - Width(i));
     const int64_t spread = std::llabs(dy - bestDy);
     if ((spread > kLineSeparation && dy < bestDy) || (spread <= kLineSeparation && dx < bestDx)) {
       best = i;
@@ -387,8 +392,9 @@ XATextPosition XATextEditLayout::HitTestPage(const ASFixedPoint& page) const {
   }
   int32_t side = 1;
   const ASFixedPoint at = positions[static_cast<size_t>(best)];
+  // A click on the right half of a glyph puts the caret after it.
   if (fVertical) side = (best == n - 1 && p.v < at.v) ? 0 : 1;
-  else side = Width(best) >= p.h - at.h ? 1 : 0;
+  else side = 2 * (static_cast<int64_t>(p.h) - at.h) < Width(best) ? 1 : 0;
   return {best, side};
 }
 
@@ -563,7 +569,13 @@ bool XATextEditLayout::IsBreakBetween(int32_t a, int32_t b) const {
   if (gap > s / 3) return true;
   const GBytes ta = CharacterText(a), tb = CharacterText(b);
   if (IsBreakText(ta) || IsBreakText(tb)) return true;
-  return gap < 0 && std::fabs(gap) > s && !IsText(ta, "-") && !IsText(tb, "-");
+  if (gap < 0 && std::fabs(gap) > s && !IsText(ta, "-") && !IsText(tb, "-")) return true;
+  return IsWordGapBetween(a, b, gap);
+}
+
+bool XATextEditLayout::IsWordGapBetween(int32_t a, int32_t b, double gap) const {
+  PDEText text = fElement.GetHostText();
+  return IsWordGap(gap, std::min(fWordSpaces.Of(text, a), fWordSpaces.Of(text, b)));
 }
 
 void XATextEditLayout::WordRange(int32_t index, int32_t& start, int32_t& end) const {
@@ -597,12 +609,14 @@ void XATextEditLayout::CharacterRecord(int32_t index, XACharacterRecord& out) co
   PDETextGetTextState(text, kPDETextRun, i, &out.textState, sizeof out.textState);
   PDETextGetTextMatrix(text, kPDETextRun, i, &out.textMatrix);
   PDETextGetStrokeMatrix(text, kPDETextRun, i, &out.strokeMatrix);
-  if (index >= n && n > 0) {
-    // A character added at the end goes after the last one.
-    const ASFixedPoint end = Through(fLayoutToPage, Position(n - 1, &fPageToLayout, 0));
-    out.textMatrix.h = end.h;
-    out.textMatrix.v = end.v;
-  }
+  // A character added at the end goes after the last one.
+  if (index >= n && n > 0) PlaceAfter(n - 1, out);
+}
+
+void XATextEditLayout::PlaceAfter(int32_t index, XACharacterRecord& record) const {
+  const ASFixedPoint end = Through(fLayoutToPage, Position(index, &fPageToLayout, 0));
+  record.textMatrix.h = end.h;
+  record.textMatrix.v = end.v;
 }
 
 void XATextEditLayout::RecordAt(int32_t index, XACharacterRecord& out) const {

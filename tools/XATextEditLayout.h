@@ -18,6 +18,7 @@
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "session/XAActiveTextLayout.h"
+#include "tools/TextWordGap.h"
 
 class XADocSession;
 
@@ -110,6 +111,8 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   GBytes CharacterText(int32_t index) const;
   void CharacterRecord(int32_t index, XACharacterRecord& out) const;
   void RecordAt(int32_t index, XACharacterRecord& out) const;
+  // Places a character's record right after the character at the index.
+  void PlaceAfter(int32_t index, XACharacterRecord& record) const;
   // Whether typing with the font at the index may go on (asks once when it
   // is a subset).
   bool CheckSubsetFont(int32_t index);
@@ -149,15 +152,44 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   ASFixed Baseline(const ASFixedPoint& p) const { return fVertical ? p.h : p.v; }
   bool OnOneLine(ASFixed a, ASFixed b) const;
   bool IsSpaceAt(int32_t index) const;
+  // Whether the gap between two neighbouring characters parts two words of
+  // text without blanks.
+  bool IsWordGapBetween(int32_t a, int32_t b, double gap) const;
+  // The word gap that goes with the characters from to to (one past the
+  // last, indexes before the change) when they were a whole word; 0 else.
+  ASFixed VanishedWordGap(int32_t from, int32_t to) const;
+  // A word of a paragraph as the reflow sets it.
+  struct Word {
+    int32_t first = 0;
+    int32_t last = 0;      // a space that ends it included
+    bool space = false;    // a space ends it
+    bool hyphen = false;   // a hyphen ends it: a word broken there goes on
+    bool parted = false;   // a space or a hyphen ends it: the next word needs no gap
+    ASFixed width = 0;     // from its origin to the end of its last character that is no space
+    ASFixed full = 0;      // to the end of its last character
+    int32_t line = 0;      // the line it stood on
+    bool lineStart = false;  // it started a line
+    // The gap before it: as it stood on its line; after a line's end, none
+    // after a space or a hyphen, else the paragraph's word gap.
+    ASFixed gap = 0;
+    // The gap it takes where its line is set anew: in a justified paragraph
+    // no wider than the paragraph's word gap.
+    ASFixed fitGap = 0;
+  };
   // Reflow's parts.
   int32_t NextWord(const std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, int32_t from, bool& endsWithSpace,
                    ASFixed& advance, ASFixed& width) const;
+  std::vector<Word> CollectWords(const std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
+                                 const std::vector<int32_t>& starts) const;
   void LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, int32_t last, ASFixed baseline,
-                  const std::vector<ASFixed>& w, int32_t line);
-  void Justify(int32_t first, int32_t last, int32_t characters, int32_t words, ASFixed width, ASFixed& wordSpacing,
+                  const std::vector<ASFixed>& w);
+  // The words that fill a line from the first, with the gaps they stood
+  // with or those they take where the line is set anew; one past the last.
+  size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
+  void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, const std::vector<Word>& words,
+                   size_t from, size_t to, ASFixed baseline, int32_t line, bool lastLine, bool asTheyStood) const;
+  void Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target, ASFixed& wordSpacing,
                ASFixed& charSpacing) const;
-  static void DistributeSpacing(std::vector<ASFixedPoint>& p, const std::vector<int32_t>& wordStarts, int32_t first,
-                                int32_t last, ASFixed wordSpacing, ASFixed charSpacing, const std::vector<ASFixed>& w);
   XADocSession* Session() const;
 
   XAText& fElement;
@@ -175,9 +207,11 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   XATextPosition fCaret;
   bool fSubsetConfirmed = false;
   std::vector<ASFixed> fWidthsSnapshot;
+  std::vector<ASFixedPoint> fPositionsSnapshot;  // the characters' origins before the change
   std::vector<ASFixed> fBaselines;
   std::vector<XATextMove> fMoves;
   XADocSession* fSession = nullptr;
+  mutable WordSpaces fWordSpaces;
 };
 
 // The layout of the text the session edits now, or null.

@@ -26,6 +26,7 @@ ASFixed Round(double value) { return DoubleToFixed(value); }
 
 void XATextEditLayout::RecomputeLines() {
   fWidthsSnapshot = Widths();
+  fPositionsSnapshot = Positions(fPageToLayout);
   fBaselines.clear();
   for (int32_t start : LineStarts()) fBaselines.push_back(Baseline(Position(start, &fPageToLayout, 1)));
   if (fBaselines.empty()) fBaselines.push_back(fVertical ? fFrame.left : fFrame.top - 12 * fixedOne);
@@ -43,13 +44,38 @@ void XATextEditLayout::AdjustWidths(int32_t position, int32_t newCount, int32_t 
   } else if (newCount < oldCount) {
     // The removed widths stay with the character before them, so that the
     // reflow closes the gap.
+    const ASFixed vanished = VanishedWordGap(position + newCount, position + oldCount);
     const auto from = at(position + newCount), to = at(position + oldCount);
-    ASFixed removed = 0;
+    ASFixed removed = vanished;
     for (auto i = from; i != to; ++i) removed += *i;
     w.erase(from, to);
     const int32_t keep = position + newCount - 1;
     if (keep >= 0 && keep < static_cast<int32_t>(w.size())) w[static_cast<size_t>(keep)] += removed;
   }
+}
+
+ASFixed XATextEditLayout::VanishedWordGap(int32_t from, int32_t to) const {
+  // Where no blank parts the words (TJ adjustments do), a word removed whole
+  // leaves the gaps before and after it; the one after it goes with it.
+  const std::vector<ASFixed>& w = fWidthsSnapshot;
+  const std::vector<ASFixedPoint>& p = fPositionsSnapshot;
+  const int32_t keep = from - 1;
+  if (fVertical || keep < 0 || to >= static_cast<int32_t>(std::min(w.size(), p.size())) || to >= Count() + (to - from))
+    return 0;
+  const auto at = [&](int32_t i) { return static_cast<size_t>(i); };
+  if (std::abs(p[at(keep)].v - p[at(to)].v) > kFour) return 0;
+  const double before = FixedToDouble(p[at(from)].h - p[at(keep)].h - w[at(keep)]);
+  const ASFixed after = p[at(to)].h - p[at(to - 1)].h - w[at(to - 1)];
+  // The characters either side of the removed ones are those at keep and
+  // at from now.
+  if (!IsWordGapBetween(keep, from, before) || !IsWordGapBetween(keep, from, FixedToDouble(after))) return 0;
+  // Word gaps between removed words go as well.
+  ASFixed gone = after;
+  for (int32_t i = from; i + 1 < to; ++i) {
+    const ASFixed gap = p[at(i + 1)].h - p[at(i)].h - w[at(i)];
+    if (IsWordGapBetween(keep, from, FixedToDouble(gap))) gone += gap;
+  }
+  return gone;
 }
 
 bool XATextEditLayout::IsSpaceAt(int32_t index) const {
@@ -81,8 +107,8 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
     const GBytes text = CharacterText(end);
     if (text.Length() == 1 && text.Data()[0] == '-') break;
     const double s = std::min(Size(end), Size(end - 1));
-    const ASFixed gap = here.h - prev.h - w[static_cast<size_t>(end - 1)];
-    if (FixedToDouble(gap) >= s * 0.3225806451612903) {
+    const double gap = FixedToDouble(here.h - prev.h - w[static_cast<size_t>(end - 1)]);
+    if (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap)) {
       end = end - 1;
       break;
     }
@@ -96,15 +122,14 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
   return end;
 }
 
-void XATextEditLayout::Justify(int32_t first, int32_t, int32_t characters, int32_t words, ASFixed width,
+void XATextEditLayout::Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target,
                                ASFixed& wordSpacing, ASFixed& charSpacing) const {
   wordSpacing = charSpacing = 0;
-  const ASFixed frameWidth = fFrame.right - fFrame.left;
-  if (characters <= 1 || std::abs(width - frameWidth) < 0x8000) return;
+  if (characters <= 1 || std::abs(width - target) < 0x8000) return;
   const double e = Size(first);
-  double f = FixedToDouble(frameWidth - width) / e;
+  double f = FixedToDouble(target - width) / e;
   const int32_t h = words - 1, g = characters - 1;
-  if (width > frameWidth) {
+  if (width > target) {
     if (h > 0) {
       if (f / h >= -0.015) {
         wordSpacing = Round(f / h * e);
@@ -125,28 +150,14 @@ void XATextEditLayout::Justify(int32_t first, int32_t, int32_t characters, int32
   charSpacing = Round(f * e);
 }
 
-void XATextEditLayout::DistributeSpacing(std::vector<ASFixedPoint>& p, const std::vector<int32_t>& wordStarts,
-                                         int32_t first, int32_t last, ASFixed wordSpacing, ASFixed charSpacing,
-                                         const std::vector<ASFixed>& w) {
-  if (wordSpacing == 0 && charSpacing == 0) return;
-  ASFixed running = 0;
-  for (int32_t a = first; a <= last; ++a) {
-    if (a != first && std::find(wordStarts.begin(), wordStarts.end(), a) != wordStarts.end()) running += wordSpacing;
-    p[static_cast<size_t>(a)].h = running;
-    running += charSpacing + w[static_cast<size_t>(a)];
-  }
-}
-
 void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, int32_t last, ASFixed baseline,
-                                  const std::vector<ASFixed>& w, int32_t line) {
+                                  const std::vector<ASFixed>& w) {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
   auto width = [&](int32_t i) { return w[static_cast<size_t>(i)]; };
   // Join: characters from another line of the text as it stood follow the
-  // previous character. A word that came from another line keeps a word gap
-  // before it when no space or hyphen separates it from the word it joins
-  // (TJ adjustments, not spaces, part the words of many producers): the
-  // third of an em that a word's advance holds.
-  ASFixed running = baseline, shift = 0, sum = 0;
+  // previous character, a word gap apart where no space or hyphen parts
+  // them: the third of an em that a word's advance holds.
+  ASFixed running = baseline, shift = 0;
   for (int32_t i = first; i <= last; ++i) {
     ASFixedPoint& c = at(i);
     if (std::abs(Baseline(c) - running) > kFour) {
@@ -168,48 +179,20 @@ void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, i
       c.h += shift;
       c.v = baseline;
     }
-    sum += width(i);
   }
-  const int32_t k = !fSingleLine && last > 0 && IsSpaceAt(last) ? last - 1 : last;
+  // A line is aligned on the left (at the top for vertical text).
   ASFixed e = 0;
-  switch (fAlignment) {
-    case 1:
-      if (!fVertical) {
-        e = fFrame.left + (line == 0 ? fIndent : 0) - at(first).h;
-      } else {
-        const bool atStart = fAnchor == XATextPosition{0, 1};
-        const ASFixed w0 = width(first), d = fFrame.top - at(first).v;
-        ASFixed g = line == 0 && atStart ? d : d - w0;
-        if (atStart && g >= 2 * w0) g -= w0;
-        e = g <= fixedOne ? 0 : g;
-      }
-      break;
-    case 2:
-      e = ((fFrame.right + at(first).h - width(k) - at(k).h - fFrame.left) >> 1) + fFrame.left - at(first).h + kFour;
-      break;
-    case 4:
-      e = fFrame.right - width(k) - at(k).h;
-      break;
-    case 8: {
-      std::vector<int32_t> starts;
-      for (int32_t s = first; s < last;) {
-        starts.push_back(s);
-        bool space = false;
-        ASFixed advance = 0, wordWidth = 0;
-        s = NextWord(p, w, s, space, advance, wordWidth) + 1;
-      }
-      ASFixed wordSpacing = 0, charSpacing = 0;
-      Justify(first, last, last - first + 1, static_cast<int32_t>(starts.size()), sum, wordSpacing, charSpacing);
-      DistributeSpacing(p, starts, first, last, wordSpacing, charSpacing, w);
-      e = fFrame.left - at(first).h;
-      break;
-    }
-    default:
-      e = 0;
+  if (!fVertical) {
+    e = fFrame.left - at(first).h;
+  } else {
+    const bool atStart = fAnchor == XATextPosition{0, 1};
+    const ASFixed w0 = width(first), d = fFrame.top - at(first).v;
+    ASFixed g = atStart ? d : d - w0;
+    if (atStart && g >= 2 * w0) g -= w0;
+    e = g <= fixedOne ? 0 : g;
   }
   if (e != 0 && e != -1)
     for (int32_t i = first; i <= last; ++i) (fVertical ? at(i).v : at(i).h) += e;
-  if (!fSingleLine || fAlignment == 8) return;
   // The frame follows the line.
   if (fVertical) {
     fFrame.top = at(first).v + (e != 0 ? width(first) : 0);
@@ -218,6 +201,143 @@ void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, i
     fFrame.left = at(first).h;
     fFrame.right = at(last).h + width(last);
   }
+}
+
+std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::vector<ASFixedPoint>& p,
+                                                                   const std::vector<ASFixed>& w,
+                                                                   const std::vector<int32_t>& starts) const {
+  std::vector<Word> words;
+  const int32_t n = Count();
+  for (int32_t from = 0; from < n;) {
+    Word word;
+    ASFixed advance = 0;
+    word.first = from;
+    word.last = NextWord(p, w, from, word.space, advance, word.width);
+    const GBytes end = CharacterText(word.last);
+    word.hyphen = !word.space && end.Length() == 1 && end.Data()[0] == '-';
+    word.parted = word.space || word.hyphen;
+    word.full = p[static_cast<size_t>(word.last)].h + w[static_cast<size_t>(word.last)] - p[static_cast<size_t>(from)].h;
+    word.line = LineOf(from, starts);
+    word.lineStart = words.empty() || words.back().line != word.line;
+    if (!word.lineStart) {
+      const Word& before = words.back();
+      word.gap = p[static_cast<size_t>(from)].h - p[static_cast<size_t>(before.last)].h -
+                 w[static_cast<size_t>(before.last)];
+    }
+    words.push_back(word);
+    from = word.last + 1;
+  }
+  // The paragraph's word gap where no space parts its words: the middle of
+  // the gaps its lines hold, else the font's space. A word that comes from
+  // a line's start takes it; in a justified paragraph every word may close
+  // up to it, as its lines were stretched to the frame.
+  std::vector<ASFixed> gaps;
+  for (size_t i = 1; i < words.size(); ++i)
+    if (!words[i].lineStart && !words[i - 1].parted) gaps.push_back(words[i].gap);
+  ASFixed wordGap = 0;
+  if (!gaps.empty()) {
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    wordGap = gaps[gaps.size() / 2];
+  }
+  for (size_t i = 1; i < words.size(); ++i) {
+    Word& word = words[i];
+    if (!words[i - 1].parted) {
+      const ASFixed natural =
+          gaps.empty() ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
+      if (word.lineStart) word.gap = natural;
+      word.fitGap = fAlignment == 8 ? std::min(word.gap, natural) : word.gap;
+    } else {
+      word.fitGap = word.gap;
+    }
+  }
+  return words;
+}
+
+size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const {
+  size_t end = first;
+  ASFixed taken = 0;
+  while (end < words.size()) {
+    const Word& word = words[end];
+    const ASFixed gap = end == first ? 0 : asTheyStood ? word.gap : word.fitGap;
+    // The first word of a line is always taken; a word that does not fit
+    // starts the next line. A justified line may hold a hundredth more, as
+    // its gaps close up to the frame; any other line ends within the frame
+    // (up to the rounding of its measures).
+    const double room = fAlignment == 8 ? 1.01 * FixedToDouble(limit) : FixedToDouble(limit) + 0.5;
+    const bool fits = room > FixedToDouble(taken + gap + word.width);
+    if (!fits && end != first) break;
+    taken += gap + word.full;
+    ++end;
+    if (!fits) break;
+  }
+  return end;
+}
+
+void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
+                                   const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
+                                   int32_t line, bool lastLine, bool asTheyStood) const {
+  auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
+  const bool justified = fAlignment == 8 && !lastLine;
+  const ASFixed left = fFrame.left + (line == 0 ? fIndent : 0);
+  const Word& tail = words[to - 1];
+  const int32_t inkLast = tail.space && tail.last > tail.first ? tail.last - 1 : tail.last;
+  // A justified line set anew parts its words evenly where no space parts
+  // them; a line as it stood keeps its gaps.
+  ASFixed evenGap = 0;
+  if (justified && !asTheyStood) {
+    int64_t sum = 0, count = 0;
+    for (size_t k = from + 1; k < to; ++k)
+      if (!words[k - 1].parted) sum += words[k].fitGap, ++count;
+    if (count > 0) evenGap = static_cast<ASFixed>(sum / count);
+  }
+  auto gapBefore = [&](size_t k) {
+    if (asTheyStood) return words[k].gap;
+    return justified && !words[k - 1].parted ? evenGap : words[k].fitGap;
+  };
+  // The words side by side from 0, each after its gap; a word keeps the
+  // places of its characters.
+  ASFixed x = 0;
+  std::vector<ASFixed> starts;
+  for (size_t k = from; k < to; ++k) {
+    const Word& word = words[k];
+    if (k > from) x += gapBefore(k);
+    starts.push_back(x);
+    const ASFixed shift = x - at(word.first).h;
+    for (int32_t c = word.first; c <= word.last; ++c) {
+      at(c).h += shift;
+      at(c).v = baseline;
+    }
+    x += word.full;
+  }
+  const ASFixed inkEnd = starts.back() + tail.width;
+  ASFixed e = left;
+  if (justified) {
+    // The gaps, and where they would not do the steps between characters,
+    // take what the line lacks of the frame's width.
+    // A word broken after its hyphen stays whole.
+    const int32_t first = words[from].first;
+    int32_t gaps = 0;
+    for (size_t k = from + 1; k < to; ++k) gaps += words[k - 1].hyphen ? 0 : 1;
+    ASFixed wordSpacing = 0, charSpacing = 0;
+    Justify(first, inkLast - first + 1, gaps + 1, inkEnd, fFrame.right - left, wordSpacing, charSpacing);
+    if (wordSpacing != 0 || charSpacing != 0) {
+      ASFixed running = 0;
+      for (size_t k = from; k < to; ++k) {
+        const Word& word = words[k];
+        if (k > from) running += gapBefore(k) + (words[k - 1].hyphen ? 0 : wordSpacing);
+        for (int32_t c = word.first; c <= word.last; ++c) {
+          const ASFixed step = c < word.last ? at(c + 1).h - at(c).h : w[static_cast<size_t>(c)];
+          at(c).h = running;
+          running += step + charSpacing;
+        }
+      }
+    }
+  } else if (fAlignment == 2) {
+    e = ((fFrame.right - inkEnd - fFrame.left) >> 1) + fFrame.left + kFour;
+  } else if (fAlignment == 4) {
+    e = fFrame.right - inkEnd;
+  }
+  for (int32_t c = words[from].first; c <= tail.last; ++c) at(c).h += e;
 }
 
 void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
@@ -241,15 +361,18 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
       sum += w[static_cast<size_t>(j)] - before;
     }
   }
-  const double average = static_cast<double>(n) / static_cast<double>(std::max<size_t>(starts.size(), 1));
   if (fSingleLine) {
-    LayOutLine(p, 0, n - 1, fBaselines[0], w, 0);
+    LayOutLine(p, 0, n - 1, fBaselines[0], w);
   } else {
+    // Words fill each line up to the frame's width, each with its gap;
+    // lines beyond those the text had go down by its line step and take the
+    // frame's bottom with them.
+    const std::vector<Word> words = CollectWords(p, w, starts);
     const ASFixed frameWidth = fFrame.right - fFrame.left;
     const int32_t stored = static_cast<int32_t>(fBaselines.size());
     ASFixed baseline = 0;
     int32_t line = 0;
-    for (int32_t first = 0; first < n; ++line) {
+    for (size_t first = 0; first < words.size(); ++line) {
       if (line < stored) {
         baseline = fBaselines[static_cast<size_t>(line)];
       } else {
@@ -259,23 +382,19 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
         fFrame.bottom += step;
       }
       const ASFixed limit = line == 0 ? frameWidth - fIndent : frameWidth;
-      int32_t last = first;
-      ASFixed taken = 0;
-      for (int32_t from = first; from < n;) {
-        bool space = false;
-        ASFixed advance = 0, wordWidth = 0;
-        const int32_t end = NextWord(p, w, from, space, advance, wordWidth);
-        bool fits = false;
-        if (fAlignment == 8) fits = (end - first + 1) - average < 0.25 * average;
-        else fits = 1.01 * FixedToDouble(limit) > FixedToDouble(taken + wordWidth);
-        if (!fits && from != first) break;
-        last = end;
-        taken += advance;
-        from = end + 1;
-        if (!fits) break;
+      // A line of the text that no change reached and that fills the frame
+      // as it did stays as it stood.
+      size_t end = TakeWords(words, first, limit, true);
+      size_t stood = first + 1;
+      while (stood < words.size() && !words[stood].lineStart) ++stood;
+      bool asTheyStood = words[first].lineStart && end == stood;
+      for (int32_t c = words[first].first; asTheyStood && c <= words[end - 1].last; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        asTheyStood = i < fWidthsSnapshot.size() && fWidthsSnapshot[i] == w[i];
       }
-      LayOutLine(p, first, last, baseline, w, line);
-      first = last + 1;
+      if (!asTheyStood) end = TakeWords(words, first, limit, false);
+      LayOutWords(p, w, words, first, end, baseline, line, end == words.size(), asTheyStood);
+      first = end;
     }
     if (line < stored && stored >= 2)
       fFrame.bottom += (stored - line) * (fBaselines[static_cast<size_t>(stored - 2)] -

@@ -179,14 +179,15 @@ void XAVTexteditAreaCommand::ReapplyNewValue(XANode& element) {
 
 // Characters.
 
-XAVTexteditReplace::XAVTexteditReplace(int32_t position, int32_t count, const GText& text)
-    : fPosition(position), fCount(count), fText(text) {
+XAVTexteditReplace::XAVTexteditReplace(int32_t position, int32_t count, const GText& text, bool afterPrevious)
+    : fPosition(position), fCount(count), fText(text), fAfterPrevious(afterPrevious) {
   SetTypeCode(count == 0 ? 1108 : text.IsEmpty() ? 1109 : 1110);
 }
 
 XAVTexteditReplace::XAVTexteditReplace(const XAVTexteditReplace& other)
     : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other),
-      fPosition(other.fPosition), fCount(other.fCount), fText(other.fText), fNewRecords(other.fNewRecords),
+      fPosition(other.fPosition), fCount(other.fCount), fText(other.fText), fAfterPrevious(other.fAfterPrevious),
+      fNewRecords(other.fNewRecords),
       fOldRecords(other.fOldRecords) {}
 
 void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
@@ -196,7 +197,14 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     // The typed text becomes one character with the attributes at the
     // insertion point.
     XACharacterRecord record;
-    layout.RecordAt(fPosition, record);
+    // Typed after a character, it goes on with that character's look, right
+    // after it.
+    if (fAfterPrevious && fPosition > 0 && fPosition < layout.Count()) {
+      layout.CharacterRecord(fPosition - 1, record);
+      layout.PlaceAfter(fPosition - 1, record);
+    } else {
+      layout.RecordAt(fPosition, record);
+    }
     // New text without a text sample has no font to type in.
     if (record.font.GetPDEFont() == nullptr) return;
     GBytes codes;

@@ -109,10 +109,13 @@ class XAVTexteditAreaCommand : public XAVTextChange {
 };
 
 // Replaces count characters at a position by the typed text (one
-// character): 1108 inserts, 1109 deletes, 1110 replaces.
+// character): 1108 inserts, 1109 deletes, 1110 replaces. Typed where the
+// caret stands after the character before the position, the new character
+// goes on with that one's look right after it, also where a word gap parts
+// it from the next.
 class XAVTexteditReplace : public XAVTextChange {
  public:
-  XAVTexteditReplace(int32_t position, int32_t count, const GText& text);
+  XAVTexteditReplace(int32_t position, int32_t count, const GText& text, bool afterPrevious = false);
   XAVTexteditReplace(const XAVTexteditReplace& other);
   XAVOperation* Clone() const override { return new XAVTexteditReplace(*this); }
   uint32_t GetObjectMask() const override { return kTextKind; }
@@ -131,6 +134,7 @@ class XAVTexteditReplace : public XAVTextChange {
   int32_t fPosition;
   int32_t fCount;
   GText fText;
+  bool fAfterPrevious;
   std::vector<XACharacterRecord> fNewRecords;
   std::vector<XACharacterRecord> fOldRecords;
 };

@@ -105,6 +105,9 @@ class XAFont {
   // True when the codes decode to one space character: U+0020, U+00A0,
   // U+1680, U+2000 to U+200A, U+202F, U+205F or U+3000.
   static bool IsSpaceCode(const GBytes& codes, PDEFont font);
+  // The advance of the font's space in thousandths of text space, as the
+  // host measures the code of the space character; 0 for a font without one.
+  static int32_t SpaceWidth(PDEFont font);
 
  private:
   void ReleaseHeld();

@@ -9,6 +9,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
 #include "fonts/GFCMap.h"
 #include "fonts/GFCMapEncoding.h"
@@ -21,8 +22,10 @@
 #include "foundation/base/UnicodeEncoding.h"
 #include "foundation/base/WinAnsiEncoding.h"
 #include "foundation/system/GStream.h"
+#include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/resources/XAFont.h"
+#include "pdfmodel/resources/XAFontWidths.h"
 
 // The reverse table of a single-byte font for one call: Unicode value to the
 // code that shows it.
@@ -295,6 +298,35 @@ bool XAFont::IsSpaceCode(const GBytes& codes, PDEFont font) {
   uint16_t u;
   std::memcpy(&u, units.Data(), 2);
   return IsSpaceCharacter(u);
+}
+
+int32_t XAFont::SpaceWidth(PDEFont font) {
+  if (font == nullptr) return 0;
+  // Only a code that reads back as a space is the font's space (a single-byte
+  // font puts code 32 for a character it lacks, whatever glyph that shows).
+  GBytes codes;
+  if (!EncodeText(font, GText(" "), codes) || codes.IsEmpty() || !IsSpaceCode(codes, font)) return 0;
+  // A simple font's own widths hold its space when they reach its code.
+  if (!PDEFontIsMultiByte(font) && codes.Length() == 1) {
+    const XASimpleFontWidths widths(FontDict(font));
+    if (!widths.widths.empty()) {
+      const int32_t at = codes[0] - widths.firstChar;
+      return at >= 0 && at < static_cast<int32_t>(widths.widths.size()) ? widths.widths[static_cast<size_t>(at)] : 0;
+    }
+  }
+  // The host measures a run of the space alone with the font's metrics, the
+  // standard fonts' included.
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  InitTextState(ts);
+  const ASFixedMatrix identity{fixedOne, 0, 0, fixedOne, 0, 0};
+  PDEText probe = PDETextCreate();
+  PDETextAdd(probe, kPDETextRun, 0, codes.Data(), codes.Length(), font, &gs, sizeof gs, &ts, sizeof ts, &identity,
+             &identity);
+  const ASInt32 width = PDETextRunGetWidth(probe, 0, 1);
+  PDERelease(reinterpret_cast<PDEObject>(probe));
+  return width;
 }
 
 namespace {

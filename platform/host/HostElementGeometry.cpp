@@ -238,9 +238,18 @@ std::shared_ptr<const HostTextLayout> Layout(const HostPDEObj& text) {
     double x = 0, y = 0;
     size_t k = 0;
     for (size_t i = 0; i < run.codes.size();) {
+      // An adjustment before a character moves the pen, so the run's
+      // advance holds it: the run ends where its last glyph does. One after
+      // the last character belongs to the gap that follows the run.
       while (k < run.kerns.size() && static_cast<size_t>(run.kerns[k].first) <= i) {
-        if (fm.vertical) y -= run.kerns[k].second / 1000.0 * size;
-        else x -= run.kerns[k].second / 1000.0 * size * th;
+        const double move = -run.kerns[k].second / 1000.0 * size;
+        if (fm.vertical) {
+          y += move;
+          info.advance.y += move;
+        } else {
+          x += move * th;
+          info.advance.x += move * th;
+        }
         ++k;
       }
       size_t len = fm.CharLength(run.codes, i);

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -29,6 +30,19 @@ class PlugHostFolderTest : public testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// Writes entries ("\"38\" \"1\"\r\n" and so on) into the product's section of
+// the user's preference store under a stand-in root, as the plug-in keeps
+// them (UTF-16 with a byte order mark).
+inline void WriteProductPreferences(const std::string& root, const std::string& entries) {
+  const std::filesystem::path store =
+      std::filesystem::path(root) / "User/AppData/Roaming/Tarlemo Prefs Folder/Dorvane.uprefs";
+  std::filesystem::create_directories(store.parent_path());
+  const std::string text = "#BEGINPREFS\r\n\r\n\"Dorvane\"\r\n#BEGINDICT\r\n" + entries + "#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : text) utf16 += std::string{ch, '\0'};
+  std::ofstream(store, std::ios::binary) << utf16;
+}
 
 // A saved file without its trailer's /ID, which every save makes anew, and
 // without the page's /LastModified, which an edit sets and its Undo keeps;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/platform/win/WinTestRoot.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/PdfWords.h"
 #include "tests/support/QpdfNormalForm.h"
@@ -29,6 +30,10 @@ class ProducerPagesRun : public PlugHostFolderTest {
     std::vector<std::string> out;
     for (const PdfLine& line : PdfLines(pdf)) out.push_back(line.text);
     return out;
+  }
+  static std::vector<std::string> Sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
   }
   static double PageHeight(const std::string& pdf) {
     std::smatch m;
@@ -64,24 +69,105 @@ class ProducerPagesRun : public PlugHostFolderTest {
   static bool SamePixels(const HostRgbImage& a, const HostRgbImage& b) {
     return a.width > 0 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
   }
+  // The same, but for the rows from top to bottom (points from the page's
+  // top) of renders at that resolution.
+  static bool SamePixelsOutside(const HostRgbImage& a, const HostRgbImage& b, double top, double bottom, double dpi) {
+    if (a.width == 0 || a.width != b.width || a.height != b.height) return false;
+    const int from = static_cast<int>(top * dpi / 72) - 1, to = static_cast<int>(bottom * dpi / 72) + 1;
+    const size_t row = 3 * static_cast<size_t>(a.width);
+    for (int y = 0; y < a.height; ++y)
+      if ((y < from || y > to) && !std::equal(a.rgb.begin() + y * row, a.rgb.begin() + (y + 1) * row, b.rgb.begin() + y * row))
+        return false;
+    return true;
+  }
+  // An edit saved, then undone step by step and saved, then redone and
+  // saved: the three files.
+  struct EditSaves {
+    std::string edited, undone, redone;
+  };
+  EditSaves EditUndoRedo(const std::string& pdf, const std::string& edit, int steps, const std::string& prefix) {
+    EditSaves saves{Path(prefix + "-edited.pdf"), Path(prefix + "-undone.pdf"), Path(prefix + "-redone.pdf")};
+    std::string undo, redo;
+    for (int i = 0; i < steps; ++i) undo += kPageUndo, redo += kPageRedo;
+    Edit(pdf, edit, saves.edited);
+    Edit(pdf, edit + undo, saves.undone);
+    Edit(pdf, edit + undo + redo, saves.redone);
+    return saves;
+  }
+  // Undo gives the page back as it was, Redo the edit, each saved whole.
+  void ExpectUndoneAndRedone(const std::string& pdf, const EditSaves& saves) {
+    EXPECT_EQ(Lines(saves.undone), Lines(pdf));
+    EXPECT_TRUE(SamePixels(Render(saves.undone), Render(pdf)));
+    EXPECT_EQ(Lines(saves.redone), Lines(saves.edited));
+    EXPECT_TRUE(SamePixels(Render(saves.redone), Render(saves.edited)));
+    for (const std::string& saved : {saves.edited, saves.undone, saves.redone}) ExpectSound(saved);
+  }
 
   int renders_ = 0;
 };
 
 std::string ProducerFixture(const std::string& name) { return std::string(DV_TEST_DATA_DIR) + "/e2e/fixtures/" + name; }
+
+// The word on the line at that height (top of its box, points from the
+// page's top, within the few points that another font's box may differ;
+// any line for a negative one).
+PdfWord WordOf(const std::vector<PdfWord>& words, const std::string& text, double y = -1) {
+  for (const PdfWord& w : words)
+    if (w.text == text && (y < 0 || std::abs(w.y - y) < 5)) return w;
+  ADD_FAILURE() << "no word " << text;
+  return PdfWord{0, 0, ""};
+}
+
+// A click into the first box of that word (on the line that starts with
+// the given text, when one is given): a share of its width from its left,
+// halfway down (page coordinates, the page that high).
+std::string ClickIn(const std::string& pdf, double pageHeight, const std::string& word, double share,
+                    const std::string& line = "") {
+  double lineTop = -1;
+  for (const PdfLine& l : PdfLines(pdf))
+    if (!line.empty() && l.text.rfind(line, 0) == 0) lineTop = l.box[1];
+  const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
+  static const std::regex box(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+  for (std::sregex_iterator it(out.begin(), out.end(), box), end; it != end; ++it) {
+    if ((*it)[5].str() != word) continue;
+    const double x0 = std::stod((*it)[1].str()), y0 = std::stod((*it)[2].str());
+    if (!line.empty() && std::abs(y0 - lineTop) > 2) continue;
+    const double x1 = std::stod((*it)[3].str()), y1 = std::stod((*it)[4].str());
+    std::ostringstream at;
+    at << "click " << x0 + (x1 - x0) * share << " " << pageHeight - (y0 + y1) / 2;
+    return at.str();
+  }
+  ADD_FAILURE() << "no word " << word << " in " << pdf;
+  return "click 0 0";
+}
+
+// Lines of a page that changes font within them, as three producers wrote
+// it (pdfTeX's TJ word gaps, cairo's and Ghostscript's kerning).
+const char* const kMixedFontPages[] = {"pdftex-mixed-fonts.pdf", "cairo-mixed-fonts.pdf", "gs-mixed-fonts.pdf"};
+// The preference that lets text be edited in fonts embedded but not
+// installed without asking each time.
+constexpr const char* kEditFontsFreely = "\"38\" \"1\"\r\n";
+constexpr const char* kMixedFontLine = "Contexts structs. Actually, camellia192_ctx is an alias for camellia256_ctx.";
 std::string ProducerCorpus(const std::string& name) { return std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/" + name; }
 
 }  // namespace
 
 // A double-click selects one line and Delete removes that line alone, also
 // where the producer wrote several lines in one text object (pdfTeX's
-// version line shares its BT with the subtitle and the authors); Undo gives
-// the page back as it was and Redo removes the same line again.
+// version line shares its BT with the subtitle and the authors) and where
+// the line changes font (its runs parted by word gaps that TJ adjustments
+// set); Undo gives the page back as it was and Redo removes the same line
+// again.
 TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
   struct Case {
     std::string pdf;
     const char* line;
   } const cases[] = {
+      {ProducerFixture(kMixedFontPages[0]), kMixedFontLine},
+      {ProducerFixture(kMixedFontPages[1]), kMixedFontLine},
+      {ProducerFixture(kMixedFontPages[2]), kMixedFontLine},
+      {ProducerFixture(kMixedFontPages[0]),
+       "Given a context src initialized for encryption, initializes the context struct dst for"},
       {ProducerFixture("libtasn1.pdf"), "for version 4.19.0, 18 August 2022"},
       {ProducerFixture("pdftex-title-page.pdf"), "Abstract Syntax Notation One (ASN.1) library for the GNU system"},
       {ProducerFixture("fop-pages.pdf"), "up to 24 of these lines."},
@@ -104,9 +190,11 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
     ASSERT_GT(expected.size(), 3u);
     EXPECT_EQ(Lines(undone), expected);
     EXPECT_TRUE(SamePixels(Render(undone), Render(c.pdf)));
+    // (Without the line pdftotext may read the blocks beside it in another
+    // order.)
     expected.erase(std::find(expected.begin(), expected.end(), c.line));
-    EXPECT_EQ(Lines(removed), expected);
-    EXPECT_EQ(Lines(redone), expected);
+    EXPECT_EQ(Sorted(Lines(removed)), Sorted(expected));
+    EXPECT_EQ(Lines(redone), Lines(removed));
     EXPECT_TRUE(SamePixels(Render(redone), Render(removed)));
     for (const std::string& saved : {removed, undone, redone}) ExpectSound(saved);
   }
@@ -165,19 +253,12 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
        "Abstract Syntax Notati One (ASN.1) library for the GNU system"},
       {ProducerFixture("fop-pages.pdf"), "these", "lines.", 3.2, "up to 24 of the lines."},
   };
-  // The word on the line at that height (any line for a negative one).
-  auto word = [](const std::vector<PdfWord>& words, const std::string& text, double y = -1) {
-    for (const PdfWord& w : words)
-      if (w.text == text && (y < 0 || std::abs(w.y - y) < 1)) return w;
-    ADD_FAILURE() << "no word " << text;
-    return PdfWord{0, 0, ""};
-  };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pdf);
     const std::string prefix = "typed" + std::to_string(++n);
     const std::vector<PdfWord> before = PdfWords(c.pdf);
-    const PdfWord edited = word(before, c.word), next = word(before, c.next, edited.y);
+    const PdfWord edited = WordOf(before, c.word), next = WordOf(before, c.next, edited.y);
     std::ostringstream click;
     click << "click " << next.x - c.before << " " << PageHeight(c.pdf) - edited.y - 5 << "\n";
     const std::string steps[] = {"button KWEL:Dorvane_ToolEditLine\n" + click.str() + "answer Yes\n",
@@ -221,55 +302,237 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
     EXPECT_TRUE(SamePixels(Render(stepSaves.front()), Render(c.pdf)));
     const std::vector<PdfWord> after = PdfWords(whole);
     const std::string line = c.line, first = line.substr(0, line.find(' '));
-    EXPECT_NEAR(word(after, first, edited.y).x, word(before, first, edited.y).x, 0.01);
+    EXPECT_NEAR(WordOf(after, first, edited.y).x, WordOf(before, first, edited.y).x, 0.01);
     // What went is two letters, as wide as the shift of every word after it.
-    const double shift = next.x - word(after, c.next, edited.y).x;
+    const double shift = next.x - WordOf(after, c.next, edited.y).x;
     EXPECT_GT(shift, 4);
     std::istringstream rest(line.substr(line.find(c.next)));
     for (std::string w; rest >> w;)
-      EXPECT_NEAR(word(before, w, edited.y).x - word(after, w, edited.y).x, shift, 0.01) << w;
+      EXPECT_NEAR(WordOf(before, w, edited.y).x - WordOf(after, w, edited.y).x, shift, 0.01) << w;
     for (const std::string& saved : stepSaves) ExpectSound(saved);
     ExpectSound(redone);
   }
 }
 
-// A justified paragraph of pdfTeX (its words parted by TJ adjustments, no
-// spaces) reflowed after "granted" lost eight letters: words move between
-// lines, and every word that joins another line keeps its gap, so the
-// page reads the same words in the same order; Undo gives the page back
-// and Redo the reflowed one.
-TEST_F(ProducerPagesRun, AReflowedWordKeepsItsWordGap) {
-  const std::string pdf = ProducerFixture("manual-page.pdf");
-  // The words in reading order, one blank apart, a word broken after a
-  // hyphen at a line's end joined again.
-  auto words = [](const std::string& file) {
-    std::string out;
-    for (const PdfWord& w : PdfWords(file)) out += (out.empty() ? "" : " ") + w.text;
-    return std::regex_replace(out, std::regex("- "), "-");
+// Edit Paragraph on paragraphs whose words pdfTeX parted by TJ adjustments
+// (no spaces), as pdfTeX and Ghostscript wrote them: letters taken from
+// the end of a word let the words after it close up, and the next line's
+// first word moves up where it fits; every word keeps its gap, so the page
+// reads the same words in the same order. The lines of a justified
+// paragraph but its last end at the frame's right edge; a paragraph that
+// mixes roman and italic type keeps its order, its lines starting at its
+// left and none running past its right. The lines the change does not reach and the other paragraphs stay
+// where they were; Undo gives the page back and Redo the reflowed one.
+TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
+  const std::vector<std::string> quotation = {
+      "Permission i to copy, distribute and/or modify this document under the terms",
+      "of the GNU Free Documentation License, Version 1.3 or any later version"};
+  const std::vector<std::string> mixed = {
+      "decryption, using the same key. If the same context struct is p for both src and dst,",
+      "it is converted in place. These functions are mainly useful for applications which"};
+  // "struct" taken with one of its gaps: "it" would fit in the line only
+  // with a hundredth of its width more, so it stays on the next.
+  const std::vector<std::string> closer = {
+      "decryption, using the same key. If the same context is passed for both src and dst,",
+      "it is converted in place. These functions are mainly useful for applications which"};
+  struct Case {
+    const char* pdf;
+    const char* word;  // its right end clicked, then Backspace so often
+    int keys;
+    std::vector<std::string> lines;  // its line and the next as they read afterwards
+    bool justified;
+    size_t above, below;  // the paragraph's other lines, before and after those two
+    const char* on = "";  // the start of the word's line where the word is not the first of its kind
+  } const cases[] = {
+      {"manual-page.pdf", "granted", 8, quotation, true, 0, 2},
+      {"gs-manual-page.pdf", "granted", 8, quotation, true, 0, 2},
+      {kMixedFontPages[0], "passed", 5, mixed, false, 1, 1},
+      {kMixedFontPages[2], "passed", 5, mixed, false, 1, 1},
+      {kMixedFontPages[0], "struct", 6, closer, false, 1, 1, "decryption,"},
   };
-  const std::vector<PdfWord> before = PdfWords(pdf);
-  const auto granted = std::find_if(before.begin(), before.end(), [](const PdfWord& w) { return w.text == "granted"; });
-  ASSERT_NE(granted, before.end());
-  const auto to = std::next(granted);
-  std::ostringstream click;
-  click << "click " << to->x - 1.2 << " " << PageHeight(pdf) - granted->y - 5 << "\n";
-  std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + click.str() + "answer Yes\n";
-  for (int i = 0; i < 8; ++i) edit += "key Backspace\n";
-  edit += "key Escape\n";
-  std::string undoAll, redoAll;
-  for (int i = 0; i < 10; ++i) undoAll += kPageUndo, redoAll += kPageRedo;
-  const std::string edited = Path("reflowed.pdf"), undone = Path("reflow-undone.pdf"),
-                    redone = Path("reflow-redone.pdf");
-  Edit(pdf, edit, edited);
-  Edit(pdf, edit + undoAll, undone);
-  Edit(pdf, edit + undoAll + redoAll, redone);
-  std::string expected = words(pdf);
-  const size_t at = expected.find("Permission is granted to copy");
-  ASSERT_NE(at, std::string::npos) << expected;
-  expected.replace(at, 29, "Permission i to copy");
-  EXPECT_EQ(words(edited), expected);
-  EXPECT_EQ(Lines(redone), Lines(edited));
-  EXPECT_EQ(Lines(undone), Lines(pdf));
-  EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
-  for (const std::string& saved : {edited, undone, redone}) ExpectSound(saved);
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    const std::string pdf = ProducerFixture(c.pdf);
+    std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97, c.on) + "\n";
+    for (int i = 0; i < c.keys; ++i) edit += "key Backspace\n";
+    edit += "key Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, c.keys + 2, "reflow" + std::to_string(++n));
+    const std::vector<PdfLine> original = PdfLines(pdf), reflowed = PdfLines(saves.edited);
+    const auto at = std::find_if(original.begin(), original.end(), [&](const PdfLine& l) {
+      if (*c.on != 0) return l.text.rfind(c.on, 0) == 0;
+      return l.text.find(std::string(" ") + c.word + " ") != std::string::npos;
+    });
+    ASSERT_NE(at, original.end());
+    ASSERT_NE(std::next(at), original.end());
+    const size_t first = static_cast<size_t>(at - original.begin());
+    std::vector<std::string> expected = Lines(pdf);
+    expected[first] = c.lines[0];
+    expected[first + 1] = c.lines[1];
+    EXPECT_EQ(Lines(saves.edited), expected);
+    ASSERT_EQ(reflowed.size(), original.size());
+    // The paragraph's frame: the left and right of the lines as they stood.
+    for (size_t k = first; k < first + 2; ++k) {
+      EXPECT_NEAR(reflowed[k].box[0], original[k].box[0], 0.05) << reflowed[k].text;
+      if (c.justified) {
+        EXPECT_NEAR(reflowed[k].box[2], original[first].box[2], 0.1) << reflowed[k].text;
+      } else {
+        EXPECT_LT(reflowed[k].box[2], original[first].box[2] + 0.1) << reflowed[k].text;
+      }
+    }
+    // The paragraph's other lines keep every word in its place (its glyphs,
+    // placed anew, may round to other pixels); the rest of the page draws
+    // as it did.
+    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
+    for (size_t k = first - c.above; k < first + 2 + c.below; ++k) {
+      if (k == first || k == first + 1) continue;
+      std::istringstream rest(original[k].text);
+      for (std::string w; rest >> w;) {
+        const PdfWord was = WordOf(before, w, original[k].box[1]), now = WordOf(after, w, original[k].box[1]);
+        EXPECT_NEAR(now.x, was.x, 0.01) << w;
+        EXPECT_NEAR(now.y, was.y, 0.01) << w;
+      }
+    }
+    EXPECT_TRUE(SamePixelsOutside(Render(saves.edited), Render(pdf), original[first - c.above].box[1] - 2,
+                                  original[first + 1 + c.below].box[3] + 2, 50));
+    ExpectUndoneAndRedone(pdf, saves);
+  }
+}
+
+// A click with the select tool on the first run of a line that changes
+// font selects that run; its handles (the baseline drawn from the run's
+// origin to its end) reach the end of its last glyph, TJ adjustments and
+// kerning of the three producers included.
+TEST_F(ProducerPagesRun, ASelectedRunsHandlesReachItsLastGlyph) {
+  for (const char* name : kMixedFontPages) {
+    SCOPED_TRACE(name);
+    const std::string pdf = ProducerFixture(name);
+    const PdfWord first = WordOf(PdfWords(pdf), "Contexts");
+    const PlugHostResult r = Run("open " + pdf + "\nbutton KWEL:Dorvane_ToolSelect\n" +
+                                 ClickIn(pdf, PageHeight(pdf), "Contexts", 0.5) + "\nfeedback\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    // The page is shown at 100 %: device x is page x.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(line (\d+),(\d+) (\d+),(\d+) #0000FF xor)"))) << r.out;
+    EXPECT_EQ(m[2].str(), m[4].str());
+    EXPECT_NEAR(std::stod(m[1].str()), first.x, 1);
+    std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
+    std::smatch end;
+    ASSERT_TRUE(std::regex_search(out, end, std::regex(R"re(xMax="([\d.]+)"[^>]*>Actually,<)re")));
+    EXPECT_NEAR(std::stod(m[3].str()), std::stod(end[1].str()), 1);
+  }
+}
+
+// Edit Text Line on a line that goes from roman into typewriter type: a
+// word typed after "Actually," (its comma's right half clicked) stands
+// right after it, in its font, and every word after it moves right by the
+// same distance; the words before it stay. The edit's six steps (the start,
+// four keys, the close) are undone and redone.
+TEST_F(ProducerPagesRun, AWordTypedIntoALineThatChangesFontMovesTheWordsAfterIt) {
+  const std::string typed = "Contexts structs. Actually, new camellia192_ctx is an alias for camellia256_ctx.";
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const char* name : kMixedFontPages) {
+    SCOPED_TRACE(name);
+    const std::string pdf = ProducerFixture(name);
+    const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "Actually,", 0.99) +
+                             "\nkey Space\nkey n\nkey e\nkey w\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, 6, "typed" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(pdf);
+    const auto line = std::find(expected.begin(), expected.end(), kMixedFontLine);
+    ASSERT_NE(line, expected.end());
+    *line = typed;
+    EXPECT_EQ(Lines(saves.edited), expected);
+    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
+    const double y = WordOf(before, "Contexts").y;
+    for (const char* w : {"Contexts", "structs.", "Actually,"}) {
+      EXPECT_NEAR(WordOf(after, w, y).x, WordOf(before, w, y).x, 0.01) << w;
+    }
+    // What was typed, a space and a word, is more than 10 points wide.
+    const double shift = WordOf(after, "camellia192_ctx", y).x - WordOf(before, "camellia192_ctx", y).x;
+    EXPECT_GT(shift, 10);
+    for (const char* w : {"is", "an", "alias", "for", "camellia256_ctx."}) {
+      EXPECT_NEAR(WordOf(after, w, y).x - WordOf(before, w, y).x, shift, 0.01) << w;
+    }
+    ExpectUndoneAndRedone(pdf, saves);
+  }
+}
+
+// Edit Text Line: a word taken away letter by letter with Backspace takes
+// one of its word gaps along where TJ adjustments, not blanks, part the
+// words: the word after it stands where it stood, the words before stay.
+// The edit's five steps are undone and redone.
+TEST_F(ProducerPagesRun, AWordTakenAwayTakesItsWordGapAlong) {
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const char* name : kMixedFontPages) {
+    SCOPED_TRACE(name);
+    const std::string pdf = ProducerFixture(name);
+    const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "key", 0.97) +
+                             "\nkey Backspace\nkey Backspace\nkey Backspace\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, 5, "taken" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(pdf);
+    const auto line = std::find(expected.begin(), expected.end(), "Default CAMELLIA key size, 32.");
+    ASSERT_NE(line, expected.end());
+    *line = "Default CAMELLIA size, 32.";
+    EXPECT_EQ(Lines(saves.edited), expected);
+    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
+    const double y = WordOf(before, "Default").y;
+    for (const char* w : {"Default", "CAMELLIA"}) EXPECT_NEAR(WordOf(after, w, y).x, WordOf(before, w, y).x, 0.01) << w;
+    const double shift = WordOf(before, "size,", y).x - WordOf(after, "size,", y).x;
+    EXPECT_NEAR(WordOf(after, "size,", y).x, WordOf(before, "key", y).x, 0.05);
+    EXPECT_NEAR(WordOf(before, "32.", y).x - WordOf(after, "32.", y).x, shift, 0.01);
+    ExpectUndoneAndRedone(pdf, saves);
+  }
+}
+
+// In an open Edit Text Line edit a letter typed goes where the user
+// pointed: a click on the right half of a word's last glyph puts the caret
+// after it, on the left half before it (cairo's kerned "Contexts"), also
+// where the word gap that follows is narrower than that glyph. A
+// double-click chooses one word also where no blank or punctuation parts
+// it from the next, only a word gap that pdfTeX set with a TJ adjustment,
+// and a letter typed then replaces that word alone. Undo of every step
+// gives the page back, Redo the edit.
+TEST_F(ProducerPagesRun, ALetterTypedInAnOpenEditGoesWhereTheUserPointed) {
+  struct Case {
+    const char* pdf;
+    const char* word;
+    const char* clicks;  // at the share of the word's width, this many clicks
+    double share;
+    const char* before;  // the line's text that the letter X changes
+    const char* after;
+  } const cases[] = {
+      {kMixedFontPages[1], "Contexts", "", 0.98, "Contexts structs.", "ContextsX structs."},
+      {kMixedFontPages[1], "Contexts", "", 0.91, "Contexts structs.", "ContextXs structs."},
+      // The word gap after "key" is narrower than its "y": the next origin
+      // lies nearer than that of the glyph clicked.
+      {kMixedFontPages[0], "key", "", 0.97, "Default CAMELLIA key size", "Default CAMELLIA keyX size"},
+      {kMixedFontPages[0], "context", " none 2", 0.5, "Given a context src", "Given a X src"},
+      {kMixedFontPages[2], "context", " none 2", 0.5, "Given a context src", "Given a X src"},
+  };
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pdf) + ": " + c.after);
+    const std::string pdf = ProducerFixture(c.pdf);
+    const std::string click = ClickIn(pdf, PageHeight(pdf), c.word, c.share);
+    // The edit opens with a first click; a double-click comes second.
+    std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + click + "\n";
+    if (*c.clicks != 0) edit += click + c.clicks + "\n";
+    edit += "key X\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, 3, "pointed" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(pdf);
+    const auto changed = std::find_if(expected.begin(), expected.end(),
+                                      [&](const std::string& l) { return l.rfind(c.before, 0) == 0; });
+    ASSERT_NE(changed, expected.end());
+    changed->replace(0, std::string(c.before).size(), c.after);
+    EXPECT_EQ(Lines(saves.edited), expected);
+    ExpectUndoneAndRedone(pdf, saves);
+  }
 }

@@ -395,16 +395,7 @@ TEST_F(TextToolsRun, TheFontsOfTheTextDecideWhetherKeysMayChangeIt) {
     SCOPED_TRACE(c.what);
     ScopedWinRoot root;
     ASSERT_FALSE(root.Root().empty());
-    if (*c.prefs != 0) {
-      const std::filesystem::path store =
-          std::filesystem::path(root.Root()) / "User/AppData/Roaming/Tarlemo Prefs Folder/Dorvane.uprefs";
-      std::filesystem::create_directories(store.parent_path());
-      const std::string text =
-          std::string("#BEGINPREFS\r\n\r\n\"Dorvane\"\r\n#BEGINDICT\r\n") + c.prefs + "#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-      std::string utf16 = "\xFF\xFE";
-      for (char ch : text) utf16 += std::string{ch, '\0'};
-      std::ofstream(store, std::ios::binary) << utf16;
-    }
+    if (*c.prefs != 0) WriteProductPreferences(root.Root(), c.prefs);
     const std::string saved = Path("fonts-edited.pdf");
     std::filesystem::remove(saved);
     const PlugHostResult r = Run("open " + c.file + "\n" + kLineTool + c.click + c.answer +

@@ -328,15 +328,17 @@ TEST_F(TextRunGrouperTest, ParagraphsGetTheirAlignmentAndIndent) {
   }
 }
 
-TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostHalfASizeOnTheSameBaseline) {
+TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostThreeWordSpacesOnTheSameBaseline) {
   // "abcd" in Courier at size 10 ends 24 points after its start; "efgh"
-  // follows after a gap or a little higher.
+  // follows after a gap or a little higher. Courier's space is 6 points
+  // wide here: a gap of up to three spaces, wider than half the size, still
+  // parts two words of one line.
   const struct {
     double gap, rise;
     std::vector<std::string> line;
   } kCases[] = {
-      {4.95, 0, {"abcd", "efgh"}},
-      {5.05, 0, {"abcd"}},
+      {17.95, 0, {"abcd", "efgh"}},
+      {18.05, 0, {"abcd"}},
       {0, 0.02, {"abcd"}},
       {-3, 0, {"abcd", "efgh"}},  // overlapping runs join
   };

@@ -1,0 +1,27 @@
+// The gaps that part the words of text without blanks. Producers such as
+// pdfTeX set a word gap by moving the pen (a TJ adjustment), not with a
+// space character, so a gap alone may end a word: one at least three
+// quarters as wide as the font's space counts. A justified line shrinks its
+// word gaps below the space's width, never that far; the kerns inside a
+// word stay far smaller.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/hostapi/PDFEdit.h"
+
+// The word spaces of the fonts met, each font measured once (its holder
+// keeps the fonts it asks about).
+class WordSpaces {
+ public:
+  // The width of the space of a run's font at the run's size, in the units
+  // of the run's text matrix: a quarter of an em where the font gives none.
+  double Of(PDEText text, ASInt32 run);
+
+ private:
+  std::unordered_map<PDEFont, int32_t> fWidths;
+};
+
+// Whether a gap of that width parts two words set with that word space.
+bool IsWordGap(double gap, double wordSpace);
