@@ -2,10 +2,13 @@
 // form made in the test's process agree with the qpdf program's, also on a
 // damaged file; texts read for many files in one run of pdftotext agree
 // with each file read alone; a render is shared by files of the same
-// objects, and only by them.
+// objects, and only by them; pages drawn without their annotations lose
+// only those; a page's content compares by its decoded data; the objects
+// a revision appended are those another program appended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,5 +75,58 @@ TEST_F(SweepToolsTest, ARenderIsSharedByTheSameObjectsOnly) {
   ASSERT_EQ(other.renders.size(), 2u);
   EXPECT_EQ(other.renders[1], first.renders[1]);
   EXPECT_NE(first.fonts.find("Times-Roman"), std::string::npos) << first.fonts;
+}
+TEST_F(SweepToolsTest, PagesDrawnWithoutAnnotationsLoseOnlyThem) {
+  SweepTools tools(Path(""), 36);
+  // Page 1 holds a square annotation, page 2 none.
+  const std::string file = DV_SOURCE_DIR "/tests/e2e/sweep/gs-shared.pdf";
+  const std::vector<size_t> drawn = tools.Judge(file).renders;
+  const std::vector<size_t> bare = tools.RendersWithoutAnnotations(file);
+  ASSERT_EQ(drawn.size(), 2u);
+  ASSERT_EQ(bare.size(), 2u);
+  EXPECT_NE(bare[0], drawn[0]);
+  EXPECT_EQ(bare[1], drawn[1]);
+  EXPECT_EQ(SweepTools::FirstDifferentPage(drawn, bare), 1);
+}
+
+TEST_F(SweepToolsTest, PageContentComparesByDecodedData) {
+  const std::string input = DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf";
+  const std::string file = Path("saved.pdf"), again = Path("again.pdf"), rewritten = Path("rewritten.pdf");
+  // The same objects, the streams once compressed and once not; then the
+  // first page's content in other words (its lines as qpdf normalizes them).
+  ToolOutput("qpdf '" + input + "' '" + file + "'");
+  ToolOutput("qpdf --stream-data=uncompress '" + input + "' '" + again + "'");
+  ToolOutput("qpdf --stream-data=uncompress --normalize-content=y '" + input + "' '" + rewritten + "'");
+  ASSERT_FALSE(SweepTools::SameContent(file, again));
+  const std::vector<std::string> pages = PageContentObjects(file);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(PageContentObjects(again), pages);
+  const std::vector<std::string> normalized = PageContentObjects(rewritten);
+  ASSERT_EQ(normalized.size(), 2u);
+  EXPECT_NE(normalized[0], pages[0]);
+}
+
+TEST_F(SweepToolsTest, AppendedObjectsAreThoseOfTheLastRevision) {
+  // ExifTool appended a revision to the manual: four objects after its bytes.
+  const std::string original = DV_SOURCE_DIR "/tests/e2e/fixtures/libtasn1.pdf";
+  const std::string updated = DV_SOURCE_DIR "/tests/e2e/fixtures/libtasn1-exiftool.pdf";
+  const size_t size = FileBytes(original).size();
+  ASSERT_EQ(FileBytes(updated).compare(0, size, FileBytes(original)), 0);
+  const std::string appended = AppendedObjects(updated, size);
+  std::vector<std::string> headers;
+  std::istringstream lines(appended);
+  for (std::string line; std::getline(lines, line);) headers.push_back(line.substr(0, line.find(" obj") + 4));
+  EXPECT_EQ(headers, (std::vector<std::string>{"  438 0 obj", "  439 0 obj", "  441 0 obj", "  442 0 obj"}))
+      << appended;
+  EXPECT_EQ(AppendedObjects(original, size), "");
+  // Dates aside, a file is the same as itself with other dates.
+  const std::string redated = Path("redated.pdf");
+  std::string bytes = FileBytes(updated);
+  const size_t date = bytes.find("(D:", size);
+  ASSERT_NE(date, std::string::npos);
+  bytes[date + 3] = bytes[date + 3] == '1' ? '2' : '1';
+  Write(redated, bytes);
+  EXPECT_FALSE(SweepTools::SameContent(updated, redated));
+  EXPECT_TRUE(SweepTools::SameContent(updated, redated, true));
 }
 }  // namespace
