@@ -721,10 +721,13 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
 
   // The action each file runs again at the start of the second process:
   // of those that changed the file, one of the last in the first session
-  // (another for each file, so that the shard's samples name several).
+  // (another for each file, so that the shard's samples name several). The
+  // files in the reverse order: the last file's run comes first, and each
+  // other follows the runs on files that came after it in the first
+  // session.
   static std::vector<OrderSample> OrderSamples(std::vector<SweptFile>& files) {
     std::vector<OrderSample> samples;
-    for (size_t f = 0; f < files.size(); ++f) {
+    for (size_t f = files.size(); f-- > 0;) {
       std::vector<const OperationRun*> actions;
       for (const OperationRun& run : files[f].runs)
         if (run.op->kind == 2 && run.changed) actions.push_back(&run);
