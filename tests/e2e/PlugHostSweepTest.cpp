@@ -135,7 +135,7 @@ const EditedSettings kEditedSettings[] = {
     {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
     {2050, {{"/0", "65535"}}},                                     // Remove Meta-Information: every item
     {2056, {{"/0", "4"}}},                                         // Move Box To Origin: the trim box
-    {3114, {{"/1", "4"}, {"/2", "1"}}},                            // Change Number of Pages: blank pages until there are 4
+    {3114, {{"/1", "4"}, {"/2", "1"}}},                            // Change Number of Pages: blank pages until at least 4
     {3161, {{"/1", "1"}, {"/100", "(Varnish)"}, {"/101", "(Lack)"}}},  // Rename Spot Color
     {3231, {{"/2", "10"}}},                                        // Add Alternate Images above 10 ppi
     {3232, {{"/1", "1"}}},                                         // Change Overprint Mode to 1
@@ -322,8 +322,8 @@ const std::set<std::string> kKeysEverySaveWrites = {"trailer /ID", "/ModDate", "
 // Faults the sweep finds in work that is being mended elsewhere. Each entry:
 // the type code (kEveryOperation for a fault that every operation that
 // changes the file shows), the file (its name; "*" for every file), the
-// judgement and the finding. Take an entry out when its mend lands: the sweep fails while
-// an entry's finding no longer shows.
+// judgement and the finding. Take an entry out when its mend lands: the
+// sweep fails while an entry's finding no longer shows.
 constexpr int32_t kEveryOperation = 0;
 struct KnownFinding {
   int32_t typeCode;
@@ -333,7 +333,8 @@ struct KnownFinding {
 };
 constexpr const char kArtBoxBack[] =
     "Undo gives back page 2's ArtBox, which reaches beyond the MediaBox ([-10 -10 310 210]), clipped to it or moved";
-constexpr const char kArtBoxRedo[] = "Redo writes page 2's ArtBox clipped to the MediaBox where the run wrote it beyond";
+constexpr const char kArtBoxRedo[] =
+    "Redo writes page 2's ArtBox clipped to the MediaBox where the run wrote it beyond";
 constexpr const char kSubsetGlyphs[] =
     "the subset embedded carries the glyphs that the same font had in documents embedded before in the session "
     "(gs-sweep.pdf's Helvetica: 3,317 bytes at the start of a session, 3,733 after the runs on gs-prepress.pdf): "
@@ -1049,9 +1050,9 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
     }
     if (!known.empty()) std::cout << "Findings that are being mended elsewhere:\n" << known;
     for (const KnownFinding& k : kKnownFindings) {
-      const bool ours = k.typeCode == kEveryOperation || std::any_of(ops.begin(), ops.end(), [&](const SweepOperation* op) {
-                          return op->typeCode == k.typeCode;
-                        });
+      const bool ours = k.typeCode == kEveryOperation ||
+                        std::any_of(ops.begin(), ops.end(),
+                                    [&](const SweepOperation* op) { return op->typeCode == k.typeCode; });
       const bool fileSwept = std::string(k.file) == "*" ||
                              std::any_of(files.begin(), files.end(),
                                          [&](const std::string& f) { return fs::path(f).filename() == k.file; });

@@ -12,6 +12,7 @@
 #include <qpdf/QPDFJob.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <unistd.h>
 
 #include <set>
@@ -62,6 +63,28 @@ int QpdfRun(const std::vector<std::string>& args, std::string& printed, std::str
   printed = out.str();
   if (saved) *saved = std::move(written);
   return status;
+}
+
+// What `qpdf --qdf --object-streams=disable FILE -` writes and its exit
+// status, made as its job makes it (a QDF writer without object streams)
+// from the file's bytes in memory: the job reads a file by many small
+// seeks, each a system call.
+int QdfOfMemory(const std::string& name, const std::string& bytes, std::string& qdf) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile(name.c_str(), bytes.data(), bytes.size());
+    Pl_String out("qdf", nullptr, qdf);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&out);
+    writer.setQDFMode(true);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.write();
+    return pdf.anyWarnings() ? QPDFJob::EXIT_WARNING : 0;
+  } catch (const std::exception&) {
+    qdf.clear();
+    return QPDFJob::EXIT_ERROR;
+  }
 }
 
 std::pair<size_t, size_t> KeyOf(const std::string& text) { return {text.size(), std::hash<std::string>()(text)}; }
@@ -173,9 +196,11 @@ std::vector<std::string> AddedKeys(const std::string& before, const std::string&
 std::vector<std::string> PageContentObjects(const std::string& file) {
   std::vector<std::string> pages;
   try {
+    const std::string bytes = FileBytes(file);
+    if (bytes.empty()) return pages;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(file.c_str());
+    pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
     for (QPDFObjectHandle page : pdf.getAllPages()) {
       QPDFObjectHandle contents = page.getKey("/Contents"), resources = page.getKey("/Resources");
       std::string entry = "/Contents " + contents.unparse();
@@ -231,10 +256,8 @@ const std::string& SweepTools::NormalForm(const std::string& file) {
   const Key key = KeyOf(Content(file));
   auto known = normalForms_.find(key);
   if (known == normalForms_.end()) {
-    std::string printed, qdf;
-    const int status = std::filesystem::exists(file)
-                           ? QpdfRun({"--qdf", "--object-streams=disable", file, "-"}, printed, &qdf)
-                           : QPDFJob::EXIT_ERROR;
+    std::string qdf;
+    const int status = std::filesystem::exists(file) ? QdfOfMemory(file, FileBytes(file), qdf) : QPDFJob::EXIT_ERROR;
     known = normalForms_.emplace(key, NormalFormOfQdf(qdf, status)).first;
   }
   return known->second;
@@ -374,7 +397,7 @@ void SweepTools::ReadTexts(const std::vector<std::string>& files) {
   }
   if (gathered.empty()) return;
   const std::string all = (std::filesystem::path(scratch_) / "texts.pdf").string();
-  std::vector<std::string> args = {"--empty", "--pages"};
+  std::vector<std::string> args = {"--keep-files-open=y", "--empty", "--pages"};
   args.insert(args.end(), gathered.begin(), gathered.end());
   args.insert(args.end(), {"--", all});
   std::string printed;

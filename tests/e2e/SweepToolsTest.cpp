@@ -20,13 +20,15 @@
 namespace {
 class SweepToolsTest : public WinRootTest {
  protected:
-  // Real files of three producers and the first half of one of them.
+  // Real files of three producers (one in object streams) and the first
+  // half of one of them.
   std::vector<std::string> ToolFiles() {
     const std::string damaged = Path("damaged.pdf");
     const std::string whole = FileBytes(DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf");
     Write(damaged, whole.substr(0, whole.size() / 2));
     return {DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf", DV_SOURCE_DIR "/tests/e2e/sweep/gs-prepress.pdf",
-            DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf", damaged};
+            DV_SOURCE_DIR "/tests/platform/host/corpus/writer-tagged.pdf",
+            DV_SOURCE_DIR "/tests/e2e/sweep/gs-shared.pdf", damaged};
   }
 };
 
