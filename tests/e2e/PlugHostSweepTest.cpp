@@ -947,18 +947,10 @@ class PlugHostSweep : public WinRootTest, public ::testing::WithParamInterface<i
       findings.push_back({sample.run->op, file, judgement, detail, output});
     };
     if (!Ran(sample.pass, find)) return;
-    const std::string session = NormalFormWithoutDates(NormalForm(sample.run->a)),
-                      fresh = NormalFormWithoutDates(NormalForm(sample.save));
-    if (const std::string at = FirstNormalFormDifference(session, fresh); !at.empty())
-      find(kOrder, "the run at the start of a new process saves other objects than after the runs before it in "
-                   "the shard's session (qpdf --qdf, dates aside; the session's A, then the new one) at " + at,
-           sample.pass.output);
-    if (!SweepTools::SameContent(sample.inPlace, sample.run->inPlaceA, true))
-      find(kOrder, "the run at the start of a new process saves in place other bytes than after the runs before "
-                   "it in the shard's session; the new one appended:\n" +
-                       AppendedObjects(sample.inPlace, sample.run->file->bytes.size()) + "the session's:\n" +
-                       AppendedObjects(sample.run->inPlaceA, sample.run->file->bytes.size()),
-           sample.pass.output);
+    for (const std::string& difference : OrderDifferences(*tools_, {sample.run->a, sample.run->inPlaceA},
+                                                           {sample.save, sample.inPlace},
+                                                           sample.run->file->bytes.size()))
+      find(kOrder, difference, sample.pass.output);
   }
 
   // The keys that a save added to the input's objects and that neither the

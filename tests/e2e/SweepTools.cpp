@@ -464,3 +464,18 @@ std::string AppendedObjects(const std::string& file, size_t prefix) {
   }
   return out.empty() ? "  (no object, " + std::to_string(bytes.size() - prefix) + " bytes)\n" : out;
 }
+
+std::vector<std::string> OrderDifferences(SweepTools& tools, const RunSaves& session, const RunSaves& fresh,
+                                          size_t inputSize) {
+  std::vector<std::string> found;
+  const std::string before = NormalFormWithoutDates(tools.NormalForm(session.save)),
+                    afresh = NormalFormWithoutDates(tools.NormalForm(fresh.save));
+  if (const std::string at = FirstNormalFormDifference(before, afresh); !at.empty())
+    found.push_back("the run at the start of a new process saves other objects than after the runs before it in "
+                    "the session (qpdf --qdf, dates aside; the session's save, then the new one) at " + at);
+  if (!SweepTools::SameContent(fresh.inPlace, session.inPlace, true))
+    found.push_back("the run at the start of a new process saves in place other bytes than after the runs before "
+                    "it in the session; the new one appended:\n" + AppendedObjects(fresh.inPlace, inputSize) +
+                    "the session's:\n" + AppendedObjects(session.inPlace, inputSize));
+  return found;
+}

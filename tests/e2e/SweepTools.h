@@ -101,5 +101,19 @@ std::vector<std::string> PageContentObjects(const std::string& file);
 // the file holds no more than `prefix` bytes.
 std::string AppendedObjects(const std::string& file, size_t prefix);
 
+// What one run saved: a whole save and a copy of its input saved in place.
+struct RunSaves {
+  std::string save, inPlace;
+};
+
+// How a run saved afresh, at the start of a process, differs from the same
+// run after other runs in one session: the whole saves' normal forms and
+// the saves' in place bytes, each with its dates aside (a run at another
+// moment stamps its own). One text for each that differs, naming what each
+// save in place appended after the input's `inputSize` bytes; none when
+// the run saved alike, so that its result does not hang on the runs before.
+std::vector<std::string> OrderDifferences(SweepTools& tools, const RunSaves& session, const RunSaves& fresh,
+                                          size_t inputSize);
+
 // What qpdf's rank stands for.
 const char* QpdfRankName(int rank);
