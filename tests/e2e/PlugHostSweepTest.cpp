@@ -182,6 +182,11 @@ const EditedSettings kEditedSettings[] = {
       {"/1055", "2000"}, {kRepositoryKey, "(SweepRemapColor)"}},
      "/KWEL:Repository << /ID (SweepRemapColor) >> BDC /ChangeColorRemapping BMC 0 0.5 1 0 k 0 0 100 100 re f EMC "
      "EMC"},
+    // Add Copied Graphics: a blue square, kept in the repository as the
+    // fix keeps grabbed graphics (in a container of their own), at the
+    // centre of each page in front of its content.
+    {2013, {{kRepositoryKey, "(SweepGraphics)"}},
+     "/KWEL:Repository << /ID (SweepGraphics) >> BDC /SweepGraphics BMC 0 0 1 rg 0 0 50 50 re f EMC EMC"},
     // Tag Object with an ICC profile: RGB colours with the plug-in's generic
     // RGB profile, whose colour the repository keeps.
     {2066, {{"/1", "1"}, {"/2", "(Generic Tarlemo RGB)"}, {kRepositoryKey, "(SweepProfile)"}},
@@ -232,7 +237,6 @@ const std::set<int32_t> kEncodesStreamsAnew = {3137};
 // cannot give them, by type code; every other action must change one.
 const std::map<int32_t, const char*> kIdleByDesign = {
     {1040, "Substitute Font: its table comes from a PDF Profile only (PlugHostFontEmbeddingTest)"},
-    {2013, "Add Copied Graphics: pastes the clipboard"},
     {2061, "Change OPI Info: offered in the Inspector only"},
     {2101, "Remove Sealvant Workflow Information: certified documents only"},
     {3207, "Change PDF Version: certified documents only"},
@@ -255,6 +259,7 @@ const std::set<int32_t> kActsOnContent = {
     1049, 1050, 1054, 1056, 2017, 2018, 2067, 2068,  // the page contents moved, scaled, flipped or turned
     2056,                                            // Move Box To Origin: the contents move with the box
     2058,                                            // Add Simple Object
+    2013,                                            // Add Copied Graphics
     2015,                                            // Add Page Number: the number is added to the page
     3169,                                            // Change Page Format: the contents scaled to the new size
     3309,                                            // Apply Page Scaling Factor: the contents scaled by it
