@@ -135,7 +135,7 @@ const EditedSettings kEditedSettings[] = {
     {2049, {{"/1", "false"}, {"/2", "2"}}},                        // Change Trapped Flag: True
     {2050, {{"/0", "65535"}}},                                     // Remove Meta-Information: every item
     {2056, {{"/0", "4"}}},                                         // Move Box To Origin: the trim box
-    {3114, {{"/1", "4"}, {"/2", "1"}}},                            // Change Number of Pages: blank pages until at least 4
+    {3114, {{"/1", "4"}, {"/2", "1"}}},                            // Change Number of Pages: blank pages up to 4 in all
     {3161, {{"/1", "1"}, {"/100", "(Varnish)"}, {"/101", "(Lack)"}}},  // Rename Spot Color
     {3231, {{"/2", "10"}}},                                        // Add Alternate Images above 10 ppi
     {3232, {{"/1", "1"}}},                                         // Change Overprint Mode to 1

@@ -31,7 +31,8 @@ namespace {
 // session so far, as a run would whose result hangs on the runs before it.
 class StandInSession {
  public:
-  StandInSession(std::string folder, bool dependsOnOrder) : folder_(std::move(folder)), dependsOnOrder_(dependsOnOrder) {
+  StandInSession(std::string folder, bool dependsOnOrder)
+      : folder_(std::move(folder)), dependsOnOrder_(dependsOnOrder) {
     std::filesystem::create_directories(folder_);
   }
 
