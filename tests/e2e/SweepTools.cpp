@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cctype>
 #include <functional>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include <qpdf/QPDFJob.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <unistd.h>
 
 #include <set>
@@ -19,8 +21,6 @@
 #include "tests/support/ToolOutput.h"
 
 namespace {
-std::string QuotedArgument(const std::string& path) { return "'" + path + "'"; }
-
 // The bytes of a file with the trailer's /ID left out, and the time of its
 // last save in its modification date (each save writes both anew).
 std::string Content(const std::string& file) {
@@ -63,6 +63,28 @@ int QpdfRun(const std::vector<std::string>& args, std::string& printed, std::str
   printed = out.str();
   if (saved) *saved = std::move(written);
   return status;
+}
+
+// What `qpdf --qdf --object-streams=disable FILE -` writes and its exit
+// status, made as its job makes it (a QDF writer without object streams)
+// from the file's bytes in memory: the job reads a file by many small
+// seeks, each a system call.
+int QdfOfMemory(const std::string& name, const std::string& bytes, std::string& qdf) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile(name.c_str(), bytes.data(), bytes.size());
+    Pl_String out("qdf", nullptr, qdf);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&out);
+    writer.setQDFMode(true);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.write();
+    return pdf.anyWarnings() ? QPDFJob::EXIT_WARNING : 0;
+  } catch (const std::exception&) {
+    qdf.clear();
+    return QPDFJob::EXIT_ERROR;
+  }
 }
 
 std::pair<size_t, size_t> KeyOf(const std::string& text) { return {text.size(), std::hash<std::string>()(text)}; }
@@ -174,9 +196,11 @@ std::vector<std::string> AddedKeys(const std::string& before, const std::string&
 std::vector<std::string> PageContentObjects(const std::string& file) {
   std::vector<std::string> pages;
   try {
+    const std::string bytes = FileBytes(file);
+    if (bytes.empty()) return pages;
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(file.c_str());
+    pdf.processMemoryFile(file.c_str(), bytes.data(), bytes.size());
     for (QPDFObjectHandle page : pdf.getAllPages()) {
       QPDFObjectHandle contents = page.getKey("/Contents"), resources = page.getKey("/Resources");
       std::string entry = "/Contents " + contents.unparse();
@@ -185,7 +209,14 @@ std::vector<std::string> PageContentObjects(const std::string& file) {
       else streams.push_back(contents);
       for (QPDFObjectHandle stream : streams)
         if (stream.isStream()) {
-          const std::shared_ptr<Buffer> data = stream.getRawStreamData();
+          // The content as decoded: a stream only encoded anew (compressed,
+          // or in ASCII) holds the same content.
+          std::shared_ptr<Buffer> data;
+          try {
+            data = stream.getStreamData(qpdf_dl_generalized);
+          } catch (const std::exception&) {
+            data = stream.getRawStreamData();
+          }
           const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
           entry += " <" + std::to_string(std::hash<std::string>()(bytes)) + ">";
         }
@@ -204,15 +235,17 @@ const char* QpdfRankName(int rank) {
   return kNames[std::clamp(rank, 0, 3)];
 }
 
-bool SweepTools::SameContent(const std::string& a, const std::string& b) {
-  return std::filesystem::exists(a) && std::filesystem::exists(b) && Content(a) == Content(b);
+bool SweepTools::SameContent(const std::string& a, const std::string& b, bool datesAside) {
+  if (!std::filesystem::exists(a) || !std::filesystem::exists(b)) return false;
+  if (!datesAside) return Content(a) == Content(b);
+  return NormalFormWithoutDates(Content(a)) == NormalFormWithoutDates(Content(b));
 }
 
 SweepTools::SweepTools(std::string scratch, int dpi, std::string cache)
     : scratch_(std::move(scratch)), dpi_(dpi), cache_(std::move(cache)) {
   // What poppler found before holds for the very same poppler only.
   if (!cache_.empty()) {
-    renderer_ = ToolOutput("pdftoppm -v 2>&1");
+    renderer_ = ProgramOutput({"pdftoppm", "-v"}, nullptr, true);
     std::error_code ec;
     std::filesystem::create_directories(cache_, ec);
     if (renderer_.empty() || ec) cache_.clear();
@@ -223,10 +256,8 @@ const std::string& SweepTools::NormalForm(const std::string& file) {
   const Key key = KeyOf(Content(file));
   auto known = normalForms_.find(key);
   if (known == normalForms_.end()) {
-    std::string printed, qdf;
-    const int status = std::filesystem::exists(file)
-                           ? QpdfRun({"--qdf", "--object-streams=disable", file, "-"}, printed, &qdf)
-                           : QPDFJob::EXIT_ERROR;
+    std::string qdf;
+    const int status = std::filesystem::exists(file) ? QdfOfMemory(file, FileBytes(file), qdf) : QPDFJob::EXIT_ERROR;
     known = normalForms_.emplace(key, NormalFormOfQdf(qdf, status)).first;
   }
   return known->second;
@@ -254,15 +285,16 @@ void WriteWhole(const std::string& file, const std::string& text) {
 }
 }  // namespace
 
-SweepTools::Look& SweepTools::LookOf(const std::string& file, const std::string& content) {
+SweepTools::Look& SweepTools::LookOf(const std::string& file, const std::string& content, bool bare) {
   const std::string& form = NormalForm(file);
   // A file qpdf cannot read is kept by its bytes.
   const Key key = form.empty() ? KeyOf("unreadable\n" + content) : KeyOf(WithoutPageDates(form));
-  auto [at, added] = looks_.try_emplace(key);
+  auto [at, added] = looks_.try_emplace({key, bare});
   Look& look = at->second;
   if (!added) return look;
   look.key = key;
-  const std::string stored = cache_.empty() ? std::string() : FileBytes(CacheFile(key, "renders"));
+  const char* const kind = bare ? "bare-renders" : "renders";
+  const std::string stored = cache_.empty() ? std::string() : FileBytes(CacheFile(key, kind));
   if (!stored.empty()) {
     std::istringstream in(stored);
     for (size_t hash; in >> hash;) look.renders.push_back(hash);
@@ -272,8 +304,10 @@ SweepTools::Look& SweepTools::LookOf(const std::string& file, const std::string&
   const std::filesystem::path folder = std::filesystem::path(scratch_) / "render";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  ToolOutput("pdftoppm -r " + std::to_string(dpi_) + " " + QuotedArgument(file) + " " +
-             QuotedArgument((folder / "p").string()) + " 2>/dev/null");
+  std::vector<std::string> command = {"pdftoppm", "-r", std::to_string(dpi_)};
+  if (bare) command.push_back("-hide-annotations");
+  command.insert(command.end(), {file, (folder / "p").string()});
+  ProgramOutput(command);
   std::vector<std::filesystem::path> pages;
   for (const auto& e : std::filesystem::directory_iterator(folder)) pages.push_back(e.path());
   std::sort(pages.begin(), pages.end());
@@ -282,13 +316,18 @@ SweepTools::Look& SweepTools::LookOf(const std::string& file, const std::string&
   if (!cache_.empty() && !look.renders.empty()) {
     std::string text;
     for (size_t hash : look.renders) text += std::to_string(hash) + "\n";
-    WriteWhole(CacheFile(key, "renders"), text);
+    WriteWhole(CacheFile(key, kind), text);
   }
   return look;
 }
 
-const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
-  const std::string content = Content(file);
+const std::vector<size_t>& SweepTools::RendersWithoutAnnotations(const std::string& file) {
+  return LookOf(file, Content(file), true).renders;
+}
+
+const PdfVerdict& SweepTools::Check(const std::string& file) { return VerdictOf(file, Content(file)); }
+
+PdfVerdict& SweepTools::VerdictOf(const std::string& file, const std::string& content) {
   auto found = byContent_.find(KeyOf(content));
   if (found == byContent_.end()) {
     PdfVerdict v;
@@ -297,11 +336,19 @@ const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
       const int status = QpdfRun({"--check", file}, says);
       v.qpdfRank = status == 0 ? 0 : status == 3 ? 1 : status == 2 ? 2 : 3;
       if (v.qpdfRank != 0) v.qpdfSays = says.substr(0, 2000);
-      v.renders = LookOf(file, content).renders;
     }
     found = byContent_.emplace(KeyOf(content), v).first;
   }
-  PdfVerdict& v = found->second;
+  return found->second;
+}
+
+const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
+  const std::string content = Content(file);
+  PdfVerdict& v = VerdictOf(file, content);
+  if (!v.rendered && std::filesystem::exists(file)) {
+    v.renders = LookOf(file, content).renders;
+    v.rendered = true;
+  }
   if (lists && !v.listed && !v.renders.empty()) {
     Look& look = LookOf(file, content);
     if (!look.listed) {
@@ -311,9 +358,8 @@ const PdfVerdict& SweepTools::Judge(const std::string& file, bool lists) {
         look.images = stored.substr(split + 1, size);
         look.fonts = stored.substr(split + 1 + size);
       } else {
-        look.images =
-            WithoutObjectNumbers(ToolOutput("pdfimages -list " + QuotedArgument(file) + " 2>/dev/null"), true);
-        look.fonts = WithoutObjectNumbers(ToolOutput("pdffonts " + QuotedArgument(file) + " 2>/dev/null"), false);
+        look.images = WithoutObjectNumbers(ProgramOutput({"pdfimages", "-list", file}), true);
+        look.fonts = WithoutObjectNumbers(ProgramOutput({"pdffonts", file}), false);
         if (!cache_.empty())
           WriteWhole(CacheFile(look.key, "lists"),
                      std::to_string(look.images.size()) + "\n" + look.images + look.fonts);
@@ -351,12 +397,12 @@ void SweepTools::ReadTexts(const std::vector<std::string>& files) {
   }
   if (gathered.empty()) return;
   const std::string all = (std::filesystem::path(scratch_) / "texts.pdf").string();
-  std::vector<std::string> args = {"--empty", "--pages"};
+  std::vector<std::string> args = {"--keep-files-open=y", "--empty", "--pages"};
   args.insert(args.end(), gathered.begin(), gathered.end());
   args.insert(args.end(), {"--", all});
   std::string printed;
   if (QpdfRun(args, printed) != 0) return;
-  const std::string text = ToolOutput("pdftotext -layout " + QuotedArgument(all) + " - 2>/dev/null");
+  const std::string text = ProgramOutput({"pdftotext", "-layout", all, "-"});
   std::filesystem::remove(all);
   std::vector<std::string> pages;
   for (size_t at = 0, end; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
@@ -375,13 +421,61 @@ const std::string& SweepTools::Text(const std::string& file) {
   const Key key = KeyOf(Content(file));
   auto known = texts_.find(key);
   if (known == texts_.end())
-    known = texts_.emplace(key, ToolOutput("pdftotext -layout " + QuotedArgument(file) + " - 2>/dev/null")).first;
+    known = texts_.emplace(key, ProgramOutput({"pdftotext", "-layout", file, "-"})).first;
   return known->second;
 }
 
-int SweepTools::FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b) {
-  const size_t n = std::min(a.renders.size(), b.renders.size());
+int SweepTools::FirstDifferentPage(const std::vector<size_t>& a, const std::vector<size_t>& b) {
+  const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i)
-    if (a.renders[i] != b.renders[i]) return static_cast<int>(i) + 1;
-  return a.renders.size() == b.renders.size() ? 0 : static_cast<int>(n) + 1;
+    if (a[i] != b[i]) return static_cast<int>(i) + 1;
+  return a.size() == b.size() ? 0 : static_cast<int>(n) + 1;
+}
+
+int SweepTools::FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b) {
+  return FirstDifferentPage(a.renders, b.renders);
+}
+
+std::string AppendedObjects(const std::string& file, size_t prefix) {
+  const std::string bytes = FileBytes(file);
+  if (bytes.size() <= prefix) return {};
+  std::string out;
+  // Each "N G obj" at the start of a line, and the text after it.
+  for (size_t at = bytes.find(" obj", prefix); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
+    size_t start = at;
+    int numbers = 0;
+    while (numbers < 2 && start > prefix) {
+      size_t digits = start;
+      while (digits > prefix && std::isdigit(static_cast<unsigned char>(bytes[digits - 1]))) --digits;
+      if (digits == start) break;
+      ++numbers;
+      start = digits;
+      if (numbers < 2 && start > prefix && bytes[start - 1] == ' ') --start;
+    }
+    const bool lineStart = start == prefix || bytes[start - 1] == '\n' || bytes[start - 1] == '\r';
+    if (numbers < 2 || !lineStart) continue;
+    // The object's first line of text after the header.
+    std::string head = bytes.substr(at + 4, 80);
+    head.erase(0, std::min(head.size(), head.find_first_not_of(" \r\n")));
+    head.erase(std::min(head.size(), head.find_first_of("\r\n")));
+    for (char& c : head)
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
+    out += "  " + bytes.substr(start, at + 4 - start) + " " + head + "\n";
+  }
+  return out.empty() ? "  (no object, " + std::to_string(bytes.size() - prefix) + " bytes)\n" : out;
+}
+
+std::vector<std::string> OrderDifferences(SweepTools& tools, const RunSaves& session, const RunSaves& fresh,
+                                          size_t inputSize) {
+  std::vector<std::string> found;
+  const std::string before = NormalFormWithoutDates(tools.NormalForm(session.save)),
+                    afresh = NormalFormWithoutDates(tools.NormalForm(fresh.save));
+  if (const std::string at = FirstNormalFormDifference(before, afresh); !at.empty())
+    found.push_back("the run at the start of a new process saves other objects than after the runs before it in "
+                    "the session (qpdf --qdf, dates aside; the session's save, then the new one) at " + at);
+  if (!SweepTools::SameContent(fresh.inPlace, session.inPlace, true))
+    found.push_back("the run at the start of a new process saves in place other bytes than after the runs before "
+                    "it in the session; the new one appended:\n" + AppendedObjects(fresh.inPlace, inputSize) +
+                    "the session's:\n" + AppendedObjects(session.inPlace, inputSize));
+  return found;
 }

@@ -19,6 +19,7 @@ struct PdfVerdict {
   int qpdfRank = 3;                  // 0 clean, 1 warnings, 2 errors, 3 not a PDF to qpdf
   std::string qpdfSays;              // qpdf's own words when not clean
   std::vector<size_t> renders;       // a hash of each page's image (pdftoppm); empty: not readable
+  bool rendered = false;             // whether the renders were made
   bool listed = false;               // whether the two lists below were made
   std::string images;                // pdfimages -list without object numbers
   std::string fonts;                 // pdffonts without object numbers
@@ -32,6 +33,11 @@ class SweepTools {
   // The verdict on a file, made once for each content; with lists, the
   // image and font lists too.
   const PdfVerdict& Judge(const std::string& file, bool lists = false);
+  // qpdf's verdict alone (no renders nor lists), made once for each content.
+  const PdfVerdict& Check(const std::string& file);
+  // A hash of each page's image drawn without its annotations (pdftoppm
+  // -hide-annotations), as Judge's renders.
+  const std::vector<size_t>& RendersWithoutAnnotations(const std::string& file);
   // The file's normal form (QpdfNormalForm.h), made once for each content.
   const std::string& NormalForm(const std::string& file);
   // Reads the text of many files (pdftotext -layout) in one run: their
@@ -41,14 +47,18 @@ class SweepTools {
   void ReadTexts(const std::vector<std::string>& files);
   // The text of a file as pdftotext -layout reads it alone.
   const std::string& Text(const std::string& file);
-  // Whether two files hold the same content.
-  static bool SameContent(const std::string& a, const std::string& b);
+  // Whether two files hold the same content; `datesAside`: also with every
+  // date in them left out (a page's /LastModified written at another moment).
+  static bool SameContent(const std::string& a, const std::string& b, bool datesAside = false);
   // The first page whose render differs, counted from 1; 0 when every page
   // is the same (a different page count counts as the first extra page).
   static int FirstDifferentPage(const PdfVerdict& a, const PdfVerdict& b);
+  static int FirstDifferentPage(const std::vector<size_t>& a, const std::vector<size_t>& b);
 
  private:
   using Key = std::pair<size_t, size_t>;  // a text's size and hash
+  // qpdf's verdict on a file of this content, made once.
+  PdfVerdict& VerdictOf(const std::string& file, const std::string& content);
   // What poppler says of the pages, kept by the normal form.
   struct Look {
     Key key;
@@ -56,7 +66,8 @@ class SweepTools {
     bool listed = false;
     std::string images, fonts;
   };
-  Look& LookOf(const std::string& file, const std::string& content);
+  // `bare`: the pages drawn without their annotations.
+  Look& LookOf(const std::string& file, const std::string& content, bool bare = false);
   std::string CacheFile(const Key& look, const char* kind) const;
 
   std::string scratch_;
@@ -65,7 +76,7 @@ class SweepTools {
   std::string renderer_;
   std::map<Key, PdfVerdict> byContent_;
   std::map<Key, std::string> normalForms_;  // by content
-  std::map<Key, Look> looks_;               // by render-relevant normal form
+  std::map<std::pair<Key, bool>, Look> looks_;  // by render-relevant normal form, and bare or not
   std::map<Key, std::string> texts_;        // by content
 };
 
@@ -79,10 +90,30 @@ std::vector<std::string> AddedKeys(const std::string& before, const std::string&
 
 // Each page's content objects as qpdf reads the file, one entry a page in
 // page order: the page dictionary's /Contents and /Resources as written
-// (references by object number), each content stream's raw data and the
-// resources dictionary's own entries. Two saves whose entries agree kept
+// (references by object number), each content stream's decoded data and
+// the resources dictionary's own entries. Two saves whose entries agree kept
 // the page's content as it was. Empty when qpdf cannot read the file.
 std::vector<std::string> PageContentObjects(const std::string& file);
+
+// The objects that the bytes of a file after its first `prefix` bytes (a
+// revision appended to them) write, one a line: "  12 0 obj" and the start
+// of its text; a line that says so when the bytes hold none. Empty when
+// the file holds no more than `prefix` bytes.
+std::string AppendedObjects(const std::string& file, size_t prefix);
+
+// What one run saved: a whole save and a copy of its input saved in place.
+struct RunSaves {
+  std::string save, inPlace;
+};
+
+// How a run saved afresh, at the start of a process, differs from the same
+// run after other runs in one session: the whole saves' normal forms and
+// the saves' in place bytes, each with its dates aside (a run at another
+// moment stamps its own). One text for each that differs, naming what each
+// save in place appended after the input's `inputSize` bytes; none when
+// the run saved alike, so that its result does not hang on the runs before.
+std::vector<std::string> OrderDifferences(SweepTools& tools, const RunSaves& session, const RunSaves& fresh,
+                                          size_t inputSize);
 
 // What qpdf's rank stands for.
 const char* QpdfRankName(int rank);

@@ -9,10 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/host/HostStandardFonts.h"
+#include "tests/support/ToolOutput.h"
 
 // Writes NAME.t1 and NAME.afm into `folder` for each of the 14 standard
 // fonts, from the URW programs and metrics files in `urwFolder` (the build's
@@ -23,8 +23,7 @@ inline bool InstallStandardFonts(const std::filesystem::path& folder, const std:
   for (const HostStandardFont& font : kHostStandardFonts) {
     const std::string name = font.name, program = font.program;
     for (const std::string extension : {".t1", ".afm"}) {
-      std::ifstream in(urwFolder + "/" + program + extension, std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string bytes = FileBytes(urwFolder + "/" + program + extension);
       // "/FontName /NimbusSans-Regular def" in the program, "FontName
       // NimbusSans-Regular" in the metrics file.
       const bool isProgram = extension == ".t1";
