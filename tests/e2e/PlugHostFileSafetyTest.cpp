@@ -16,37 +16,18 @@
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/PdfToolChecks.h"
 #include "tests/support/ToolOutput.h"
 
 using testing::HasSubstr;
 using testing::Not;
 
 namespace {
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-// The page count pdfinfo reads, -1 when it cannot read the file.
-int PdfinfoPages(const std::string& path, const std::string& password = "") {
-  int status = -1;
-  const std::string upw = password.empty() ? std::string() : "-upw " + password + " ";
-  const std::string out = ToolOutput("pdfinfo " + upw + Quoted(path) + " 2>/dev/null", &status);
-  const size_t at = out.find("Pages:");
-  return status == 0 && at != std::string::npos ? std::atoi(out.c_str() + at + 6) : -1;
-}
-
-// qpdf --check's verdict: 0 sound, 3 sound with warnings, 2 errors.
-int QpdfCheck(const std::string& path, const std::string& password = "") {
-  int status = -1;
-  ToolOutput("qpdf " + (password.empty() ? std::string() : "--password=" + password + " ") + "--check " +
-                 Quoted(path) + " >/dev/null 2>&1",
-             &status);
-  return status;
-}
-
 // How many pages pdftoppm renders, at a low resolution.
 int RenderedPages(const std::string& path, const std::string& folder) {
   std::filesystem::create_directories(folder);
   int status = -1;
-  ToolOutput("pdftoppm -r 9 " + Quoted(path) + " " + Quoted(folder + "/p") + " 2>/dev/null", &status);
+  ToolOutput("pdftoppm -r 9 " + ShellQuoted(path) + " " + ShellQuoted(folder + "/p") + " 2>/dev/null", &status);
   int pages = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) pages += e.path().extension() == ".ppm";
   std::filesystem::remove_all(folder);
@@ -238,7 +219,7 @@ TEST_F(PlugHostFileSafety, ASaveSetsTheModificationDate) {
     SCOPED_TRACE(file);
     EXPECT_EQ(QpdfCheck(Path(file)), 0);
     // pdfinfo -isodates: "ModDate: 2026-12-15T21:40:00+00:00" (or "Z").
-    const std::string info = ToolOutput("pdfinfo -isodates " + Quoted(Path(file)));
+    const std::string info = ToolOutput("pdfinfo -isodates " + ShellQuoted(Path(file)));
     const size_t at = info.find("ModDate:");
     ASSERT_NE(at, std::string::npos) << info;
     std::string iso = info.substr(info.find_first_not_of(' ', at + 8), 25);
@@ -261,8 +242,8 @@ TEST_F(PlugHostFileSafety, ASaveSetsTheModificationDate) {
 TEST_F(PlugHostFileSafety, APasswordOpensAProtectedDocument) {
   Write(Path("plain.pdf"), TwoPages());
   int status = -1;
-  ToolOutput("qpdf --encrypt s3cr3t-user s3cr3t-owner 256 -- " + Quoted(Path("plain.pdf")) + " " +
-                 Quoted(Path("locked.pdf")) + " 2>&1",
+  ToolOutput("qpdf --encrypt s3cr3t-user s3cr3t-owner 256 -- " + ShellQuoted(Path("plain.pdf")) + " " +
+                 ShellQuoted(Path("locked.pdf")) + " 2>&1",
              &status);
   ASSERT_EQ(status, 0);
   PlugHostResult none = RunPlugHost({"open", Path("locked.pdf")});
@@ -322,7 +303,7 @@ TEST_F(PlugHostFileSafety, AFileNameBeyondTheSystemCodePageKeepsItsName) {
   const size_t mark = run.out.find("report: ");
   ASSERT_NE(mark, std::string::npos) << run.out;
   const std::string report = run.out.substr(mark + 8, run.out.find('\n', mark) - mark - 8);
-  const std::string json = ToolOutput("qpdf --json=2 " + Quoted(report) + " 2>/dev/null");
+  const std::string json = ToolOutput("qpdf --json=2 " + ShellQuoted(report) + " 2>/dev/null");
   EXPECT_EQ(json.find("??"), std::string::npos) << "no name is stored in the system code page's stand-ins";
   // Each link back: a file specification whose /UF is the name as seen from
   // the report's folder.
