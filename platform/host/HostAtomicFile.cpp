@@ -229,7 +229,12 @@ void HostAtomicFile::Finish() {
   finished_ = true;
 }
 
-int HostAtomicFile::OpenNewFile() const { return fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); }
+int HostAtomicFile::OpenNewFile() const {
+  if (fd_ < 0) return -1;
+  // A descriptor of its own: the lock this one holds goes with the save,
+  // not with the document, whose file is in no one's use.
+  return temp_.empty() ? ::fcntl(fd_, F_DUPFD_CLOEXEC, 0) : ::open(temp_.c_str(), O_RDWR | O_CLOEXEC);
+}
 
 void HostAtomicFile::Commit() {
   if (!finished_) Finish();

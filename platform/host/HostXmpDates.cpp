@@ -15,21 +15,31 @@ bool Digits(const std::string& text, size_t at, size_t count) {
   return true;
 }
 
+// Every match of the pattern with its value group replaced by the value;
+// built by hand, since a replacement format would read a value starting
+// with digits ("$12026...") as a group number.
+bool ReplaceGroup(std::string& packet, const std::regex& pattern, int group, const std::string& value) {
+  std::string out;
+  size_t copied = 0;
+  bool found = false;
+  for (auto it = std::sregex_iterator(packet.begin(), packet.end(), pattern); it != std::sregex_iterator(); ++it) {
+    const size_t at = static_cast<size_t>(it->position(group));
+    out.append(packet, copied, at - copied).append(value);
+    copied = at + static_cast<size_t>(it->length(group));
+    found = true;
+  }
+  if (found) packet = out.append(packet, copied, std::string::npos);
+  return found;
+}
+
 // Sets the property where the packet has it, as an element or an
 // attribute; false when it has neither.
 bool Replace(std::string& packet, const std::string& name, const std::string& value) {
-  bool found = false;
-  const std::regex element("(<" + name + "\\s*>)[^<]*(</" + name + "\\s*>)");
-  if (std::regex_search(packet, element)) {
-    packet = std::regex_replace(packet, element, "$1" + value + "$2");
-    found = true;
-  }
-  const std::regex attribute("(\\s" + name + "\\s*=\\s*)(\"[^\"]*\"|'[^']*')");
-  if (std::regex_search(packet, attribute)) {
-    packet = std::regex_replace(packet, attribute, "$1\"" + value + "\"");
-    found = true;
-  }
-  return found;
+  const std::regex element("<" + name + "\\s*>([^<]*)</" + name + "\\s*>");
+  const std::regex attribute("\\s" + name + "\\s*=\\s*(\"[^\"]*\"|'[^']*')");
+  const bool asElement = ReplaceGroup(packet, element, 1, value);
+  const bool asAttribute = ReplaceGroup(packet, attribute, 1, "\"" + value + "\"");
+  return asElement || asAttribute;
 }
 }  // namespace
 

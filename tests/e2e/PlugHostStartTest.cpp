@@ -55,9 +55,9 @@ TEST_F(PlugHostStart, LoadsWithLocalisedTitlesAndUnloadsCleanly) {
 // instance that is still running stays.
 TEST_F(PlugHostStart, AStartRemovesTheMarkersOfKilledRuns) {
   ASSERT_EQ(RunPlugHost({"list"}).exitCode, 0);
-  const std::vector<std::string> folders = FilesNamed("Tarlemo Prefs Folder");
-  ASSERT_EQ(folders.size(), 1u);
-  const std::string prefs = folders[0];
+  // The shared preferences folder, where the databases and their markers are.
+  const std::string prefs = Path("ProgramData/Tarlemo Prefs Folder");
+  ASSERT_TRUE(fs::is_directory(prefs));
   for (const char* stale : {"PDFProfileDB_001_Active.tmp", "ActionDB_002_Active.tmp", "PDFProfileDB_003_Active.tmp"})
     std::ofstream(prefs + "/" + stale) << "";
   HeldMarker running(prefs, "ActionDB");
