@@ -407,7 +407,10 @@ TEST_F(HostDocumentsTest, SaveHooksRunInsideEverySaveAndMayChangeIt) {
   hooks.didSave = [&](PDDoc d, ASInt32 error) {
     events.push_back("did " + std::to_string(error));
     if (error) return;
-    // The saved file is open and may be written in place.
+    // The saved file is open and may be written in place, before it takes
+    // the path's place: what the hook writes goes in with the save, and a
+    // program stopped now leaves the old file at the path.
+    EXPECT_TRUE(ReadFileBytes(path) == before);
     ASFile file = PDDocGetFile(d);
     ASSERT_EQ(ASFileSetMode(file, kASFileModeWrite), 0);
     ASFileSetPos(file, 5);
