@@ -122,7 +122,7 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
     context.err << "plughost: save takes a PDF file, a new path and optionally full or incremental\n";
     return kExitUsage;
   }
-  if (arguments[0] == arguments[1]) {
+  if (SameFile(arguments[0], arguments[1])) {
     context.err << "plughost: save writes to a new path; give another path than " << arguments[0] << "\n";
     return kExitUsage;
   }

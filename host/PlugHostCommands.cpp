@@ -52,6 +52,11 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
   return commands;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return FullPath(a) == FullPath(b) || std::filesystem::equivalent(a, b, error);
+}
+
 const PlugHostCommand* FindPlugHostCommand(const std::string& name) {
   for (const PlugHostCommand& command : PlugHostCommands())
     if (command.name == name) return &command;

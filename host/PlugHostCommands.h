@@ -36,6 +36,9 @@ const std::vector<PlugHostCommand>& PlugHostCommands();
 // folder as the system's file dialogs hand out full paths: the plug-ins keep
 // it and name it again later (report links, a database beside it).
 std::string FullPath(const std::string& path);
+// Whether two names lead to one file: the same full path, or one file
+// reached through a link or another spelling.
+bool SameFile(const std::string& a, const std::string& b);
 const PlugHostCommand* FindPlugHostCommand(const std::string& name);
 
 // The message of an error the host raised, in the host's words, followed by

@@ -80,11 +80,6 @@ bool TakeSaveChoice(std::vector<std::string>& arguments, SaveChoice& choice) {
   return true;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return FullPath(a) == FullPath(b) || std::filesystem::equivalent(a, b, error);
-}
-
 // Saves the corrected document whole: written beside the target and moved
 // over it, so a save cut short leaves the target as it was.
 int SaveCorrected(PlugHostContext& context, PDDoc document, const std::string& file, const SaveChoice& choice) {

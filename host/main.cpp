@@ -10,6 +10,7 @@
 #include "host/PlugHostSession.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/win/WinDialogs.h"
 
@@ -29,6 +30,7 @@ void ShowProgress(const HostAlerts& alerts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HostAtomicFile::HandleSignals();
   PlugHostOptions options;
   std::string error;
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "help")) {

@@ -128,6 +128,53 @@ CosObj Integer(CosDoc cos, long value, bool indirect = false) {
 }
 void Put(CosObj dict, const char* key, CosObj value) { CosDictPut(dict, Atom(key), value); }
 
+// The 16-bit units of the character at i: two for a surrogate pair.
+int32_t CharacterUnits(const GText& units, int32_t i) {
+  const char16_t unit = units.UnitAt(i);
+  return unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.Length() / 2 ? 2 : 1;
+}
+
+// Whether the encoding holds the character at i, and its bytes there.
+bool Holds(const GText& units, int32_t i, GEncoding* encoding, GBytes& held) {
+  if (CharacterUnits(units, i) != 1) return false;
+  const char16_t one[2] = {units.UnitAt(i), 0};
+  return GText(one).ConvertTo(held, encoding) == 1;
+}
+
+// The nearest portable form of a name: the characters the encoding holds as
+// it has them, each other one as "_" (never "?", which names no file).
+void PortableForm(const GText& name, GEncoding* encoding, GBytes& out) {
+  GText units(name);
+  units.EnsureUnicode();
+  out.SetLength(0);
+  for (int32_t i = 0; i < units.Length() / 2; i += CharacterUnits(units, i)) {
+    GBytes held;
+    if (Holds(units, i, encoding, held))
+      out.Append(held);
+    else
+      out.AppendByte('_');
+  }
+}
+
+// A character collection whose Unicode CMap reaches a script: Korean for a
+// name in Hangul, else Japanese, which also holds Latin, Greek and Cyrillic.
+struct UnicodeCollection {
+  const char* ordering;
+  const char* cmap;
+  const char* font;  // the font the system has for it, and the name a viewer supplies one for
+};
+const UnicodeCollection& CollectionFor(const GText& text) {
+  static const UnicodeCollection kJapanese{"Japan1", "UniJIS-UCS2-H", "MS-PGothic"};
+  static const UnicodeCollection kKorean{"Korea1", "UniKS-UCS2-H", "Gulim"};
+  GText units(text);
+  units.EnsureUnicode();
+  for (int32_t i = 0; i < units.Length() / 2; ++i) {
+    const char16_t u = units.UnitAt(i);
+    if ((u >= 0xAC00 && u < 0xD7B0) || (u >= 0x1100 && u < 0x1200) || (u >= 0x3130 && u < 0x3190)) return kKorean;
+  }
+  return kJapanese;
+}
+
 // The links found on a record line, one per kind; columns are 1-based.
 struct RowLinks {
   int32_t columns[3] = {0, 0, 0};  // object, action, data links
@@ -147,6 +194,7 @@ class ReportBuild {
       : fWriter(writer), fChecked(checkedFile), fReport(reportFile), fProduct(product) {}
   ~ReportBuild() {
     ClosePage();
+    if (fNameFont != nullptr) RunInHostFrame([&] { Release(fNameFont); });
     if (fDoc != nullptr) RunInHostFrame([&] { PDDocClose(fDoc); });
   }
 
@@ -158,9 +206,12 @@ class ReportBuild {
     GText relative;
     fChecked.GetPathRelativeTo(relative, fReport);
     // A name the system code page cannot hold goes into the links' file
-    // specifications in Unicode (/UF) beside its system form (/F).
+    // specifications in Unicode (/UF) beside its nearest portable form (/F).
     fCheckedFits = relative.ConvertTo(fCheckedRelative, GetSystemEncoding()) == 1;
-    if (!fCheckedFits) EncodePdfTextString(relative, fCheckedUnicode);
+    if (!fCheckedFits) {
+      EncodePdfTextString(relative, fCheckedUnicode);
+      PortableForm(relative, GetSystemEncoding(), fCheckedRelative);
+    }
   }
 
   // False when the record file cannot be opened at all.
@@ -185,11 +236,23 @@ class ReportBuild {
     RunInHostFrame([&] { PDPageRelease(page.page); });
   }
   void FinishPage(int32_t number) {
-    fWriter.DrawFooter(fPage.content, fChecked, fProduct, number);
+    fWriter.DrawFooter(fPage.content, fChecked, fProduct, number, NameFont());
     if (PDPageSetPDEContent(fPage.page, gHostBinding.extension) == 0) throw GSimpleException(kMsgActionAborted);
     PDPageReleasePDEContent(fPage.page, gHostBinding.extension);
     PDPageRelease(fPage.page);
     fPage = OpenPage{};
+  }
+  // The font for the checked file's name where the report's text encoding
+  // cannot hold it; made once the section has set the fonts up (their
+  // encoding follows the language of the record files).
+  PDEFont NameFont() {
+    if (!fNameFontMade) {
+      fNameFontMade = true;
+      GText name;
+      fChecked.GetFileName(name);
+      fNameFont = fWriter.NameFont(name, fCos);
+    }
+    return fNameFont;
   }
   void AddBookmark(const GText& title);
   void ReadLinks(ReportRecordLine& line, const std::vector<ReportColumn>& columns, int32_t y, RowLinks& links);
@@ -206,6 +269,8 @@ class ReportBuild {
   GBytes fCheckedRelative;
   GBytes fCheckedUnicode;  // as a PDF text string, when the system form loses characters
   bool fCheckedFits = true;
+  PDEFont fNameFont = nullptr;  // for a name the text encoding cannot hold
+  bool fNameFontMade = false;
   OpenPage fPage;
   int32_t fAddedPages = 0;  // pages added by page breaks
 };
@@ -360,7 +425,7 @@ bool ReportBuild::Section(int32_t index, const GFile& recordFile, const GText& r
         }
         RowLinks links;
         if (more) ReadLinks(row, columns, y, links);
-        fWriter.DrawRow(fPage.content, columns, links.columns, y);
+        fWriter.DrawRow(fPage.content, columns, links.columns, y, NameFont());
         y -= kRowAdvance;
       }
     }
@@ -455,9 +520,9 @@ void ReportPDFWriter::ReleaseFonts() {
   fFontsReady = false;
 }
 
-void ReportPDFWriter::SetBytes(PDEContent content, const GBytes& codes, PDEFont font, const ASFixedMatrix& matrix,
-                               const PDEGraphicState* state) {
-  if (codes.IsEmpty()) return;
+double ReportPDFWriter::SetBytes(PDEContent content, const GBytes& codes, PDEFont font, const ASFixedMatrix& matrix,
+                                 const PDEGraphicState* state) {
+  if (codes.IsEmpty()) return 0;
   PDEGraphicState defaults;
   PDEDefaultGState(&defaults, sizeof defaults);
   PDETextState textState;
@@ -466,14 +531,16 @@ void ReportPDFWriter::SetBytes(PDEContent content, const GBytes& codes, PDEFont 
   PDEText text = PDETextCreate();
   PDETextAdd(text, kPDETextRun, 0, codes.Data(), codes.Length(), font, state != nullptr ? state : &defaults,
              sizeof defaults, &textState, sizeof textState, &matrix, &identity);
+  const double advance = PDETextRunGetWidth(text, 0, codes.Length()) / 1000.0;
   AddLast(content, reinterpret_cast<PDEElement>(text));
+  return advance;
 }
 
-void ReportPDFWriter::SetText(PDEContent content, const GText& text, PDEFont font, const ASFixedMatrix& matrix,
-                              const PDEGraphicState* state) {
+double ReportPDFWriter::SetText(PDEContent content, const GText& text, PDEFont font, const ASFixedMatrix& matrix,
+                                const PDEGraphicState* state) {
   GBytes codes;
   text.ConvertTo(codes, fTextEncoding);
-  SetBytes(content, codes, font, matrix, state);
+  return SetBytes(content, codes, font, matrix, state);
 }
 
 void ReportPDFWriter::DrawSectionTitle(PDEContent content, const GText& title) {
@@ -522,7 +589,7 @@ void ReportPDFWriter::DrawColumnHeadings(PDEContent content, const std::vector<R
 }
 
 void ReportPDFWriter::DrawRow(PDEContent content, const std::vector<ReportColumn>& columns,
-                              const int32_t linkColumns[3], int32_t y) {
+                              const int32_t linkColumns[3], int32_t y, PDEFont unicodeFont) {
   for (size_t i = 0; i < columns.size(); ++i) {
     const int32_t number = static_cast<int32_t>(i) + 1;
     if (number == linkColumns[0] || number == linkColumns[1] || number == linkColumns[2]) {
@@ -530,12 +597,97 @@ void ReportPDFWriter::DrawRow(PDEContent content, const std::vector<ReportColumn
       SetBytes(content, GBytes(&code, 1), SymbolFont(), Scaled(kCellSize, 40 + columns[i].offset, y));
     }
     if (!columns[i].cell.IsEmpty())
-      SetText(content, columns[i].cell, RegularFont(), Scaled(kCellSize, kLeft + columns[i].offset, y));
+      SetMixedText(content, columns[i].cell, RegularFont(), unicodeFont, kCellSize, kLeft + columns[i].offset, y);
   }
 }
 
+double ReportPDFWriter::SetMixedText(PDEContent content, const GText& text, PDEFont font, PDEFont unicodeFont,
+                                     double size, double x, double y) {
+  GBytes held;
+  if (unicodeFont == nullptr || text.ConvertTo(held, fTextEncoding) == 1)
+    return SetText(content, text, font, Scaled(size, x, y));
+  // Runs of characters the text encoding holds, set in the font, between
+  // runs of those it does not, set as UTF-16 codes in the Unicode font.
+  GText units(text);
+  units.EnsureUnicode();
+  const int32_t count = units.Length() / 2;
+  double advance = 0;
+  for (int32_t start = 0; start < count;) {
+    const bool fits = Holds(units, start, fTextEncoding, held);
+    int32_t end = start;
+    while (end < count && Holds(units, end, fTextEncoding, held) == fits) end += CharacterUnits(units, end);
+    GText run;
+    units.Mid(run, start, end - start);
+    const ASFixedMatrix at = Scaled(size, x + advance * size, y);
+    if (fits) {
+      advance += SetText(content, run, font, at);
+    } else {
+      GBytes codes;
+      for (int32_t i = 0; i < run.Length() / 2; ++i) {
+        codes.AppendByte(static_cast<uint8_t>(run.UnitAt(i) >> 8));
+        codes.AppendByte(static_cast<uint8_t>(run.UnitAt(i) & 0xFF));
+      }
+      advance += SetBytes(content, codes, unicodeFont, at);
+    }
+    start = end;
+  }
+  return advance;
+}
+
+PDEFont ReportPDFWriter::NameFont(const GText& name, CosDoc cos) {
+  GBytes held;
+  if (!fFontsReady || name.ConvertTo(held, fTextEncoding) == 1) return nullptr;
+  const UnicodeCollection& collection = CollectionFor(name);
+  // The system's font for the collection where it has one, embedded as the
+  // host embeds it.
+  PDEFontAttrs attrs;
+  attrs.name = Atom(collection.font);
+  attrs.encoding = Atom(collection.cmap);
+  if (PDSysFont sysFont = PDFindSysFont(&attrs, sizeof attrs, 0)) {
+    PDSysEncoding encoding = PDSysEncodingCreateFromCMapName(Atom(collection.cmap));
+    PDEFont font = PDEFontCreateFromSysFontAndEncoding(sysFont, encoding, ASAtomNull, 0);
+    PDERelease(reinterpret_cast<PDEObject>(encoding));
+    return font;
+  }
+  // Else the font is named, not embedded: a viewer supplies one for the
+  // collection, as it does for any such font.
+  CosObj info = CosNewDict(cos, false, 3);
+  Put(info, "Registry", CosNewString(cos, false, "Adobe", 5));
+  Put(info, "Ordering", CosNewString(cos, false, collection.ordering, static_cast<ASInt32>(std::strlen(collection.ordering))));
+  Put(info, "Supplement", Integer(cos, 2));
+  CosObj bbox = CosNewArray(cos, false, 4);
+  const long box[4] = {0, -141, 1000, 859};
+  for (int i = 0; i < 4; ++i) CosArrayInsert(bbox, i, Integer(cos, box[i]));
+  CosObj descriptor = CosNewDict(cos, true, 8);
+  Put(descriptor, "Type", Name(cos, "FontDescriptor"));
+  Put(descriptor, "FontName", Name(cos, collection.font));
+  Put(descriptor, "Flags", Integer(cos, 4));
+  Put(descriptor, "FontBBox", bbox);
+  Put(descriptor, "ItalicAngle", Integer(cos, 0));
+  Put(descriptor, "Ascent", Integer(cos, 859));
+  Put(descriptor, "Descent", Integer(cos, -141));
+  Put(descriptor, "CapHeight", Integer(cos, 700));
+  Put(descriptor, "StemV", Integer(cos, 80));
+  CosObj cidFont = CosNewDict(cos, true, 6);
+  Put(cidFont, "Type", Name(cos, "Font"));
+  Put(cidFont, "Subtype", Name(cos, "CIDFontType2"));
+  Put(cidFont, "BaseFont", Name(cos, collection.font));
+  Put(cidFont, "CIDSystemInfo", info);
+  Put(cidFont, "FontDescriptor", descriptor);
+  Put(cidFont, "DW", Integer(cos, 1000));
+  CosObj descendants = CosNewArray(cos, false, 1);
+  CosArrayInsert(descendants, 0, cidFont);
+  CosObj font = CosNewDict(cos, true, 5);
+  Put(font, "Type", Name(cos, "Font"));
+  Put(font, "Subtype", Name(cos, "Type0"));
+  Put(font, "BaseFont", Name(cos, collection.font));
+  Put(font, "Encoding", Name(cos, collection.cmap));
+  Put(font, "DescendantFonts", descendants);
+  return PDEFontCreateFromCosObj(&font);
+}
+
 void ReportPDFWriter::DrawFooter(PDEContent content, const GFile& checkedFile, const GText& product,
-                                 int32_t pageNumber) {
+                                 int32_t pageNumber, PDEFont nameFont) {
   GText line1(GetLocalizedText(kReportForText));
   GText name;
   checkedFile.GetFileName(name);
@@ -553,7 +705,7 @@ void ReportPDFWriter::DrawFooter(PDEContent content, const GFile& checkedFile, c
   GText line3(GetLocalizedText(kPageText));
   line3.Append(GText(" "));
   line3.Append(GText(pageNumber));
-  SetText(content, line1, BoldFont(), Scaled(kFooterSize, kLeft, 48));
+  SetMixedText(content, line1, BoldFont(), nameFont, kFooterSize, kLeft, 48);
   SetText(content, line2, BoldFont(), Scaled(kFooterSize, kLeft, 36));
   SetText(content, line3, BoldFont(), Scaled(kFooterSize, 475, 36));
 }

@@ -47,9 +47,18 @@ class ReportPDFWriter {
   // Sets the headings at y and the rule under them; y moves down by 20.
   void DrawColumnHeadings(PDEContent content, const std::vector<ReportColumn>& columns, int32_t& y);
   // Link columns are 1-based; 0 is none. The first is the go-to link's.
+  // Characters of a cell that the text encoding cannot hold are set in the
+  // Unicode font when one is given (see NameFont).
   void DrawRow(PDEContent content, const std::vector<ReportColumn>& columns, const int32_t linkColumns[3],
-               int32_t y);
-  void DrawFooter(PDEContent content, const GFile& checkedFile, const GText& product, int32_t pageNumber);
+               int32_t y, PDEFont unicodeFont = nullptr);
+  // Characters of the checked file's name that the text encoding cannot
+  // hold are set in nameFont when one is given.
+  void DrawFooter(PDEContent content, const GFile& checkedFile, const GText& product, int32_t pageNumber,
+                  PDEFont nameFont = nullptr);
+  // A font in the document for a file name the text encoding cannot hold
+  // (its characters as UTF-16 codes), the caller's to release; null for a
+  // name the report's fonts show.
+  PDEFont NameFont(const GText& name, CosDoc cos);
   // A cell the report writer held only as bytes (FE FF, a three-digit byte
   // count and the bytes in the system encoding) becomes that text; any other
   // cell, or one whose count runs past its bytes, stays as read.
@@ -61,11 +70,16 @@ class ReportPDFWriter {
   PDEFont TitleFont() const { return fJapanese[1] != nullptr ? fJapanese[1] : fTitle; }
   PDEFont BoldFont() const { return fJapanese[2] != nullptr ? fJapanese[2] : fBold; }
   PDEFont SymbolFont() const { return fSymbol2 != nullptr ? fSymbol2 : fSymbol; }
-  // The text in the text encoding, set with the font through the matrix.
-  void SetText(PDEContent content, const GText& text, PDEFont font, const ASFixedMatrix& matrix,
-               const PDEGraphicState* state = nullptr);
-  void SetBytes(PDEContent content, const GBytes& codes, PDEFont font, const ASFixedMatrix& matrix,
-                const PDEGraphicState* state = nullptr);
+  // The text in the text encoding, set with the font through the matrix;
+  // both answer the advance of what they set, in units of the font size.
+  double SetText(PDEContent content, const GText& text, PDEFont font, const ASFixedMatrix& matrix,
+                 const PDEGraphicState* state = nullptr);
+  double SetBytes(PDEContent content, const GBytes& codes, PDEFont font, const ASFixedMatrix& matrix,
+                  const PDEGraphicState* state = nullptr);
+  // The text at (x, y) in the font; where unicodeFont is given, the
+  // characters the text encoding cannot hold in that font.
+  double SetMixedText(PDEContent content, const GText& text, PDEFont font, PDEFont unicodeFont, double size,
+                      double x, double y);
 
   PDEFont fRegular = nullptr;
   PDEFont fTitle = nullptr;

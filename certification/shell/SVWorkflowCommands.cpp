@@ -101,6 +101,27 @@ constexpr int32_t kNewerVersionLayout[] = SV_QUESTION_LAYOUT(kNewerVersion, kCon
 
 void ShowStopAlert(int32_t title, int32_t message) { ShowAlert(title, message, kStopIcon, kAlertOK, 0, 0, GBytes(), 0); }
 
+// A save the host refused: a read-only file in this plug-in's words, any
+// other reason (a full disk, a file replaced meanwhile) in the host's,
+// with the file's name.
+void ShowSaveFailure(ASInt32 error, PDDoc doc) {
+  if (error == -1 || error == kErrPDSaveReadOnly) {
+    ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
+    return;
+  }
+  char text[512] = "";
+  GText path;
+  RunInHostFrame([&] {
+    ASGetErrorString(error, text, sizeof text);
+    FileOfDocument(doc).GetNativePath(path);
+  });
+  GText reason(text);
+  reason.Append(GText("\n\n"));
+  reason.Append(path);
+  RegisterErrorAlertTexts();
+  ShowAlert(kSaveErrorTitle, kErrorAlertMessageId, kStopIcon, kAlertOK, 0, 0, GBytes(), 0, &reason);
+}
+
 // Checks the document against the profile through the main plug-in, whose
 // document sessions run the checks as one edit of the document: the run
 // writes its report database, the workflow report is built from it and,
@@ -181,7 +202,7 @@ bool SaveAfterPreflight(SVSessionRecord& record) {
     const ASInt32 error = path ? RunInHostFrame([&] { PDDocSaveWithParams(doc, &params); }) : -1;
     // A stamp that could not be written has been told already.
     // What stopped the save was told already, or was the user's answer.
-    if (error != 0 && !data.WasSaveStopped()) ShowStopAlert(kSaveErrorTitle, kReadOnlyMessage);
+    if (error != 0 && !data.WasSaveStopped()) ShowSaveFailure(error, doc);
     saved = error == 0;
     if (path) RunInHostFrame([&] { ASFileSysReleasePath(fileSys, path); });
     // The save pointed the report's links at the document again; the report

@@ -72,6 +72,9 @@ bool GInUseMarkers::Acquire(int32_t id) {
     ++held->useCount;
     return false;
   }
+  // Markers a process left when it was stopped go before a new one is made,
+  // so that they do not pile up run after run.
+  Sweep(nullptr);
   GText nameTemplate(*name);
   nameTemplate.Append(GText(fUniqueSuffix, GetSystemEncoding()));
   nameTemplate.Append(GText(fActiveSuffix, GetSystemEncoding()));
@@ -133,6 +136,21 @@ bool GInUseMarkers::FindMarker(bool others, int32_t id) {
   return found;
 }
 
+void GInUseMarkers::Sweep(GArray<GFile>* others) {
+  GFile entry;
+  fFolder.BeginListing(kListFiles | kListHidden, 0);
+  while (fFolder.NextListed(entry)) {
+    int32_t heldId = kNoMarkerId;
+    if (FindHeldMarker(entry, heldId) || !IsMarkerName(entry)) continue;
+    if (!entry.IsInUse()) {
+      entry.Delete();  // stale: nobody holds it
+    } else if (others && IdOfFile(entry) != kNoMarkerId) {
+      others->Append(entry);
+    }
+  }
+  fFolder.EndListing();
+}
+
 int32_t GInUseMarkers::IdOfFile(const GFile& file) {
   GBytes name;
   FileNameBytes(file, name);
@@ -162,18 +180,7 @@ void GInUseMarkers::OnEvent(int32_t id, const void*) {
   GArray<GFile> previous;
   previous.AppendArray(fOthers);
   fOthers.RemoveAll();
-  GFile entry;
-  fFolder.BeginListing(kListFiles | kListHidden, 0);
-  while (fFolder.NextListed(entry)) {
-    int32_t heldId = kNoMarkerId;
-    if (FindHeldMarker(entry, heldId) || !IsMarkerName(entry)) continue;
-    if (!entry.IsInUse()) {
-      entry.Delete();
-    } else if (IdOfFile(entry) != kNoMarkerId) {
-      fOthers.Append(entry);
-    }
-  }
-  fFolder.EndListing();
+  Sweep(&fOthers);
   bool changed = previous.Count() != fOthers.Count();
   for (int32_t i = 0; !changed && i < previous.Count(); ++i) {
     bool present = false;

@@ -63,6 +63,9 @@ class GInUseMarkers : public GEventListener {
 
  private:
   bool IsMarkerName(const GFile& file) const;
+  // Deletes the markers of the folder that nobody holds; the registered
+  // markers of other processes go into others when given.
+  void Sweep(GArray<GFile>* others);
   void CloseAndDelete(GMarkerEntry& entry);
 
   GFile fFolder;

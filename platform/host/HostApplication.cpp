@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/host/HostAtoms.h"
+#include "platform/host/HostErrorText.h"
 #include "platform/host/HostExceptions.h"
 #include "platform/win/WinText.h"
 
@@ -197,12 +198,14 @@ bool HostApplication::Close(HostDocView& doc, bool noSave) {
       try {
         documents_.save(doc.pdDoc);
       } catch (const HostError& e) {
-        // The view stays open with its changes; the user is told.
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(e.Code()));
-        alerts_.Show("note", "\"" + winimpl::Utf8ToAnsi(doc.title) + "\" could not be saved (error " + code + ").",
+        // The view stays open with its changes; the user is told why, and
+        // the close fails for whoever asked for it.
+        const std::string detail = HostLastErrorText().empty() ? std::string() : " (" + HostLastErrorText() + ")";
+        alerts_.Show("note",
+                     "\"" + winimpl::Utf8ToAnsi(doc.title) + "\" could not be saved: " + HostErrorString(e.Code()) +
+                         winimpl::Utf8ToAnsi(detail),
                      {"OK"});
-        return false;
+        throw;
       }
     }
   }

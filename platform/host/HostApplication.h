@@ -55,7 +55,8 @@ class HostApplication {
   // Closes a view. Unless noSave, a document that needs saving asks the
   // user first ("Yes" saves, "No" discards, "Cancel" keeps the view; the
   // default is "No"). Sends 7, 8 and then 2 when the front view changed.
-  // False when the user cancelled or the save failed (then a note says so).
+  // False when the user cancelled. A save that fails keeps the view: a note
+  // says why, and the host's error is raised again.
   bool Close(HostDocView& doc, bool noSave);
   void Activate(HostDocView& doc);
 

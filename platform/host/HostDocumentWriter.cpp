@@ -20,34 +20,43 @@
 #include <vector>
 
 #include "platform/host/HostRevisionObjects.h"
+#include "platform/host/HostXmpDates.h"
 #include "platform/win/Windows.h"
 
 namespace {
-std::string ReadWholeFile(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    HostNoteError(path + ": " + std::strerror(errno));
+// The document's file as the host read it. Raises when another program has
+// moved another file over the path or changed the file since: a revision
+// appended to those bytes would point into a file it was not made for.
+std::string ReadDocumentFile(const HostDocument& doc) {
+  const int fd = ::open(doc.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    HostNoteError(doc.path + ": " + std::strerror(errno));
     HostExceptions::Raise(kErrPDSaveFailed);
   }
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool bad = std::ferror(f);
-  std::fclose(f);
-  if (bad) HostExceptions::Raise(kErrPDSaveFailed);
-  return out;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || (doc.identity.Known() && !(HostFileIdentity::Of(st) == doc.identity))) {
+    ::close(fd);
+    HostNoteError(doc.path +
+                  ": another program replaced or changed the file since it was opened, so nothing is appended to "
+                  "it; save the document to another file");
+    HostExceptions::Raise(kErrPDSaveFailed);
   }
-  return true;
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      HostNoteError(doc.path + ": " + std::strerror(errno));
+      ::close(fd);
+      HostExceptions::Raise(kErrPDSaveFailed);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
 
 // The offset after the last "startxref", or -1.
@@ -138,10 +147,25 @@ std::string PdfDateNow() {
 // would take another number after each edit, and files saved after an
 // Undo would no longer be the ones saved before.
 void SetModificationDate(HostCosDoc& cos) {
+  const std::string now = PdfDateNow();
   QPDFObjectHandle info = cos.Qpdf().getTrailer().getKey("/Info");
-  if (!info.isDictionary()) return;
-  info.replaceKey("/ModDate", QPDFObjectHandle::newString(PdfDateNow()));
-  if (info.isIndirect()) cos.MarkChanged(info.getObjGen());
+  if (info.isDictionary()) {
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(now));
+    if (info.isIndirect()) cos.MarkChanged(info.getObjGen());
+  }
+  // The XMP metadata tells the same time, as a PDF/A file must.
+  QPDFObjectHandle metadata = cos.Qpdf().getRoot().getKey("/Metadata");
+  if (!metadata.isStream() || !metadata.isIndirect()) return;
+  std::string packet;
+  try {
+    std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
+    packet.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  } catch (const std::exception&) {
+    return;  // metadata the host cannot decode stays as it is
+  }
+  if (!HostSetXmpModifyDates(packet, HostXmpDateOf(now))) return;
+  metadata.replaceStreamData(packet, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  cos.MarkChanged(metadata.getObjGen());
 }
 // Raises when a page, or a node of the page tree, could not be read from
 // the file (qpdf reads such an object as null): written whole, the document
@@ -180,69 +204,6 @@ void CheckObjectStreamsRead(HostCosDoc& cos) {
   HostExceptions::Raise(kErrPDSaveFailed);
 }
 }  // namespace
-
-HostAtomicFile::HostAtomicFile(const std::string& path) : path_(path), target_(path) {
-  // A link keeps pointing at the file: the file it names is replaced.
-  std::error_code linkError;
-  if (std::filesystem::is_symlink(target_, linkError)) {
-    std::filesystem::path resolved = std::filesystem::canonical(target_, linkError);
-    if (!linkError) target_ = resolved;
-  }
-  std::string temp = (target_.parent_path() / ("." + target_.filename().string() + ".saving-XXXXXX")).string();
-  temp_.assign(temp.begin(), temp.end());
-  temp_.push_back('\0');
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) {
-    HostNoteError(path + ": " + std::strerror(errno));
-    HostExceptions::Raise(kErrPDSaveFailed);
-  }
-}
-
-HostAtomicFile::~HostAtomicFile() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  std::remove(temp_.data());
-}
-
-void HostAtomicFile::Write(const std::string& bytes) {
-  if (ok_ && !WriteAll(fd_, bytes)) {
-    ok_ = false;
-    error_ = errno;
-  }
-}
-
-void HostAtomicFile::Commit() {
-  bool ok = ok_ && ::fsync(fd_) == 0;
-  // The new file takes the old one's permissions and, where allowed, owner.
-  struct stat st {};
-  if (ok && ::stat(target_.c_str(), &st) == 0) {
-    ::fchmod(fd_, st.st_mode & 07777);
-    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {}
-  } else if (ok) {
-    ::fchmod(fd_, 0644);
-  }
-  ok = ::close(fd_) == 0 && ok;
-  fd_ = -1;
-  if (!ok || std::rename(temp_.data(), target_.c_str()) != 0) {
-    HostNoteError(path_ + ": " + std::strerror(ok_ ? errno : error_));
-    std::remove(temp_.data());
-    HostExceptions::Raise(kErrPDSaveFailed);
-  }
-  // The rename itself reaches the disk before the save counts as done.
-  const std::string folderPath = target_.parent_path().empty() ? std::string(".") : target_.parent_path().string();
-  int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-}
-
-void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail) {
-  HostAtomicFile file(path);
-  file.Write(head);
-  file.Write(tail);
-  file.Commit();
-}
 
 // Encryption with the file's own key and methods (RC4, AES-128, AES-256).
 class HostDocumentWriter::Encryptor {
@@ -453,7 +414,10 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   // The file is written as it is made, a few megabytes at a time, so that a
   // large document's save holds no second copy of it in memory; offsets
   // count what went out before the buffer.
-  HostAtomicFile file(target);
+  HostAtomicFile::Plan plan;
+  plan.readFrom = doc_.identity;
+  newFile_ = std::make_unique<HostAtomicFile>(target, plan);
+  HostAtomicFile& file = *newFile_;
   constexpr size_t kFlushAt = size_t{4} << 20;
   std::string out;
   out.reserve(kFlushAt + (kFlushAt >> 2));
@@ -504,7 +468,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   }
   out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   flush();
-  file.Commit();
+  file.Finish();
   doc_.cos->ResetObjectStreams({});
   std::set<QPDFObjGen> inFile;
   for (const auto& [number, o] : reached) inFile.insert(o.getObjGen());
@@ -512,9 +476,19 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   doc_.cos->SetInFile(std::move(inFile));
 }
 
+void HostDocumentWriter::WriteNewFile(const std::string& target, const std::string& file, const std::string& revision) {
+  HostAtomicFile::Plan plan;
+  plan.readFrom = doc_.identity;
+  plan.appends = true;
+  newFile_ = std::make_unique<HostAtomicFile>(target, plan);
+  newFile_->Write(file);
+  newFile_->Write(revision);
+  newFile_->Finish();
+}
+
 HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
-  std::string file = ReadWholeFile(doc_.path);
+  std::string file = ReadDocumentFile(doc_);
   // Offsets count from the header, which bytes of another kind may precede
   // (readers look for it in the first kilobyte): every offset read from the
   // file and every one written into the revision is taken from there.
@@ -539,7 +513,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   doc_.cos->FindHoldersOfLooseChanges();
   if (doc_.cos->Changed().empty()) {
     // Nothing changed: the file as it is is the saved document.
-    if (target != doc_.path) HostWriteFileAtomically(target, file, "");
+    if (target != doc_.path) WriteNewFile(target, file, "");
     return HostSaveKind::kUnchanged;
   }
   std::string out;
@@ -610,7 +584,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // the file's bytes before it, and moved over it when complete: appended
   // in place, a save cut short (a full disk, a crash) would leave the
   // user's only copy without a readable end.
-  HostWriteFileAtomically(target, file, out);
+  WriteNewFile(target, file, out);
   // What was written now stands in the file, outside object streams.
   std::map<int, int> streams = doc_.cos->ObjectStreams();
   for (const auto& [n, e] : entries) streams.erase(n);
@@ -631,20 +605,61 @@ void HostDocuments::Save(PDDoc handle, PDDocSaveParamsRec params) {
   } releaser{*this, handle};
   if (hooks_.willSave) hooks_.willSave(handle, params);
   ASInt32 error = 0;
+  const std::string previousPath = doc.path;
+  std::unique_ptr<HostAtomicFile> written;
   try {
     if (params.cancelProc && params.cancelProc(params.cancelClientData)) HostExceptions::Raise(kErrPDSaveCancelled);
-    WriteSave(doc, params);
+    written = WriteSave(doc, params);
   } catch (const HostError& e) {
     error = e.Code();
   } catch (const std::exception& e) {
     HostNoteError(e.what());
     error = kErrPDSaveFailed;
   }
-  if (hooks_.didSave) hooks_.didSave(handle, error);
+  // The new file takes the old one's place only after the plug-ins heard of
+  // the save, so that what they write into it (a certification stamp) is
+  // there when it does: a save stopped in between leaves the old file.
+  ASInt32 refused = 0;
+  try {
+    if (hooks_.didSave) hooks_.didSave(handle, error);
+  } catch (const HostError& e) {
+    refused = e.Code();
+  } catch (...) {
+    if (written) Uncommitted(doc, previousPath);
+    throw;
+  }
+  if (written) {
+    try {
+      written->Commit();
+    } catch (const HostError&) {
+      Uncommitted(doc, previousPath);
+      throw;
+    }
+    // The files open at the path (the document's own reads the new file
+    // already, unless it was written in place) read and write the new file.
+    if (written->InPlace() && doc.file && files_.File(doc.file).Repoint(doc.path) != 0) {
+      files_.Close(doc.file);
+      doc.file = nullptr;
+    }
+    files_.FollowReplaced(doc.path, doc.file);
+    struct stat st {};
+    if (::stat(doc.path.c_str(), &st) == 0) doc.identity = HostFileIdentity::Of(st);
+  }
   if (error) HostExceptions::Raise(error);
+  if (refused) HostExceptions::Raise(refused);
 }
 
-void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
+void HostDocuments::Uncommitted(HostDocument& doc, const std::string& previousPath) {
+  // The path keeps what it held: the document is no longer the file's, and
+  // its next save writes it whole.
+  if (doc.file) files_.Close(doc.file);
+  doc.file = nullptr;
+  doc.path = previousPath;
+  doc.needsFullSave = true;
+  doc.flags |= PDDocNeedsSave;
+}
+
+std::unique_ptr<HostAtomicFile> HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
   std::string target = params.newPath ? files_.Path(params.newPath) : doc.path;
   if (target.empty()) {
     HostNoteError("the document has no file yet: give a path to save it to");
@@ -663,27 +678,28 @@ void HostDocuments::WriteSave(HostDocument& doc, PDDocSaveParamsRec& params) {
     if (full || doc.cos->AnyChanged()) SetModificationDate(*doc.cos);
   });
   HostSaveKind kind = HostSaveKind::kNone;
-  bool replaced = HostQpdfCall(kErrPDSaveFailed, [&] {
-    // A revision written in place is a new file at the path too.
-    if (!full && (kind = writer.WriteIncremental(target)) != HostSaveKind::kNone)
-      return target != doc.path || kind == HostSaveKind::kAppended;
+  HostQpdfCall(kErrPDSaveFailed, [&] {
+    if (!full && (kind = writer.WriteIncremental(target)) != HostSaveKind::kNone) return;
     writer.WriteFull(target);
     kind = HostSaveKind::kWhole;
-    return true;  // a new file now stands at the path
   });
+  std::unique_ptr<HostAtomicFile> written = writer.TakeNewFile();
+  // While the plug-ins hear of the save, the document's file is the new
+  // one, open for reading and writing at the path it will have.
+  const int newFile = written ? written->OpenNewFile() : -1;
+  if (written && newFile < 0) {
+    HostNoteError(target + ": " + std::strerror(errno));
+    HostExceptions::Raise(kErrPDSaveFailed);
+  }
   doc.lastSave = kind;
   doc.cos->ClearChanged();
   doc.needsFullSave = false;
   doc.flags &= ~PDDocNeedsSave;
   doc.seenChanges = doc.cos->ChangeCount();
-  if (replaced) {
-    // The files open at the target, the document's own among them once it
-    // lies there, read and write the new file.
-    if (doc.file && target != doc.path && files_.File(doc.file).Repoint(target) != 0) {
-      files_.Close(doc.file);
-      doc.file = nullptr;
-    }
+  if (written) {
     doc.path = target;
-    files_.FollowReplaced(target);
+    if (!doc.file) doc.file = files_.AddFile(std::make_unique<HostFile>(-1, target, false));
+    files_.File(doc.file).Adopt(newFile, target);
   }
+  return written;
 }

@@ -2,11 +2,10 @@
 // a revision appended after the file's bytes, which stay as they were.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
 
 class HostDocumentWriter {
@@ -14,14 +13,20 @@ class HostDocumentWriter {
   HostDocumentWriter(HostDocument& doc, std::string version);
   ~HostDocumentWriter();
 
-  // The whole document into target (through a temporary file and a rename).
+  // Both write a new file for target, which takes the target's place when
+  // the caller commits it (TakeNewFile).
+  // The whole document.
   void WriteFull(const std::string& target);
-  // The changed objects as a revision appended to the document's file, into
-  // target: the same file (appended in place) or a copy of the file plus the
-  // revision. Answers kAppended, kUnchanged when nothing had changed (the
-  // file is the saved document), or kNone when the file has no
-  // cross-reference to append to (the caller then saves whole).
+  // The changed objects as a revision appended to the document's file: the
+  // file's bytes, then the revision. Answers kAppended, kUnchanged when
+  // nothing had changed (the file is the saved document: no new file for
+  // the document's own path), or kNone when the file has no cross-reference
+  // to append to (the caller then saves whole). Raises when the file on
+  // disk is no longer the one the document was read from.
   HostSaveKind WriteIncremental(const std::string& target);
+  // The new file written, complete and on the disk, not yet in the
+  // target's place; null when nothing was written.
+  std::unique_ptr<HostAtomicFile> TakeNewFile() { return std::move(newFile_); }
 
   // One object as PDF text: strings marked hexadecimal are written so.
   std::string Serialize(QPDFObjectHandle object, int depth = 0);
@@ -33,6 +38,8 @@ class HostDocumentWriter {
   std::string TrailerEntries(int size);
   std::string PreviousTrailerEntries();
   std::string NewFileID();
+  // The file's bytes and a revision after them, as the new file for target.
+  void WriteNewFile(const std::string& target, const std::string& file, const std::string& revision);
 
   HostDocument& doc_;
   std::string version_;  // header version to write, empty: the document's
@@ -41,29 +48,5 @@ class HostDocumentWriter {
   std::unique_ptr<Encryptor> encryptor_;
   int objectNumber_ = 0, objectGeneration_ = 0;
   bool plain_ = true;
+  std::unique_ptr<HostAtomicFile> newFile_;
 };
-
-// A file written through a temporary file in the same folder, renamed over
-// the path by Commit; until then the path keeps what it held, and a file
-// never committed is removed. Raises kErrPDSaveFailed (on opening or at
-// Commit, a failed write being noted until then).
-class HostAtomicFile {
- public:
-  explicit HostAtomicFile(const std::string& path);
-  HostAtomicFile(const HostAtomicFile&) = delete;
-  HostAtomicFile& operator=(const HostAtomicFile&) = delete;
-  ~HostAtomicFile();
-  void Write(const std::string& bytes);
-  void Commit();
-
- private:
-  std::string path_;
-  std::filesystem::path target_;
-  std::vector<char> temp_;
-  int fd_ = -1;
-  bool ok_ = true;
-  int error_ = 0;
-};
-
-// Writes bytes to path through a HostAtomicFile.
-void HostWriteFileAtomically(const std::string& path, const std::string& head, const std::string& tail);

@@ -1,5 +1,7 @@
 #include "platform/host/HostDocuments.h"
 
+#include <sys/stat.h>
+
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <unistd.h>
@@ -36,6 +38,9 @@ const char* HostDocumentErrorText(ASInt32 code) {
     case kErrPDBadPage: return "The document has no such page.";
     case kErrPDSaveFailed: return "The document could not be saved.";
     case kErrPDSaveCancelled: return "The save was cancelled.";
+    case kErrPDSaveReadOnly: return "The document could not be saved. The file is read-only.";
+    case kErrPDSaveDiskFull:
+      return "The document could not be saved. The disk is full or the file-size limit was reached.";
     case kErrPDBadObject: return "The object does not belong to an open document.";
     case kErrPDContentTooLarge: return "The content holds more operators or elements than the host reads of one content.";
     case kErrCosBadType: return "The object is not of the expected type.";
@@ -173,6 +178,9 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     q->processInputSource(input, password);
     check(*doc->cos);
   };
+  // What the file is as it is read: a save appends to these bytes only.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) doc->identity = HostFileIdentity::Of(status);
   for (int attempt = 0; q && attempt < 2; ++attempt) {
     try {
       process();

@@ -16,6 +16,8 @@
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/PDModel.h"
 
+class HostAtomicFile;
+
 // Points where the host tells the rest of the application about documents.
 // The notification layer fills them; an empty hook does nothing.
 struct HostDocumentHooks {
@@ -56,6 +58,7 @@ struct HostDocument {
   std::unique_ptr<HostCosDoc> cos;
   std::string path;          // the file; empty for a document never saved
   ASFile file = nullptr;     // open while the document is, made on first ask
+  HostFileIdentity identity;  // the file as the host read or last wrote it
   ASInt32 flags = 0;
   uint64_t seenChanges = 0;
   int refs = 1;
@@ -167,7 +170,11 @@ class HostDocuments {
   };
   void Destroy(ASUns32 id);
   void RefreshPages(HostDocument& doc);
-  void WriteSave(HostDocument& doc, PDDocSaveParamsRec& params);
+  // The new file of a save, written and on the disk, not yet at its path;
+  // null when nothing was written (an unchanged document in its own file).
+  std::unique_ptr<HostAtomicFile> WriteSave(HostDocument& doc, PDDocSaveParamsRec& params);
+  // A save whose new file did not take its path's place.
+  void Uncommitted(HostDocument& doc, const std::string& previousPath);
 
   HostFiles& files_;
   HostDocumentHooks hooks_;

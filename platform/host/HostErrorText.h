@@ -11,3 +11,5 @@ void HostNoteError(const std::string& text);
 const std::string& HostLastErrorText();
 // The text of an error code of the document, Cos and file entries, or null.
 const char* HostDocumentErrorText(ASInt32 code);
+// The text of any error code of the host, as ASGetErrorString gives it.
+std::string HostErrorString(ASInt32 code);

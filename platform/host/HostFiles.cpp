@@ -32,6 +32,27 @@ ASInt32 HostBufferStream::Read(char* buffer, ASInt32 n) {
   return static_cast<ASInt32>(take);
 }
 
+HostPathKind HostPathKindOf(const std::string& path, struct stat* status) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    struct stat link {};
+    return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? HostPathKind::kDanglingLink
+                                                                       : HostPathKind::kMissing;
+  }
+  if (!S_ISREG(st.st_mode)) return HostPathKind::kOther;
+  if (status) *status = st;
+  return HostPathKind::kRegular;
+}
+
+HostFileIdentity HostFileIdentity::Of(const struct stat& status) {
+  HostFileIdentity id;
+  id.device = status.st_dev;
+  id.inode = status.st_ino;
+  id.size = status.st_size;
+  id.modified = status.st_mtim;
+  return id;
+}
+
 HostFile::~HostFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -106,7 +127,16 @@ ASErrorCode HostFile::Repoint(const std::string& path) {
   fd_ = fd;
   path_ = path;
   pos_ = 0;
+  openedWritable_ = writable_;
   return 0;
+}
+
+void HostFile::Adopt(int fd, const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  path_ = path;
+  pos_ = 0;
+  openedWritable_ = true;
 }
 
 ASErrorCode HostFile::Reopen() {
@@ -175,9 +205,9 @@ HostFile& HostFiles::File(ASFile file) const {
 
 ASErrorCode HostFiles::Close(ASFile file) { return files_.erase(Key(file)) ? 0 : kErrBadParameter; }
 
-void HostFiles::FollowReplaced(const std::string& path) {
+void HostFiles::FollowReplaced(const std::string& path, ASFile except) {
   for (auto& [key, file] : files_)
-    if (file->Path() == path) file->Reopen();
+    if (file->Path() == path && key != Key(except)) file->Reopen();
 }
 
 ASStm HostFiles::AddStream(std::unique_ptr<HostStream> stream) {

@@ -3,12 +3,41 @@
 // 32-bit slots of the plug-ins' records.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/hostapi/ASExtra.h"
 #include "platform/hostapi/AcroSupport.h"
+
+// What stands at a path, links followed: only a regular file is opened as a
+// document or replaced by a save.
+enum class HostPathKind {
+  kMissing,       // nothing
+  kRegular,       // a regular file, or a link to one
+  kDanglingLink,  // a link to nothing
+  kOther,         // a folder, a FIFO, a device, a socket
+};
+// The kind of what stands at the path; for a regular file, its status.
+HostPathKind HostPathKindOf(const std::string& path, struct stat* status = nullptr);
+
+// A file as the host read it: another file moved over the path, or the file
+// changed in place by another program, no longer matches.
+struct HostFileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;  // -1: not known
+  struct timespec modified {};
+  static HostFileIdentity Of(const struct stat& status);
+  bool Known() const { return size >= 0; }
+  bool SameFile(const HostFileIdentity& other) const { return device == other.device && inode == other.inode; }
+  bool operator==(const HostFileIdentity& other) const {
+    return SameFile(other) && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
 
 // A byte stream: files, memory, a procedure, a Cos stream's bytes.
 class HostStream {
@@ -55,6 +84,10 @@ class HostFile {
   ASErrorCode SetMode(ASUns16 mode);
   // The file now lies at another path (after a save to a new path).
   ASErrorCode Repoint(const std::string& path);
+  // Reads and writes go to another descriptor from now on, open for reading
+  // and writing (the new file of a save, before it takes the path's place),
+  // at the path it will have. The file takes the descriptor.
+  void Adopt(int fd, const std::string& path);
   // A new file replaced the one at the path: reads and writes go to it, at
   // the same position.
   ASErrorCode Reopen();
@@ -89,8 +122,9 @@ class HostFiles {
   // Registers an open file made by the host itself (a document's file).
   ASFile AddFile(std::unique_ptr<HostFile> file);
   ASErrorCode Close(ASFile file);
-  // Every open file at the path follows a new file that replaced it there.
-  void FollowReplaced(const std::string& path);
+  // Every open file at the path but `except` follows a new file that
+  // replaced it there.
+  void FollowReplaced(const std::string& path, ASFile except = nullptr);
 
   ASStm AddStream(std::unique_ptr<HostStream> stream);
   HostStream& Stream(ASStm stm) const;

@@ -38,25 +38,26 @@ HFTEntry GetReplacedEntry(HFT table, ASUns32 selector, ASCallback replacing) {
   return H().Tables().ReplacedEntry(table, selector, replacing);
 }
 
-const char* ErrorText(ASInt32 code) {
+const char* GetErrorString(ASInt32 code, char* buffer, ASUns32 size) {
+  if (!buffer || size == 0) return buffer;
+  std::snprintf(buffer, size, "%s", HostErrorString(code).c_str());
+  return buffer;
+}
+}  // namespace
+
+std::string HostErrorString(ASInt32 code) {
   switch (code) {
     case kErrGeneral: return "A general error occurred.";
     case kErrNoMemory: return "Out of memory.";
     case kErrBadParameter: return "Bad parameter.";
     case kErrNoColorConverter: return "No colour converter for these colour spaces.";
-    default: return HostDocumentErrorText(code);
+    default: break;
   }
+  if (const char* text = HostDocumentErrorText(code)) return text;
+  char unknown[64];
+  std::snprintf(unknown, sizeof unknown, "An unknown error occurred (0x%08X).", static_cast<unsigned>(code));
+  return unknown;
 }
-const char* GetErrorString(ASInt32 code, char* buffer, ASUns32 size) {
-  if (!buffer || size == 0) return buffer;
-  const char* text = ErrorText(code);
-  if (text)
-    std::snprintf(buffer, size, "%s", text);
-  else
-    std::snprintf(buffer, size, "An unknown error occurred (0x%08X).", static_cast<unsigned>(code));
-  return buffer;
-}
-}  // namespace
 
 void InstallSupportTableEntries(Host& host) {
   auto set = [&](ASUns32 sel, auto fn) {

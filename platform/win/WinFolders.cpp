@@ -21,8 +21,10 @@ std::string Env(const char* name) {
 }
 
 std::string UserDataHome() {
+  // A relative value is no folder at all by the base directory rules: it
+  // would name another folder from each working folder.
   std::string data = Env("XDG_DATA_HOME");
-  if (!data.empty()) return data;
+  if (!data.empty() && data[0] == '/') return data;
   std::string home = Env("HOME");
   return (home.empty() ? std::string("/tmp") : home) + "/.local/share";
 }

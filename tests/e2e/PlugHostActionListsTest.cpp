@@ -271,6 +271,17 @@ TEST_F(PlugHostActionLists, ARunSavesTheCorrectedDocumentWhereTheUserSays) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(Check(Path("doc.pdf")), 0);
   EXPECT_EQ(pages(Path("doc.pdf")), "2\n");
+  // A file no one may write is not replaced, however it is corrected.
+  const std::string corrected = Read(Path("doc.pdf"));
+  fs::permissions(Path("doc.pdf"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  r = RunPlugHost({"runlist", Path("doc.pdf"), Path("blank.pdf"), "--in-place"});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("The document could not be saved. The file is read-only. (" + Path("doc.pdf")),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Read(Path("doc.pdf")), corrected);
+  EXPECT_EQ(fs::status(Path("doc.pdf")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   // A path that cannot be written: the reason, exit 1, nothing made.
   r = RunPlugHost({"runlist", Path("out.pdf"), Path("blank.pdf"), "--save", Path("missing/folder/new.pdf")});

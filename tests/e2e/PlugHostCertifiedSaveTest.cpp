@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/CertifiedFixture.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -131,5 +133,55 @@ TEST_F(PlugHostCertifiedSave, ARepairedFileIsRewrittenOnlyWhereTheUserSays) {
     ExpectSavedAsAnswered(appending, saved, Read(copy));
     EXPECT_TRUE(QpdfFindsItSound(copy));
   }
+}
+
+// strace, when it can trace here: it stops a run at an exact system call.
+bool StraceWorks() { return std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0; }
+
+// The plughost run of the script under strace, with its arguments; what
+// strace noted of the positioned writes goes to the trace file.
+int RunTraced(const fs::path& plugins, const fs::path& script, const std::string& strace, const fs::path& trace) {
+  const std::string command = "strace -f -y -e trace=pwrite64 -e signal=none " + strace + " -o '" + trace.string() +
+                              "' '" DV_PLUGHOST "' --plugins '" + plugins.string() + "' run '" + script.string() +
+                              "' > /dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+// A save killed after the certified file's new revision was written, at
+// the write of its stamp, leaves the file as it was before the save, every
+// stamp holding; the next save goes through with its stamp and removes
+// what the killed one left.
+TEST_F(PlugHostCertifiedSave, ASaveKilledBeforeItsStampLeavesTheFileAsItWas) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace processes here";
+  KeepHostRoot();
+  const std::string certified = SavedTwice();
+  const fs::path file = Write("certified.pdf", certified);
+  const fs::path script = Write("save.txt", "dialog 105104\nopen " + file.string() + "\nsave\nclose discard\n");
+  // Which positioned write of the run is the first into the saved file:
+  // the stamp (strace -y names each descriptor's file).
+  const fs::path trace = dir_ / "trace.txt";
+  ASSERT_EQ(RunTraced(dir_ / "plug_ins", script, "", trace), 0);
+  int stampWrite = 0, count = 0;
+  {
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line) && stampWrite == 0;) {
+      if (line.find("pwrite64(") == std::string::npos) continue;
+      ++count;
+      if (line.find("certified.pdf") != std::string::npos) stampWrite = count;
+    }
+  }
+  ASSERT_GT(stampWrite, 0) << "no write of the stamp into the saved file";
+  Write("certified.pdf", certified);
+  RunTraced(dir_ / "plug_ins", script, "-e inject=pwrite64:signal=KILL:when=" + std::to_string(stampWrite), trace);
+  EXPECT_TRUE(Read(file) == certified) << "the file the killed save left at the path is not the one before it";
+  ExpectStampedAndSound(file);
+
+  const PlugHostResult again = Run("dialog 105104\nopen " + file.string() + "\nsave\nclose discard\n");
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  ExpectStampedAndSound(file);
+  const std::string saved = Read(file);
+  EXPECT_EQ(saved.compare(0, certified.size(), certified), 0);
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".certified.pdf.saving-"), std::string::npos) << entry.path();
 }
 }  // namespace

@@ -302,16 +302,24 @@ TEST_F(PlugHostCertifiedWorkflow, AProfileOfVersionTwoPointSixRunsNothing) {
 
 TEST_F(PlugHostCertifiedWorkflow, AWorkflowWithoutAProfileTakesOneBeforeItsFirstPreflight) {
   const fs::path file = dir_ / "press-sample.pdf";
-  const PlugHostResult r =
-      Run("profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
-          "\ndialog \"100215:No profile yet,100002\"\nmenu KWEL:TSW:StartSealvantWF\n"
-          // OK is refused while "<No PDF Profile>" is chosen; the steps
-          // after it are taken, and the refusal fails the script there.
-          "dialog \"101007,101503=2,101005:Profile chosen now,101007\"\nmenu KWEL:TSW:Preflight_and_save\n"
-          "echo not reached\n");
+  const std::string before = Read(file);
+  const std::string start = "profiles import " + (dir_ / "press-check.vqz").string() + "\nopen " + file.string() +
+                            "\ndialog \"100215:No profile yet,100002\"\nmenu KWEL:TSW:StartSealvantWF\n";
+  // OK is refused while "<No PDF Profile>" is chosen: the answer stops
+  // there, the dialog is closed as by its window, and the refusal fails the
+  // script; the steps after it (a profile chosen, OK) are not taken, so no
+  // preflight runs and nothing is saved.
+  PlugHostResult r = Run(start + "dialog \"101007,101503=2,101005:Profile chosen now,101007\"\n"
+                                 "menu KWEL:TSW:Preflight_and_save\necho not reached\n");
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_THAT(r.err, HasSubstr(":6: menu: step 101007: the control is disabled\n"));
   EXPECT_THAT(r.out, Not(HasSubstr("not reached")));
+  EXPECT_THAT(r.out, Not(HasSubstr("Report.pdf")));
+  EXPECT_TRUE(Read(file) == before);
+
+  // The profile chosen first, then OK.
+  r = Run(start + "dialog \"101503=2,101005:Profile chosen now,101007\"\nmenu KWEL:TSW:Preflight_and_save\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // No profile was chosen at the start: no preflight was offered then.
   EXPECT_THAT(r.out, Not(HasSubstr("Preflight Required")));
   const std::vector<StoredSession> sessions = StoredSessions(file, dir_);

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/FlateBomb.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/PdfToolChecks.h"
 #include "tests/support/ToolOutput.h"
 
 using testing::HasSubstr;
@@ -179,7 +183,7 @@ TEST_F(PlugHostFileSafety, ASaveSetsTheModificationDate) {
     SCOPED_TRACE(file);
     EXPECT_EQ(QpdfCheck(Path(file)), 0);
     // pdfinfo -isodates: "ModDate: 2026-12-15T21:40:00+00:00" (or "Z").
-    const std::string info = ToolOutput("pdfinfo -isodates " + Quoted(Path(file)));
+    const std::string info = ToolOutput("pdfinfo -isodates " + ShellQuoted(Path(file)));
     const size_t at = info.find("ModDate:");
     ASSERT_NE(at, std::string::npos) << info;
     std::string iso = info.substr(info.find_first_not_of(' ', at + 8), 25);
@@ -196,14 +200,48 @@ TEST_F(PlugHostFileSafety, ASaveSetsTheModificationDate) {
   }
 }
 
+// Where the document has XMP metadata, a save sets its modification and
+// metadata dates to the time it sets in the information dictionary, as a
+// PDF/A file must have them: Ghostscript's metadata, which has the first,
+// and ExifTool's, which has neither. ExifTool reads all three back.
+TEST_F(PlugHostFileSafety, ASaveKeepsTheXmpDatesInStepWithTheModificationDate) {
+  for (const char* name : {"gs-form.pdf", "libtasn1-exiftool.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Fixture(name);
+    const std::time_t before = std::time(nullptr);
+    PlugHostResult r = RunScript("open " + path + "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 20 20 80 80\nsave\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::time_t after = std::time(nullptr);
+    EXPECT_EQ(QpdfCheck(path), 0);
+    // "[XMP-xmp] ModifyDate : 1765912345", in seconds since the epoch.
+    const std::string dates = ToolOutput("exiftool -G1 -s -d %s -XMP-xmp:ModifyDate -XMP-xmp:MetadataDate "
+                                         "-PDF:ModifyDate " + ShellQuoted(path) + " 2>/dev/null");
+    std::map<std::string, long long> seconds;
+    std::istringstream lines(dates);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t close = line.find(']'), colon = line.find(':');
+      if (close == std::string::npos || colon == std::string::npos) continue;
+      std::string tag = line.substr(0, close + 1) + line.substr(close + 1, colon - close - 1);
+      tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
+      seconds[tag] = std::atoll(line.c_str() + colon + 1);
+    }
+    ASSERT_EQ(seconds.size(), 3u) << dates;
+    for (const auto& [tag, value] : seconds) {
+      EXPECT_EQ(value, seconds["[PDF]ModifyDate"]) << tag;
+      EXPECT_GE(value, before - 1) << tag;
+      EXPECT_LE(value, after + 1) << tag;
+    }
+  }
+}
+
 // A document protected by a password opens with the password given on the
 // command line or in a script, which no output shows; without it, or with
 // another, it is refused.
 TEST_F(PlugHostFileSafety, APasswordOpensAProtectedDocument) {
   Write(Path("plain.pdf"), TwoPages());
   int status = -1;
-  ToolOutput("qpdf --encrypt s3cr3t-user s3cr3t-owner 256 -- " + Quoted(Path("plain.pdf")) + " " +
-                 Quoted(Path("locked.pdf")) + " 2>&1",
+  ToolOutput("qpdf --encrypt s3cr3t-user s3cr3t-owner 256 -- " + ShellQuoted(Path("plain.pdf")) + " " +
+                 ShellQuoted(Path("locked.pdf")) + " 2>&1",
              &status);
   ASSERT_EQ(status, 0);
   PlugHostResult none = RunPlugHost({"open", Path("locked.pdf")});
@@ -263,8 +301,9 @@ TEST_F(PlugHostFileSafety, AFileNameBeyondTheSystemCodePageKeepsItsName) {
   const size_t mark = run.out.find("report: ");
   ASSERT_NE(mark, std::string::npos) << run.out;
   const std::string report = run.out.substr(mark + 8, run.out.find('\n', mark) - mark - 8);
-  const std::string json = ToolOutput("qpdf --json=2 " + Quoted(report) + " 2>/dev/null");
+  const std::string json = ToolOutput("qpdf --json=2 " + ShellQuoted(report) + " 2>/dev/null");
   EXPECT_EQ(json.find("??"), std::string::npos) << "no name is stored in the system code page's stand-ins";
+  EXPECT_EQ(json.find("@@"), std::string::npos) << "no name is stored in the system code page's stand-ins";
   // Each link back: a file specification whose /UF is the name as seen from
   // the report's folder.
   const std::string relative = std::filesystem::path(document).lexically_relative(
@@ -274,6 +313,16 @@ TEST_F(PlugHostFileSafety, AFileNameBeyondTheSystemCodePageKeepsItsName) {
        at = json.find("\"/UF\": \"u:" + relative + "\"", at + 1))
     ++links;
   EXPECT_GT(links, 0u) << json.substr(0, 4000);
+  // Beside it, /F holds the nearest portable form; the footer of every page
+  // and the file information show the name as it is.
+  std::string portable = relative;
+  portable.replace(portable.find(name), 6, "__");
+  EXPECT_NE(json.find("\"/F\": \"u:" + portable + "\""), std::string::npos) << portable;
+  const std::string text = ToolOutput("pdftotext " + ShellQuoted(report) + " - 2>/dev/null");
+  EXPECT_NE(text.find("Report for " + name), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + name + "\n"), std::string::npos) << "the document name of the file information";
+  EXPECT_EQ(text.find("@@"), std::string::npos) << text;
+  EXPECT_EQ(text.find("??"), std::string::npos) << text;
 
   // A report whose document information names the document alone, followed
   // after the document was closed; the views by name.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 class PlugHostFolderTest : public testing::Test {
@@ -60,7 +61,8 @@ inline std::string SavedBytes(const std::string& path) {
 
 // The file as qpdf writes it out in its fixed form (objects numbered in
 // order), without what the host stamps on every save (the page's
-// modification date and the document's, the file's ID) and the cross-reference table whose
+// modification date and the document's, in its information dictionary and
+// its XMP metadata, the file's ID) and the cross-reference table whose
 // offsets follow from them.
 inline std::string NormalizedObjects(const std::string& pdf) {
   std::string out = ToolOutput("qpdf --qdf --static-id --no-original-object-ids --object-streams=disable '" + pdf +
@@ -68,6 +70,7 @@ inline std::string NormalizedObjects(const std::string& pdf) {
   out = std::regex_replace(out, std::regex(R"(\n */LastModified \(D:[0-9Z'+-]*\))"), "");
   // A save that writes anything stamps its time in the information dictionary.
   out = std::regex_replace(out, std::regex(R"(\n */ModDate \(D:[0-9Z'+-]*\))"), "");
+  EraseXmpSaveDates(out);
   const size_t xref = out.rfind("\nxref\n");
   return xref == std::string::npos ? out : out.substr(0, xref);
 }

@@ -387,6 +387,20 @@ TEST_F(PlugHostPanels, TheSpotColorSuffixEditorOffersTheSuffixesAlone) {
   EXPECT_EQ(space[1].str(), "/Gold#20M");
 }
 
+// A dialog answer stops at a step the user could not have taken: the
+// editor is closed as by its window (Cancel), and the OK after that step
+// adds no profile to the database.
+TEST_F(PlugHostPanels, ADialogAnswerStopsAtARefusedStep) {
+  ASSERT_EQ(RunPlugHost({"profiles"}).exitCode, 0);
+  const PlugHostResult r = RunScript("menu KWEL:Dorvane_ShowPreflightControlPanel\ndialog 210003=0,210001\n"
+                                     "answer OK\ndialog 424242,1\npanel profiles 4010=1,60\necho not reached\n");
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find(":5: panel: step 424242: no such control is shown"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos) << r.out;
+  EXPECT_NE(Listing("profiles").find("\n0 profiles\n"), std::string::npos) << Listing("profiles");
+  EXPECT_TRUE(QpdfAccepts(ProfileDatabase()));
+}
+
 // A double-click on a profile opens it in the editor even from the Checking
 // pane, which is current again afterwards (an old profile is upgraded first).
 TEST_F(PlugHostPanels, ADoubleClickOnAProfileEditsItAndTheCheckingPaneComesBack) {

@@ -1,6 +1,7 @@
 #include "tests/e2e/PlugHostRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,11 @@ void SeedPersonalInfoNoPrompt(const std::filesystem::path& root) {
 }
 }  // namespace
 
-PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long fileSizeLimit) {
+namespace {
+constexpr long long kSameUser = -1;
+
+PlugHostResult Run(const std::vector<std::string>& arguments, long long fileSizeLimit, long long user,
+                   unsigned group) {
   std::vector<std::string> args{DV_PLUGHOST};
   if (std::find(arguments.begin(), arguments.end(), "--plugins") == arguments.end()) {
     args.push_back("--plugins");
@@ -45,26 +50,37 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long 
   }
   args.insert(args.end(), arguments.begin(), arguments.end());
 
+  PlugHostResult result;
   char outPath[] = "/tmp/plughost-out-XXXXXX";
   char errPath[] = "/tmp/plughost-err-XXXXXX";
   int outFd = mkstemp(outPath);
   int errFd = mkstemp(errPath);
   // A run without a stand-in root of its own gets a fresh one, so that the
-  // plug-ins' folders and preferences stay inside a temporary folder.
+  // plug-ins' folders and preferences stay inside a temporary folder; so
+  // does another user's run, in a root that is theirs.
   char rootPath[] = "/tmp/plughost-root-XXXXXX";
-  const bool ownRoot = !std::getenv("DV_WIN_ROOT") && mkdtemp(rootPath) != nullptr;
+  const bool ownRoot = (user != kSameUser || !std::getenv("DV_WIN_ROOT")) && mkdtemp(rootPath) != nullptr;
   if (ownRoot)
     SeedPersonalInfoNoPrompt(rootPath);
   else if (const char* root = std::getenv("DV_WIN_ROOT"))
     SeedPersonalInfoNoPrompt(root);
-  PlugHostResult result;
-  pid_t pid = fork();
+  bool given = true;
+  if (user != kSameUser) {
+    given = ownRoot && chown(rootPath, static_cast<uid_t>(user), group) == 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(rootPath, ec))
+      given = lchown(e.path().c_str(), static_cast<uid_t>(user), group) == 0 && given;
+  }
+  pid_t pid = given ? fork() : -1;
   if (pid == 0) {
     if (ownRoot) setenv("DV_WIN_ROOT", rootPath, 1);
     if (fileSizeLimit > 0) {
       const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (user != kSameUser &&
+        (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(user)) != 0))
+      _exit(126);
     dup2(outFd, 1);
     dup2(errFd, 2);
     int devNull = open("/dev/null", O_RDONLY);
@@ -83,11 +99,22 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long 
   result.err = ReadFile(errPath);
   unlink(outPath);
   unlink(errPath);
+  if (!given) result.err = "plughost was not run: the stand-in root could not be given to the user\n";
   if (ownRoot) {
     std::error_code ec;
     std::filesystem::remove_all(rootPath, ec);
   }
   return result;
+}
+
+}  // namespace
+
+PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long fileSizeLimit) {
+  return Run(arguments, fileSizeLimit, kSameUser, 0);
+}
+
+PlugHostResult RunPlugHostAs(unsigned user, unsigned group, const std::vector<std::string>& arguments) {
+  return Run(arguments, 0, user, group);
 }
 
 void MakePlugInFolder(const std::filesystem::path& plugins, const std::string& certificationStandIn) {

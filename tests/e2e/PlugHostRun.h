@@ -17,6 +17,10 @@ struct PlugHostResult {
 // sets it) stands for a full disk: the system stops plughost when it writes
 // past it, and the exit code is then -1.
 PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long fileSizeLimit = 0);
+// The same run as another user, in that user's group only (a test run by
+// root runs an ordinary user's plughost so), with a stand-in root of its own
+// that is theirs.
+PlugHostResult RunPlugHostAs(unsigned user, unsigned group, const std::vector<std::string>& arguments);
 
 // Lays out a plug-in folder at `plugins`: the staged main plug-in (linked
 // file by file, as the loader follows no linked folder) and, when a path is

@@ -22,7 +22,7 @@
 
 namespace {
 // The bytes of a file with the trailer's /ID left out, and the time of its
-// last save in its modification date (each save writes both anew).
+// last save in its modification dates (each save writes them anew).
 std::string Content(const std::string& file) {
   std::string bytes = FileBytes(file);
   const size_t id = bytes.rfind("/ID");
@@ -34,6 +34,7 @@ std::string Content(const std::string& file) {
     const size_t end = bytes.find(')', at);
     if (end != std::string::npos) bytes.erase(at + 10, end - at - 10);
   }
+  EraseXmpSaveDates(bytes);
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 // A PDF file in qpdf's normal form (qpdf --qdf --object-streams=disable),
 // without what says nothing of its content: the trailer's /ID and the
-// information dictionary's /ModDate, which every save that writes makes anew, qpdf's notes of the object numbers the file used and the
+// information dictionary's /ModDate with the XMP metadata's dates, which every
+// save that writes makes anew, qpdf's notes of the object numbers the file used and the
 // byte offsets that follow from them (the cross-reference table).
 // Two saves hold the same objects and values when their normal forms agree.
 #pragma once
@@ -9,6 +10,24 @@
 #include <string>
 
 #include "tests/support/ToolOutput.h"
+
+// The values of the XMP metadata's xmp:ModifyDate and xmp:MetadataDate, as
+// elements or attributes, taken out: a save sets them with /ModDate.
+inline void EraseXmpSaveDates(std::string& text) {
+  for (const char* name : {"ModifyDate", "MetadataDate"}) {
+    const std::string key = std::string(":") + name;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      size_t value = at + key.size();
+      while (value < text.size() && (text[value] == ' ' || text[value] == '=')) ++value;
+      if (value >= text.size()) break;
+      const char open = text[value];
+      if (open != '>' && open != '"' && open != '\'') continue;
+      const size_t end = text.find(open == '>' ? '<' : open, value + 1);
+      if (end == std::string::npos || end - value > 40) continue;
+      text.erase(value + 1, end - value - 1);
+    }
+  }
+}
 
 // The normal form of what `qpdf --qdf --object-streams=disable FILE -` wrote
 // and its exit status; empty when qpdf could not read the file.
@@ -26,6 +45,7 @@ inline std::string NormalFormOfQdf(const std::string& raw, int status) {
       continue;
     out += line + "\n";
   }
+  EraseXmpSaveDates(out);
   return out;
 }
 

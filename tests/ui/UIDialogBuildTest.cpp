@@ -70,7 +70,7 @@ TEST_F(UIDialogBuildTest, ADialogOfALayoutFileIsDrivenAndRecorded) {
   Load(kLayout);
   TestDialog dialog;
   const std::string picture = (root_ / "dialog.png").string();
-  ASSERT_TRUE(StandInScriptDialogAnswer("20:Hello there,21=1,22=1,99,draw:" + picture + ",30"));
+  ASSERT_TRUE(StandInScriptDialogAnswer("20:Hello there,21=1,draw:" + picture + ",30"));
   EXPECT_EQ(dialog.Run(0, false), 30);
   EXPECT_EQ(dialog.fired, (std::vector<int32_t>{20, 21}));
   const std::vector<StandInDialog> shown = StandInDialogs();
@@ -82,8 +82,6 @@ TEST_F(UIDialogBuildTest, ADialogOfALayoutFileIsDrivenAndRecorded) {
   EXPECT_NE(controls.find("  20 EditField 10,10 200x20 value=0 \"Hello there\"\n"), std::string::npos) << controls;
   EXPECT_NE(controls.find("  21 PopupMenu 10,40 200x20 value=1 \"Cancel\"\n"), std::string::npos) << controls;
   EXPECT_NE(controls.find("  22 CheckBox 10,70 200x16 value=0 disabled \"No\"\n"), std::string::npos) << controls;
-  EXPECT_NE(controls.find("step 22=1: the control is disabled\n"), std::string::npos) << controls;
-  EXPECT_NE(controls.find("step 99: no such control is shown\n"), std::string::npos) << controls;
   // The picture: a PNG of the window with its title bar.
   std::ifstream png(picture, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
@@ -95,6 +93,17 @@ TEST_F(UIDialogBuildTest, ADialogOfALayoutFileIsDrivenAndRecorded) {
   };
   EXPECT_EQ(word(16), 300);
   EXPECT_EQ(word(20), 222);
+
+  // A step the user could not have taken ends the answer there: the dialog
+  // is closed as by its window, the later steps are not taken.
+  ASSERT_TRUE(StandInScriptDialogAnswer("22=1,99,20:Not taken,30"));
+  TestDialog refused;
+  EXPECT_EQ(refused.Run(0, false), 31);
+  EXPECT_TRUE(refused.fired.empty());
+  const std::string& steps = StandInDialogs().back().controls;
+  EXPECT_NE(steps.find("step 22=1: the control is disabled\n"), std::string::npos) << steps;
+  EXPECT_EQ(steps.find("step 99"), std::string::npos) << steps;
+  EXPECT_EQ(StandInDialogs().back().contents.find("Not taken"), std::string::npos);
 }
 
 std::string gSeen;

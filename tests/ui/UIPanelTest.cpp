@@ -128,7 +128,7 @@ TEST_F(UIPanelTest, EnterAndEscapePressTheDialogsButtons) {
   EXPECT_EQ(cancelled.Run(0, false), 31);
   ASSERT_TRUE(StandInScriptDialogAnswer("key:f1"));
   RecordingDialog refused;
-  EXPECT_EQ(refused.Run(0, false), 30);  // nothing scripted ends it: the default
+  EXPECT_EQ(refused.Run(0, false), 31);  // a refused step closes it as by its window
   EXPECT_NE(StandInDialogs().back().controls.find("step key:f1: not a key this dialog takes"), std::string::npos);
 }
 

@@ -257,8 +257,16 @@ int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
   if (scripted) {
     std::istringstream steps(answer);
     std::string step;
-    while (std::getline(steps, step, ','))
+    while (std::getline(steps, step, ',')) {
       if (PlayStep(dialog, step, result, refused)) break;
+      // A step the user could not have taken stops the answer there: the
+      // dialog is closed by its window (its cancel button), and what the
+      // later steps would have done is not done.
+      if (!refused.empty()) {
+        result = dialog.GetCancelButton();
+        break;
+      }
+    }
   }
   UIViewObject* root = dialog.GetRootView();
   StandInRecordDialog({"modal", root ? gpath::Ansi(root->GetText()) : std::string(), DescribeShownControls(dialog),

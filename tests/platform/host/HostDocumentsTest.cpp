@@ -1,5 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -348,6 +352,46 @@ TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes)
   }
 }
 
+// A file another program changed in place after the host read it (bytes
+// added, or rewritten at the same size) gets no revision appended to it: the
+// revision would point into bytes it was not made for. A whole save to
+// another file still goes through.
+TEST_F(HostDocumentsTest, AFileChangedSinceItWasReadGetsNoRevision) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"bytes added", [](const std::string& path) { WriteFileBytes(path, ReadFileBytes(path) + "% a note\n"); }},
+      {"rewritten at the same size, later",
+       [](const std::string& path) {
+         std::string bytes = ReadFileBytes(path);
+         bytes[bytes.find("%PDF-") + 10] = '#';  // inside the comment line after the header
+         WriteFileBytes(path, bytes);
+         const struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 3600, 0}};
+         utimensat(AT_FDCWD, path.c_str(), later, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFixturePdf(TempPath("changed.pdf"));
+    PDDoc doc = Open(path);
+    PDDocSetInfo(doc, "Subject", "edited", 6);
+    c.change(path);
+    const std::string changed = ReadFileBytes(path);
+    EXPECT_EQ(ErrorOf([&] { Save(doc, PDSaveIncremental); }), kErrPDSaveFailed);
+    EXPECT_NE(HostLastErrorText().find("another program replaced or changed the file since it was opened"),
+              std::string::npos)
+        << HostLastErrorText();
+    EXPECT_EQ(ReadFileBytes(path), changed);
+    EXPECT_EQ(ErrorOf([&] { Save(doc, PDSaveFull, TempPath("whole.pdf")); }), 0);
+    PDDocClose(doc);
+    PDDoc whole = Open(TempPath("whole.pdf"));
+    EXPECT_EQ(InfoText(whole, "Subject"), "edited");
+    PDDocClose(whole);
+  }
+}
+
 TEST_F(HostDocumentsTest, FullSavesDropUnusedObjectsAndWriteTheAskedVersion) {
   std::string path = WriteFixturePdf(TempPath("f.pdf"));
   PDDoc doc = Open(path);
@@ -399,7 +443,10 @@ TEST_F(HostDocumentsTest, SaveHooksRunInsideEverySaveAndMayChangeIt) {
   hooks.didSave = [&](PDDoc d, ASInt32 error) {
     events.push_back("did " + std::to_string(error));
     if (error) return;
-    // The saved file is open and may be written in place.
+    // The saved file is open and may be written in place, before it takes
+    // the path's place: what the hook writes goes in with the save, and a
+    // program stopped now leaves the old file at the path.
+    EXPECT_TRUE(ReadFileBytes(path) == before);
     ASFile file = PDDocGetFile(d);
     ASSERT_EQ(ASFileSetMode(file, kASFileModeWrite), 0);
     ASFileSetPos(file, 5);

@@ -172,8 +172,11 @@ TEST_F(ViewDocumentsTest, ADocumentThatCannotBeSavedStaysOpen) {
   host_.Documents().SetFlags(doc.pdDoc, PDDocNeedsSave);
   fs::remove_all(dir_);  // the file's folder is gone: the save cannot be written
   App().Alerts().ScriptAnswer("Yes");
-  EXPECT_FALSE(App().Close(doc, false));
+  // The close fails with the save's error, after a note that says why.
+  EXPECT_THROW(App().Close(doc, false), HostError);
   EXPECT_EQ(AVAppGetNumDocs(), 1);
   ASSERT_EQ(App().Alerts().Shown().size(), 2u);
-  EXPECT_THAT(App().Alerts().Shown()[1].text, testing::HasSubstr("\"two.pdf\" could not be saved"));
+  EXPECT_THAT(App().Alerts().Shown()[1].text,
+              testing::HasSubstr("\"two.pdf\" could not be saved: The document could not be saved."));
+  EXPECT_THAT(App().Alerts().Shown()[1].text, testing::Not(testing::HasSubstr("(error 0x")));
 }
