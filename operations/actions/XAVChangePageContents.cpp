@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
@@ -184,6 +185,7 @@ void XAVChangePageContents::SaveOldValue(XANode& node) {
   if (!page->GetBox(fBox, true, box) || box.IsEmpty()) page->GetMediaBox(box);
   XARect reference = fReference;
   if (reference.IsEmpty()) page->GetContentBounds(reference);
+  fKeptBoxes.Keep(*page);
   const int32_t rotation = page->GetRotation();
   XAMatrix m;
   bool align = false;
@@ -307,6 +309,9 @@ void XAVChangePageContents::RestoreOldValue(XANode& page) {
   double m[6];
   inverse.ToArray(m);
   Transform(page, m);
+  // The art box is the only box the change moves; the others may have been
+  // put back already by the undo of a box change it came with.
+  if (auto* p = dynamic_cast<XAPage*>(&page)) fKeptBoxes.PutBack(*p, ASAtomFromString("ArtBox"));
 }
 
 void XAVChangePageContents::WriteReportEntry(XANode& page, XARecordDatabase* report) {

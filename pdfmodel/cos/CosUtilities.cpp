@@ -341,9 +341,13 @@ void ReleaseScratchPage(PDPage page) {
   PDDocDeletePages(s.doc, i, i, nullptr, nullptr);
 }
 
+// The nearest 16.16 value, half-way away from zero on either side: a
+// negative value rounded up by half a unit and then truncated toward zero
+// would come out a unit short (-1 as -0.99998, -20 as -19.99998).
 ASFixed DoubleToFixed(double value) {
-  const double v = value * 65536.0 + 0.5;
-  if (std::isnan(v)) return 0;
+  const double scaled = value * 65536.0;
+  if (std::isnan(scaled)) return 0;
+  const double v = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
   if (v >= 2147483647.0) return INT32_MAX;
   if (v <= -2147483648.0) return INT32_MIN;
   return static_cast<ASFixed>(v);  // truncation toward zero

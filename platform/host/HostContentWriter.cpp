@@ -1108,8 +1108,13 @@ void Writer::Generate(HostPDEObj& e) {
       else ops += "MP\n";
       return;
     }
-    case kPDEUnknown:
     case kPDEPS:
+      // A PostScript XObject is drawn by its name, under its state, as any
+      // other XObject; an inline PostScript operator is kept as read.
+      if (e.cos.isStream()) break;
+      ops += e.raw + "\n";
+      return;
+    case kPDEUnknown:
       // Kept as read: an operator the host does not interpret may depend on
       // its place (d0 and d1 come first in a glyph description).
       ops += e.raw + "\n";
@@ -1177,6 +1182,7 @@ void Writer::Generate(HostPDEObj& e) {
       ops += " Do\n";
       break;
     case kPDEXObject:
+    case kPDEPS:
       NameText(ops, Name("/XObject", "X", e.cos, e.resourceName));
       ops += " Do\n";
       break;
