@@ -75,4 +75,8 @@ class XAVChangePageContents : public XAVPageChange {
   // The art box the page stated before: the undo puts back its very values
   // (moved there and back in 16.16 numbers it would not come out exactly).
   XAVKeptPageBoxes fKeptBoxes;
+  // The art box the change wrote last, when the page has one.
+  XARect fArtWritten{};
+  bool fWroteArt = false;
+  void NoteArtBox(XANode& page);
 };
