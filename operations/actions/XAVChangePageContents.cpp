@@ -304,6 +304,10 @@ bool XAVChangePageContents::ApplyNewValue(XANode& page) {
 }
 
 void XAVChangePageContents::ReapplyNewValue(XANode& page) {
+  // A redo may meet another art box than the run did (the records of an
+  // edit are redone in the order they were made, not in the order they
+  // changed the page): the undo after it gives back this one.
+  if (auto* p = dynamic_cast<XAPage*>(&page)) fKeptBoxes.Keep(*p);
   Transform(page, fMatrix);
   NoteArtBox(page);
 }
