@@ -1,6 +1,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -305,6 +306,39 @@ bool StreamBytesEqual(CosObj a, CosObj b, int32_t block, ASInt32 mode) {
   ASStmClose(sa);
   ASStmClose(sb);
   return equal;
+}
+
+namespace {
+// A stream's decoded data whole.
+std::string DecodedBytes(CosObj stream) {
+  std::string bytes;
+  char block[kStreamBlock];
+  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
+  try {
+    for (ASInt32 n; (n = ASStmRead(block, 1, kStreamBlock, stm)) > 0;) bytes.append(block, static_cast<size_t>(n));
+  } catch (...) {
+    ASStmClose(stm);
+    throw;
+  }
+  ASStmClose(stm);
+  return bytes;
+}
+}  // namespace
+
+bool CosContentsReadAlike(CosObj written, CosObj read) {
+  if (CosObjGetType(written) != CosStream || CosObjGetType(read) != CosStream) return false;
+  const std::string w = DecodedBytes(written), r = DecodedBytes(read);
+  size_t i = 0, j = 0;
+  while (i < w.size()) {
+    if (j < r.size() && w[i] == r[j]) {
+      ++i, ++j;
+    } else if (w[i] == '\n' && (j == r.size() || std::isspace(static_cast<unsigned char>(r[j])))) {
+      ++i;  // a line break put before the read content's own whitespace, or at its end
+    } else {
+      return false;
+    }
+  }
+  return j == r.size();
 }
 
 void RegisterCosUtilitiesModule(GModule* module) { CosUtilitiesModuleList().Add(module); }

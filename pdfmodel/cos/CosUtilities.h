@@ -78,6 +78,10 @@ void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
 bool CosStreamsEqual(CosObj a, CosObj b);
 // Whether two streams hold the same data once decoded, whatever their filters.
 bool CosStreamsDataEqual(CosObj a, CosObj b);
+// Whether content written from elements is the content read, but for the
+// line breaks a writer puts between the pieces it copies as they were read
+// (before whitespace of the read bytes, or at their end): both draw alike.
+bool CosContentsReadAlike(CosObj written, CosObj read);
 
 // Shared atoms made by the Cos copy module's start.
 struct CosSharedAtoms {

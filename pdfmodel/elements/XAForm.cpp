@@ -409,7 +409,7 @@ bool XAForm::WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const
   bool same = false;
   RunInHostFrame([&] {
     same = CosObjDeepEqual(resources, CosDictGet(CosStreamDict(old), Atom("Resources"))) &&
-           CosStreamsDataEqual(contents, old);
+           CosContentsReadAlike(contents, old);
   });
   return same;
 }

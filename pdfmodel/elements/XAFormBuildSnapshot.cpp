@@ -65,8 +65,9 @@ void XAFormBuildSnapshot::CollectElement(PDEElement element, int depth) {
   const bool stated = type != kPDEText && type != kPDEClip && type != kPDEContainer && type != kPDEGroup &&
                       type != kPDEPlace;
   auto add = [&](ASInt32 run, ASInt32 runs, bool withState) {
-    Entry e{element, run, runs, {}, {}, false, {}, {}, false, false};
+    Entry e{element, run, runs, {}, {}, false, {}, {}, false, false, {}, {}, false};
     e.own = e.built = Read(e);
+    if (run < 0 && type == kPDEPath) e.ownPath = e.builtPath = ReadPath(e);
     e.hasState = withState && ReadState(e, e.ownState);
     if (e.hasState) {
       e.builtState = e.ownState;
@@ -130,6 +131,14 @@ void XAFormBuildSnapshot::Write(const Entry& e, const ASFixedMatrix& m) {
   }
 }
 
+std::vector<ASInt32> XAFormBuildSnapshot::ReadPath(const Entry& e) {
+  auto path = reinterpret_cast<PDEPath>(e.element);
+  const ASUns32 size = PDEPathGetData(path, nullptr, 0);
+  std::vector<ASInt32> data(size / sizeof(ASInt32));
+  if (!data.empty()) PDEPathGetData(path, data.data(), static_cast<ASUns32>(data.size() * sizeof(ASInt32)));
+  return data;
+}
+
 bool XAFormBuildSnapshot::ReadState(const Entry& e, PDEGraphicState& out) {
   // An element without a state of its own (an unknown operator) has none
   // to give back.
@@ -149,6 +158,7 @@ void XAFormBuildSnapshot::TakeBuilt() {
     if (!Holds(e)) continue;
     e.built = Read(e);
     if (e.hasState) ReadState(e, e.builtState);
+    if (!e.ownPath.empty()) e.builtPath = ReadPath(e);
   }
 }
 
@@ -163,6 +173,7 @@ void XAFormBuildSnapshot::NoteUnchanged(PDEContent content) {
     e.matrixUnchanged = holds && SameMatrix(Read(e), e.built);
     PDEGraphicState now{};
     e.stateUnchanged = holds && e.hasState && ReadState(e, now) && SameState(now, e.builtState);
+    e.pathUnchanged = holds && !e.ownPath.empty() && ReadPath(e) == e.builtPath;
   }
 }
 
@@ -170,5 +181,10 @@ void XAFormBuildSnapshot::RestoreUnchanged() {
   for (const Entry& e : fEntries) {
     if (e.matrixUnchanged && !SameMatrix(Read(e), e.own)) Write(e, e.own);
     if (e.stateUnchanged) RunInHostFrame([&] { WriteState(e, e.ownState); });
+    // A path whose parts were moved one by one went through 16.16 numbers.
+    if (e.pathUnchanged && ReadPath(e) != e.ownPath) {
+      const std::vector<ASInt32>& own = e.ownPath;
+      PDEPathSetData(reinterpret_cast<PDEPath>(e.element), own.data(), static_cast<ASUns32>(own.size() * sizeof(ASInt32)));
+    }
   }
 }

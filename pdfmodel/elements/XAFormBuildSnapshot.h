@@ -1,13 +1,13 @@
 // What building a form's inner content did to its host elements (and to
-// each text run): the matrices, in the form's own space and as mapped into
-// page space, and the graphics states, as read and as completed from the
-// state in force where the form is drawn. The mapping goes through 16.16
-// numbers, so mapping back does not give the matrices the file wrote (a
-// form drawn at a tenth of its size loses a digit), and the completed state
-// would be written into the form as if an edit had set it. An element whose
-// matrix or state nobody changed gets its own back exactly, and the host
-// then writes it as it was read: a form whose inside nobody changed is
-// written as it was.
+// each text run): the matrices and path data, in the form's own space and
+// as mapped into page space, and the graphics states, as read and as
+// completed from the state in force where the form is drawn. The mapping
+// goes through 16.16 numbers, so mapping back does not give the numbers
+// the file wrote (a form drawn at a tenth of its size loses a digit), and
+// the completed state would be written into the form as if an edit had set
+// it. An element whose matrix, data or state nobody changed gets its own
+// back exactly, and the host then writes it as it was read: a form whose
+// inside nobody changed is written as it was.
 #pragma once
 
 #include <unordered_set>
@@ -44,7 +44,12 @@ class XAFormBuildSnapshot {
     bool hasState;
     PDEGraphicState ownState, builtState;
     bool matrixUnchanged, stateUnchanged;
+    // A path's data (its parts moved one by one change the data, not the
+    // matrix).
+    std::vector<ASInt32> ownPath, builtPath;
+    bool pathUnchanged;
   };
+  static std::vector<ASInt32> ReadPath(const Entry& e);
   void Collect(PDEContent content, int depth);
   void CollectElement(PDEElement element, int depth);
   // Only the elements reachable, into fSeen, none held.

@@ -115,6 +115,11 @@ struct HostPDEObj {
   // Path; its data as read, in doubles, while it is unchanged.
   std::vector<ASInt32> path;
   std::vector<double> exactPath;
+  // The data as read, kept when data is first set, and whether the data
+  // set since differs from it.
+  bool keepsReadPath = false;
+  bool reshaped = false;
+  std::vector<ASInt32> readPath;
   ASUns32 paintOp = 0;
   // Text; its layout, made on first ask and dropped when the text changes
   // (HostElements::TextChanged) or a font's metrics do.
@@ -171,7 +176,7 @@ std::string HostImageSamples(HostPDEObj& image);
 
 // Whether an element changed since it was read, its matrix included.
 inline bool HostChangedSinceRead(const HostPDEObj& e) {
-  if (e.edited || e.moved || e.restyled) return true;
+  if (e.edited || e.moved || e.restyled || e.reshaped) return true;
   for (const HostTextRun& r : e.runs)
     if (r.moved || r.restyled) return true;
   return false;

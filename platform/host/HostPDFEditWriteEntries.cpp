@@ -172,7 +172,17 @@ void PathSetData(PDEPath p, const ASInt32* data, ASUns32 size) {
   HostPDEObj& path = E().Get(p, kPDEPath);
   if (!data && size) Fail(kErrBadParameter);
   std::vector<ASInt32> words(data, data + size / sizeof(ASInt32));
-  if (words != path.path) path.edited = true;
+  if (path.span.source) {
+    // A path read from a content whose data is set back to what was read
+    // (a form's inner path mapped into page space and back) is as read.
+    if (!path.keepsReadPath) {
+      path.readPath = path.path;
+      path.keepsReadPath = true;
+    }
+    path.reshaped = words != path.readPath;
+  } else if (words != path.path) {
+    path.edited = true;
+  }
   path.path = std::move(words);
 }
 
