@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/host/HostPopplerCompare.h"
@@ -150,8 +151,8 @@ class FigureTransform : public PlugHostFolderTest {};
 // A figure (a form XObject) moved, scaled or flipped, with the tools on
 // pdfTeX's page of an included figure (its Matrix the identity, its inside
 // drawn at a tenth of its size) and by Change Matrix on Ghostscript's form
-// (its own /Matrix [0.1 0 0 0.1 0 0]): the form stays the very object the
-// file stored (its box, Matrix and bytes), only the matrix that places it
+// (its own /Matrix [0.1 0 0 0.1 0 0]) and on pdfTeX's figure of figures:
+// the form, and a form inside it, stays the very object the file stored (its box, Matrix and bytes), only the matrix that places it
 // changes, and pdftoppm draws the whole figure where it went: its render
 // is the one before moved, or its ink fills the box it was scaled or
 // flipped to.
@@ -166,7 +167,7 @@ TEST_F(FigureTransform, AFigureIsPlacedAnewWithItsInside) {
   struct Case {
     const char* name;
     std::string fixture;
-    int form;  // the form XObject's object number
+    std::vector<int> forms;  // the form XObjects' object numbers
     std::string steps;
     const char* placed;  // the matrix that places the form afterwards, as written
     Area area;           // where the figure is drawn, at 72 dpi
@@ -175,19 +176,23 @@ TEST_F(FigureTransform, AFigureIsPlacedAnewWithItsInside) {
     bool mirrored;       // and whether it shows mirrored about its centre
   };
   const Case cases[] = {
-      {"pdfTeX figure, Move tool", "gcrypt-figures.pdf", 41,
+      {"pdfTeX figure, Move tool", "gcrypt-figures.pdf", {41},
        select + "button KWEL:Dorvane_ToolMove\ndrag 306 298 336 288\nidle\n",
        "0.871305 0 0 0.871305 123.402 156.875 cm", {88, 358, 524, 630}, 30, 10, {}, false},
-      {"pdfTeX figure, Scale tool", "gcrypt-figures.pdf", 41,
+      {"pdfTeX figure, Scale tool", "gcrypt-figures.pdf", {41},
        select + "button KWEL:Dorvane_ToolScale\nclick 306 298\ndrag 406 398 356 348\nidle\n", nullptr,
        {88, 358, 524, 630}, 0, 0, {200, 429, 412, 560}, false},
-      {"pdfTeX figure, flipped with the Scale tool", "gcrypt-figures.pdf", 41,
+      {"pdfTeX figure, flipped with the Scale tool", "gcrypt-figures.pdf", {41},
        select + "button KWEL:Dorvane_ToolScale\nclick 306 298\ndrag 400 350 212 350\nidle\n", nullptr,
        {88, 358, 524, 630}, 0, 0, {93, 365, 518, 626}, true},
-      {"Ghostscript form, Change Matrix move", "gs-form.pdf", 6, move, nullptr, {45, 55, 155, 165}, 20, 10, {},
+      {"Ghostscript form, Change Matrix move", "gs-form.pdf", {6}, move, nullptr, {45, 55, 155, 165}, 20, 10, {},
        false},
-      {"Ghostscript form, Change Matrix 50 %", "gs-form.pdf", 6, scale, nullptr, {20, 125, 80, 185}, 0, 0,
+      {"Ghostscript form, Change Matrix 50 %", "gs-form.pdf", {6}, scale, nullptr, {20, 125, 80, 185}, 0, 0,
        {25, 130, 75, 180}, false},
+      // A figure holding a figure twice, whose lines take their fill colour
+      // from the black set before it: neither is written again.
+      {"pdfTeX figure of figures, Change Matrix move", "pdftex-nested-figures.pdf", {1, 9}, move, nullptr,
+       {45, 55, 330, 245}, 20, 10, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,8 +205,10 @@ TEST_F(FigureTransform, AFigureIsPlacedAnewWithItsInside) {
       const std::string object = "qpdf --show-object=" + std::to_string(n) + " '" + pdf + "'";
       return ToolOutput(object + " 2>&1") + ToolOutput(object + " --raw-stream-data 2>&1");
     };
-    ASSERT_NE(stored(input, c.form).find("/Subtype /Form"), std::string::npos);
-    EXPECT_EQ(stored(saved, c.form), stored(input, c.form));
+    for (int form : c.forms) {
+      ASSERT_NE(stored(input, form).find("/Subtype /Form"), std::string::npos) << form;
+      EXPECT_EQ(stored(saved, form), stored(input, form)) << form;
+    }
     if (c.placed) {
       const std::string page = ToolOutput("qpdf --qdf --object-streams=disable '" + saved + "' - 2>/dev/null");
       EXPECT_NE(page.find(c.placed), std::string::npos) << page.substr(0, 3000);

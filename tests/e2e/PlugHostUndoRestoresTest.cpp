@@ -102,6 +102,8 @@ const UndoCase kCases[] = {
     {"add-pages-inherited-boxes-pdftex", "pdftex-inherited-boxes.pdf", Action(3114, "/1 5 /2 2")},
     // Every element of pdfTeX's pages moved, the included figures with them.
     {"move-figures-pdftex", "gcrypt-figures.pdf", Action(1002, "/1 [1 0 0 1 20 -10] /2 1065")},
+    // A figure holding a figure twice, flipped with the page.
+    {"flip-nested-figures-pdftex", "pdftex-nested-figures.pdf", Action(2067, "/1 10 /8 1")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {
