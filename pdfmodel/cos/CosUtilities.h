@@ -31,8 +31,8 @@ GCosObjectPool* GetScratchObjectPool();
 PDPage CreateScratchPage(const ASFixedRect& rect);
 void ReleaseScratchPage(PDPage page);
 
-// Numbers and matrices. A double is stored as v * 65536 + 0.5 truncated
-// toward zero; values outside the fixed range are clamped to it.
+// Numbers and matrices. A double is stored as the nearest 16.16 value
+// (half-way away from zero); values outside the fixed range are clamped to it.
 ASFixed DoubleToFixed(double value);
 inline double FixedToDouble(ASFixed value) { return value / 65536.0; }
 void FixedMatrixToDoubles(const ASFixed in[6], double out[6]);
