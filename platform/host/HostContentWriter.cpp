@@ -25,9 +25,15 @@ std::string AtomText(ASAtom a) {
   return s ? s : "";
 }
 
+double FileDecimal(double v);
+
 // A number as content-stream text: the shortest decimal that reads back as
-// the same double, never in exponent form.
+// the same double, never in exponent form. A value that arithmetic left a
+// hair off a short decimal (10 as 9.999999999999998, a position summed from
+// the file's numbers) is written as that decimal: the difference lies far
+// below what any reader resolves.
 void Real(std::string& out, double v) {
+  if (std::isfinite(v)) v = FileDecimal(v);
   if (!std::isfinite(v) || v == 0) {
     out += '0';
     return;

@@ -710,3 +710,27 @@ TEST_F(PlugHostWriteBack, APageWrittenBackKeepsItsPostScriptAndAddsNoNamelessRes
 }
 
 }  // namespace
+
+namespace {
+
+// A run placed by a move from a scaled line start (20.1 + 10 x 4.07, which
+// doubles hold as 60.800000000000004) is written by its whole matrix once
+// the word before it is deleted: the matrix holds 60.8, as a reader would
+// have placed it, not the digits arithmetic left behind.
+TEST_F(PlugHostWriteBack, ATextMatrixIsWrittenWithTheDecimalsItStandsFor) {
+  Write(Path("moves.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << "
+                        "/Font << /F1 5 0 R >> >> >>",
+                        StreamObject("", "BT /F1 4 Tf 10 0 0 10 20.1 100 Tm (A) Tj 4.07 0 Td (B) Tj ET"),
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  const PlugHostResult r = RunScript("open " + Path("moves.pdf") +
+                                     " doc\nbutton KWEL:Dorvane_ToolSelect\nclick 30 112\nidle\nkey Delete\nidle\n"
+                                     "save " + Path("deleted.pdf") + "\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string content = DecodedPageContent(Path("deleted.pdf"), 1);
+  EXPECT_EQ(content.find("(A)"), std::string::npos) << content;
+  EXPECT_NE(content.find("10 0 0 10 60.8 100 Tm"), std::string::npos) << content;
+}
+
+}  // namespace
