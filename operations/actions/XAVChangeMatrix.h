@@ -30,6 +30,9 @@ class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
   void GetDescription(GText& out) const override;
   int32_t GetListCategory() const override { return 1; }
   uint32_t GetObjectMask() const override { return 0xFD802; }
+  // A form transformed as a whole takes its inside along: the walk enters
+  // only a form that is not itself selected, for selected elements inside.
+  bool EnterForm(XAElement& form) const override { return !form.TopBit(); }
   // Key 1 the matrix, key 2 the edit code; reading forgets the page the
   // matrix was converted for.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
@@ -184,6 +186,7 @@ void XAVChangePageContents::SaveOldValue(XANode& node) {
   if (!page->GetBox(fBox, true, box) || box.IsEmpty()) page->GetMediaBox(box);
   XARect reference = fReference;
   if (reference.IsEmpty()) page->GetContentBounds(reference);
+  fKeptBoxes.Keep(*page);
   const int32_t rotation = page->GetRotation();
   XAMatrix m;
   bool align = false;
@@ -296,17 +299,45 @@ void XAVChangePageContents::Transform(XANode& node, const double matrix[6]) {
 bool XAVChangePageContents::ApplyNewValue(XANode& page) {
   if (!fApply) return false;
   Transform(page, fMatrix);
+  NoteArtBox(page);
   return true;
 }
 
-void XAVChangePageContents::ReapplyNewValue(XANode& page) { Transform(page, fMatrix); }
+void XAVChangePageContents::ReapplyNewValue(XANode& page) {
+  // A redo may meet another art box than the run did (the records of an
+  // edit are redone in the order they were made, not in the order they
+  // changed the page): the undo after it gives back this one.
+  if (auto* p = dynamic_cast<XAPage*>(&page)) fKeptBoxes.Keep(*p);
+  Transform(page, fMatrix);
+  NoteArtBox(page);
+}
 
-void XAVChangePageContents::RestoreOldValue(XANode& page) {
+void XAVChangePageContents::NoteArtBox(XANode& node) {
+  auto* page = dynamic_cast<XAPage*>(&node);
+  fWroteArt = page != nullptr && page->GetBoxFromDict(ASAtomFromString("ArtBox"), false, fArtWritten);
+}
+
+void XAVChangePageContents::RestoreOldValue(XANode& node) {
+  auto* page = dynamic_cast<XAPage*>(&node);
+  if (page == nullptr) return;
   XAMatrix inverse = XAMatrix::FromArray(fMatrix);
   inverse.Invert();
   double m[6];
   inverse.ToArray(m);
-  Transform(page, m);
+  // The art box is the only box the change moves. While it holds what the
+  // change wrote, it gets back the very values it had; another undo (of a
+  // media box change the move came with, say) may have put it back
+  // already, and then it stays.
+  const ASAtom key = ASAtomFromString("ArtBox");
+  const CosObj dict = page->GetPageDict();
+  XARect now{};
+  const bool ours = fWroteArt && page->GetBoxFromDict(key, false, now) && now.left == fArtWritten.left &&
+                    now.bottom == fArtWritten.bottom && now.right == fArtWritten.right && now.top == fArtWritten.top;
+  const CosObj standing = CosDictGet(dict, key);
+  Transform(node, m);
+  if (ours) fKeptBoxes.PutBack(*page, key);
+  else if (CosObjGetType(standing) != CosNull) CosDictPut(dict, key, standing);
+  else if (CosDictKnown(dict, key)) CosDictRemove(dict, key);
 }
 
 void XAVChangePageContents::WriteReportEntry(XANode& page, XARecordDatabase* report) {

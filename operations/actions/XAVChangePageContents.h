@@ -6,6 +6,7 @@
 
 #include "foundation/base/XARect.h"
 #include "operations/framework/XAVChangeBases.h"
+#include "operations/framework/XAVKeptPageBoxes.h"
 
 class XAPage;
 
@@ -71,4 +72,11 @@ class XAVChangePageContents : public XAVPageChange {
   double fFirst = 0;
   double fSecond = 0;
   bool fApply = false;
+  // The art box the page stated before: the undo puts back its very values
+  // (moved there and back in 16.16 numbers it would not come out exactly).
+  XAVKeptPageBoxes fKeptBoxes;
+  // The art box the change wrote last, when the page has one.
+  XARect fArtWritten{};
+  bool fWroteArt = false;
+  void NoteArtBox(XANode& page);
 };

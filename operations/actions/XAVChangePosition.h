@@ -29,6 +29,9 @@ class XAVChangePosition : public XAVGraphicChange {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   uint32_t GetObjectMask() const override { return 0xFD812; }
+  // A form transformed as a whole takes its inside along: the walk enters
+  // only a form that is not itself selected, for selected elements inside.
+  bool EnterForm(XAElement& form) const override { return !form.TopBit(); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // A move of the selection as a whole measures it on the page first.

@@ -44,6 +44,9 @@ class XAVMoveObjectsPageBox : public XAVAnnotationChange {
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   uint32_t GetObjectMask() const override { return 0x20FD812; }
+  // A form transformed as a whole takes its inside along: the walk enters
+  // only a form that is not itself selected, for selected elements inside.
+  bool EnterForm(XAElement& form) const override { return !form.TopBit(); }
   void BeginRun() override;
   void EndRun() override { BeginRun(); }
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -24,6 +24,9 @@ class XAVRotateObject : public XAVGraphicChange {
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   uint32_t GetObjectMask() const override { return 0x10FD800; }
+  // A form transformed as a whole takes its inside along: the walk enters
+  // only a form that is not itself selected, for selected elements inside.
+  bool EnterForm(XAElement& form) const override { return !form.TopBit(); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // Containers hand their children over and are never turned themselves.

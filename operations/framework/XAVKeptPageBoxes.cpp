@@ -21,10 +21,14 @@ void XAVKeptPageBoxes::Keep(XAPage& page) {
 }
 
 void XAVKeptPageBoxes::PutBack(XAPage& page) const {
+  for (const char* key : kBoxKeys) PutBack(page, ASAtomFromString(key));
+}
+
+void XAVKeptPageBoxes::PutBack(XAPage& page, ASAtom key) const {
   if (!fKept) return;
   const CosObj dict = page.GetPageDict();
   for (int i = 0; i < 5; ++i) {
-    const ASAtom key = ASAtomFromString(kBoxKeys[i]);
+    if (ASAtomFromString(kBoxKeys[i]) != key) continue;
     if (CosObjGetType(fBoxes[i]) != CosNull)
       CosDictPut(dict, key, fBoxes[i]);
     else if (CosDictKnown(dict, key))

@@ -6,6 +6,7 @@
 // lacked is taken away again.
 #pragma once
 
+#include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
 
 class XAPage;
@@ -15,6 +16,8 @@ class XAVKeptPageBoxes {
   void Keep(XAPage& page);
   // Only after Keep; the page's entries become the kept ones.
   void PutBack(XAPage& page) const;
+  // The same for the one box under the key.
+  void PutBack(XAPage& page, ASAtom key) const;
 
  private:
   CosObj fBoxes[5]{};

@@ -1,6 +1,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -307,6 +308,39 @@ bool StreamBytesEqual(CosObj a, CosObj b, int32_t block, ASInt32 mode) {
   return equal;
 }
 
+namespace {
+// A stream's decoded data whole.
+std::string DecodedBytes(CosObj stream) {
+  std::string bytes;
+  char block[kStreamBlock];
+  ASStm stm = CosStreamOpenStm(stream, cosOpenFiltered);
+  try {
+    for (ASInt32 n; (n = ASStmRead(block, 1, kStreamBlock, stm)) > 0;) bytes.append(block, static_cast<size_t>(n));
+  } catch (...) {
+    ASStmClose(stm);
+    throw;
+  }
+  ASStmClose(stm);
+  return bytes;
+}
+}  // namespace
+
+bool CosContentsReadAlike(CosObj written, CosObj read) {
+  if (CosObjGetType(written) != CosStream || CosObjGetType(read) != CosStream) return false;
+  const std::string w = DecodedBytes(written), r = DecodedBytes(read);
+  size_t i = 0, j = 0;
+  while (i < w.size()) {
+    if (j < r.size() && w[i] == r[j]) {
+      ++i, ++j;
+    } else if (w[i] == '\n' && (j == r.size() || std::isspace(static_cast<unsigned char>(r[j])))) {
+      ++i;  // a line break put before the read content's own whitespace, or at its end
+    } else {
+      return false;
+    }
+  }
+  return j == r.size();
+}
+
 void RegisterCosUtilitiesModule(GModule* module) { CosUtilitiesModuleList().Add(module); }
 
 bool StartCosUtilities() { return gStart.Start(CosUtilitiesModuleList()); }
@@ -341,9 +375,13 @@ void ReleaseScratchPage(PDPage page) {
   PDDocDeletePages(s.doc, i, i, nullptr, nullptr);
 }
 
+// The nearest 16.16 value, half-way away from zero on either side: a
+// negative value rounded up by half a unit and then truncated toward zero
+// would come out a unit short (-1 as -0.99998, -20 as -19.99998).
 ASFixed DoubleToFixed(double value) {
-  const double v = value * 65536.0 + 0.5;
-  if (std::isnan(v)) return 0;
+  const double scaled = value * 65536.0;
+  if (std::isnan(scaled)) return 0;
+  const double v = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
   if (v >= 2147483647.0) return INT32_MAX;
   if (v <= -2147483648.0) return INT32_MIN;
   return static_cast<ASFixed>(v);  // truncation toward zero

@@ -31,8 +31,8 @@ GCosObjectPool* GetScratchObjectPool();
 PDPage CreateScratchPage(const ASFixedRect& rect);
 void ReleaseScratchPage(PDPage page);
 
-// Numbers and matrices. A double is stored as v * 65536 + 0.5 truncated
-// toward zero; values outside the fixed range are clamped to it.
+// Numbers and matrices. A double is stored as the nearest 16.16 value
+// (half-way away from zero); values outside the fixed range are clamped to it.
 ASFixed DoubleToFixed(double value);
 inline double FixedToDouble(ASFixed value) { return value / 65536.0; }
 void FixedMatrixToDoubles(const ASFixed in[6], double out[6]);
@@ -78,6 +78,10 @@ void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
 bool CosStreamsEqual(CosObj a, CosObj b);
 // Whether two streams hold the same data once decoded, whatever their filters.
 bool CosStreamsDataEqual(CosObj a, CosObj b);
+// Whether content written from elements is the content read, but for the
+// line breaks a writer puts between the pieces it copies as they were read
+// (before whitespace of the read bytes, or at their end): both draw alike.
+bool CosContentsReadAlike(CosObj written, CosObj read);
 
 // Shared atoms made by the Cos copy module's start.
 struct CosSharedAtoms {

@@ -16,11 +16,10 @@
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
-#include "pdfmodel/elements/XAFormMatrixSnapshot.h"
+#include "pdfmodel/elements/XAFormBuildSnapshot.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVInheritGState.h"
-#include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "color/XAColor.h"
 #include "pdfmodel/elements/XAVMatrixVisitor.h"
@@ -341,20 +340,18 @@ XAContent* XAForm::GetContent() const {
     FormBuildScope scope(formExtGState, IsTransparent());
     fContent = new XAContent(host, GetPageNumber(), doc);
     fContent->SetOwner(const_cast<XAForm*>(this));
+    fSnapshot = new XAFormBuildSnapshot;
+    fSnapshot->TakeOwn(fContent->GetHostContent());
     // The inner elements take what the form states and they do not, their
     // states completed in the form's context as they were built.
     XAVInheritGState inherit(&gs);
     fContent->AcceptExecute(inherit);
   }
-  double m[6];
-  PageMatrix(m);
-  if (!IsIdentity(m)) {
-    fSnapshot = new XAFormMatrixSnapshot;
-    fSnapshot->TakeOwn(fContent->GetHostContent());
-    const_cast<XAForm*>(this)->TransformContent(m);
-    fSnapshot->TakeMapped();
-    std::copy(m, m + 6, fMapping);
-  }
+  // The content stays mapped by what the form's matrix and placement were
+  // now, also when the form moves afterwards: it goes back by the same.
+  PageMatrix(fMapping);
+  if (!IsIdentity(fMapping)) const_cast<XAForm*>(this)->TransformContent(fMapping);
+  fSnapshot->TakeBuilt();
   // The defaults the form's resources give, unless the cache holds a change.
   const CosObj obj = GetFormCosObj();
   if (CosObjGetType(obj) == CosStream && CosDictKnown(CosStreamDict(obj), Atom("Resources"))) {
@@ -367,19 +364,18 @@ XAContent* XAForm::GetContent() const {
 
 void XAForm::DropContent() {
   if (!fContent) return;
-  double m[6];
-  PageMatrix(m);
-  if (!IsIdentity(m)) MapContentBack(m);
+  MapContentBack();
   ReleaseContent();
 }
 
-void XAForm::MapContentBack(const double m[6]) {
-  double inverse[6];
-  Invert(m, inverse);
-  const bool exact = fSnapshot && std::equal(m, m + 6, fMapping);
-  if (exact) fSnapshot->NoteUnchanged();
-  TransformContent(inverse);
-  if (exact) fSnapshot->RestoreUnchanged();
+void XAForm::MapContentBack() {
+  fSnapshot->NoteUnchanged(fContent->GetHostContent());
+  if (!IsIdentity(fMapping)) {
+    double inverse[6];
+    Invert(fMapping, inverse);
+    TransformContent(inverse);
+  }
+  fSnapshot->RestoreUnchanged();
 }
 
 void XAForm::ReleaseContent() {
@@ -387,45 +383,6 @@ void XAForm::ReleaseContent() {
   fContent = nullptr;
   delete fSnapshot;
   fSnapshot = nullptr;
-}
-
-CosType XAForm::AddPostScriptXObject(CosObj resources, CosObj source) {
-  if (!IsDict(resources)) return CosObjGetType(resources);
-  const CosDoc doc = CosObjGetDoc(resources);
-  CosObj xobjects = CosDictGet(resources, Atom("XObject"));
-  if (!IsDict(xobjects)) {
-    xobjects = CosNewDict(doc, true, 5);
-    CosDictPut(resources, Atom("XObject"), xobjects);
-  }
-  const CosObj attributes = CosNewDict(doc, false, 2);
-  SetCosCopyTarget(doc);
-  const CosType type = CosObjGetType(source);
-  const CosObj sourceDict = type == CosStream ? CosStreamDict(source) : source;
-  if ((type == CosStream || type == CosDict) && CosDictKnown(sourceDict, Atom("Filter")))
-    CosDictPut(attributes, Atom("Filter"), CloneCosObj(CosDictGet(sourceDict, Atom("Filter")), false));
-  ASStm stm = ASMemStmRdOpen(" ", 1);
-  const CosObj stream = CosNewStream(doc, true, stm, -1, false, attributes, CosNewNull(), -1);
-  ASStmClose(stm);
-  CosDictPut(CosStreamDict(stream), Atom("Type"), CosNewName(doc, false, Atom("XObject")));
-  CosDictPut(CosStreamDict(stream), Atom("Subtype"), CosNewName(doc, false, Atom("PS")));
-  CosDictPut(xobjects, Atom(""), stream);
-  return CosDict;
-}
-
-void XAForm::AddShadingColorSpace(CosObj resources) {
-  if (!IsDict(resources)) return;
-  XAContent* content = GetContent();
-  if (!content) return;
-  XAKindFinder shading(kShadingElementKind, false);
-  content->AcceptExecute(shading);
-  if (!shading.Found()) return;
-  const CosDoc doc = CosObjGetDoc(resources);
-  CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
-  if (!IsDict(spaces)) {
-    spaces = CosNewDict(doc, true, 5);
-    CosDictPut(resources, Atom("ColorSpace"), spaces);
-  }
-  CosDictPut(spaces, Atom(""), CosNewName(doc, false, Atom("DeviceGray")));
 }
 
 namespace {
@@ -452,7 +409,7 @@ bool XAForm::WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const
   bool same = false;
   RunInHostFrame([&] {
     same = CosObjDeepEqual(resources, CosDictGet(CosStreamDict(old), Atom("Resources"))) &&
-           CosStreamsDataEqual(contents, old);
+           CosContentsReadAlike(contents, old);
   });
   return same;
 }
@@ -462,18 +419,20 @@ void XAForm::WriteBack(XAPage*) {
   if (!content) return;
   const CosObj old = GetFormCosObj();
   PDEGraphicState gs = ReadGState();
-  // The elements go back into the form's own space: the new XObject keeps
-  // the old one's "Matrix" and "BBox" (its clip), so that a form whose
-  // elements did not change reads as it did. A parked form takes the
-  // parking matrix, and a form without a box of its own the bounds of its
-  // elements.
+  // The elements go back into the form's own space, by the mapping that
+  // brought them into page space (the form may have moved since: it is
+  // placed anew, its inside stays). The new XObject keeps the old one's
+  // "Matrix" and "BBox" (its clip), so that a form whose elements did not
+  // change reads as it did. A parked form takes the parking matrix, and a
+  // form without a box of its own the bounds of its elements, with its
+  // matrix folded into them.
   ASFixedRect ownBox{};
   const bool keep = !fParked && OwnBBox(old, ownBox);
-  double placement[6];
-  if (keep) PageMatrix(placement);
-  else GetMatrixDoubles(placement);
-  const bool placed = !IsIdentity(placement);
-  if (placed) MapContentBack(placement);
+  MapContentBack();
+  double formMatrix[6];
+  GetFormMatrixDoubles(formMatrix);
+  const bool folded = !keep && !IsIdentity(formMatrix);
+  if (folded) TransformContent(formMatrix);
   PDEContent host = content->GetHostContent();
   PDEContentAttrs attrs;
   PDEContentGetAttrs(host, &attrs, sizeof attrs);
@@ -492,17 +451,13 @@ void XAForm::WriteBack(XAPage*) {
     attrs.matrix = fParked ? kParkingMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   }
   PDEFilterArray filters = ReadFilters(old);
-  XAKindFinder postscript(kPostScriptKind, true);
-  AcceptExecute(postscript);
   CosObj contents{}, resources{};
   const CosDoc doc = CosObjGetDoc(old);
   PDEContentToCosObj(host, kPDEContentToForm | kPDEContentDoNotResolveForms, &attrs, sizeof attrs, doc,
                      filters.numFilters > 0 ? &filters : nullptr, &contents, &resources);
-  if (postscript.Found()) AddPostScriptXObject(resources, old);
   if (!IsDict(resources)) resources = CosNewDict(doc, false, 5);
   MergeColorSpaceCache(doc, resources, *this, false);
-  AddShadingColorSpace(resources);
-  if (keep && !postscript.Found() && WritesAsBefore(old, contents, resources)) {
+  if (keep && WritesAsBefore(old, contents, resources)) {
     // Nothing inside changed: the form stays the very object it was, and
     // what was just written goes.
     CosObjDestroy(contents);
@@ -510,8 +465,13 @@ void XAForm::WriteBack(XAPage*) {
     ReleaseContent();
     return;
   }
-  if (placed) TransformContent(placement);
-  DropContent();
+  // The old form's elements stay in its own space.
+  if (folded) {
+    double unfold[6];
+    Invert(formMatrix, unfold);
+    TransformContent(unfold);
+  }
+  ReleaseContent();
   delete fChanged;
   fChanged = nullptr;
   if (fParked) *fParked = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};

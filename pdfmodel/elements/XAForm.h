@@ -15,7 +15,7 @@
 #include "pdfmodel/elements/XAElement.h"
 
 class XAContent;
-class XAFormMatrixSnapshot;
+class XAFormBuildSnapshot;
 class XAPage;
 
 class XAForm : public XAElement, public AtomCosObjCache {
@@ -79,10 +79,6 @@ class XAForm : public XAElement, public AtomCosObjCache {
   void WriteBack(XAPage* page);
   bool GetFormMatrix(ASFixedMatrix& out) const;
   bool GetFormMatrixDoubles(double out[6]) const;
-  // Adds, under the empty name, a one-byte PostScript XObject to the
-  // resources' XObjects; answers the resources' Cos type.
-  static CosType AddPostScriptXObject(CosObj resources, CosObj source);
-  void AddShadingColorSpace(CosObj resources);
 
   PDEForm GetHostForm() const { return static_cast<PDEForm>(GetHostElement()); }
   CosObj GetFormCosObj() const;
@@ -92,9 +88,10 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // Form matrix × placement, as doubles.
   void PageMatrix(double out[6]) const;
   void TransformContent(const double m[6]);
-  // Maps the content by the inverse of m; elements that kept the matrix the
-  // build gave them get their own back exactly when m is the build's.
-  void MapContentBack(const double m[6]);
+  // Maps the content back into the form's own space by the mapping of its
+  // build; the elements that kept what the build gave them get their own
+  // matrices and states back exactly.
+  void MapContentBack();
   // Deletes the content as it stands, with what was kept of its build.
   void ReleaseContent();
   // Whether a written form holds what the old one did: the same data, the
@@ -102,8 +99,9 @@ class XAForm : public XAElement, public AtomCosObjCache {
   bool WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const;
 
   mutable XAContent* fContent = nullptr;
-  // Made by the build when it mapped the content into page space by fMapping.
-  mutable XAFormMatrixSnapshot* fSnapshot = nullptr;
+  // What the build did to the content: its states completed, its matrices
+  // mapped into page space by fMapping.
+  mutable XAFormBuildSnapshot* fSnapshot = nullptr;
   mutable double fMapping[6] = {1, 0, 0, 1, 0, 0};
   ASFixedMatrix* fChanged = nullptr;
   ASFixedMatrix* fParked = nullptr;

@@ -149,9 +149,6 @@ class XAPage : public XANode, public AtomCosObjCache {
   // (with page exceptions on, EXPageSaveError is thrown instead).
   bool SaveContent(bool stampModified);
   void StampLastModified();
-  // When the page holds a shading element: "DeviceGray" under the empty name
-  // in the resources' colour spaces.
-  void AddShadingColorSpace(CosObj resources);
 
  private:
   void LimitToMediaBox(XARect& r) const;

@@ -17,7 +17,6 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAForm.h"
-#include "pdfmodel/elements/XAKindFinder.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAPageWriteBack.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
@@ -147,24 +146,6 @@ bool XAPage::IsAreaEmpty(double left, double bottom, double right, double top) {
 
 void XAPage::StampLastModified() { SetLastModified(GetPageDict()); }
 
-void XAPage::AddShadingColorSpace(CosObj resources) {
-  if (!IsDict(resources)) return;
-  XAKindFinder shading(kShadingElementKind, false);
-  AcceptExecute(shading);
-  if (!shading.Found()) return;
-  const CosDoc doc = CosObjGetDoc(resources);
-  CosObj spaces = CosDictGet(resources, Atom("ColorSpace"));
-  if (!IsDict(spaces)) {
-    spaces = CosNewDict(doc, true, 5);
-    CosDictPut(resources, Atom("ColorSpace"), spaces);
-  } else {
-    // Colour spaces shared with other holders stay as they are.
-    spaces = ShallowCopyDict(spaces, true);
-    CosDictPut(resources, Atom("ColorSpace"), spaces);
-  }
-  CosDictPut(spaces, Atom(""), CosNewName(doc, false, Atom("DeviceGray")));
-}
-
 // A failure part-way puts the page dictionary back as it was: its content,
 // resources and stamp are those of before the call, and every object the
 // write-back made is left unreferenced.
@@ -181,8 +162,6 @@ bool XAPage::SaveContent(bool stampModified) {
       if (intents.MarkerPending()) fMarkerPending = true;
       XAFormWriteBackVisitor forms(*this);
       AcceptExecute(forms);
-      XAKindFinder postscript(kPostScriptKind, true);
-      AcceptExecute(postscript);
       // The edited elements become the page's content stream and resources
       // (new resources of the page's own).
       if (fContent && fContent->HasHostContent()) {
@@ -191,7 +170,6 @@ bool XAPage::SaveContent(bool stampModified) {
       }
       if (XAPageContentChangedProc changed = PageContentChangedProc()) changed(*this);
       const CosObj contents = CosDictGet(pageDict, Atom("Contents"));
-      if (postscript.Found()) XAForm::AddPostScriptXObject(CosDictGet(pageDict, Atom("Resources")), contents);
       if (fMarkerPending) {
         if (CosObjGetType(contents) == CosStream)
           CosDictPut(pageDict, Atom("Contents"), ReencodeWithoutMarker(contents));
@@ -202,7 +180,6 @@ bool XAPage::SaveContent(bool stampModified) {
       // the entries it was read with and those an edit changed, so a prune
       // would only take keys the file had (and make every graphics state of
       // the page a new object).
-      AddShadingColorSpace(CosDictGet(pageDict, Atom("Resources")));
       // The cached colour spaces go into colour spaces of the page's own, so
       // that pages sharing the old ones keep them.
       if (Count() > 0) {
@@ -249,7 +226,9 @@ void XAPage::TransformArtBox(const double m[6]) {
     content->AcceptExecute(move);
   }
   XARect art{};
-  if (!GetBoxFromDict(Atom("ArtBox"), true, art)) return;
+  // The box as the page states it: one that reaches beyond the media box
+  // moves as it is, and comes back whole.
+  if (!GetBoxFromDict(Atom("ArtBox"), false, art)) return;
   XAPoint corners[4] = {{art.left, art.bottom}, {art.right, art.top}, {art.right, art.bottom}, {art.left, art.top}};
   XARect moved{};
   for (int i = 0; i < 4; ++i) {

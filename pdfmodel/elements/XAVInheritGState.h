@@ -13,6 +13,12 @@ class XAVInheritGState : public XANodeVisitor {
   uint32_t GetObjectKindMask() const override {
     return kShadingElementKind | kFormKind | kImageKind | kTextKind | kSubPathKind;
   }
+  // A nested form takes what it lacks here, and hands it on to its own
+  // elements when its content is built, by its own placement in page space.
+  // Entering it now would build it before this content is mapped, and change
+  // its elements after its build noted what it made of them, so that a
+  // nested figure nobody changed would be written again.
+  bool DescendsIntoForm(XAElement&) const override { return false; }
   void ExecuteAnyGraphic(XAElement& e) override;
 
  private:

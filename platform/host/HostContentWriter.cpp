@@ -25,9 +25,15 @@ std::string AtomText(ASAtom a) {
   return s ? s : "";
 }
 
+double FileDecimal(double v);
+
 // A number as content-stream text: the shortest decimal that reads back as
-// the same double, never in exponent form.
+// the same double, never in exponent form. A value that arithmetic left a
+// hair off a short decimal (10 as 9.999999999999998, a position summed from
+// the file's numbers) is written as that decimal: the difference lies far
+// below what any reader resolves.
 void Real(std::string& out, double v) {
+  if (std::isfinite(v)) v = FileDecimal(v);
   if (!std::isfinite(v) || v == 0) {
     out += '0';
     return;
@@ -1108,8 +1114,13 @@ void Writer::Generate(HostPDEObj& e) {
       else ops += "MP\n";
       return;
     }
-    case kPDEUnknown:
     case kPDEPS:
+      // A PostScript XObject is drawn by its name, under its state, as any
+      // other XObject; an inline PostScript operator is kept as read.
+      if (e.cos.isStream()) break;
+      ops += e.raw + "\n";
+      return;
+    case kPDEUnknown:
       // Kept as read: an operator the host does not interpret may depend on
       // its place (d0 and d1 come first in a glyph description).
       ops += e.raw + "\n";
@@ -1177,6 +1188,7 @@ void Writer::Generate(HostPDEObj& e) {
       ops += " Do\n";
       break;
     case kPDEXObject:
+    case kPDEPS:
       NameText(ops, Name("/XObject", "X", e.cos, e.resourceName));
       ops += " Do\n";
       break;

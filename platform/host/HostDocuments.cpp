@@ -569,17 +569,20 @@ bool HostDocuments::InsertBeside(HostDocument& doc, QPDFObjectHandle page, ASInt
   for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i)
     if (kids.getArrayItem(i).isSameObjectAs(neighbour)) at = i;
   if (at < 0) return false;
-  // A crop box or rotation the node would pass on, which the new page
-  // lacks, is met by the page's own "none": its media box, no turn. (Put
-  // elsewhere, the page would have the tree flattened and every page's
-  // inherited boxes moved onto it, which taking the page out again would
-  // not give back.) Any other entry passed on keeps it out of that node.
-  if (!page.hasKey("/CropBox") && !Inherited(parent, "/CropBox").isNull() && page.getKey("/MediaBox").isArray())
-    page.replaceKey("/CropBox", page.getKey("/MediaBox").shallowCopy());
+  // What the node passes on and the new page lacks, the page states for
+  // itself: its media box as its crop box, no rotation, resources of its
+  // own. The node keeps its entries for the pages it holds (a tree taken
+  // apart would leave them on each page after the new one goes again). A
+  // page without a media box takes the node's.
+  if (!page.hasKey("/CropBox") && !Inherited(parent, "/CropBox").isNull()) {
+    QPDFObjectHandle media = page.hasKey("/MediaBox") ? page.getKey("/MediaBox") : Inherited(parent, "/MediaBox");
+    if (!media.isArray()) return false;
+    page.replaceKey("/CropBox", media.shallowCopy());
+  }
   if (!page.hasKey("/Rotate") && !Inherited(parent, "/Rotate").isNull())
     page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
-  for (const char* key : {"/CropBox", "/Rotate", "/MediaBox", "/Resources"})
-    if (!page.hasKey(key) && !Inherited(parent, key).isNull()) return false;
+  if (!page.hasKey("/Resources") && !Inherited(parent, "/Resources").isNull())
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
   kids.insertItem(after ? at + 1 : at, page);
   page.replaceKey("/Parent", parent);
   QPDFObjectHandle node = parent;
@@ -677,11 +680,17 @@ void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASI
     QPDFObjectHandle before = afterIndex + 1 < static_cast<ASInt32>(all.size())
                                   ? all[static_cast<size_t>(afterIndex + 1)]
                                   : QPDFObjectHandle();
+    // Each copy goes into the node of its neighbour, so that the tree keeps
+    // its shape and its nodes what they pass on.
+    ASInt32 after = afterIndex;
     for (QPDFObjectHandle& c : copies) {
-      if (before.isInitialized())
-        q.addPageAt(c, true, before);
-      else
-        q.addPage(c, false);
+      if (!InsertBeside(d, c, after)) {
+        if (before.isInitialized())
+          q.addPageAt(c, true, before);
+        else
+          q.addPage(c, false);
+      }
+      ++after;
     }
     for (QPDFObjectHandle& c : copies) {
       // Annotations point back to their page.

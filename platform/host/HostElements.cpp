@@ -235,15 +235,14 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
   return copy;
 }
 
+// Each number as read while its 16.16 value still holds it: an element
+// moved keeps the scale the file gave it exactly, and only its offset is
+// written anew.
 HostMatrix HostElementMatrix(const HostPDEObj& e) {
   const double* x = e.exactMatrix;
-  HostMatrix exact{x[0], x[1], x[2], x[3], x[4], x[5]};
-  ASFixedMatrix f = exact.Fixed();
-  if (f.a == e.matrix.a && f.b == e.matrix.b && f.c == e.matrix.c && f.d == e.matrix.d && f.h == e.matrix.h &&
-      f.v == e.matrix.v)
-    return exact;
   const ASFixedMatrix& m = e.matrix;
-  return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
+  return HostMatrix{HostExact(m.a, x[0]), HostExact(m.b, x[1]), HostExact(m.c, x[2]),
+                    HostExact(m.d, x[3]), HostExact(m.h, x[4]), HostExact(m.v, x[5])};
 }
 
 HostMatrix HostRunMatrix(const HostTextRun& run) {

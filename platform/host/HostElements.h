@@ -44,6 +44,11 @@ struct HostTextRun {
   // Whether the file placed it by a move from the line before (Td, T*...)
   // rather than by a whole matrix: written back the same way.
   bool placedByMove = false;
+  // The state as read, kept when a state is first set (its objects are
+  // compared, not held), and whether the state set since paints otherwise.
+  bool keepsRead = false;
+  PDEGraphicState readGState;
+  bool restyled = false;
 };
 
 // Editing-layer objects of the host's own kinds, apart from the element types.
@@ -80,6 +85,14 @@ struct HostPDEObj {
   // Set while the matrix is not the one read: an element moved away and
   // back (parked while hidden, say) is as read again.
   bool moved = false;
+  // The same for its graphics state: a state set and then set back to the
+  // one read (a form's inner element that took the state in force where
+  // the form is drawn, and gave it back) is as read again. The state as
+  // read is kept when a state is first set; its objects are compared by
+  // handle, not held.
+  bool restyled = false;
+  bool keepsRead = false;
+  PDEGraphicState readGState;
   // The state it was painted in as read, its numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   // Elements. The matrix as read is kept exactly as well: 16.16 values lose
@@ -102,6 +115,11 @@ struct HostPDEObj {
   // Path; its data as read, in doubles, while it is unchanged.
   std::vector<ASInt32> path;
   std::vector<double> exactPath;
+  // The data as read, kept when data is first set, and whether the data
+  // set since differs from it.
+  bool keepsReadPath = false;
+  bool reshaped = false;
+  std::vector<ASInt32> readPath;
   ASUns32 paintOp = 0;
   // Text; its layout, made on first ask and dropped when the text changes
   // (HostElements::TextChanged) or a font's metrics do.
@@ -158,9 +176,9 @@ std::string HostImageSamples(HostPDEObj& image);
 
 // Whether an element changed since it was read, its matrix included.
 inline bool HostChangedSinceRead(const HostPDEObj& e) {
-  if (e.edited || e.moved) return true;
+  if (e.edited || e.moved || e.restyled || e.reshaped) return true;
   for (const HostTextRun& r : e.runs)
-    if (r.moved) return true;
+    if (r.moved || r.restyled) return true;
   return false;
 }
 

@@ -69,6 +69,20 @@ bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostD
                      HostWrittenExtGState(dictOf(b.extGState), readDict));
 }
 
+// A run of a text read from a content is restyled while its state paints
+// otherwise than the one read; a run the host or a plug-in made is edited.
+void Restyle(HostPDEObj& text, HostTextRun& run, const PDEGraphicState& g) {
+  if (!text.span.source) {
+    if (!SameWritten(run.gstate, g, run.paint.get())) text.edited = true;
+    return;
+  }
+  if (!run.keepsRead) {
+    run.readGState = run.gstate;
+    run.keepsRead = true;
+  }
+  run.restyled = !SameWritten(run.readGState, g, run.paint.get());
+}
+
 void ElementSetMatrix(PDEElement e, ASFixedMatrix m) {
   HostPDEObj& elem = Element(e);
   if (std::memcmp(&elem.matrix, &m, sizeof m) == 0) return;
@@ -104,11 +118,17 @@ void ElementSetGState(PDEElement e, const PDEGraphicState* gs, ASUns32 size) {
       take(&PDEGraphicState::renderIntent);
       take(&PDEGraphicState::extGState);
       g.wasSetFlags = in.wasSetFlags;
-      if (!SameWritten(r.gstate, g, r.paint.get())) elem.edited = true;
+      Restyle(elem, r, g);
       E().AcquireGState(g);
       E().ReleaseGState(r.gstate);
       r.gstate = g;
     }
+  } else if (elem.span.source && elem.hasGState) {
+    if (!elem.keepsRead) {
+      elem.readGState = elem.gstate;
+      elem.keepsRead = true;
+    }
+    elem.restyled = !SameWritten(elem.readGState, in, elem.paint.get());
   } else if (!elem.hasGState || !SameWritten(elem.gstate, in, elem.paint.get())) {
     elem.edited = true;
   }
@@ -152,7 +172,17 @@ void PathSetData(PDEPath p, const ASInt32* data, ASUns32 size) {
   HostPDEObj& path = E().Get(p, kPDEPath);
   if (!data && size) Fail(kErrBadParameter);
   std::vector<ASInt32> words(data, data + size / sizeof(ASInt32));
-  if (words != path.path) path.edited = true;
+  if (path.span.source) {
+    // A path read from a content whose data is set back to what was read
+    // (a form's inner path mapped into page space and back) is as read.
+    if (!path.keepsReadPath) {
+      path.readPath = path.path;
+      path.keepsReadPath = true;
+    }
+    path.reshaped = words != path.readPath;
+  } else if (words != path.path) {
+    path.edited = true;
+  }
   path.path = std::move(words);
 }
 
@@ -650,7 +680,7 @@ void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns
   HostPDEObj& text = Text(t);
   if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
   HostTextRun& run = text.runs[index];
-  if (!SameWritten(run.gstate, g, run.paint.get())) text.edited = true;
+  Restyle(text, run, g);
   E().AcquireGState(g);
   E().ReleaseGState(run.gstate);
   run.gstate = g;

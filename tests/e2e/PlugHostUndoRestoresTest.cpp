@@ -92,6 +92,18 @@ const UndoCase kCases[] = {
     // sub-path, as an Action List runs them on what its selection marked.
     {"combine-subpaths-fop", "fop-pages.pdf", Action(1085, "")},
     {"split-subpaths-fop", "fop-pages.pdf", Action(1086, "")},
+    // Ghostscript's art box beyond the media box, in reals: flipped with the
+    // contents, and cut by a smaller media box whose contents are centred;
+    // Undo gives back its very values.
+    {"flip-art-box-gs", "gs-art-box.pdf", Action(2067, "/1 10 /8 1")},
+    {"media-box-art-box-gs", "gs-art-box.pdf", Action(1044, "/1 2 /2 1 /6 [-20 -20] /7 1")},
+    // pdfTeX's crop box and media box on the page tree's root
+    // (\pdfpagesattr): pages added and taken away again leave them there.
+    {"add-pages-inherited-boxes-pdftex", "pdftex-inherited-boxes.pdf", Action(3114, "/1 5 /2 2")},
+    // Every element of pdfTeX's pages moved, the included figures with them.
+    {"move-figures-pdftex", "gcrypt-figures.pdf", Action(1002, "/1 [1 0 0 1 20 -10] /2 1065")},
+    // A figure holding a figure twice, flipped with the page.
+    {"flip-nested-figures-pdftex", "pdftex-nested-figures.pdf", Action(2067, "/1 10 /8 1")},
 };
 
 class PlugHostUndoRestores : public WinRootTest, public ::testing::WithParamInterface<UndoCase> {

@@ -13,6 +13,7 @@
 #include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
@@ -155,6 +156,14 @@ TEST_F(PlugHostWriteBack, AFormIsWrittenAgainOnlyWhenItsInsideChanged) {
       {Path("beside.pdf"), 5, overprint, false, true},
       {gsForm, 6, "button KWEL:Dorvane_ToolSelect\nmenu SelectAll\nmenu Copy\nmenu Paste\n", false, false},
       {gsForm, 6, overprint, true, true},
+      // A word above pdfTeX's figure deleted, undone and done again: the
+      // page is written anew from its elements, the figure it places is not
+      // (its inside took the state in force where it is drawn, and gives it
+      // back).
+      {kFixtures + "/gcrypt-figures.pdf", 41,
+       "button KWEL:Dorvane_ToolSelect\nclick 185 456\nidle\nkey Delete\nidle\nmenu KWEL:Dorvane_Undo\n"
+       "menu KWEL:Dorvane_Redo\n",
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + ": " + c.steps);
@@ -637,6 +646,91 @@ TEST_F(PlugHostWriteBack, ARenderingIntentChangesNothingElseOnThePage) {
   const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+}
+
+}  // namespace
+
+namespace {
+
+// A page painting a PostScript XObject (Ghostscript writes one for a long
+// /PS pdfmark), a page painting only a shading (cairo), and a page painting
+// a form that says it is PostScript (/Subtype2 /PS, which no producer here
+// writes), each written back by Flip Contents: the PostScript XObject keeps
+// its Do and stays in the resources, and no resource goes under an empty
+// name (no colour space for a shading, no XObject for PostScript); Undo
+// gives back the file saved before.
+TEST_F(PlugHostWriteBack, APageWrittenBackKeepsItsPostScriptAndAddsNoNamelessResource) {
+  Write(Path("flip.pdf"), ::ActionListFile("Flip", "<< /100000 2067 /100001 2 /100003 true /1 10 /8 1 >>"));
+  Write(Path("ps-form.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << "
+                        "/XObject << /Fm1 5 0 R >> >> >>",
+                        StreamObject("", "0 0 1 rg 20 20 60 60 re f q 1 0 0 1 100 100 cm /Fm1 Do Q"),
+                        StreamObject("/Type /XObject /Subtype /Form /Subtype2 /PS /BBox [0 0 50 50] /PS 6 0 R",
+                                     "0 1 0 rg 0 0 50 50 re f"),
+                        StreamObject("", "0 1 0 setrgbcolor 100 100 50 50 rectfill")}));
+  struct Case {
+    std::string input;
+    int page;
+    const char* draws;  // what the page's content draws afterwards
+  } const cases[] = {
+      {kFixtures + "/gs-ps-xobject.pdf", 1, "/R7 Do"},
+      {kFixtures + "/cairo-shading.pdf", 1, " sh"},
+      {Path("ps-form.pdf"), 1, "/Fm1 Do"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string open = "open " + c.input + " doc\n", flip = "runlist " + Path("flip.pdf") + "\nactivate doc\n";
+    const PlugHostResult r = RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n" + open + flip + "save " +
+                                       Path("flipped.pdf") + "\nclose discard\n" + open + flip +
+                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string flipped = NormalizedObjects(Path("flipped.pdf"));
+    ASSERT_NE(flipped, NormalizedObjects(Path("before.pdf"))) << "the flip changed nothing";
+    const std::string content = DecodedPageContent(Path("flipped.pdf"), c.page);
+    EXPECT_NE(content.find(c.draws), std::string::npos) << content;
+    // The mirror is -1 (times what the file scaled by), not a 16.16 value
+    // a unit short of it.
+    EXPECT_EQ(content.find("0.9999"), std::string::npos) << content;
+    EXPECT_EQ(content.find("0.09999"), std::string::npos) << content;
+    if (c.input.find("ps-xobject") != std::string::npos) {
+      EXPECT_NE(flipped.find("/Subtype /PS"), std::string::npos);
+    }
+    // A name key of no characters: "/" followed by a blank.
+    for (const std::string& line : {flipped}) {
+      std::istringstream in(line);
+      for (std::string l; std::getline(in, l);) {
+        const size_t at = l.find_first_not_of(' ');
+        EXPECT_FALSE(at != std::string::npos && l.compare(at, 2, "/ ") == 0) << l;
+      }
+    }
+    const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
+    EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A run placed by a move from a scaled line start (20.1 + 10 x 4.07, which
+// doubles hold as 60.800000000000004) is written by its whole matrix once
+// the word before it is deleted: the matrix holds 60.8, as a reader would
+// have placed it, not the digits arithmetic left behind.
+TEST_F(PlugHostWriteBack, ATextMatrixIsWrittenWithTheDecimalsItStandsFor) {
+  Write(Path("moves.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << "
+                        "/Font << /F1 5 0 R >> >> >>",
+                        StreamObject("", "BT /F1 4 Tf 10 0 0 10 20.1 100 Tm (A) Tj 4.07 0 Td (B) Tj ET"),
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  const PlugHostResult r = RunScript("open " + Path("moves.pdf") +
+                                     " doc\nbutton KWEL:Dorvane_ToolSelect\nclick 30 112\nidle\nkey Delete\nidle\n"
+                                     "save " + Path("deleted.pdf") + "\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string content = DecodedPageContent(Path("deleted.pdf"), 1);
+  EXPECT_EQ(content.find("(A)"), std::string::npos) << content;
+  EXPECT_NE(content.find("10 0 0 10 60.8 100 Tm"), std::string::npos) << content;
 }
 
 }  // namespace

@@ -335,13 +335,13 @@ TEST_F(ClipboardTest, PastingAgainOnThePageOfTheCopyMovesEachPasteOneStepFurther
   first_.session->Paste();
   first_.session->Paste();
   // The page model moves them: a negative number crosses into 16.16 fixed
-  // point one step nearer zero.
-  EXPECT_EQ(Saved(first_), kA + kB + "[1 0 0 1 10 -19.99997] " + kA + "[1 0 0 1 20 -39.99997] " + kA);
+  // point as the nearest value, as a positive one does.
+  EXPECT_EQ(Saved(first_), kA + kB + "[1 0 0 1 10 -20] " + kA + "[1 0 0 1 20 -40] " + kA);
   // Another document keeps the count of the last paste.
   Release(first_);
   Use(second_);
   second_.session->Paste();
-  EXPECT_EQ(Saved(second_), "[1 0 0 1 20 -39.99997] " + kA);
+  EXPECT_EQ(Saved(second_), "[1 0 0 1 20 -40] " + kA);
 }
 
 TEST_F(ClipboardTest, ObjectsPastedEntirelyOffThePageComeBackOnThatAxisOnly) {
@@ -367,8 +367,8 @@ TEST_F(ClipboardTest, ReplaceScalesTheClipboardIntoTheSelectionsBoxInItsPlace) {
   Release(first_);
   // The polyline's box (99.5..150.5 x 9.5..60.5 with its line width)
   // scaled into the square's (9.5..50.5 x 9.5..50.5) takes the square's place
-  // (the negative offset one 16.16 step nearer zero).
-  EXPECT_EQ(Saved(first_), kB + "[0.80392 0 0 0.80392 -70.49017 1.86275] " + kB);
+  // (the negative offset the nearest 16.16 value).
+  EXPECT_EQ(Saved(first_), kB + "[0.80392 0 0 0.80392 -70.49019 1.86275] " + kB);
   Undo(first_);
   EXPECT_EQ(Saved(first_), kA + kB);
 }

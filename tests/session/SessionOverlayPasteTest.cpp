@@ -289,8 +289,7 @@ std::vector<double> MatrixOf(const XAElement& element) {
   PDEElementGetMatrix(element.GetHostElement(), &m);
   return {m.a / 65536.0, m.b / 65536.0, m.c / 65536.0, m.d / 65536.0, m.h / 65536.0, m.v / 65536.0};
 }
-// Equal within a few steps of 16.16 fixed point (a negative number crosses
-// into fixed point one step nearer zero).
+// Equal within a few steps of 16.16 fixed point.
 void ExpectMatrix(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4) << "entry " << i;

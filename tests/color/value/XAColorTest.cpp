@@ -23,8 +23,8 @@ TEST_F(XAColorValueTest, GrayConstructorGivesDeviceGrayOrAnInvalidColour) {
 TEST_F(XAColorValueTest, ComponentsFollowTheFixedPointRule) {
   XAColor c(0.0);
   c.SetGray(-1.0);
-  EXPECT_EQ(c.GetSpec().value[0], -65535);
-  EXPECT_DOUBLE_EQ(c.GetGray(), -65535 / 65536.0);
+  EXPECT_EQ(c.GetSpec().value[0], -65536);  // the nearest value, as for a positive one
+  EXPECT_DOUBLE_EQ(c.GetGray(), -1);
 
   struct Case {
     double a, b;

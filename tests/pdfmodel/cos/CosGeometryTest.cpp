@@ -33,7 +33,7 @@ TEST_F(CosTest, PointsRectanglesAndIntents) {
   EXPECT_TRUE(RectContainsPoint(r, {1 << 16, 5 << 16}));
   EXPECT_TRUE(RectContainsRect(Rect(0, 10, 10, 0), Rect(1, 9, 9, 1)));
   EXPECT_FALSE(RectContainsRect(Rect(0, 10, 10, 0), Rect(0, 9, 9, 1)));
-  EXPECT_EQ(RealPointToFixed({-0.00001, 1.5 / 65536}).h, 0);
+  EXPECT_EQ(RealPointToFixed({-0.00001, 1.5 / 65536}).h, -1);  // -0.66 units
   EXPECT_EQ(RealPointToFixed({-0.00001, 1.5 / 65536}).v, 2);
   ASFixedRect grown = r;
   GrowRectToPoint(grown, {-(3 << 16), 20 << 16});

@@ -9,19 +9,22 @@
 
 namespace {
 
-TEST(CosNumbers, DoublesBecomeFixedByAddingOneHalfThenTruncatingTowardZero) {
+// The nearest 16.16 value, half-way away from zero, on both sides of zero:
+// -1 is -1, not a unit short of it.
+TEST(CosNumbers, DoublesBecomeTheNearestFixedValue) {
   const struct {
     double in;
     ASFixed out;
-  } cases[] = {{1.5, 98304}, {-1.5, -98303}, {0.5, 32768}, {-0.5, -32767}, {0, 0},
-               {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {NAN, 0}};
+  } cases[] = {{1.5, 98304},   {-1.5, -98304},     {0.5, 32768},      {-0.5, -32768},     {-1, -65536},
+               {-20, -1310720}, {-0.00001, -1},      {-0.000007, 0},    {0, 0},             {1e12, INT32_MAX},
+               {-1e12, INT32_MIN}, {NAN, 0}};
   for (const auto& c : cases) EXPECT_EQ(DoubleToFixed(c.in), c.out) << c.in;
   double m[6] = {1, 0.5, -1.5, 2, 3, 4};
   ASFixed f[6];
   double back[6];
   DoubleMatrixToFixed(m, f);
   FixedMatrixToDoubles(f, back);
-  EXPECT_EQ(f[2], -98303);
+  EXPECT_EQ(f[2], -98304);
   EXPECT_DOUBLE_EQ(back[1], 0.5);
 }
 
@@ -42,7 +45,7 @@ TEST_F(CosTest, NumbersOfEitherKindReadAsTheirValues) {
     CosObj value;
     double number;
   } numbers[] = {{Int(3), 3}, {Int(-7), -7}, {Int(100000), 100000},  // beyond the fixed range
-                 {Fixed(0.5), 0.5}, {Fixed(-2.25), -147455 / 65536.0}};  // stored one unit nearer zero
+                 {Fixed(0.5), 0.5}, {Fixed(-2.25), -2.25}};
   for (const auto& n : numbers) {
     EXPECT_TRUE(CosIsNumber(n.value));
     EXPECT_DOUBLE_EQ(CosNumberValue(n.value), n.number);

@@ -128,7 +128,7 @@ TEST_F(XACosDictTest, TypedValuesRoundTripAndWrongFormsLeaveOutputs) {
   Put(d.Dict(), "7", Int(3));
   EXPECT_EQ(CosFixedValue(Get(d.Dict(), "3")), 32768);
   d.SetReal(3, -0.5);
-  EXPECT_EQ(CosFixedValue(Get(d.Dict(), "3")), -32767);
+  EXPECT_EQ(CosFixedValue(Get(d.Dict(), "3")), -32768);
   bool b = false;
   double r = 0;
   ParamKeyRef name;

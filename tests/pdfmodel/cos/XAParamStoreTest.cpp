@@ -88,7 +88,7 @@ TEST_F(XAParamStoreTest, ScalarsInNativeAndStringMode) {
   native.SetReal(5, 1.0);
   EXPECT_EQ(CosFixedValue(At("5")), 65536);
   native.SetReal(5, -0.5);
-  EXPECT_EQ(CosFixedValue(At("5")), -32767);
+  EXPECT_EQ(CosFixedValue(At("5")), -32768);
   Put(dict, "6", Int(2));
   EXPECT_TRUE(native.GetReal(6, r));
   EXPECT_DOUBLE_EQ(r, 2.0);

@@ -187,19 +187,6 @@ TEST_F(XAFormTest, AHiddenFormIsWrittenWithTheParkingMatrix) {
   EXPECT_EQ(m.h, 0);
 }
 
-TEST_F(XAFormTest, PostScriptXObjectGoesUnderTheEmptyName) {
-  OpenForms();
-  const CosObj resources = CosNewDict(PDDocGetCosDoc(pdfDoc), false, 2);
-  const CosObj source = CosNewDict(PDDocGetCosDoc(pdfDoc), false, 1);
-  CosDictPut(source, ASAtomFromString("Filter"), CosNewName(PDDocGetCosDoc(pdfDoc), false, ASAtomFromString("ASCIIHexDecode")));
-  EXPECT_EQ(XAForm::AddPostScriptXObject(resources, source), CosDict);
-  const CosObj ps = CosDictGet(CosDictGet(resources, ASAtomFromString("XObject")), ASAtomFromString(""));
-  ASSERT_EQ(CosObjGetType(ps), CosStream);
-  EXPECT_EQ(CosNameValue(CosDictGet(CosStreamDict(ps), ASAtomFromString("Subtype"))), ASAtomFromString("PS"));
-  EXPECT_EQ(CosStreamLength(ps), 1);
-  EXPECT_EQ(XAForm::AddPostScriptXObject(CosNewNull(), source), CosNull);
-}
-
 // The order of the form callbacks around the inner elements.
 class FormOrder : public XANodeVisitor {
  public:

@@ -153,7 +153,9 @@ TEST_F(XAPageContentTest, AFailedWriteBackRollsThePageBack) {
   EXPECT_EQ(Render(Save(), 1).pixels, page1.pixels);
 }
 
-TEST_F(XAPageContentTest, CachedColorSpacesAndShadingsReachTheResources) {
+// The cached default spaces reach the resources; a shading adds no colour
+// space of its own (none under an empty name).
+TEST_F(XAPageContentTest, CachedColorSpacesReachTheResourcesAndAShadingAddsNone) {
   ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
                   "/Resources << /Shading << /Sh 5 0 R >> >> >>",
@@ -168,7 +170,7 @@ TEST_F(XAPageContentTest, CachedColorSpacesAndShadingsReachTheResources) {
   const CosObj spaces = CosDictGet(CosDictGet(page.GetPageDict(), ASAtomFromString("Resources")),
                                    ASAtomFromString("ColorSpace"));
   ASSERT_EQ(CosObjGetType(spaces), CosDict);
-  EXPECT_EQ(CosNameValue(CosDictGet(spaces, ASAtomFromString(""))), ASAtomFromString("DeviceGray"));
+  EXPECT_FALSE(CosDictKnown(spaces, ASAtomFromString("")));
   EXPECT_EQ(CosNameValue(CosDictGet(spaces, ASAtomFromString("DefaultCMYK"))), ASAtomFromString("DeviceCMYK"));
   EXPECT_FALSE(CosDictKnown(spaces, ASAtomFromString("DefaultRGB")));
   EXPECT_EQ(page.Count(), 2);  // the cache is kept for later write-backs
