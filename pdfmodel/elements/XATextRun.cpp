@@ -284,6 +284,17 @@ void XATextRun::GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const 
   ASFixedMatrixTransform(&end, &m, &advance);
 }
 
+void XATextRun::GetOrigin(double& x, double& y) const {
+  ASFixedMatrix text;
+  GetMatrix(text);
+  XAMatrix toSpace = FixedMatrixToXAMatrix(text);
+  toSpace.Concat(PlacementMatrix());
+  double m[6];
+  toSpace.ToArray(m);
+  x = m[4];
+  y = m[5];
+}
+
 void XATextRun::GetSizedMatrix(double out[6]) const {
   ASFixedMatrix m;
   GetMatrix(m);

@@ -156,6 +156,9 @@ class XATextRun : public XAElement {
   // The run's origin and the end of its advance, in the space the text
   // lies in (that of its box).
   void GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const;
+  // Where the run starts in the space the text lies in (that of its box and
+  // of ConcatMatrix's changes), also while parked.
+  void GetOrigin(double& x, double& y) const;
   // The run's matrix (the real one while parked) with its font size folded
   // in, and the point size it gives (see GetRunSizedMatrix).
   void GetSizedMatrix(double out[6]) const;
