@@ -25,6 +25,17 @@ XATextEditLayout* LayoutOf(XANode& element) {
 void MakeToolCurrent(int32_t tool) {
   if (GetToolShell().setCurrentTool != nullptr) GetToolShell().setCurrentTool(tool);
 }
+
+// The edits count characters, which are runs of one character each while
+// the edit runs; a text read again from the page since (its runs then as
+// the content shows them, a word or a line each) is split into characters
+// first, so that a recorded place names the same character again.
+void SplitIntoCharacters(XAText& text) {
+  if (text.GetRunCount() == PDETextGetNumChars(text.GetHostText())) return;
+  for (int32_t i = 0; i < text.GetRunCount(); ++i) text.GetRun(i)->PushBit(true);
+  text.SplitSelectedRunsIntoCharacters();
+  for (int32_t i = 0; i < text.GetRunCount(); ++i) text.GetRun(i)->PopBit();
+}
 }  // namespace
 
 // Start.
@@ -215,6 +226,10 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
 
 void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XACharacterRecord>& in,
                                            const std::vector<XACharacterRecord>& out) {
+  SplitIntoCharacters(element);
+  // Characters that are not there (a text that holds fewer now) are not
+  // replaced: nothing is written past its end.
+  if (fPosition < 0 || static_cast<size_t>(fPosition) + out.size() > static_cast<size_t>(element.GetRunCount())) return;
   for (size_t i = 0; i < out.size(); ++i) element.DeleteRun(fPosition);
   for (auto it = in.rbegin(); it != in.rend(); ++it) {
     XACharacterRecord record = *it;
