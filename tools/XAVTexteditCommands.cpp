@@ -40,7 +40,9 @@ void SplitIntoCharacters(XAText& text) {
 
 // Start.
 
-XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit) : fNewText(newText) {
+XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit, int32_t container,
+                                   int32_t index)
+    : fNewText(newText) {
   SetTypeCode(2102);
   // Add Objects takes its objects from a content.
   fContent = PDEContentCreate();
@@ -50,7 +52,7 @@ XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditComman
     fRemoveOld = std::make_unique<XAVRemoveSelection>();
   }
   fSelectPage = std::make_unique<XAVKindSelection>(kPageKind);
-  fAddText = std::make_unique<XAVAddObjects>(fContent, 1, -3, 1, 1020, 1);
+  fAddText = std::make_unique<XAVAddObjects>(fContent, container, index, 1, 1020, 1);
   fSelectAdded = std::make_unique<XAVSelectLastAddedObjects>();
   if (!fNewText) fSplitRuns = std::make_unique<XAVSplitInCharacters>();
   fBeginEdit.reset(beginEdit);

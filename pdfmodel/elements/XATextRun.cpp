@@ -284,13 +284,19 @@ void XATextRun::GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const 
   ASFixedMatrixTransform(&end, &m, &advance);
 }
 
+void XATextRun::GetPageMatrix(double out[6]) const {
+  if (fParked != nullptr) {
+    XAMatrix real = FixedMatrixToXAMatrix(*fParked);
+    real.Concat(PlacementMatrix());
+    real.ToArray(out);
+    return;
+  }
+  PDETextGetPageMatrix(GetHostText(), fRun, out);
+}
+
 void XATextRun::GetOrigin(double& x, double& y) const {
-  ASFixedMatrix text;
-  GetMatrix(text);
-  XAMatrix toSpace = FixedMatrixToXAMatrix(text);
-  toSpace.Concat(PlacementMatrix());
   double m[6];
-  toSpace.ToArray(m);
+  GetPageMatrix(m);
   x = m[4];
   y = m[5];
 }
