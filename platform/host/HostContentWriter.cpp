@@ -239,7 +239,8 @@ class Writer {
   // Whether the clip `after` is the text's clip narrowed by the text's own
   // clipping runs (modes 4 to 6) alone: the clip the text sets as it shows.
   bool ClipOfText(const HostPDEObj& text, PDEId after);
-  void Show(const HostTextRun& r, std::string& ops);
+  // A show of the codes with their TJ adjustments (byte offset, amount).
+  void Show(const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns, std::string& ops);
   void Matrix(std::string& ops, const HostMatrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
       Real(ops, v);
@@ -530,7 +531,15 @@ void Writer::SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops
   if (cur == m) return;
   HostMatrix inverse;
   cur.Invert(&inverse);
-  Matrix(ops, cur.IsIdentity() ? m : m.Then(inverse));
+  HostMatrix step = m;
+  if (!cur.IsIdentity()) {
+    // Undoing a placement by its inverse leaves the last bits of the
+    // division ("9.999999999999998" for a "0.1" scale): the step is written
+    // as the decimals it stands for.
+    step = m.Then(inverse);
+    for (double* v : {&step.a, &step.b, &step.c, &step.d, &step.e, &step.f}) *v = FileDecimal(*v);
+  }
+  Matrix(ops, step);
   ops += "cm\n";
   Change(w).ctm = m;
 }
@@ -988,23 +997,23 @@ void Writer::ClipElement(HostStreamState& w, const HostPDEObj& c, std::string& o
   }
 }
 
-void Writer::Show(const HostTextRun& r, std::string& ops) {
-  if (r.kerns.empty()) {
-    StringText(ops, r.codes);
+void Writer::Show(const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns, std::string& ops) {
+  if (kerns.empty()) {
+    StringText(ops, codes);
     ops += " Tj\n";
     return;
   }
   ops += '[';
   size_t at = 0;
-  for (const auto& [offset, k] : r.kerns) {
-    size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), r.codes.size());
-    if (o > at) StringText(ops, r.codes.substr(at, o - at));
+  for (const auto& [offset, k] : kerns) {
+    size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), codes.size());
+    if (o > at) StringText(ops, codes.substr(at, o - at));
     at = std::max(at, o);
     ops += ' ';
     Real(ops, k);
     ops += ' ';
   }
-  if (at < r.codes.size()) StringText(ops, r.codes.substr(at));
+  if (at < codes.size()) StringText(ops, codes.substr(at));
   ops += "] TJ\n";
 }
 
@@ -1049,8 +1058,36 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     carries = ClipOfText(text, nextClip_) &&
               std::all_of(text.runs.begin(), text.runs.end(), [&](const HostTextRun& r) { return SameFrame(first, Needs(text, r)); });
   }
+  // Runs shown one right after the other in one state are one show: a line
+  // split into characters for editing is written as the stretches it was
+  // copied from, not as a show per glyph.
+  std::string codes;
+  std::vector<std::pair<ASInt32, double>> kerns;
+  auto flush = [&] {
+    if (codes.empty() && kerns.empty()) return;
+    Show(codes, kerns, ops);
+    codes.clear();
+    kerns.clear();
+  };
   for (const HostTextRun& r : text.runs) {
     HostDrawState need = Needs(text, r);
+    const bool keepPlace =
+        wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
+    if (keepPlace && open) {
+      HostDrawState shown = need;
+      if (asClip) shown.renderMode = 7;
+      else if (shown.renderMode >= 4 && shown.renderMode <= 6 && nextKnown_ && !carries && !wrapped) shown.renderMode -= 4;
+      HostStreamState trial = w;
+      std::string trialOps;
+      if ((asClip || SameFrame(*w.current, need)) &&
+          SetState(trial, shown, asClip ? kText : kGraphics | kText, trialOps) && trialOps.empty()) {
+        for (const auto& [offset, k] : r.kerns) kerns.emplace_back(offset + static_cast<ASInt32>(codes.size()), k);
+        codes += r.codes;
+        w = trial;
+        continue;
+      }
+    }
+    flush();
     if (asClip) {
       need.renderMode = 7;
       if (!open) ops += "BT\n", w.inText = open = true, line = HostMatrix{};
@@ -1076,15 +1113,17 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
       SetState(w, need, kGraphics | kText, ops);
     }
-    bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
-    if (!keepPlace) {
+    // (A text object begun for this run places it anew.)
+    if (!(keepPlace && wrote)) {
       const HostMatrix to = HostRunMatrix(r);
       TextPosition(ops, line, to, r.placedByMove);
       line = to;
     }
-    Show(r, ops);
+    codes = r.codes;
+    kerns = r.kerns;
     wrote = true;
   }
+  flush();
   EndTextObject(w, ops);
   if (carries) {
     // The state saved around the text stays open while the clip holds.
