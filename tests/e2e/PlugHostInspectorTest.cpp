@@ -710,6 +710,12 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
        {"71503: 24 x 16", "71528: JPEG2000", "71526: 27.7 % of Original Size", "71513: 8", "71517: 3",
         "71521: RGB"},
        {}},
+      // Without ColorSpace and BitsPerComponent: the JPEG 2000 header gives them.
+      {"a JPEG 2000 image that leaves its space to its data",
+       DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-jpx-header-space.pdf", "", true,
+       {"71503: 24 x 16", "71528: JPEG2000", "71526: 27.7 % of Original Size", "71513: 8", "71517: 3",
+        "71519: No", "71521: RGB"},
+       {}},
       {"a 16-bit image", DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-rgb16.pdf", "", true,
        {"71503: 24 x 16", "71528: ZIP", "71526: 4.0 % of Original Size", "71513: 16", "71517: 3"},
        {}},
