@@ -206,21 +206,58 @@ bool TextEditMouseDown(XADocSession& session, XATextEditLayout& layout, ASInt32 
   return true;
 }
 
+// Where the content places a run's text space, apart from its text matrix
+// (the "cm" around its text object), composed from the numbers the content
+// gives: the run's page matrix after its text matrix undone.
+XAMatrix PlacementOf(const XATextRun& run) {
+  ASFixedMatrix textMatrix{};
+  run.GetTextMatrix(textMatrix);
+  double onPage[6];
+  run.GetPageMatrix(onPage);
+  XAMatrix placement = FixedMatrixToXAMatrix(textMatrix);
+  placement.Invert();
+  placement.Concat(XAMatrix::FromArray(onPage));
+  return placement;
+}
+
+// A copy placed on the page by its text matrix alone strokes its outlines
+// (render modes that stroke) in page space: its line width and dashes, set
+// in the space the old text lay in, are scaled as that space was.
+void KeepStrokeWidth(PDEText copies, ASInt32 copyRun, const XATextRun& old, const XAMatrix& placement) {
+  PDETextState ts;
+  old.GetTextState(ts);
+  const bool strokes = ts.renderMode == 1 || ts.renderMode == 2 || ts.renderMode == 5 || ts.renderMode == 6;
+  const double scale = std::sqrt(std::fabs(placement.a * placement.d - placement.b * placement.c));
+  if (!strokes || scale <= 0 || std::fabs(scale - 1) < 1e-9) return;
+  PDEGraphicState gs;
+  PDETextGetGState(copies, kPDETextRun, copyRun, &gs, sizeof gs);
+  auto scaled = [scale](ASFixed v) { return DoubleToFixed(FixedToDouble(v) * scale); };
+  gs.lineWidth = scaled(gs.lineWidth);
+  gs.dashPhase = scaled(gs.dashPhase);
+  for (ASInt32 i = 0; i < gs.dashLen && i < 11; ++i) gs.dashes[i] = scaled(gs.dashes[i]);
+  PDETextRunSetGState(copies, copyRun, &gs, sizeof gs);
+}
+
 // A run copied by its codes shows its characters one after the other: the
 // word gaps that TJ adjustments made inside the old run would be lost. Where
 // a copied character stands elsewhere than the old one did, the copy is
 // split and its rest starts at the old character's place. Answers how many
 // runs the copy gained.
-ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const ASFixedMatrix& placement) {
+ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const XAMatrix& placement) {
   constexpr ASFixed kTolerance = 655;  // a hundredth of a point
   PDEText source = old.GetHostText();
   const ASInt32 first = PDETextRunGetCharOffset(source, old.GetRunIndex());
   const ASInt32 count = PDETextRunGetNumChars(source, old.GetRunIndex());
+  // (The placement as the content gives it: its 16.16 form, times a
+  // character placed far out in a scaled text space, would part characters
+  // that stand together.)
   ASInt32 run = copyRun, start = 0;  // the copy's run that holds character k, and its first character
   for (ASInt32 k = 0; k < count; ++k) {
     ASFixedMatrix was{}, wasOnPage{}, now{};
     PDETextGetTextMatrix(source, kPDETextChar, first + k, &was);
-    ASFixedMatrixConcat(&wasOnPage, &was, &placement);
+    XAMatrix character = FixedMatrixToXAMatrix(was);
+    character.Concat(placement);
+    wasOnPage = XAMatrixToFixed(character);
     const ASInt32 at = PDETextRunGetCharOffset(copies, run) + k - start;
     PDETextGetTextMatrix(copies, kPDETextChar, at, &now);
     if (std::abs(now.h - wasOnPage.h) <= kTolerance && std::abs(now.v - wasOnPage.v) <= kTolerance) continue;
@@ -302,8 +339,6 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       // characters where the old ones stood.
       for (int32_t i = 0, at = 0; i < elements.Count(); ++i, ++at) {
         const auto* old = static_cast<XATextRun*>(elements[i]);
-        ASFixedMatrix placement;
-        PDEElementGetMatrix(reinterpret_cast<PDEElement>(old->GetHostText()), &placement);
         // Composed from the numbers the content gives: the 16.16 placement
         // of a scaled text ("0.24 0 0 -0.24 18 774 cm") would move a run
         // placed far out in its own space by hundredths of a point.
@@ -313,6 +348,8 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
         DoubleMatrixToFixed(onPage, fixed);
         const ASFixedMatrix m{fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]};
         PDETextRunSetTextMatrix(copies, at, &m);
+        const XAMatrix placement = PlacementOf(*old);
+        KeepStrokeWidth(copies, at, *old, placement);
         at += KeepCharacterPlaces(copies, at, *old, placement);
       }
       const LinePlace place = PlaceOfLine(elements);
