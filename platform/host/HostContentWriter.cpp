@@ -60,8 +60,9 @@ void TextPosition(std::string& out, const HostMatrix& line, const HostMatrix& to
     out += " Td\n";
     return;
   }
+  // (A place found by adding up advances carries the sum's last bits.)
   for (double v : {to.a, to.b, to.c, to.d, to.e, to.f}) {
-    Real(out, v);
+    Real(out, FileDecimal(v));
     out += ' ';
   }
   out += "Tm\n";
@@ -153,7 +154,9 @@ class Writer {
 
   // Writes a content's elements and closes it: marked content with its EMC
   // once the states saved since its opening at `openDepth` are restored.
-  void Content(PDEId id, int closing, int openDepth = 0);
+  // Marked content opened inside a text object (`inText`) holds only text
+  // shown in it and closes in it.
+  void Content(PDEId id, int closing, int openDepth = 0, bool inText = false);
   QPDFObjectHandle Resources() { return res_; }
   // Operators written after bytes as read start on a line of their own.
   void Break() {
@@ -186,6 +189,13 @@ class Writer {
   // Whether a span holds nothing but operators that close what is open.
   bool OnlyCloses(const HostSpan& span);
   void Element(PDEId id);
+  // Whether an element was read inside a text object (text after marked
+  // content opened in it, or that marked content itself).
+  static bool ReadInText(const HostPDEObj& e) { return e.span.source && e.span.before.inText; }
+  // Whether marked content read inside a text object can be written in the
+  // text object open now: it holds only text read there, in the frame in
+  // force.
+  bool ContinuesText(const HostPDEObj& container);
   void Generate(HostPDEObj& e);
   void Text(const HostPDEObj& e);
   // The state an element (or a text element's run) needs.
@@ -280,6 +290,13 @@ class Writer {
   // looked into).
   bool nextKnown_ = false;
   PDEId nextClip_ = 0;
+  // Whether what is written next goes on in the text object open now: an
+  // element read inside it (after marked content opened there, cairo's
+  // ActualText spans), or the end of marked content opened in it. Readers
+  // take a span's text for the glyphs shown inside it in its text object; a
+  // text object closed around the span and opened again in a state of its
+  // own moves or loses that text.
+  bool nextInText_ = false;
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
   // written after it.
@@ -1045,8 +1062,9 @@ bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
 void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
   // One text object while the runs' frames (matrix, clip, ExtGState) allow:
   // a run that needs another frame starts a text object of its own.
-  bool open = false, wrapped = false, wrote = false;
-  HostMatrix line;  // the line's start, as the last position written sets it
+  // Text read inside a text object goes on in the one open, if any.
+  bool open = !asClip && w.inText && ReadInText(text), wrapped = false, wrote = false;
+  HostMatrix line = open ? w.tlm : HostMatrix{};  // the line's start, as the last position written sets it
   // A text that clips as it shows (modes 4 to 6) sets the clip the next
   // element needs when it is shown in one text object: that clip is then
   // in force and not set again. Elsewhere it shows without clipping, so
@@ -1124,6 +1142,14 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     wrote = true;
   }
   flush();
+  if (open && !asClip && !carries && nextInText_ && text.span.source && text.span.after.inText) {
+    // The text object stays open for what was read in it next. Where the
+    // last show left the pen is not followed here: what comes next places
+    // itself, none takes the pen as this write left it.
+    w.tlm = line;
+    w.tm = HostMatrix{std::nan(""), 0, 0, 0, 0, 0};
+    return;
+  }
   EndTextObject(w, ops);
   if (carries) {
     // The state saved around the text stays open while the clip holds.
@@ -1156,7 +1182,7 @@ void Writer::Generate(HostPDEObj& e) {
     default:
       break;
   }
-  EndTextObject(w_, ops);
+  if (!(e.type == kPDEText && w_.inText && ReadInText(e))) EndTextObject(w_, ops);
   if (e.type == kPDEText) {
     if (!e.runs.empty()) Runs(w_, e, false, ops);
     return;
@@ -1233,17 +1259,18 @@ void Writer::Element(PDEId id) {
   if (!p) return;
   HostPDEObj& e = *p;
   if (e.type == kPDEContainer) {
+    const bool inText = w_.inText && ContinuesText(e);
     if (!(Unchanged(e) && Opening(e.span))) {
       lastSource_ = nullptr;
       Break();
-      EndTextObject(w_, out);
+      if (!inText) EndTextObject(w_, out);
       NameText(out, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
       out += ' ';
       if (e.cos.isDictionary() && e.inlineDict) out += Import(e.cos).unparse() + " BDC\n";
       else if (e.cos.isDictionary()) NameText(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }
-    Content(e.content, kMarked, w_.Depth());
+    Content(e.content, kMarked, w_.Depth(), inText && w_.inText);
     return;
   }
   if (e.type == kPDEGroup) {
@@ -1263,7 +1290,19 @@ bool Writer::OnlyCloses(const HostSpan& span) {
   return true;
 }
 
-void Writer::Content(PDEId id, int closing, int openDepth) {
+bool Writer::ContinuesText(const HostPDEObj& container) {
+  const HostPDEObj* inner = ReadInText(container) ? E_.Find(container.content) : nullptr;
+  if (!inner || inner->elems.empty() || !w_.current) return false;
+  for (PDEId id : inner->elems) {
+    const HostPDEObj* e = E_.Find(id);
+    if (!e || e->type != kPDEText || !ReadInText(*e) || e->runs.empty()) return false;
+    for (const HostTextRun& r : e->runs)
+      if (!SameFrame(*w_.current, Needs(*e, r))) return false;
+  }
+  return true;
+}
+
+void Writer::Content(PDEId id, int closing, int openDepth, bool inText) {
   HostPDEObj* c = E_.Find(id);
   if (!c || depth_ > 64) return;
   ++depth_;
@@ -1272,6 +1311,7 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
     const HostPDEObj* next = i + 1 < elems.size() ? E_.Find(elems[i + 1]) : nullptr;
     nextKnown_ = next || closing != kTop;
     nextClip_ = next && next->type != kPDEContainer && next->type != kPDEGroup ? next->clip : 0;
+    nextInText_ = next ? ReadInText(*next) : closing == kMarked && inText;
     Element(elems[i]);
   }
   if (closing != kGroup) {
@@ -1293,7 +1333,8 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
     if (!asRead) {
       lastSource_ = nullptr;
       Break();
-      EndTextObject(w_, out);
+      // Marked content opened in a text object closes in it.
+      if (!(closing == kMarked && inText && w_.inText && w_.Depth() == openDepth)) EndTextObject(w_, out);
       // What was saved inside is restored first, so that the container
       // and the saved states nest.
       while (w_.Depth() > openDepth) Pop(w_, out);

@@ -310,6 +310,18 @@ std::string Nesting(const std::string& pdf) {
   for (std::sregex_iterator it(content.begin(), content.end(), op), end; it != end; ++it) out += (*it)[2].str() + " ";
   return out;
 }
+
+// How many marked contents the first page opens inside a text object.
+int MarkedInText(const std::string& pdf) {
+  std::istringstream ops(Nesting(pdf));
+  bool inText = false;
+  int count = 0;
+  for (std::string op; ops >> op;) {
+    if (op == "BT" || op == "ET") inText = op == "BT";
+    else if (inText && (op == "BDC" || op == "BMC")) ++count;
+  }
+  return count;
+}
 }  // namespace
 
 // An edit of a line opened and closed, nothing typed, on pages of pdfTeX
@@ -319,7 +331,8 @@ std::string Nesting(const std::string& pdf) {
 // background picture): a line of a text object of its own goes back where
 // it was drawn, in its clip and marked content (one that shares its text
 // object with other lines comes last); the other text objects stay as the
-// file wrote them, with their marked content and numbers; pdftotext reads every line
+// file wrote them, with their marked content and numbers; marked content
+// read inside a text object stays inside it; pdftotext reads every line
 // as before (the ligatures too), the pages draw the same, and Undo and Redo
 // give back the page as opened and as closed.
 TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
@@ -331,6 +344,9 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
       {ProducerFixture("devref-pdftex.pdf"),
        "can do whatever is needed if a problem occurs with your packages or other duties in the project.", true},
       {ProducerFixture("devref-cairo.pdf"), "3.2.4 Going on vacation gracefully", false},
+      // The heading shares the page's first text object with ligature spans
+      // (the page's flip then written anew): the spans stay in it.
+      {ProducerFixture("libtasn1-cairo.pdf"), "1 Introduction", true},
       {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully", false},
       {ProducerFixture("writer-background.pdf"), "This page carries a picture behind its text, as a page background does.",
        false},
@@ -354,6 +370,7 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
       EXPECT_EQ(Lines(saved), Lines(c.pdf));
       // Content order: only a line taken out of a text object that holds
       // others comes after it.
+      EXPECT_EQ(MarkedInText(saved), MarkedInText(c.pdf));
       if (!c.oneTextObject) {
         EXPECT_EQ(raw(saved), raw(c.pdf));
         EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
