@@ -13,6 +13,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostExtGStateWrite.h"
 #include "platform/host/HostInlineImage.h"
 
@@ -1059,6 +1060,43 @@ bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
   return a == leaf->runs.end();
 }
 
+// The TJ adjustment (thousandths of the font size) that carries the pen
+// from where run `before` of the text ends to where run `next` starts, when
+// `next` starts on that run's baseline, written horizontally under the same
+// text matrix but for its place, and not far off, both placed by an edit
+// (runs as read keep the places the file gave them): a line an edit split
+// into runs where the old characters stood is shown in one piece so.
+bool GapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment) {
+  const HostTextRun& p = text.runs[before];
+  if (p.paint || next.paint) return false;
+  const HostMatrix from = HostRunMatrix(p), to = HostRunMatrix(next);
+  if (from.a != to.a || from.b != to.b || from.c != to.c || from.d != to.d || p.codes.empty()) return false;
+  const HostTextLayout& layout = HostTextLayoutOf(text);
+  if (before >= layout.runs.size() || layout.runs[before].count == 0) return false;
+  const HostCharGeometry& last = layout.chars[static_cast<size_t>(layout.runs[before].first + layout.runs[before].count - 1)];
+  if (last.advance.y != 0 || last.origin.y != 0) return false;
+  HostDrawState s;
+  HostApplyTextRecord(p.tstate, p.paint.get(), &s);
+  const double size = s.fontSize * s.hScale / 100.0;
+  if (std::fabs(size) < 1e-9) return false;
+  double end = last.origin.x + last.advance.x;
+  for (const auto& [offset, k] : p.kerns)
+    if (static_cast<size_t>(offset) >= p.codes.size()) end -= k / 1000.0 * size;
+  // The next run's start in this run's text space: on the baseline to a
+  // hundred-thousandth of a point (what 16.16 places leave).
+  HostMatrix inverse;
+  if (!from.Invert(&inverse)) return false;
+  double x = 0, y = 0;
+  inverse.Apply(to.e, to.f, &x, &y);
+  const double unit = std::sqrt(std::fabs(from.a * from.d - from.b * from.c));
+  const double gap = -(x - end) / size * 1000.0;
+  if (std::fabs(y) * unit > 1e-5 || std::fabs(gap) > 3000) return false;
+  // (To a hundredth, some ten-thousandths of a point at most: the places
+  // an edit keeps carry 16.16 steps, which would read 34.999 for 35.)
+  *adjustment = std::round(gap * 100.0) / 100.0;
+  return true;
+}
+
 void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
   // One text object while the runs' frames (matrix, clip, ExtGState) allow:
   // a run that needs another frame starts a text object of its own.
@@ -1087,11 +1125,16 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     codes.clear();
     kerns.clear();
   };
-  for (const HostTextRun& r : text.runs) {
+  for (size_t at = 0; at < text.runs.size(); ++at) {
+    const HostTextRun& r = text.runs[at];
     HostDrawState need = Needs(text, r);
     const bool keepPlace =
         wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
-    if (keepPlace && open) {
+    // A run placed anew on the baseline of the one before goes on in its
+    // show after the adjustment that reaches its place.
+    double gap = 0;
+    const bool joins = !keepPlace && wrote && !asClip && GapOnBaseline(text, at - 1, r, &gap);
+    if ((keepPlace || joins) && open) {
       HostDrawState shown = need;
       if (asClip) shown.renderMode = 7;
       else if (shown.renderMode >= 4 && shown.renderMode <= 6 && nextKnown_ && !carries && !wrapped) shown.renderMode -= 4;
@@ -1099,6 +1142,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       std::string trialOps;
       if ((asClip || SameFrame(*w.current, need)) &&
           SetState(trial, shown, asClip ? kText : kGraphics | kText, trialOps) && trialOps.empty()) {
+        if (joins && gap != 0) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
         for (const auto& [offset, k] : r.kerns) kerns.emplace_back(offset + static_cast<ASInt32>(codes.size()), k);
         codes += r.codes;
         w = trial;

@@ -311,6 +311,13 @@ std::string Nesting(const std::string& pdf) {
   return out;
 }
 
+// How many times the first page's content shows text.
+int Shows(const std::string& pdf) {
+  const std::string content = FirstPageContent(pdf);
+  static const std::regex show(R"((^|[^A-Za-z0-9])(Tj|TJ)(?![A-Za-z0-9]))");
+  return static_cast<int>(std::distance(std::sregex_iterator(content.begin(), content.end(), show), std::sregex_iterator()));
+}
+
 // How many marked contents the first page opens inside a text object.
 int MarkedInText(const std::string& pdf) {
   std::istringstream ops(Nesting(pdf));
@@ -371,6 +378,9 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
       // Content order: only a line taken out of a text object that holds
       // others comes after it.
       EXPECT_EQ(MarkedInText(saved), MarkedInText(c.pdf));
+      // The line is shown in the pieces it was read in, not a piece per
+      // few glyphs where the file's adjustments were.
+      EXPECT_LE(Shows(saved), Shows(c.pdf));
       if (!c.oneTextObject) {
         EXPECT_EQ(raw(saved), raw(c.pdf));
         EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
