@@ -1063,9 +1063,11 @@ bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
 // The TJ adjustment (thousandths of the font size) that carries the pen
 // from where run `before` of the text ends to where run `next` starts, when
 // `next` starts on that run's baseline, written horizontally under the same
-// text matrix but for its place, and not far off, both placed by an edit
-// (runs as read keep the places the file gave them): a line an edit split
-// into runs where the old characters stood is shown in one piece so.
+// text matrix but for its place, not far off and not right there, both
+// placed by an edit (runs as read keep the places the file gave them): a
+// line an edit split into runs where the old characters stood is shown in
+// one piece so. (Runs that meet where the one before ends need no
+// adjustment: they follow on as split.)
 bool GapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment) {
   const HostTextRun& p = text.runs[before];
   if (p.paint || next.paint) return false;
@@ -1094,7 +1096,7 @@ bool GapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& nex
   // (To a hundredth, some ten-thousandths of a point at most: the places
   // an edit keeps carry 16.16 steps, which would read 34.999 for 35.)
   *adjustment = std::round(gap * 100.0) / 100.0;
-  return true;
+  return *adjustment != 0;
 }
 
 void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
@@ -1116,7 +1118,8 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   }
   // Runs shown one right after the other in one state are one show: a line
   // split into characters for editing is written as the stretches it was
-  // copied from, not as a show per glyph.
+  // copied from, not as a show per glyph; so are runs an edit placed apart
+  // on one baseline (GapOnBaseline).
   std::string codes;
   std::vector<std::pair<ASInt32, double>> kerns;
   auto flush = [&] {
@@ -1142,7 +1145,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       std::string trialOps;
       if ((asClip || SameFrame(*w.current, need)) &&
           SetState(trial, shown, asClip ? kText : kGraphics | kText, trialOps) && trialOps.empty()) {
-        if (joins && gap != 0) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
+        if (joins) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
         for (const auto& [offset, k] : r.kerns) kerns.emplace_back(offset + static_cast<ASInt32>(codes.size()), k);
         codes += r.codes;
         w = trial;
