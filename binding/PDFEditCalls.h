@@ -125,6 +125,9 @@ inline double PDEElementGetLineWidth(PDEElement elem) {
 inline double PDETextGetLineWidth(PDEText text, ASUns32 flags, ASInt32 index) {
   return HostEntry<PDETextGetLineWidthProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetLineWidth)(text, flags, index);
 }
+inline void PDETextGetPageMatrix(PDEText text, ASInt32 run, double out[6]) {
+  HostEntry<PDETextGetPageMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetPageMatrix)(text, run, out);
+}
 inline void PDETextGetTextState(PDEText text, ASUns32 flags, ASInt32 index, PDETextState* state, ASUns32 size) {
   HostEntry<PDETextGetTextStateProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetTextState)(text, flags, index, state, size);
 }

@@ -1,7 +1,6 @@
 // Copy and Paste Attributes: the graphic attributes of one object kept as a
 // small sample in the clipboard document, and a chosen subset of them
 // pasted onto the selection as one undoable edit.
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,15 +178,6 @@ GBytes SimilarSampleName() {
   return name;
 }
 
-// The point size of a run: the length of its text matrix's diagonal over
-// the square root of 2.
-double PointSizeOf(const XATextRun& run) {
-  ASFixedMatrix m{};
-  run.GetTextMatrix(m);
-  const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
-  return std::sqrt((a + c) * (a + c) + (b + d) * (b + d)) / std::sqrt(2.0);
-}
-
 // The actions of the attribute table in key order, from the sample's
 // values.
 void AppendPasteActions(XAVActionSequence& sequence, XAElement& sample) {
@@ -232,7 +222,7 @@ void AppendPasteActions(XAVActionSequence& sequence, XAElement& sample) {
   if (Wanted(kTextGroup)) {
     if (auto* run = dynamic_cast<XATextRun*>(&sample)) {
       if (Wanted(kFont)) sequence.Append(new XAVChangeFont(run->GetFont()));
-      if (Wanted(kPointSize)) light(new XAVChangePointSize(XAVChangePointSize::kTo, PointSizeOf(*run)));
+      if (Wanted(kPointSize)) light(new XAVChangePointSize(XAVChangePointSize::kTo, run->GetPointSize()));
       if (Wanted(kSpacing)) {
         light(new XAVChangeCharacterSpacing(run->GetCharSpacing()));
         light(new XAVChangeWordSpacing(run->GetWordSpacing()));

@@ -13,7 +13,10 @@
 #include "operations/framework/XAVActionSequence.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/HostVersion.h"
+#include "operations/actions/XAVAddObjects.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "platform/win/WinWindows.h"
 #include "plugin/services/CachedPrefs.h"
@@ -203,21 +206,58 @@ bool TextEditMouseDown(XADocSession& session, XATextEditLayout& layout, ASInt32 
   return true;
 }
 
+// Where the content places a run's text space, apart from its text matrix
+// (the "cm" around its text object), composed from the numbers the content
+// gives: the run's page matrix after its text matrix undone.
+XAMatrix PlacementOf(const XATextRun& run) {
+  ASFixedMatrix textMatrix{};
+  run.GetTextMatrix(textMatrix);
+  double onPage[6];
+  run.GetPageMatrix(onPage);
+  XAMatrix placement = FixedMatrixToXAMatrix(textMatrix);
+  placement.Invert();
+  placement.Concat(XAMatrix::FromArray(onPage));
+  return placement;
+}
+
+// A copy placed on the page by its text matrix alone strokes its outlines
+// (render modes that stroke) in page space: its line width and dashes, set
+// in the space the old text lay in, are scaled as that space was.
+void KeepStrokeWidth(PDEText copies, ASInt32 copyRun, const XATextRun& old, const XAMatrix& placement) {
+  PDETextState ts;
+  old.GetTextState(ts);
+  const bool strokes = ts.renderMode == 1 || ts.renderMode == 2 || ts.renderMode == 5 || ts.renderMode == 6;
+  const double scale = std::sqrt(std::fabs(placement.a * placement.d - placement.b * placement.c));
+  if (!strokes || scale <= 0 || std::fabs(scale - 1) < 1e-9) return;
+  PDEGraphicState gs;
+  PDETextGetGState(copies, kPDETextRun, copyRun, &gs, sizeof gs);
+  auto scaled = [scale](ASFixed v) { return DoubleToFixed(FixedToDouble(v) * scale); };
+  gs.lineWidth = scaled(gs.lineWidth);
+  gs.dashPhase = scaled(gs.dashPhase);
+  for (ASInt32 i = 0; i < gs.dashLen && i < 11; ++i) gs.dashes[i] = scaled(gs.dashes[i]);
+  PDETextRunSetGState(copies, copyRun, &gs, sizeof gs);
+}
+
 // A run copied by its codes shows its characters one after the other: the
 // word gaps that TJ adjustments made inside the old run would be lost. Where
 // a copied character stands elsewhere than the old one did, the copy is
 // split and its rest starts at the old character's place. Answers how many
 // runs the copy gained.
-ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const ASFixedMatrix& placement) {
+ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const XAMatrix& placement) {
   constexpr ASFixed kTolerance = 655;  // a hundredth of a point
   PDEText source = old.GetHostText();
   const ASInt32 first = PDETextRunGetCharOffset(source, old.GetRunIndex());
   const ASInt32 count = PDETextRunGetNumChars(source, old.GetRunIndex());
+  // (The placement as the content gives it: its 16.16 form, times a
+  // character placed far out in a scaled text space, would part characters
+  // that stand together.)
   ASInt32 run = copyRun, start = 0;  // the copy's run that holds character k, and its first character
   for (ASInt32 k = 0; k < count; ++k) {
     ASFixedMatrix was{}, wasOnPage{}, now{};
     PDETextGetTextMatrix(source, kPDETextChar, first + k, &was);
-    ASFixedMatrixConcat(&wasOnPage, &was, &placement);
+    XAMatrix character = FixedMatrixToXAMatrix(was);
+    character.Concat(placement);
+    wasOnPage = XAMatrixToFixed(character);
     const ASInt32 at = PDETextRunGetCharOffset(copies, run) + k - start;
     PDETextGetTextMatrix(copies, kPDETextChar, at, &now);
     if (std::abs(now.h - wasOnPage.h) <= kTolerance && std::abs(now.v - wasOnPage.v) <= kTolerance) continue;
@@ -230,6 +270,41 @@ ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& ol
     PDETextRunSetTextMatrix(copies, run, &wasOnPage);
   }
   return run - copyRun;
+}
+
+// Where the old line was drawn, which the new text takes: its container,
+// its place among the others there (that of the first drawn of the line's
+// texts) and its clip, so that the line is covered, covers and is clipped
+// as before. A line that shares its text object with others (pdfTeX sets a
+// page in one) cannot take its place there: it goes last into the
+// container, where it parts no shown text that readers join into words.
+// The end of the page's content when the line's container is not known.
+struct LinePlace {
+  int32_t container = XAVAddObjects::kPageContent;
+  int32_t index = XAVAddObjects::kAtEnd;
+  PDEClip clip = nullptr;
+};
+
+LinePlace PlaceOfLine(const GPtrArray& runs) {
+  LinePlace place;
+  XAText* anchor = static_cast<XATextRun*>(runs[0])->GetText();
+  XAContainer* parent = anchor != nullptr ? anchor->GetParent() : nullptr;
+  if (parent == nullptr) return place;
+  int32_t at = parent->IndexOf(anchor);
+  for (int32_t i = 1; i < runs.Count(); ++i) {
+    XAText* text = static_cast<XATextRun*>(runs[i])->GetText();
+    const int32_t k = text != nullptr && text->GetParent() == parent ? parent->IndexOf(text) : -1;
+    if (k >= 0 && k < at) at = k, anchor = text;
+  }
+  XAElementMap* map = parent->GetElementMap();
+  const int32_t number = map != nullptr ? map->GetContainerIndex(parent) : 0;
+  if (at < 0 || number == 0) return place;
+  int32_t inLine = 0;
+  for (int32_t i = 0; i < runs.Count(); ++i) inLine += static_cast<XATextRun*>(runs[i])->GetText() == anchor ? 1 : 0;
+  place.container = number;
+  place.index = anchor->GetRunCount() > inLine ? XAVAddObjects::kAtEnd : at;
+  place.clip = PDEElementGetClip(reinterpret_cast<PDEElement>(anchor->GetHostText()));
+  return place;
 }
 
 // Starts an edit on the runs the grouper found, or on new text.
@@ -264,19 +339,27 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       // characters where the old ones stood.
       for (int32_t i = 0, at = 0; i < elements.Count(); ++i, ++at) {
         const auto* old = static_cast<XATextRun*>(elements[i]);
-        ASFixedMatrix textMatrix, placement, onPage;
-        old->GetTextMatrix(textMatrix);
-        PDEElementGetMatrix(reinterpret_cast<PDEElement>(old->GetHostText()), &placement);
-        ASFixedMatrixConcat(&onPage, &textMatrix, &placement);
-        PDETextRunSetTextMatrix(copies, at, &onPage);
+        // Composed from the numbers the content gives: the 16.16 placement
+        // of a scaled text ("0.24 0 0 -0.24 18 774 cm") would move a run
+        // placed far out in its own space by hundredths of a point.
+        double onPage[6];
+        old->GetPageMatrix(onPage);
+        ASFixed fixed[6];
+        DoubleMatrixToFixed(onPage, fixed);
+        const ASFixedMatrix m{fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]};
+        PDETextRunSetTextMatrix(copies, at, &m);
+        const XAMatrix placement = PlacementOf(*old);
+        KeepStrokeWidth(copies, at, *old, placement);
         at += KeepCharacterPlaces(copies, at, *old, placement);
       }
+      const LinePlace place = PlaceOfLine(elements);
+      if (place.clip != nullptr) PDEElementSetClip(reinterpret_cast<PDEElement>(copies), place.clip);
       // The old runs are what the start's Remove Selection deletes.
       session.GetSelection().SetList(elements);
       auto* begin = paragraph ? new XAVTexteditCommand(view, x, y, upright, rect, alignment, indent, false)
                               : new XAVTexteditCommand(view, x, y, upright, rect, vertical);
       XAVActionSequence sequence(code, 1, -1, -1);
-      sequence.Append(new XAVStartTextedit(false, copies, begin));
+      sequence.Append(new XAVStartTextedit(false, copies, begin, place.container, place.index));
       PDERelease(reinterpret_cast<PDEObject>(copies));
       RunEditCommandFor(&sequence, &session, nullptr);
       if (!paragraph) RefreshSelection(session);

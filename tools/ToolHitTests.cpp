@@ -42,6 +42,10 @@ bool CollectInDeviceRect(XADocSession& session, const AVDevRect& rect, GPtrArray
     XAVRectSelection selection(r.left, r.top, r.right, r.bottom, options.singleHit, options.insideOnly, options.mode,
                                session.IsViewWireframe(), options.wholePaths, options.formsToo, &collector, false,
                                false);
+    // A click takes what the user sees under the pointer: the element drawn
+    // on top, not the first one the walk meets (a page's background image
+    // comes before the text on it).
+    selection.SetTopmost(true);
     content->AcceptExecute(selection);
   }
   return collector.Count() > 0;
@@ -61,6 +65,7 @@ bool CollectPathsInDeviceRect(XADocSession& session, const AVDevRect& rect, GPtr
   content->AcceptExecute(kinds);
   XAVRectSelection selection(r.left, r.top, r.right, r.bottom, firstHitOnly, false, XAVRectSelection::kCollectOnly,
                              outline, false, false, &collector, false, false);
+  selection.SetTopmost(true);
   for (int i = 0; i < subPaths.Count(); ++i) subPaths.At(i)->AcceptExecute(selection);
   return collector.Count() > 0;
 }
@@ -71,8 +76,8 @@ bool CollectPathsAtPoint(XADocSession& session, int32_t x, int32_t y, GPtrArray&
 }
 
 XAElement* FindTextRunAt(XADocSession& session, int32_t x, int32_t y) {
-  // The first element hit must be a text run: the kind test and the single
-  // hit of the rectangle both hold for it.
+  // The element on top must be a text run: the kind test and the single hit
+  // of the rectangle both hold for it.
   for (int32_t reach : {kPointReach, kTextReachFar}) {
     GPtrArray hits;
     XAHitOptions options;

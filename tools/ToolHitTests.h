@@ -16,6 +16,7 @@ class XAElement;
 
 // The options of the rectangle selection the tests run.
 struct XAHitOptions {
+  // Only one element: the one drawn on top of the others there.
   bool singleHit = true;
   bool insideOnly = false;
   // 0 selects the matches and deselects the rest, 1 inverts the matches,
@@ -30,15 +31,15 @@ bool CollectInDeviceRect(XADocSession& session, const AVDevRect& rect, GPtrArray
                          const XAHitOptions& options);
 // The device square x - 2 .. x + 2, y - 2 .. y + 2.
 bool CollectAtPoint(XADocSession& session, int32_t x, int32_t y, GPtrArray& collector, const XAHitOptions& options);
-// The sub-paths of the current page that the rectangle hits (only the first
-// with firstHitOnly); the outline flag chooses the precise shape test.
+// The sub-paths of the current page that the rectangle hits (only the one
+// drawn on top with firstHitOnly); the outline flag chooses the precise shape test.
 bool CollectPathsInDeviceRect(XADocSession& session, const AVDevRect& rect, GPtrArray& collector, bool firstHitOnly,
                               bool outline);
 // The device square x - 3 .. x + 3, y - 3 .. y + 3.
 bool CollectPathsAtPoint(XADocSession& session, int32_t x, int32_t y, GPtrArray& collector, bool firstHitOnly,
                          bool outline);
-// The text run under the point: first within 2 pixels, then within 8; null
-// when neither finds one.
+// The text run under the point, when a text run is drawn on top there:
+// first within 2 pixels, then within 8; null when neither finds one.
 XAElement* FindTextRunAt(XADocSession& session, int32_t x, int32_t y);
 // Adds to the selection (without toggling) the elements related to the
 // selected graphic elements (a text run's line, for instance).

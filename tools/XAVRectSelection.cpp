@@ -100,7 +100,7 @@ bool XAVRectSelection::WholePathTest(XAElement& e) {
 bool XAVRectSelection::Test(XAElement& e) {
   // Hidden: moved off the page while it is dragged.
   if (e.IsHidden()) return false;
-  if (fSingleHit && fMatched) return false;
+  if (fSingleHit && fMatched && !fTopmost) return false;
   if (!fFormsToo && e.IsInFormContent()) return false;
   if (fInsideOnly) return e.IsInside(fRect);
   if (fWholePaths) return WholePathTest(e);
@@ -108,7 +108,21 @@ bool XAVRectSelection::Test(XAElement& e) {
 }
 
 void XAVRectSelection::Matched(XANode& node) {
+  if (fSingleHit && fTopmost && fStanding != nullptr) {
+    // The earlier match lies under this one: it is no match after all.
+    if (fResults != nullptr && fStandingAt >= 0 && fStandingAt < fResults->Count() &&
+        (*fResults)[fStandingAt] == fStanding)
+      fResults->RemoveAt(fStandingAt);
+    if (fMode == kSelect) {
+      fStanding->PopBit();
+      fStanding->PushBit(false);
+    } else if (fMode == kInvert) {
+      fStanding->NotBit();
+    }
+  }
   if (fResults != nullptr) fResults->Append(&node);
+  fStanding = &node;
+  fStandingAt = fResults != nullptr ? fResults->Count() - 1 : -1;
   fMatched = true;
   if (fMode == kSelect) node.PushBit(true);
   else if (fMode == kInvert) node.NotBit();
@@ -124,7 +138,7 @@ void XAVRectSelection::VisitGraphicObject(XAElement& e) {
 }
 
 void XAVRectSelection::VisitAnnotation(XANode& node) {
-  if (!fAnnotationsToo || (fSingleHit && fMatched)) {
+  if (!fAnnotationsToo || (fSingleHit && fMatched && !fTopmost)) {
     Unmatched(node);
     return;
   }

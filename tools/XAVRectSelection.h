@@ -35,6 +35,11 @@ class XAVRectSelection : public XAVSelection {
   bool EnterLayers() const override { return fIntoLayers; }
   bool TakePathWhole(XAElement& path) const override;
 
+  // With single hit, the match that stands is the last one in walking
+  // order, the element drawn on top of the others, instead of the first;
+  // what the earlier matches did is taken back as a later one comes.
+  void SetTopmost(bool topmost) { fTopmost = topmost; }
+
   // The rectangle can be replaced between runs.
   void SetRect(const ASFixedRect& r) { fRect = r; }
   const ASFixedRect& GetRect() const { return fRect; }
@@ -54,6 +59,11 @@ class XAVRectSelection : public XAVSelection {
   bool fFormsToo;
   bool fWholePaths;
   bool fMatched = false;
+  bool fTopmost = false;
+  // The match that stands, while the topmost one is sought, and its place
+  // in the collector.
+  XANode* fStanding = nullptr;
+  int32_t fStandingAt = -1;
   bool fAnnotationsToo;
   bool fIntoLayers;
 };

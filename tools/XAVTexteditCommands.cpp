@@ -25,11 +25,24 @@ XATextEditLayout* LayoutOf(XANode& element) {
 void MakeToolCurrent(int32_t tool) {
   if (GetToolShell().setCurrentTool != nullptr) GetToolShell().setCurrentTool(tool);
 }
+
+// The edits count characters, which are runs of one character each while
+// the edit runs; a text read again from the page since (its runs then as
+// the content shows them, a word or a line each) is split into characters
+// first, so that a recorded place names the same character again.
+void SplitIntoCharacters(XAText& text) {
+  if (text.GetRunCount() == PDETextGetNumChars(text.GetHostText())) return;
+  for (int32_t i = 0; i < text.GetRunCount(); ++i) text.GetRun(i)->PushBit(true);
+  text.SplitSelectedRunsIntoCharacters();
+  for (int32_t i = 0; i < text.GetRunCount(); ++i) text.GetRun(i)->PopBit();
+}
 }  // namespace
 
 // Start.
 
-XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit) : fNewText(newText) {
+XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit, int32_t container,
+                                   int32_t index)
+    : fNewText(newText) {
   SetTypeCode(2102);
   // Add Objects takes its objects from a content.
   fContent = PDEContentCreate();
@@ -39,7 +52,7 @@ XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditComman
     fRemoveOld = std::make_unique<XAVRemoveSelection>();
   }
   fSelectPage = std::make_unique<XAVKindSelection>(kPageKind);
-  fAddText = std::make_unique<XAVAddObjects>(fContent, 1, -3, 1, 1020, 1);
+  fAddText = std::make_unique<XAVAddObjects>(fContent, container, index, 1, 1020, 1);
   fSelectAdded = std::make_unique<XAVSelectLastAddedObjects>();
   if (!fNewText) fSplitRuns = std::make_unique<XAVSplitInCharacters>();
   fBeginEdit.reset(beginEdit);
@@ -223,6 +236,10 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
 
 void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XACharacterRecord>& in,
                                            const std::vector<XACharacterRecord>& out) {
+  SplitIntoCharacters(element);
+  // Characters that are not there (a text that holds fewer now) are not
+  // replaced: nothing is written past its end.
+  if (fPosition < 0 || static_cast<size_t>(fPosition) + out.size() > static_cast<size_t>(element.GetRunCount())) return;
   for (size_t i = 0; i < out.size(); ++i) element.DeleteRun(fPosition);
   for (auto it = in.rbegin(); it != in.rend(); ++it) {
     XACharacterRecord record = *it;

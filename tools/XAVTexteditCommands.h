@@ -24,8 +24,11 @@ class XAVTexteditCommand;
 // itself it changes nothing: a sequence runs its members in order.
 class XAVStartTextedit : public XAVTextChange {
  public:
-  // Takes the begin-edit command; the host text is acquired.
-  XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit);
+  // Takes the begin-edit command; the host text is acquired. It goes into
+  // the page's container of that number (Add Objects' numbers) at the index:
+  // by default on top of the page's content.
+  XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit, int32_t container = 1,
+                   int32_t index = -3);
   // A copy has no members.
   XAVStartTextedit(const XAVStartTextedit& other);
   XAVStartTextedit& operator=(const XAVStartTextedit&) = delete;

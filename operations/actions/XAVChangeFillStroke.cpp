@@ -53,6 +53,8 @@ class ChangeFillStrokeRegistration : public GModule {
         {471133, "Off"},
         {471134, "Line %1: Action has no effect"},
         {111007, "Path type (fill/stroke) was changed"},
+        // The short name the undo and redo items give the edit.
+        {101007, "Fill and/or Stroke"},
         {301145, "%1 state switched to %2"},
         {301146, "Fill state switched to %1, stroke state switched to %2"},
         {301147, "On"},

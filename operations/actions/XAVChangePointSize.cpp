@@ -127,8 +127,10 @@ int32_t XAVChangePointSize::Apply(XANode& node) {
   const double current = RunSize(*run, m);
   if (current < kSmallestSize || std::fabs(fSize - current) < kTolerance) return 0;
   const double k = fSize / current;
-  // The run's origin stays where it is.
-  const double x = m[4], y = m[5];
+  // The run's origin stays where it is: the scaling is given in the space
+  // the text lies in, as ConcatMatrix takes it, not in the run's own.
+  double x = 0, y = 0;
+  run->GetOrigin(x, y);
   const double scaling[6] = {k, 0, 0, k, (1 - k) * x, (1 - k) * y};
   for (int i = 0; i < 6; ++i) fScaling[i] = scaling[i];
   run->ConcatMatrix(fScaling);

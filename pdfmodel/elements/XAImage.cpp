@@ -211,6 +211,15 @@ void XAImage::GetFilters(GArray<int32_t>& out) const {
   HostFree(filters);
 }
 
+bool XAImage::IsJPX() const {
+  if (!IsStream(GetImageCosObj())) return false;
+  GArray<int32_t> filters;
+  GetFilters(filters);
+  for (int32_t i = 0; i < filters.Count(); ++i)
+    if (filters[i] == kJPXDecodeBits) return true;
+  return false;
+}
+
 int32_t XAImage::GetBitsPerComponentFromDict() const {
   const CosObj cos = GetImageCosObj();
   if (!IsStream(cos)) return 0;
@@ -220,31 +229,71 @@ int32_t XAImage::GetBitsPerComponentFromDict() const {
     const CosObj bpc = CosDictGet(dict, key);
     return CosObjGetType(bpc) == CosInteger ? CosIntegerValue(bpc) : 0;
   }
-  GArray<int32_t> filters;
-  GetFilters(filters);
-  for (int32_t i = 0; i < filters.Count(); ++i) {
-    if (filters[i] == kJPXDecodeBits) return GetJPXBitsPerComponent(cos);
-  }
-  return 0;
+  return IsJPX() ? GetJPXBitsPerComponent(cos) : 0;
 }
 
-int32_t XAImage::GetJPXBitsPerComponent(CosObj stream) {
+namespace {
+// The first bytes of a stream's stored data, at most the probe's length.
+std::vector<char> JPXProbe(CosObj stream) {
   std::vector<char> head(kJPXProbeBytes);
   ASStm stm = CosStreamOpenStm(stream, 1);
   const ASInt32 got = std::max<ASInt32>(ASStmRead(head.data(), 1, kJPXProbeBytes, stm), 0);
   ASStmClose(stm);
   head.resize(static_cast<size_t>(got));
-  static constexpr char kBox[] = "ihdr";
-  const auto at = std::search(head.begin(), head.end(), kBox, kBox + 4);
-  if (at == head.end() || at == head.begin()) return 0;
-  // The header box's content must have been read whole.
+  return head;
+}
+
+// The content of the first box of that type, when at least `need` bytes of
+// it were read; null otherwise.
+const uint8_t* JPXBox(const std::vector<char>& head, const char (&type)[5], size_t need) {
+  const auto at = std::search(head.begin(), head.end(), type, type + 4);
+  if (at == head.end() || at == head.begin()) return nullptr;
   const size_t content = static_cast<size_t>(at - head.begin()) + 4;
-  if (head.size() - content < kJPXHeaderBytes) return 0;
-  const auto* box = reinterpret_cast<const uint8_t*>(head.data() + content);
+  if (head.size() - content < need) return nullptr;
+  return reinterpret_cast<const uint8_t*>(head.data() + content);
+}
+
+// The enumerated colour spaces of a JPEG 2000 file's colour box that name
+// a device family other than RGB.
+constexpr uint32_t kJPXGreyscale = 17, kJPXCMYK = 12;
+}  // namespace
+
+int32_t XAImage::GetJPXBitsPerComponent(CosObj stream) {
+  const std::vector<char> head = JPXProbe(stream);
+  const uint8_t* box = JPXBox(head, "ihdr", kJPXHeaderBytes);
+  if (box == nullptr) return 0;
   int32_t depth = box[13] == 7 ? box[12] : box[10];
   if (depth == 0) return 0;
   if (depth >= 128) depth -= 128;  // the sign bit
   return depth > 0 ? depth + 1 : 0;
+}
+
+const char* XAImage::GetJPXDeviceFamily(CosObj stream) {
+  const std::vector<char> head = JPXProbe(stream);
+  const uint8_t* header = JPXBox(head, "ihdr", kJPXHeaderBytes);
+  if (header == nullptr) return nullptr;
+  int32_t channels = header[8] << 8 | header[9];
+  // A palette gives each sample as many channels as its columns.
+  if (const uint8_t* palette = JPXBox(head, "pclr", 3)) channels = palette[2];
+  // An enumerated space (method 1) names the family; a profile (method 2)
+  // leaves it to the channels.
+  if (const uint8_t* colour = JPXBox(head, "colr", 7); colour != nullptr && colour[0] == 1) {
+    const uint32_t space = static_cast<uint32_t>(colour[3]) << 24 | colour[4] << 16 | colour[5] << 8 | colour[6];
+    if (space == kJPXGreyscale) return "DeviceGray";
+    if (space == kJPXCMYK) return "DeviceCMYK";
+    if (channels >= 3 && channels != 4) return "DeviceRGB";
+  }
+  switch (channels) {
+    case 1:
+    case 2:  // grey with an alpha channel
+      return "DeviceGray";
+    case 3:
+      return "DeviceRGB";
+    case 4:
+      return "DeviceCMYK";
+    default:
+      return nullptr;
+  }
 }
 
 void XAImage::GetStreamCompressionRatio(uint32_t& out) const {
@@ -386,7 +435,17 @@ void XAImage::GetFillColor(XAColor& out) const {
   XAColorSpec spec{};
   spec.space = PDEImageGetColorSpace(fHost);
   XAColor color(-1.0);
-  color.InitFrom(spec);
+  if (spec.space == nullptr) {
+    // JPEG 2000 data may leave its space to its own header.
+    const char* family = IsJPX() ? GetJPXDeviceFamily(GetImageCosObj()) : nullptr;
+    if (family != nullptr) {
+      spec.space = PDEColorSpaceCreateFromName(ASAtomFromString(family));
+      color.InitFrom(spec);
+      PDERelease(reinterpret_cast<PDEObject>(spec.space));
+    }
+  } else {
+    color.InitFrom(spec);
+  }
   out.Reset(&color);
 }
 

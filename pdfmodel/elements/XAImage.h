@@ -115,6 +115,13 @@ class XAImage : public XAElement {
   // when neither gives one.
   int32_t GetBitsPerComponentFromDict() const;
   static int32_t GetJPXBitsPerComponent(CosObj stream);
+  // The device family ("DeviceGray", "DeviceRGB", "DeviceCMYK") of JPEG 2000
+  // data by its header: its colour box's enumerated space, else its
+  // channels; null when the header gives none. An image without a
+  // ColorSpace entry takes it.
+  static const char* GetJPXDeviceFamily(CosObj stream);
+  // Whether the image's data is JPEG 2000 (a JPXDecode filter).
+  bool IsJPX() const;
   bool IsImageMask() const;
   // 1 image mask, 2 explicit mask image, 3 colour-key mask, 0 none.
   int32_t GetMask() const;

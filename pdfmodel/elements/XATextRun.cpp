@@ -284,6 +284,23 @@ void XATextRun::GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const 
   ASFixedMatrixTransform(&end, &m, &advance);
 }
 
+void XATextRun::GetPageMatrix(double out[6]) const {
+  if (fParked != nullptr) {
+    XAMatrix real = FixedMatrixToXAMatrix(*fParked);
+    real.Concat(PlacementMatrix());
+    real.ToArray(out);
+    return;
+  }
+  PDETextGetPageMatrix(GetHostText(), fRun, out);
+}
+
+void XATextRun::GetOrigin(double& x, double& y) const {
+  double m[6];
+  GetPageMatrix(m);
+  x = m[4];
+  y = m[5];
+}
+
 void XATextRun::GetSizedMatrix(double out[6]) const {
   ASFixedMatrix m;
   GetMatrix(m);

@@ -156,6 +156,13 @@ class XATextRun : public XAElement {
   // The run's origin and the end of its advance, in the space the text
   // lies in (that of its box).
   void GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const;
+  // The run's text matrix followed by the text's own matrix, with the
+  // numbers the content gives (no 16.16 rounding): the map of the run's
+  // text space into the space the text lies in (that of its box and of
+  // ConcatMatrix's changes), also while parked.
+  void GetPageMatrix(double out[6]) const;
+  // Where the run starts in that space.
+  void GetOrigin(double& x, double& y) const;
   // The run's matrix (the real one while parked) with its font size folded
   // in, and the point size it gives (see GetRunSizedMatrix).
   void GetSizedMatrix(double out[6]) const;

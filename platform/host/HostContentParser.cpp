@@ -875,6 +875,11 @@ void Parser::Operator(const std::string& op) {
   switch (key) {
     case Op("Tj"): case Op("TJ"): case Op("Tc"): case Op("Tw"): case Op("Tz"): case Op("TL"): case Op("Tf"):
     case Op("Tr"): case Op("Ts"):
+    // Colours and line parameters move no pen either (pdfTeX sets the
+    // colour again between the parts of a heading).
+    case Op("g"): case Op("G"): case Op("rg"): case Op("RG"): case Op("k"): case Op("K"): case Op("cs"):
+    case Op("CS"): case Op("sc"): case Op("SC"): case Op("scn"): case Op("SCN"): case Op("w"): case Op("J"):
+    case Op("j"): case Op("M"): case Op("d"): case Op("ri"): case Op("i"):
       break;  // text shown after these follows the text before
     default:
       lastShown_ = false;

@@ -13,6 +13,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostExtGStateWrite.h"
 #include "platform/host/HostInlineImage.h"
 
@@ -66,8 +67,9 @@ void TextPosition(std::string& out, const HostMatrix& line, const HostMatrix& to
     out += " Td\n";
     return;
   }
+  // (A place found by adding up advances carries the sum's last bits.)
   for (double v : {to.a, to.b, to.c, to.d, to.e, to.f}) {
-    Real(out, v);
+    Real(out, FileDecimal(v));
     out += ' ';
   }
   out += "Tm\n";
@@ -159,7 +161,9 @@ class Writer {
 
   // Writes a content's elements and closes it: marked content with its EMC
   // once the states saved since its opening at `openDepth` are restored.
-  void Content(PDEId id, int closing, int openDepth = 0);
+  // Marked content opened inside a text object (`inText`) holds only text
+  // shown in it and closes in it.
+  void Content(PDEId id, int closing, int openDepth = 0, bool inText = false);
   QPDFObjectHandle Resources() { return res_; }
   // Operators written after bytes as read start on a line of their own.
   void Break() {
@@ -192,6 +196,13 @@ class Writer {
   // Whether a span holds nothing but operators that close what is open.
   bool OnlyCloses(const HostSpan& span);
   void Element(PDEId id);
+  // Whether an element was read inside a text object (text after marked
+  // content opened in it, or that marked content itself).
+  static bool ReadInText(const HostPDEObj& e) { return e.span.source && e.span.before.inText; }
+  // Whether marked content read inside a text object can be written in the
+  // text object open now: it holds only text read there, in the frame in
+  // force.
+  bool ContinuesText(const HostPDEObj& container);
   void Generate(HostPDEObj& e);
   void Text(const HostPDEObj& e);
   // The state an element (or a text element's run) needs.
@@ -245,7 +256,8 @@ class Writer {
   // Whether the clip `after` is the text's clip narrowed by the text's own
   // clipping runs (modes 4 to 6) alone: the clip the text sets as it shows.
   bool ClipOfText(const HostPDEObj& text, PDEId after);
-  void Show(const HostTextRun& r, std::string& ops);
+  // A show of the codes with their TJ adjustments (byte offset, amount).
+  void Show(const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns, std::string& ops);
   void Matrix(std::string& ops, const HostMatrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
       Real(ops, v);
@@ -285,6 +297,13 @@ class Writer {
   // looked into).
   bool nextKnown_ = false;
   PDEId nextClip_ = 0;
+  // Whether what is written next goes on in the text object open now: an
+  // element read inside it (after marked content opened there, cairo's
+  // ActualText spans), or the end of marked content opened in it. Readers
+  // take a span's text for the glyphs shown inside it in its text object; a
+  // text object closed around the span and opened again in a state of its
+  // own moves or loses that text.
+  bool nextInText_ = false;
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
   // written after it.
@@ -536,7 +555,15 @@ void Writer::SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops
   if (cur == m) return;
   HostMatrix inverse;
   cur.Invert(&inverse);
-  Matrix(ops, cur.IsIdentity() ? m : m.Then(inverse));
+  HostMatrix step = m;
+  if (!cur.IsIdentity()) {
+    // Undoing a placement by its inverse leaves the last bits of the
+    // division ("9.999999999999998" for a "0.1" scale): the step is written
+    // as the decimals it stands for.
+    step = m.Then(inverse);
+    for (double* v : {&step.a, &step.b, &step.c, &step.d, &step.e, &step.f}) *v = FileDecimal(*v);
+  }
+  Matrix(ops, step);
   ops += "cm\n";
   Change(w).ctm = m;
 }
@@ -994,23 +1021,23 @@ void Writer::ClipElement(HostStreamState& w, const HostPDEObj& c, std::string& o
   }
 }
 
-void Writer::Show(const HostTextRun& r, std::string& ops) {
-  if (r.kerns.empty()) {
-    StringText(ops, r.codes);
+void Writer::Show(const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns, std::string& ops) {
+  if (kerns.empty()) {
+    StringText(ops, codes);
     ops += " Tj\n";
     return;
   }
   ops += '[';
   size_t at = 0;
-  for (const auto& [offset, k] : r.kerns) {
-    size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), r.codes.size());
-    if (o > at) StringText(ops, r.codes.substr(at, o - at));
+  for (const auto& [offset, k] : kerns) {
+    size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), codes.size());
+    if (o > at) StringText(ops, codes.substr(at, o - at));
     at = std::max(at, o);
     ops += ' ';
     Real(ops, k);
     ops += ' ';
   }
-  if (at < r.codes.size()) StringText(ops, r.codes.substr(at));
+  if (at < codes.size()) StringText(ops, codes.substr(at));
   ops += "] TJ\n";
 }
 
@@ -1039,11 +1066,51 @@ bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
   return a == leaf->runs.end();
 }
 
+// The TJ adjustment (thousandths of the font size) that carries the pen
+// from where run `before` of the text ends to where run `next` starts, when
+// `next` starts on that run's baseline, written horizontally under the same
+// text matrix but for its place, not far off and not right there, both
+// placed by an edit (runs as read keep the places the file gave them): a
+// line an edit split into runs where the old characters stood is shown in
+// one piece so. (Runs that meet where the one before ends need no
+// adjustment: they follow on as split.)
+bool GapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment) {
+  const HostTextRun& p = text.runs[before];
+  if (p.paint || next.paint) return false;
+  const HostMatrix from = HostRunMatrix(p), to = HostRunMatrix(next);
+  if (from.a != to.a || from.b != to.b || from.c != to.c || from.d != to.d || p.codes.empty()) return false;
+  const HostTextLayout& layout = HostTextLayoutOf(text);
+  if (before >= layout.runs.size() || layout.runs[before].count == 0) return false;
+  const HostCharGeometry& last = layout.chars[static_cast<size_t>(layout.runs[before].first + layout.runs[before].count - 1)];
+  if (last.advance.y != 0 || last.origin.y != 0) return false;
+  HostDrawState s;
+  HostApplyTextRecord(p.tstate, p.paint.get(), &s);
+  const double size = s.fontSize * s.hScale / 100.0;
+  if (std::fabs(size) < 1e-9) return false;
+  double end = last.origin.x + last.advance.x;
+  for (const auto& [offset, k] : p.kerns)
+    if (static_cast<size_t>(offset) >= p.codes.size()) end -= k / 1000.0 * size;
+  // The next run's start in this run's text space: on the baseline to a
+  // hundred-thousandth of a point (what 16.16 places leave).
+  HostMatrix inverse;
+  if (!from.Invert(&inverse)) return false;
+  double x = 0, y = 0;
+  inverse.Apply(to.e, to.f, &x, &y);
+  const double unit = std::sqrt(std::fabs(from.a * from.d - from.b * from.c));
+  const double gap = -(x - end) / size * 1000.0;
+  if (std::fabs(y) * unit > 1e-5 || std::fabs(gap) > 3000) return false;
+  // (To a hundredth, some ten-thousandths of a point at most: the places
+  // an edit keeps carry 16.16 steps, which would read 34.999 for 35.)
+  *adjustment = std::round(gap * 100.0) / 100.0;
+  return *adjustment != 0;
+}
+
 void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
   // One text object while the runs' frames (matrix, clip, ExtGState) allow:
   // a run that needs another frame starts a text object of its own.
-  bool open = false, wrapped = false, wrote = false;
-  HostMatrix line;  // the line's start, as the last position written sets it
+  // Text read inside a text object goes on in the one open, if any.
+  bool open = !asClip && w.inText && ReadInText(text), wrapped = false, wrote = false;
+  HostMatrix line = open ? w.tlm : HostMatrix{};  // the line's start, as the last position written sets it
   // A text that clips as it shows (modes 4 to 6) sets the clip the next
   // element needs when it is shown in one text object: that clip is then
   // in force and not set again. Elsewhere it shows without clipping, so
@@ -1055,8 +1122,43 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     carries = ClipOfText(text, nextClip_) &&
               std::all_of(text.runs.begin(), text.runs.end(), [&](const HostTextRun& r) { return SameFrame(first, Needs(text, r)); });
   }
-  for (const HostTextRun& r : text.runs) {
+  // Runs shown one right after the other in one state are one show: a line
+  // split into characters for editing is written as the stretches it was
+  // copied from, not as a show per glyph; so are runs an edit placed apart
+  // on one baseline (GapOnBaseline).
+  std::string codes;
+  std::vector<std::pair<ASInt32, double>> kerns;
+  auto flush = [&] {
+    if (codes.empty() && kerns.empty()) return;
+    Show(codes, kerns, ops);
+    codes.clear();
+    kerns.clear();
+  };
+  for (size_t at = 0; at < text.runs.size(); ++at) {
+    const HostTextRun& r = text.runs[at];
     HostDrawState need = Needs(text, r);
+    const bool keepPlace =
+        wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
+    // A run placed anew on the baseline of the one before goes on in its
+    // show after the adjustment that reaches its place.
+    double gap = 0;
+    const bool joins = !keepPlace && wrote && !asClip && GapOnBaseline(text, at - 1, r, &gap);
+    if ((keepPlace || joins) && open) {
+      HostDrawState shown = need;
+      if (asClip) shown.renderMode = 7;
+      else if (shown.renderMode >= 4 && shown.renderMode <= 6 && nextKnown_ && !carries && !wrapped) shown.renderMode -= 4;
+      HostStreamState trial = w;
+      std::string trialOps;
+      if ((asClip || SameFrame(*w.current, need)) &&
+          SetState(trial, shown, asClip ? kText : kGraphics | kText, trialOps) && trialOps.empty()) {
+        if (joins) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
+        for (const auto& [offset, k] : r.kerns) kerns.emplace_back(offset + static_cast<ASInt32>(codes.size()), k);
+        codes += r.codes;
+        w = trial;
+        continue;
+      }
+    }
+    flush();
     if (asClip) {
       need.renderMode = 7;
       if (!open) ops += "BT\n", w.inText = open = true, line = HostMatrix{};
@@ -1082,14 +1184,24 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
       SetState(w, need, kGraphics | kText, ops);
     }
-    bool keepPlace = wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
-    if (!keepPlace) {
+    // (A text object begun for this run places it anew.)
+    if (!(keepPlace && wrote)) {
       const HostMatrix to = HostRunMatrix(r);
       TextPosition(ops, line, to, r.placedByMove);
       line = to;
     }
-    Show(r, ops);
+    codes = r.codes;
+    kerns = r.kerns;
     wrote = true;
+  }
+  flush();
+  if (open && !asClip && !carries && nextInText_ && text.span.source && text.span.after.inText) {
+    // The text object stays open for what was read in it next. Where the
+    // last show left the pen is not followed here: what comes next places
+    // itself, none takes the pen as this write left it.
+    w.tlm = line;
+    w.tm = HostMatrix{std::nan(""), 0, 0, 0, 0, 0};
+    return;
   }
   EndTextObject(w, ops);
   if (carries) {
@@ -1128,7 +1240,7 @@ void Writer::Generate(HostPDEObj& e) {
     default:
       break;
   }
-  EndTextObject(w_, ops);
+  if (!(e.type == kPDEText && w_.inText && ReadInText(e))) EndTextObject(w_, ops);
   if (e.type == kPDEText) {
     if (!e.runs.empty()) Runs(w_, e, false, ops);
     return;
@@ -1206,17 +1318,18 @@ void Writer::Element(PDEId id) {
   if (!p) return;
   HostPDEObj& e = *p;
   if (e.type == kPDEContainer) {
+    const bool inText = w_.inText && ContinuesText(e);
     if (!(Unchanged(e) && Opening(e.span))) {
       lastSource_ = nullptr;
       Break();
-      EndTextObject(w_, out);
+      if (!inText) EndTextObject(w_, out);
       NameText(out, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
       out += ' ';
       if (e.cos.isDictionary() && e.inlineDict) out += Import(e.cos).unparse() + " BDC\n";
       else if (e.cos.isDictionary()) NameText(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }
-    Content(e.content, kMarked, w_.Depth());
+    Content(e.content, kMarked, w_.Depth(), inText && w_.inText);
     return;
   }
   if (e.type == kPDEGroup) {
@@ -1236,7 +1349,19 @@ bool Writer::OnlyCloses(const HostSpan& span) {
   return true;
 }
 
-void Writer::Content(PDEId id, int closing, int openDepth) {
+bool Writer::ContinuesText(const HostPDEObj& container) {
+  const HostPDEObj* inner = ReadInText(container) ? E_.Find(container.content) : nullptr;
+  if (!inner || inner->elems.empty() || !w_.current) return false;
+  for (PDEId id : inner->elems) {
+    const HostPDEObj* e = E_.Find(id);
+    if (!e || e->type != kPDEText || !ReadInText(*e) || e->runs.empty()) return false;
+    for (const HostTextRun& r : e->runs)
+      if (!SameFrame(*w_.current, Needs(*e, r))) return false;
+  }
+  return true;
+}
+
+void Writer::Content(PDEId id, int closing, int openDepth, bool inText) {
   HostPDEObj* c = E_.Find(id);
   if (!c || depth_ > 64) return;
   ++depth_;
@@ -1245,6 +1370,7 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
     const HostPDEObj* next = i + 1 < elems.size() ? E_.Find(elems[i + 1]) : nullptr;
     nextKnown_ = next || closing != kTop;
     nextClip_ = next && next->type != kPDEContainer && next->type != kPDEGroup ? next->clip : 0;
+    nextInText_ = next ? ReadInText(*next) : closing == kMarked && inText;
     Element(elems[i]);
   }
   if (closing != kGroup) {
@@ -1266,7 +1392,8 @@ void Writer::Content(PDEId id, int closing, int openDepth) {
     if (!asRead) {
       lastSource_ = nullptr;
       Break();
-      EndTextObject(w_, out);
+      // Marked content opened in a text object closes in it.
+      if (!(closing == kMarked && inText && w_.inText && w_.Depth() == openDepth)) EndTextObject(w_, out);
       // What was saved inside is restored first, so that the container
       // and the saved states nest.
       while (w_.Depth() > openDepth) Pop(w_, out);

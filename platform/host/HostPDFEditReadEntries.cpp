@@ -271,6 +271,17 @@ double TextGetLineWidth(PDEText t, ASUns32 flags, ASInt32 index) {
   const HostTextRun& run = RunAt(Text(t), flags, index);
   return LineWidthOf(run.gstate, run.paint.get());
 }
+// The numbers as the content gives them while unchanged: a run placed by a
+// text matrix under a scaled placement ("0.24 0 0 -0.24 18 774 cm") stands
+// at short decimals on the page that the 16.16 matrices only approach.
+void TextGetPageMatrix(PDEText t, ASInt32 index, double* out) {
+  HostPDEObj& text = Text(t);
+  const HostTextRun& run = RunAt(text, kPDETextRun, index);
+  if (!out) Fail(kErrBadParameter);
+  const HostMatrix m = HostRunMatrix(run).Then(HostElementMatrix(text));
+  const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  std::copy(values, values + 6, out);
+}
 void TextGetTextState(PDEText t, ASUns32 flags, ASInt32 index, PDETextState* out, ASUns32 size) {
   const HostTextRun& run = RunAt(Text(t), flags, index);
   CopyOut(out, size, &run.tstate, sizeof run.tstate);
@@ -638,6 +649,7 @@ void InstallPDFEditReadEntries(Host& host) {
   set(kPDFEditReadSel_PDETextGetGState, HostGuarded<&TextGetGState>);
   set(kPDFEditReadSel_PDETextGetTextState, HostGuarded<&TextGetTextState>);
   set(kPDFEditReadSel_PDETextGetLineWidth, HostGuarded<&TextGetLineWidth>);
+  set(kPDFEditReadSel_PDETextGetPageMatrix, HostGuarded<&TextGetPageMatrix>);
   set(kPDFEditReadSel_PDETextGetTextMatrix, HostGuarded<&TextGetTextMatrix>);
   set(kPDFEditReadSel_PDETextGetStrokeMatrix, HostGuarded<&TextGetStrokeMatrix>);
   set(kPDFEditReadSel_PDETextGetBBox, HostGuarded<&TextGetBBox>);

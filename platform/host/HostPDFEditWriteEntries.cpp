@@ -686,7 +686,21 @@ void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns
   run.gstate = g;
 }
 void TextRunSetState(PDEText t, ASInt32 index, const PDETextState* ts, ASUns32 size) {
-  Run(t, index).tstate = RecordIn(ts, size);
+  const PDETextState in = RecordIn(ts, size);
+  {
+    // The same values, only stated where they were left to what was in
+    // force (a page's content prepared for editing): the run shows as
+    // read, and its text is still written as read.
+    HostPDEObj& text = Text(t);
+    if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
+    const PDETextState& now = text.runs[index].tstate;
+    if (in.charSpacing == now.charSpacing && in.wordSpacing == now.wordSpacing && in.renderMode == now.renderMode &&
+        in.fontSize == now.fontSize && in.hScale == now.hScale && in.textRise == now.textRise) {
+      text.runs[index].tstate = in;
+      return;
+    }
+  }
+  Run(t, index).tstate = in;
   HostPDEObj& text = Text(t);
   for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) text.runs[k].follows = false;
 }

@@ -281,6 +281,7 @@ enum PDFEditReadSelector : ASUns32 {
   kPDFEditReadSel_PDEShadingGetCosObj = 79,
   kPDFEditReadSel_PDEElementGetLineWidth = 80,
   kPDFEditReadSel_PDETextGetLineWidth = 81,
+  kPDFEditReadSel_PDETextGetPageMatrix = 86,
 };
 
 enum PDFEditWriteSelector : ASUns32 {
@@ -353,6 +354,9 @@ using PDEElementGetGStateProc = ASUns32 (*)(PDEElement elem, PDEGraphicState* st
 // cannot tell widths apart that lie closer than 1/65536 of a point.
 using PDEElementGetLineWidthProc = double (*)(PDEElement elem);
 using PDETextGetLineWidthProc = double (*)(PDEText text, ASUns32 flags, ASInt32 index);
+// A run's text matrix followed by its text's own matrix, as reals: where the
+// run stands in the space the text lies in, without the 16.16 rounding.
+using PDETextGetPageMatrixProc = void (*)(PDEText text, ASInt32 run, double out[6]);
 using PDEDefaultGStateProc = void (*)(PDEGraphicState* state, ASUns32 size);
 using PDEElementGetClipProc = PDEClip (*)(PDEElement elem);
 using PDEElementIsAtRectProc = ASBool (*)(PDEElement elem, ASFixedRect rect);

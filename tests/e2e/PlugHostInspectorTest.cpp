@@ -412,8 +412,9 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
       {"weight typed as -5 gives 0", "71353:-5", {"0 w"}, "Line Weight"},
       {"3 typed into the second dash field", "71365:3", {"[0 3] 0 d"}, "Dash Pattern"},
       {"the dashed preset", "71363", {"[5 5] 0 d"}, "Dash Pattern"},
-      {"even-odd fill", "71324", {"\nB*\n"}, ""},
-      {"fill off", "71305", {"\nS\n"}, ""},
+      {"even-odd fill", "71324", {"\nB*\n"}, "Change Fill Type"},
+      {"stroke off", "71315", {"\nf\n"}, "Fill and/or Stroke"},
+      {"fill off", "71305", {"\nS\n"}, "Fill and/or Stroke"},
   };
   const std::string original = OnePage("0 0 1 RG 1 0 0 rg 2 w 50 600 200 100 re B");
   for (const Case& c : cases) {
@@ -426,7 +427,7 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
                   "\nclose discard\n" + open + "panel inspector " + c.step +
                   "\nidle\nmenu KWEL:Dorvane_Undo\nmenus Edit\nsave " + Path("undone.pdf") + "\nclose discard\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    if (*c.edit) ExpectEditItems(r.out, c.edit);
+    ExpectEditItems(r.out, c.edit);
     const std::string content = QdfText(Path("edited.pdf"), Path("edited-qdf.pdf"));
     for (const std::string& piece : c.content) EXPECT_NE(content.find(piece), std::string::npos) << piece << "\n" << content;
     int status = -1;
@@ -708,6 +709,12 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
       {"a JPEG 2000 image", DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-jpx.pdf", "", true,
        {"71503: 24 x 16", "71528: JPEG2000", "71526: 27.7 % of Original Size", "71513: 8", "71517: 3",
         "71521: RGB"},
+       {}},
+      // Without ColorSpace and BitsPerComponent: the JPEG 2000 header gives them.
+      {"a JPEG 2000 image that leaves its space to its data",
+       DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-jpx-header-space.pdf", "", true,
+       {"71503: 24 x 16", "71528: JPEG2000", "71526: 27.7 % of Original Size", "71513: 8", "71517: 3",
+        "71519: No", "71521: RGB"},
        {}},
       {"a 16-bit image", DV_TEST_DATA_DIR "/e2e/fixtures/img2pdf-rgb16.pdf", "", true,
        {"71503: 24 x 16", "71528: ZIP", "71526: 4.0 % of Original Size", "71513: 16", "71517: 3"},

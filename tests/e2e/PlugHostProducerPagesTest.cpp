@@ -235,8 +235,9 @@ TEST_F(ProducerPagesRun, AnEditOpenedAndClosedLeavesTheLineAsItWas) {
 }
 
 // Two letters taken from the end of a word with Edit Text Line, on pdfTeX's
-// title page (its word gaps TJ adjustments) and on FOP's page (several
-// lines in one text object under a flipped text matrix, beside a path):
+// title page (its word gaps TJ adjustments), on FOP's page (several lines
+// in one text object under a flipped text matrix, beside a path) and on
+// Ghostscript's (text under a scaled placement):
 // the words after it move left by what went and keep their gaps, the other
 // lines stay. The edit's four steps (the start, two deletions, the close)
 // are undone one by one: each Undo gives back the file saved before that
@@ -252,6 +253,10 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
       {ProducerFixture("pdftex-title-page.pdf"), "Notation", "One", 4.5,
        "Abstract Syntax Notati One (ASN.1) library for the GNU system"},
       {ProducerFixture("fop-pages.pdf"), "these", "lines.", 3.2, "up to 24 of the lines."},
+      // Ghostscript's text under "0.1 0 0 0.1 0 0 cm": Redo types into the
+      // text read again after the Undos.
+      {ProducerFixture("devref-gs.pdf"), "whatever", "is", 1.9,
+       "can do whatev is needed if a problem occurs with your packages or other duties in the project."},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -535,4 +540,189 @@ TEST_F(ProducerPagesRun, ALetterTypedInAnOpenEditGoesWhereTheUserPointed) {
     EXPECT_EQ(Lines(saves.edited), expected);
     ExpectUndoneAndRedone(pdf, saves);
   }
+}
+
+namespace {
+// The first page's content as qpdf's normal form shows it.
+std::string FirstPageContent(const std::string& pdf) {
+  const std::string page = ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null");
+  const size_t from = page.find("%% Contents for page 1"), to = page.find("endstream", from);
+  return from == std::string::npos ? std::string() : page.substr(from, to - from);
+}
+
+// The numbers of the first page's content that miss a short decimal by
+// its last bits: what a write-back through 16.16 values or an inverted
+// matrix leaves ("71.99999999" for 72, "9.999999999999998" for 10).
+std::vector<std::string> NearlyRoundNumbers(const std::string& pdf) {
+  const std::string content = FirstPageContent(pdf);
+  static const std::regex number(R"(-?\d+\.\d{6,})");
+  std::vector<std::string> out;
+  for (std::sregex_iterator it(content.begin(), content.end(), number), end; it != end; ++it) {
+    const double v = std::stod(it->str()), round = std::round(v * 1e5) / 1e5;
+    if (v != round && std::fabs(v - round) < 1e-7) out.push_back(it->str());
+  }
+  return out;
+}
+
+// The text objects and marked contents of the first page's content, in
+// order: which marked content holds which text, and which text a span.
+std::string Nesting(const std::string& pdf) {
+  const std::string content = FirstPageContent(pdf);
+  static const std::regex op(R"((^|[\s\]>)])(BT|ET|BDC|BMC|EMC)(?=\s|$))");
+  std::string out;
+  for (std::sregex_iterator it(content.begin(), content.end(), op), end; it != end; ++it) out += (*it)[2].str() + " ";
+  return out;
+}
+
+// How many times the first page's content shows text.
+int Shows(const std::string& pdf) {
+  const std::string content = FirstPageContent(pdf);
+  static const std::regex show(R"((^|[^A-Za-z0-9])(Tj|TJ)(?![A-Za-z0-9]))");
+  return static_cast<int>(std::distance(std::sregex_iterator(content.begin(), content.end(), show), std::sregex_iterator()));
+}
+
+// How many marked contents the first page opens inside a text object.
+int MarkedInText(const std::string& pdf) {
+  std::istringstream ops(Nesting(pdf));
+  bool inText = false;
+  int count = 0;
+  for (std::string op; ops >> op;) {
+    if (op == "BT" || op == "ET") inText = op == "BT";
+    else if (inText && (op == "BDC" || op == "BMC")) ++count;
+  }
+  return count;
+}
+}  // namespace
+
+// An edit of a line opened and closed, nothing typed, on pages of pdfTeX
+// (all of a page in one text object), cairo (ligatures in ActualText spans
+// inside their text objects, the page flipped), Ghostscript (text under a
+// scaled placement) and LibreOffice (tagged lines in a clip over a
+// background picture): a line of a text object of its own goes back where
+// it was drawn, in its clip and marked content (one that shares its text
+// object with other lines comes last); the other text objects stay as the
+// file wrote them, with their marked content and numbers; marked content
+// read inside a text object stays inside it; pdftotext reads every line
+// as before (the ligatures too), the pages draw the same, and Undo and Redo
+// give back the page as opened and as closed.
+TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
+  struct Case {
+    std::string pdf;
+    const char* line;
+    bool oneTextObject;  // the line's text object holds other lines too (pdfTeX's: all of the page)
+  } const cases[] = {
+      {ProducerFixture("devref-pdftex.pdf"),
+       "can do whatever is needed if a problem occurs with your packages or other duties in the project.", true},
+      {ProducerFixture("devref-cairo.pdf"), "3.2.4 Going on vacation gracefully", false},
+      // The heading shares the page's first text object with ligature spans
+      // (the page's flip then written anew): the spans stay in it.
+      {ProducerFixture("libtasn1-cairo.pdf"), "1 Introduction", true},
+      {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully", false},
+      {ProducerFixture("writer-background.pdf"), "This page carries a picture behind its text, as a page background does.",
+       false},
+  };
+  auto raw = [](const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    const std::string prefix = "start" + std::to_string(++n);
+    const std::string started = Path(prefix + "-started.pdf"), closed = Path(prefix + "-closed.pdf"),
+                      undone = Path(prefix + "-undone.pdf"), redone = Path(prefix + "-redone.pdf"),
+                      opened = Path(prefix + "-opened.pdf");
+    const std::string start = "button KWEL:Dorvane_ToolEditLine\nclick " + Middle(c.pdf, c.line) + "\n";
+    Edit(c.pdf, "", opened);
+    Edit(c.pdf, start, started);
+    Edit(c.pdf, start + "key Escape\n", closed);
+    Edit(c.pdf, start + "key Escape\n" + kPageUndo + kPageUndo, undone);
+    Edit(c.pdf, start + "key Escape\n" + kPageUndo + kPageUndo + kPageRedo + kPageRedo, redone);
+    for (const std::string& saved : {started, closed, redone}) {
+      SCOPED_TRACE(saved);
+      EXPECT_EQ(Lines(saved), Lines(c.pdf));
+      // Content order: only a line taken out of a text object that holds
+      // others comes after it.
+      EXPECT_EQ(MarkedInText(saved), MarkedInText(c.pdf));
+      // The line is shown in the pieces it was read in, not a piece per
+      // few glyphs where the file's adjustments were.
+      EXPECT_LE(Shows(saved), Shows(c.pdf));
+      if (!c.oneTextObject) {
+        EXPECT_EQ(raw(saved), raw(c.pdf));
+        EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
+      }
+      EXPECT_TRUE(SamePixels(Render(saved, 72), Render(c.pdf, 72)));
+      EXPECT_EQ(NearlyRoundNumbers(saved), std::vector<std::string>{});
+      ExpectSound(saved);
+    }
+    EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(opened)), "");
+    EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(closed)), "");
+  }
+}
+
+// Copy and Paste Attributes from a heading onto a line of body text, on
+// pdfTeX's page (the size set with Tf under a text matrix of scale 1) and on
+// cairo's (the size in the text matrix, the page flipped): the line takes
+// the heading's size and font where it stood, its first word at the same
+// place on the same baseline; Undo gives the page back and Redo the paste.
+TEST_F(ProducerPagesRun, PastedAttributesGiveALineTheHeadingsSizeWhereItStands) {
+  const char* heading = "3.2.4 Going on vacation gracefully";
+  const char* body = "can do whatever is needed if a problem occurs with your packages or other duties in the project.";
+  auto line = [](const std::string& pdf, const std::string& text) {
+    for (const PdfLine& l : PdfLines(pdf))
+      if (l.text == text) return l;
+    ADD_FAILURE() << "no line \"" << text << "\" in " << pdf;
+    return PdfLine{};
+  };
+  int n = 0;
+  for (const std::string& pdf : {ProducerFixture("devref-pdftex.pdf"), ProducerFixture("devref-cairo.pdf")}) {
+    SCOPED_TRACE(pdf);
+    const std::string prefix = "paste" + std::to_string(++n);
+    const std::string opened = Path(prefix + "-opened.pdf"), pasted = Path(prefix + "-pasted.pdf"),
+                      undone = Path(prefix + "-undone.pdf"), redone = Path(prefix + "-redone.pdf");
+    const std::string paste = "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + Middle(pdf, heading) + " ctrl\nclick " +
+                              Middle(pdf, body) + "\n";
+    Edit(pdf, "", opened);
+    Edit(pdf, paste, pasted);
+    Edit(pdf, paste + kPageUndo, undone);
+    Edit(pdf, paste + kPageUndo + kPageRedo, redone);
+    const PdfLine before = line(pdf, body), after = line(pasted, body), big = line(pdf, heading);
+    const double headingHeight = big.box[3] - big.box[1];
+    EXPECT_NEAR(after.box[3] - after.box[1], headingHeight, 0.5);
+    EXPECT_NEAR(after.box[0], before.box[0], 0.01);
+    // The baseline stays: the box's bottom moves by no more than the
+    // descender grows.
+    EXPECT_NEAR(after.box[3], before.box[3], 1.0);
+    std::vector<std::string> others = Lines(pdf), othersAfter = Lines(pasted);
+    others.erase(std::find(others.begin(), others.end(), body));
+    othersAfter.erase(std::find(othersAfter.begin(), othersAfter.end(), body));
+    EXPECT_EQ(othersAfter, others);
+    EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(opened)), "");
+    EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(pasted)), "");
+    for (const std::string& saved : {pasted, undone, redone}) ExpectSound(saved);
+  }
+}
+
+// A click on text drawn over a page's background picture (a tagged
+// LibreOffice page) selects the text, not the picture under it: Delete
+// takes the heading away and leaves every picture; Undo gives it back.
+TEST_F(ProducerPagesRun, AClickSelectsTheTextDrawnOverABackgroundPicture) {
+  const std::string pdf = ProducerFixture("writer-background.pdf");
+  const char* heading = "Notes on the background";
+  const std::string opened = Path("background-opened.pdf"), removed = Path("background-removed.pdf"),
+                    undone = Path("background-undone.pdf");
+  const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(pdf, heading) + "\nkey Delete\n";
+  Edit(pdf, "", opened);
+  Edit(pdf, del, removed);
+  Edit(pdf, del + kPageUndo, undone);
+  auto pictures = [](const std::string& file) {
+    std::istringstream rows(ToolOutput("pdfimages -list '" + file + "' 2>/dev/null"));
+    int count = 0;
+    for (std::string row; std::getline(rows, row);) count += row.find(" image ") != std::string::npos ? 1 : 0;
+    return count;
+  };
+  ASSERT_GT(pictures(pdf), 0);
+  EXPECT_EQ(pictures(removed), pictures(pdf));
+  std::vector<std::string> expected = Lines(pdf);
+  expected.erase(std::find(expected.begin(), expected.end(), heading));
+  EXPECT_EQ(Lines(removed), expected);
+  EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(opened)), "");
+  for (const std::string& saved : {removed, undone}) ExpectSound(saved);
 }

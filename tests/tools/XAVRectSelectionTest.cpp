@@ -109,6 +109,30 @@ TEST_F(XAVRectSelectionTest, ModesSingleHitFormsAndCollector) {
     EXPECT_TRUE(single.HasMatched());
     EXPECT_EQ(Bits(page), (std::vector<bool>{true, false, false, false, false}));
   }
+  {
+    // Topmost: the last match in walking order, drawn over the others,
+    // stands; the earlier ones are deselected and leave the collector.
+    GPtrArray hits;
+    XAVRectSelection top(row.left, row.top, row.right, row.bottom, true, false, XAVRectSelection::kSelect, false,
+                         false, true, &hits, false, false);
+    top.SetTopmost(true);
+    page.AcceptExecute(top);
+    EXPECT_EQ(Bits(page), (std::vector<bool>{false, false, true, false, false}));
+    ASSERT_EQ(hits.Count(), 1);
+    ASFixedRect box{};
+    static_cast<XAElement*>(hits[0])->GetBBox(box);
+    EXPECT_EQ(box.left, DoubleToFixed(110));
+    // Inverting: only the topmost match changes.
+    XAVRectSelection flip(row.left, row.top, row.right, row.bottom, true, false, XAVRectSelection::kInvert, false,
+                          false, true, false, false);
+    flip.SetTopmost(true);
+    page.AcceptExecute(flip);
+    EXPECT_EQ(Bits(page), (std::vector<bool>{false, false, false, false, false}));
+    // Back to the first square alone, as the single hit above left it.
+    XAVRectSelection first(row.left, row.top, row.right, row.bottom, true, false, XAVRectSelection::kSelect, false,
+                           false, true, false, false);
+    page.AcceptExecute(first);
+  }
   // Invert twice over the squares' row: back where it was.
   const std::vector<bool> start = Bits(page);
   for (int pass = 0; pass < 2; ++pass) {
