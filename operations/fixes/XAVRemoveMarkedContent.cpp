@@ -1,5 +1,6 @@
 #include "operations/fixes/XAVRemoveMarkedContent.h"
 
+#include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
@@ -62,6 +63,9 @@ bool UnwrapMarkedContent(XAElement& element, XAVTarget* reporter) {
   auto* container = dynamic_cast<XAMarkedContent*>(&element);
   XAContainer* parent = element.GetParent();
   if (container == nullptr || parent == nullptr || !element.TopBit()) return false;
+  // Optional content is no mere mark: it decides whether what it holds is
+  // shown. Unwrapped, a layer switched off would be drawn.
+  if (container->GetTag() == ASAtomFromString("OC")) return false;
   XANode* owner = OwnerOf(parent);
   auto* form = dynamic_cast<XAForm*>(owner);
   auto* page = dynamic_cast<XAPage*>(owner);

@@ -12,8 +12,9 @@
 inline constexpr int32_t kRemoveMarkedContentCode = 3160;
 
 // Replaces a selected marked-content container by its elements; false when
-// it is not selected or has no page or form above it. The report entry, when wanted, goes
-// into the record of the reporting operation's type code.
+// it is not selected, holds optional content or has no page or form above it.
+// The report entry, when wanted, goes into the record of the reporting
+// operation's type code.
 bool UnwrapMarkedContent(XAElement& container, XAVTarget* reporter);
 
 class XAVRemoveMarkedContent : public virtual XAVCommandChange {

@@ -191,11 +191,12 @@ CosObj FontCreateArgs::MakeEncoding(CosDoc doc) const {
 
 bool FontRequest::operator==(const FontRequest& other) const {
   return systemFont == other.systemFont && embed == other.embed && subset == other.subset &&
-         attributes == other.attributes && widths == other.widths;
+         attributes == other.attributes && widths == other.widths && document == other.document;
 }
 
 uint32_t FontRequest::Hash() const {
-  uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(systemFont)) ^ widths.Hash() ^ attributes.Hash();
+  uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(systemFont)) ^ widths.Hash() ^ attributes.Hash() ^
+               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(document));
   if (subset) h ^= 1u << 30;
   if (embed) h ^= 1u << 31;
   return h;

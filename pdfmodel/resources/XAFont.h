@@ -196,9 +196,11 @@ PDFontEnumProc DocumentFontCallback();
 void EnumDocumentFonts(PDDoc doc, XAFontArray& out, bool withProgress);
 void CollectPageFonts(PDPage page, XAFontArray& out);
 // A font made from a system font (one reference for the caller), from the
-// creation cache when the same request was made before; null on failure.
+// creation cache when the same request was made before (for the same
+// document, when one is given); null on failure.
 PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const FontCreateArgs& args,
-                                 const RefHolder& widths, const GArray<int32_t>& designVector);
+                                 const RefHolder& widths, const GArray<int32_t>& designVector,
+                                 CosDoc document = nullptr);
 // Replaces a name entry of a dictionary by the name without its subset prefix.
 void StripSubsetPrefixEntry(CosObj dict, ASAtom key);
 // The table with the four-character tag in a TrueType program: its offset and
@@ -225,8 +227,9 @@ class FontCreateArgs {
 };
 
 struct FontRequest {
-  FontRequest(PDSysFont font, bool embed, bool subset, const FontCreateArgs& args, const RefHolder& widths)
-      : systemFont(font), embed(embed), subset(subset), attributes(args), widths(widths) {}
+  FontRequest(PDSysFont font, bool embed, bool subset, const FontCreateArgs& args, const RefHolder& widths,
+              CosDoc document = nullptr)
+      : systemFont(font), embed(embed), subset(subset), attributes(args), widths(widths), document(document) {}
   bool operator==(const FontRequest& other) const;
   uint32_t Hash() const;
 
@@ -235,6 +238,9 @@ struct FontRequest {
   bool subset;
   FontCreateArgs attributes;
   RefHolder widths;
+  // The document an embedded font is made for (none when not known): a font
+  // shared by two documents would carry the glyphs both show in its subset.
+  CosDoc document;
 };
 
 // The creation caches: which font was made for a request, and the request a

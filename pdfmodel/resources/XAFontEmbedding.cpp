@@ -210,9 +210,9 @@ void XAFont::GetWidths(RefHolder& out) const {
 // ---- creation from system fonts -----------------------------------------------------
 
 PDEFont CreatePDEFontFromSysFont(PDSysFont font, bool embed, bool subset, const FontCreateArgs& args,
-                                 const RefHolder& widths, const GArray<int32_t>& designVector) {
+                                 const RefHolder& widths, const GArray<int32_t>& designVector, CosDoc document) {
   if (font == nullptr) return nullptr;
-  const FontRequest request(font, embed, subset, args, widths);
+  const FontRequest request(font, embed, subset, args, widths, document);
   if (const XAFont* cached = FontCreationCache().FindValue(request)) {
     PDEFont created = cached->HeldPDEFont();
     PDEAcquire(created);
@@ -305,7 +305,14 @@ bool XAFont::RecreateFromSystemFont(bool subset) {
   GetWidths(widths);
   GArray<int32_t> design;
   GetMMDesignVector(design);
-  PDEFont created = CreatePDEFontFromSysFont(system, true, subset, args, widths, design);
+  // Made for the document of the font it replaces: its subset is to hold
+  // the glyphs of that document only.
+  CosDoc document = nullptr;
+  if (PDEFont held = HeldPDEFont()) {
+    const CosObj dict = FontDict(held);
+    RunInHostFrame([&] { document = CosObjGetDoc(dict); });
+  }
+  PDEFont created = CreatePDEFontFromSysFont(system, true, subset, args, widths, design, document);
   if (created == nullptr) return false;
   ReleaseHeld();
   fKind = 1, fObject = created;

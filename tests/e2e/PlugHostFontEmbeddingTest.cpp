@@ -8,6 +8,7 @@
 // normal forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -143,6 +144,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlugHostEmbedFont,
                                            EmbedCase{"Subset", 1038, true, "yes", "yes"},
                                            EmbedCase{"NoFontInstalled", 1034, false, "no", "no"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Embed Font with subsets, run on Ghostscript's prepress page and then on
+// another Ghostscript file that shows other characters of the same
+// Helvetica, in one session: the second file's save is the one it has when
+// run in a fresh process, so its subset holds its own glyphs only.
+TEST_F(PlugHostFontEmbedding, ASubsetHoldsTheGlyphsOfItsDocumentOnly) {
+  ASSERT_TRUE(InstallStandardFonts(Path("Windows/Fonts"), DV_STANDARD_FONT_DIR));
+  const std::string sweep = DV_E2E_FIXTURES_DIR "/../sweep/";
+  const std::string list = Path("embed.pdf"), late = Path("late.pdf"), alone = Path("alone.pdf");
+  Write(list, ActionListFile("Embed", "<< /100000 1038 /100001 2 /100003 false /100004 1 /100005 [1] >>"));
+  auto run = [&](const std::string& file) {
+    return "open " + Quoted(sweep + file) + "\nrunlist " + Quoted(list) + "\nactivate " + Quoted(file) + "\n";
+  };
+  Run(run("gs-prepress.pdf") + "close discard\n" + run("gs-sweep.pdf") + "save " + Quoted(late) +
+      "\nclose discard\n");
+  Run(run("gs-sweep.pdf") + "save " + Quoted(alone) + "\nclose discard\n");
+  const std::vector<FontLine> fonts = Fonts(alone);
+  ASSERT_TRUE(std::any_of(fonts.begin(), fonts.end(), [](const FontLine& f) { return f.subset == "yes"; }))
+      << ToolOutput("pdffonts '" + alone + "'");
+  EXPECT_EQ(ToolOutput("pdffonts '" + late + "'"), ToolOutput("pdffonts '" + alone + "'"));
+  EXPECT_EQ(FirstNormalFormDifference(NormalFormWithoutDates(QpdfNormalForm(late)),
+                                      NormalFormWithoutDates(QpdfNormalForm(alone))),
+            "");
+}
 
 // A profile of the current format with fixes on (no /2000) and reported
 // (/2001), and the font name category (/1016) on, whose first name slot

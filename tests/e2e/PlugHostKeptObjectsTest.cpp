@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,36 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == '-') ch = '_';
       return name;
     });
+
+// Ghostscript's page with two layers in marked content, one of them
+// switched off: Remove Marked Content and Remove Meta-Information (its
+// structure part, which unwraps marked content too) keep the layers' /OC
+// marks, so the page draws as before and the hidden layer stays hidden.
+// One session for both.
+TEST_F(PlugHostKeptObjects, UnwrappingMarkedContentLeavesLayersInPlace) {
+  const std::string input = kFixtures + "/../sweep/gs-shared.pdf";
+  Write(Path("marked.pdf"), ::ActionListFile("marked", EnabledAction(3160)));
+  Write(Path("meta.pdf"), ::ActionListFile("meta", EnabledAction(2050, "/0 64")));
+  const PlugHostResult r = RunScript(Open(input) + "runlist \"" + Path("marked.pdf") + "\"\nactivate doc\n" +
+                                     SaveAs("marked-run.pdf") + "close discard\n" + Open(input) + "runlist \"" +
+                                     Path("meta.pdf") + "\"\nactivate doc\n" + SaveAs("meta-run.pdf") +
+                                     "close discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // The lines of content that open optional content (/OC ... BDC).
+  auto marks = [](const std::string& pdf) {
+    std::istringstream form(ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null"));
+    size_t n = 0;
+    for (std::string line; std::getline(form, line);)
+      n += line.find("/OC") != std::string::npos && line.find("BDC") != std::string::npos;
+    return n;
+  };
+  const size_t original = marks(input);
+  ASSERT_GE(original, 2u) << "the file's layers are not in marked content";
+  for (const char* run : {"marked-run.pdf", "meta-run.pdf"}) {
+    EXPECT_EQ(marks(Path(run)), original) << run;
+    EXPECT_EQ(Pictures(Path(run)), Pictures(input)) << run << " draws otherwise than the file";
+  }
+}
 
 // The hashes of each page's picture at 18 dpi, and whether the page shows
 // anything at all.

@@ -340,10 +340,6 @@ constexpr const char kArtBoxBack[] =
     "Undo gives back page 2's ArtBox, which reaches beyond the MediaBox ([-10 -10 310 210]), clipped to it or moved";
 constexpr const char kArtBoxRedo[] =
     "Redo writes page 2's ArtBox clipped to the MediaBox where the run wrote it beyond";
-constexpr const char kSubsetGlyphs[] =
-    "the subset embedded carries the glyphs that the same font had in documents embedded before in the session "
-    "(gs-sweep.pdf's Helvetica: 3,317 bytes at the start of a session, 3,733 after the runs on gs-prepress.pdf): "
-    "C, made after other files' runs, differs from A";
 constexpr const char kPredictorImage[] =
     "the inline image under a PNG predictor is written in the new colour space under the old /DP << /Colors 3 >>, "
     "and with other sample bytes on Redo than in the run";
@@ -351,18 +347,10 @@ constexpr const char kUndoCopies[] =
     "Undo gives back copies, not the document's own objects: the logo form's Helvetica as a second font object, "
     "the BG and UCR functions, the tiling pattern's /Matrix 0.999961 as 0.99995";
 constexpr const char kSharedGroupCopy[] = "Undo gives page 2 a copy of the page group that both pages shared";
-constexpr const char kLayerDrawn[] =
-    "the layer Notes, switched off, is drawn: the run unwraps its /OC marked content and leaves /OCProperties";
 const std::vector<KnownFinding> kKnownFindings = {
     {kEveryOperation, "*", kUndoInPlace,
      "a save in place after a run and its Undo appends a revision: the information dictionary with a new /ModDate, "
      "the pages the run wrote and objects it made, though Undo gave the document back"},
-    {1038, "gs-sweep.pdf", kRedoObjects, kSubsetGlyphs},
-    {1038, "gs-prepress.pdf", kRedoObjects, kSubsetGlyphs},
-    {1038, "gs-shared.pdf", kRedoObjects, kSubsetGlyphs},
-    {3196, "gs-sweep.pdf", kRedoObjects, kSubsetGlyphs},
-    {3196, "gs-prepress.pdf", kRedoObjects, kSubsetGlyphs},
-    {3196, "gs-shared.pdf", kRedoObjects, kSubsetGlyphs},
     {1049, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Center Page Contents
     {1049, "gs-shared.pdf", kRedoObjects, kArtBoxRedo},
     {1050, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Move Page Contents to Corner
@@ -392,8 +380,6 @@ const std::vector<KnownFinding> kKnownFindings = {
     {3137, "gs-shared.pdf", kRedoObjects, kUndoCopies},
     {3133, "gs-shared.pdf", kUndoObjects, kSharedGroupCopy},  // Remove Transparency
     {3145, "gs-shared.pdf", kUndoObjects, kSharedGroupCopy},  // Change Page Blending Color Space
-    {2050, "gs-shared.pdf", kLook, kLayerDrawn},              // Remove Meta-Information
-    {3160, "gs-shared.pdf", kLook, kLayerDrawn},              // Remove Marked Content
 };
 
 std::vector<std::string> DefaultSweepFiles() {

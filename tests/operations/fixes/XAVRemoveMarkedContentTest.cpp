@@ -3,7 +3,8 @@
 // without properties, nested containers, and a form XObject with a
 // container of its own: the operators go, what they marked stays in
 // its order and looks the same, the form's go inside the form, and undo
-// brings the operators back.
+// brings the operators back. Optional content (/OC) is no mere mark: its
+// container stays, or a layer switched off would be drawn.
 #include "operations/fixes/XAVRemoveMarkedContent.h"
 #include "operations/fixes/XAVRemoveMetaInformation.h"
 #include "tests/operations/fixes/WholeDocumentFixFixture.h"
@@ -49,7 +50,9 @@ TEST_F(RemoveMarkedContentTest, OperatorsGoWhatTheyMarkStays) {
   ASSERT_EQ(MarkedOperators(PageContent()), 10);
   ASSERT_EQ(MarkedOperators(PaintedForm()), 2);
   Run(Logged(new XAVRemoveMarkedContent));
-  EXPECT_EQ(MarkedOperators(PageContent()), 0) << PageContent();
+  // The layer's BDC and EMC alone stay.
+  EXPECT_EQ(MarkedOperators(PageContent()), 2) << PageContent();
+  EXPECT_NE(PageContent().find("/OC"), std::string::npos) << PageContent();
   EXPECT_EQ(MarkedOperators(PaintedForm()), 0) << PaintedForm();
   // The form keeps its elements: they were not moved to the page.
   EXPECT_EQ(Operands(PaintedForm(), "rg").size(), 2u);
@@ -63,7 +66,7 @@ TEST_F(RemoveMarkedContentTest, OperatorsGoWhatTheyMarkStays) {
   EXPECT_EQ(Operands(PageContent(), "rg"), colours);
   EXPECT_TRUE(Render() == look) << "the look changed";
   History().Redo();
-  EXPECT_EQ(MarkedOperators(PageContent()), 0) << PageContent();
+  EXPECT_EQ(MarkedOperators(PageContent()), 2) << PageContent();
   EXPECT_EQ(MarkedOperators(PaintedForm()), 0) << PaintedForm();
   EXPECT_TRUE(Render() == look) << "the look changed";
   History().Undo();
@@ -74,8 +77,9 @@ TEST_F(RemoveMarkedContentTest, StructureInformationUnwrapsThePageContainers) {
   OpenPdf(MarkedDocument());
   const std::string look = Render();
   Run(Logged(new XAVRemoveMetaInformation(XAVRemoveMetaInformation::kStructure)));
-  // The containers go; the points are no structure and stay.
-  EXPECT_EQ(MarkedOperators(PageContent()), 2) << PageContent();
+  // The containers go but the layer's; the points are no structure and
+  // stay.
+  EXPECT_EQ(MarkedOperators(PageContent()), 4) << PageContent();
   EXPECT_TRUE(Render() == look) << "the look changed";
   History().Undo();
   EXPECT_EQ(MarkedOperators(PageContent()), 10);
