@@ -469,6 +469,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   flush();
   file.Finish();
+  trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
   doc_.cos->ResetObjectStreams({});
   std::set<QPDFObjGen> inFile;
   for (const auto& [number, o] : reached) inFile.insert(o.getObjGen());
@@ -529,11 +530,18 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
     out += ObjectText(og.getObj(), og.getGen(), o);
   }
-  int size = std::max<int>(static_cast<int>(q.getObjectCount()) + 1,
-                           q.getTrailer().getKey("/Size").isInteger()
-                               ? static_cast<int>(q.getTrailer().getKey("/Size").getIntValue())
-                               : 0);
+  // The trailer's /Size is one more than the highest number the file holds
+  // after this revision. Numbers the document gave to objects it then left
+  // behind are not in the file and not counted; those between the file's
+  // last number and a new object's stay free (listed so, as readers that
+  // check every number expect), and may carry an object in a later revision.
+  const int fileSize = q.getTrailer().getKey("/Size").isInteger()
+                           ? static_cast<int>(std::max<long long>(q.getTrailer().getKey("/Size").getIntValue(), 1))
+                           : 1;
+  int size = fileSize;
   if (!entries.empty()) size = std::max(size, entries.rbegin()->first + 1);
+  constexpr long long kFree = -1;
+  for (int n = fileSize; n < size; ++n) entries.emplace(n, std::pair<long long, int>{kFree, 0});
   const long long xrefAt = base + static_cast<long long>(out.size());
   // Subsections of consecutive object numbers.
   std::vector<std::pair<int, int>> runs;
@@ -554,7 +562,8 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
       for (int n = start; n < start + count; ++n) {
         char gen[8];
         std::snprintf(gen, sizeof gen, "%05d", entries[n].second);
-        out += Offset10(entries[n].first) + " " + gen + " n\r\n";
+        out += entries[n].first == kFree ? Offset10(0) + " " + gen + " f\r\n"
+                                         : Offset10(entries[n].first) + " " + gen + " n\r\n";
       }
     }
     out += "trailer\n<<" + TrailerEntries(size) + PreviousTrailerEntries() + " /Prev " + std::to_string(prev) +
@@ -568,8 +577,9 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
     for (const auto& [start, count] : runs) {
       index += (index.empty() ? "" : " ") + std::to_string(start) + " " + std::to_string(count);
       for (int n = start; n < start + count; ++n) {
-        data += '\x01';
-        PutBigEndian(data, static_cast<unsigned long long>(entries[n].first), 4);
+        const bool free = entries[n].first == kFree;
+        data += free ? '\x00' : '\x01';
+        PutBigEndian(data, free ? 0ULL : static_cast<unsigned long long>(entries[n].first), 4);
         PutBigEndian(data, static_cast<unsigned long long>(entries[n].second), 2);
       }
     }
@@ -585,9 +595,12 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // in place, a save cut short (a full disk, a crash) would leave the
   // user's only copy without a readable end.
   WriteNewFile(target, file, out);
+  // The next revision counts from the numbers this one leaves in the file.
+  q.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(size));
   // What was written now stands in the file, outside object streams.
   std::map<int, int> streams = doc_.cos->ObjectStreams();
-  for (const auto& [n, e] : entries) streams.erase(n);
+  for (const auto& [n, e] : entries)
+    if (e.first != kFree) streams.erase(n);
   for (const QPDFObjGen& og : written) doc_.cos->AddInFile(og);
   doc_.cos->ResetObjectStreams(std::move(streams));
   return HostSaveKind::kAppended;

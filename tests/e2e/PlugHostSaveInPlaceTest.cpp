@@ -2,8 +2,9 @@
 // plughost on real producers' files kept whole, in the structures they were
 // written in: after only looking (the view modes, the Global Change
 // palette's pages, the Inspector) and after a run and its Undo the file keeps
-// its bytes; a run's revision holds only objects that the document reaches.
-// Judged by the bytes and by qpdf.
+// its bytes; a run's revision holds only objects that the document reaches,
+// and after a run, its Undo, the run again and a look, its /Size counts only
+// the numbers the file holds. Judged by the bytes and by qpdf.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -20,10 +21,14 @@ namespace save_in_place_test {
 namespace {
 
 const std::string kFixtures = DV_E2E_FIXTURES_DIR;
+// Change Page Scaling: half size.
+constexpr const char kHalf[] = "/1 true /2 true /4 false /5 0.5 /6 0.5 /8 0";
 
 struct InPlaceCase {
   const char* name;
   const char* fixture;
+  int operation;         // the run's operation
+  const char* settings;  // its settings
 };
 
 class PlugHostSaveInPlace : public WinRootTest, public ::testing::WithParamInterface<InPlaceCase> {
@@ -55,12 +60,14 @@ class PlugHostSaveInPlace : public WinRootTest, public ::testing::WithParamInter
   }
 };
 
-// The view modes switched on and off, the palette's pages and the Inspector
-// shown; then a save in place and the document closed.
-const std::string kLooking =
+// The view modes switched on and off.
+const std::string kViews =
     "button KWEL:Dorvane_View_Wireframe\nidle\nbutton KWEL:Dorvane_View_Wireframe\nidle\n"
     "button KWEL:Dorvane_View_PageBoxes\nidle\nbutton KWEL:Dorvane_View_PageBoxes\nidle\n"
-    "button KWEL:Dorvane_View_Annotations\nidle\nbutton KWEL:Dorvane_View_Annotations\nidle\n"
+    "button KWEL:Dorvane_View_Annotations\nidle\nbutton KWEL:Dorvane_View_Annotations\nidle\n";
+// The view modes, the palette's pages and the Inspector shown; then a save
+// in place and the document closed.
+const std::string kLooking = kViews +
     "menu KWEL:Dorvane_SearchAndChange2\n"
     "panel globalchange 80004=0,80054=0\npanel globalchange 80054=1\npanel globalchange 80054=2\n"
     "panel globalchange 80054=3\npanel globalchange 80004=1,80064=0\npanel globalchange 80064=1\nidle\n"
@@ -72,12 +79,12 @@ TEST_P(PlugHostSaveInPlace, ALookOrAnUndoneRunLeavesTheFileAndARunAppendsOnlyWha
   const std::string original = Read(kFixtures + "/" + c.fixture);
   ASSERT_FALSE(original.empty());
   for (const char* copy : {"looked.pdf", "undone.pdf", "run.pdf"}) Write(Path(copy), original);
-  Write(Path("list.pdf"), ::ActionListFile("half", EnabledAction(3124, "/1 true /2 true /4 false /5 0.5 /6 0.5 /8 0")));
+  Write(Path("list.pdf"), ::ActionListFile("half", EnabledAction(c.operation, c.settings)));
   const std::string run = "runlist \"" + Path("list.pdf") + "\"\nactivate doc\n";
   Write(Path("script.txt"), "open \"" + Path("looked.pdf") + "\" doc\n" + kLooking + "activate doc\nmenus Edit\nsave\n" +
                                 "close\nopen \"" + Path("undone.pdf") + "\" doc\n" + run +
                                 "menu KWEL:Dorvane_Undo\nsave\nclose discard\nopen \"" + Path("run.pdf") + "\" doc\n" +
-                                run + "save\nclose discard\n");
+                                run + "menu KWEL:Dorvane_Undo\n" + run + kViews + "save\nclose discard\n");
   const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // Looking left nothing to undo and nothing to save.
@@ -99,10 +106,13 @@ TEST_P(PlugHostSaveInPlace, ALookOrAnUndoneRunLeavesTheFileAndARunAppendsOnlyWha
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlugHostSaveInPlace,
-    ::testing::Values(InPlaceCase{"fop_classic_table", "fop-pages.pdf"},
-                      InPlaceCase{"pdftex_object_streams", "libtasn1.pdf"},
-                      InPlaceCase{"libreoffice_object_streams", "writer-objstm.pdf"},
-                      InPlaceCase{"ghostscript_form", "gs-form.pdf"}),
+    ::testing::Values(InPlaceCase{"fop_classic_table", "fop-pages.pdf", 3124, kHalf},
+                      InPlaceCase{"pdftex_object_streams", "libtasn1.pdf", 3124, kHalf},
+                      InPlaceCase{"libreoffice_object_streams", "writer-objstm.pdf", 3124, kHalf},
+                      InPlaceCase{"ghostscript_form", "gs-form.pdf", 3124, kHalf},
+                      // An output intent's run makes objects it leaves behind:
+                      // the revision's /Size counts only what the file holds.
+                      InPlaceCase{"ghostscript_output_intent", "../sweep/gs-sweep.pdf", 3173, ""}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return info.param.name; });
 
 }  // namespace
