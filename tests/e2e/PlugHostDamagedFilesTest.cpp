@@ -94,13 +94,13 @@ class PlugHostDamagedFiles : public WinRootTest {
     Write(Path("script.txt"), script);
     return RunPlugHost({"run", Path("script.txt")});
   }
-  static std::string Text(const std::string& path) { return ToolOutput("pdftotext -q " + Quoted(path) + " -"); }
+  static std::string Text(const std::string& path) { return ToolOutput("pdftotext -q " + ShellQuoted(path) + " -"); }
   // The text of the report a preflight wrote, laid out as its pages show it.
   static std::string ReportOf(const PlugHostResult& r) {
     const size_t mark = r.out.find("report: ");
     if (mark == std::string::npos) return {};
     const std::string path = r.out.substr(mark + 8, r.out.find('\n', mark) - mark - 8);
-    return ToolOutput("pdftotext -q -layout " + Quoted(path) + " -");
+    return ToolOutput("pdftotext -q -layout " + ShellQuoted(path) + " -");
   }
   static std::string Profile() { return std::string(DV_SAMPLES_DIR) + "/press-check.vqz"; }
   // The peak resident memory of the largest run of this process so far.
