@@ -54,7 +54,10 @@ XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditComman
   fSelectPage = std::make_unique<XAVKindSelection>(kPageKind);
   fAddText = std::make_unique<XAVAddObjects>(fContent, container, index, 1, 1020, 1);
   fSelectAdded = std::make_unique<XAVSelectLastAddedObjects>();
-  if (!fNewText) fSplitRuns = std::make_unique<XAVSplitInCharacters>();
+  if (!fNewText) {
+    fSplitRuns = std::make_unique<XAVSplitInCharacters>();
+    fSplitRuns->SplitForEditing();
+  }
   fBeginEdit.reset(beginEdit);
 }
 

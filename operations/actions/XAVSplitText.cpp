@@ -12,10 +12,19 @@
 #include "pdfmodel/elements/XATextRun.h"
 
 namespace {
+// The host writes runs that go on right after the one before in one state
+// as one show; setting a run's font again (its own) tells it that the runs
+// after it no longer go on from it as read, so each is written as a show of
+// its own, as the user's split asks.
+void WriteRunsApartAfter(PDEText text, ASInt32 run) {
+  if (run < 0 || run >= PDETextGetNumRuns(text)) return;
+  PDETextRunSetFont(text, run, PDETextGetFont(text, kPDETextRun, run));
+}
+
 // Splits every selected run of the page's texts at the character indexes
 // (within the run) that `cuts` gives for its bytes; true when a run split.
 template <typename Cuts>
-bool SplitSelectedRuns(XAEditContext& edit, Cuts cuts) {
+bool SplitSelectedRuns(XAEditContext& edit, bool apart, Cuts cuts) {
   std::vector<std::pair<PDEText, ASInt32>> runs;
   for (XAElement* element : edit.GetSelection())
     if (element->IsKindOf(kTextRunKind)) {
@@ -29,7 +38,8 @@ bool SplitSelectedRuns(XAEditContext& edit, Cuts cuts) {
   });
   runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
   bool changed = false;
-  for (auto [text, run] : runs) {
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const auto [text, run] = runs[k];
     if (run < 0 || run >= PDETextGetNumRuns(text)) continue;
     const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
     std::string bytes(static_cast<size_t>(PDETextGetText(text, kPDETextRun, run, nullptr)), '\0');
@@ -39,6 +49,9 @@ bool SplitSelectedRuns(XAEditContext& edit, Cuts cuts) {
       PDETextSplitRunAt(text, first + *it);
       changed = true;
     }
+    // The text's first selected run comes last (runs go from the last).
+    const bool lastOfText = k + 1 == runs.size() || runs[k + 1].first != text;
+    if (apart && lastOfText) WriteRunsApartAfter(text, run);
   }
   return changed;
 }
@@ -48,7 +61,7 @@ XAVTextSplitChange::XAVTextSplitChange(bool log) { SetEnabled(log); }
 
 XAVTextSplitChange::XAVTextSplitChange(const XAVTextSplitChange& other)
     : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other),
-      fSavedText(other.fSavedText) {
+      fSavedText(other.fSavedText), fForEditing(other.fForEditing) {
   if (fSavedText != nullptr) PDEAcquire(fSavedText);
 }
 
@@ -76,11 +89,20 @@ XAVSplitInCharacters::XAVSplitInCharacters(bool log) : XAVTextSplitChange(log) {
 XAVSplitInCharacters::XAVSplitInCharacters(const XAVSplitInCharacters& other)
     : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextSplitChange(other) {}
 
-bool XAVSplitInCharacters::ApplyNewValue(XANode& element) {
+template <typename Split>
+bool XAVTextSplitChange::SplitText(XANode& element, Split split) {
   auto* text = dynamic_cast<XAText*>(&element);
   if (text == nullptr) return false;
-  text->SplitSelectedRunsIntoCharacters();
+  int32_t first = 0;
+  while (first < text->GetRunCount() && !text->GetRun(first)->TopBit()) ++first;
+  split(*text);
+  // The runs before the first selected one stay as they were.
+  if (!fForEditing) WriteRunsApartAfter(text->GetHostText(), first);
   return true;
+}
+
+bool XAVSplitInCharacters::ApplyNewValue(XANode& element) {
+  return SplitText(element, [](XAText& text) { text.SplitSelectedRunsIntoCharacters(); });
 }
 
 XAVSplitInWords::XAVSplitInWords(bool log) : XAVTextSplitChange(log) { SetTypeCode(1101); }
@@ -89,14 +111,11 @@ XAVSplitInWords::XAVSplitInWords(const XAVSplitInWords& other)
     : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextSplitChange(other) {}
 
 bool XAVSplitInWords::ApplyNewValue(XANode& element) {
-  auto* text = dynamic_cast<XAText*>(&element);
-  if (text == nullptr) return false;
-  text->SplitSelectedRunsAtSpaces();
-  return true;
+  return SplitText(element, [](XAText& text) { text.SplitSelectedRunsAtSpaces(); });
 }
 
 bool XAVSplitInCharacters::ExecuteOnSelection(XAEditContext& edit) {
-  return SplitSelectedRuns(edit, [](const std::string&, ASInt32 count) {
+  return SplitSelectedRuns(edit, !fForEditing, [](const std::string&, ASInt32 count) {
     std::vector<ASInt32> at;
     for (ASInt32 i = 1; i < count; ++i) at.push_back(i);
     return at;
@@ -104,7 +123,7 @@ bool XAVSplitInCharacters::ExecuteOnSelection(XAEditContext& edit) {
 }
 
 bool XAVSplitInWords::ExecuteOnSelection(XAEditContext& edit) {
-  return SplitSelectedRuns(edit, [](const std::string& bytes, ASInt32 count) {
+  return SplitSelectedRuns(edit, !fForEditing, [](const std::string& bytes, ASInt32 count) {
     std::vector<ASInt32> at;
     // Words are found in one-byte codes only; a run of wider codes stays.
     if (static_cast<ASInt32>(bytes.size()) != count) return at;

@@ -18,14 +18,24 @@ class XAVTextSplitChange : public XAVTextChange {
   void SaveOldValue(XANode& element) override;
   void RestoreOldValue(XANode& element) override { SwapSavedText(element); }
   void ReapplyNewValue(XANode& element) override { SwapSavedText(element); }
+  // The split only serves an edit of the text (the text tool's start): its
+  // runs are written back joined where they follow each other, not as the
+  // shows of their own that the user's command asks for.
+  void SplitForEditing() { fForEditing = true; }
 
  protected:
   explicit XAVTextSplitChange(bool log);
   // The saved text is held by every copy.
   XAVTextSplitChange(const XAVTextSplitChange& other);
   void SwapSavedText(XANode& element);
+  // Splits the selected runs of the text with `split`; the user's command
+  // then has every run from the first split one on written as a show of
+  // its own.
+  template <typename Split>
+  bool SplitText(XANode& element, Split split);
 
   PDEElement fSavedText = nullptr;
+  bool fForEditing = false;
 };
 
 class XAVSplitInCharacters : public XAVTextSplitChange {

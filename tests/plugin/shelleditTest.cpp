@@ -501,7 +501,10 @@ TEST_F(EditCommandsTest, SplitInWordsAndCharactersMakeRunsOfTheSelectedText) {
   EXPECT_EQ(shown(), 1);
   Redo();
   EXPECT_EQ(shown(), 3);
-  // The second word, "two  ", becomes five runs.
+  // The second word, "two  ", becomes five runs. (The words came back as
+  // runs of their own: a run element past the host's run list would be
+  // refused as the selection draws it.)
+  ASSERT_EQ(PDETextGetNumRuns(static_cast<PDEText>(PDEContentGetElem(content_, 3))), 3);
   run = std::make_unique<XATextRun>(static_cast<PDEText>(PDEContentGetElem(content_, 3)), 1);
   list.RemoveAll();
   list.Append(run.get());
