@@ -1,7 +1,9 @@
 // The sweep: every registered operation of the main plug-in (as it registers
 // them at start-up, SweepCatalogue.h) runs through plughost on small real
 // PDFs of other producers, as a user runs an Action List of that one
-// operation (its stored settings as the operation writes them). For each
+// operation (its stored settings as the operation writes them; a logical
+// selection operator after the selections of every object it joins or
+// turns, without which the list's logic is refused). For each
 // operation and file: open a copy of the file, runlist, save it in place,
 // then save it whole as A. A save lets the session's undo history go, so
 // when A differs from the document after a run of Select All alone, two
@@ -336,50 +338,12 @@ struct KnownFinding {
   const char* judgement;
   const char* finding;
 };
-constexpr const char kArtBoxBack[] =
-    "Undo gives back page 2's ArtBox, which reaches beyond the MediaBox ([-10 -10 310 210]), clipped to it or moved";
-constexpr const char kArtBoxRedo[] =
-    "Redo writes page 2's ArtBox clipped to the MediaBox where the run wrote it beyond";
-constexpr const char kPredictorImage[] =
-    "the inline image under a PNG predictor is written in the new colour space under the old /DP << /Colors 3 >>, "
-    "and with other sample bytes on Redo than in the run";
-constexpr const char kUndoCopies[] =
-    "Undo gives back copies, not the document's own objects: the logo form's Helvetica as a second font object, "
-    "the BG and UCR functions, the tiling pattern's /Matrix 0.999961 as 0.99995";
-constexpr const char kSharedGroupCopy[] = "Undo gives page 2 a copy of the page group that both pages shared";
+constexpr const char kUndoInPlaceRevision[] =
+    "a save in place after a run and its Undo appends a revision: the information dictionary with a new /ModDate, "
+    "the pages the run wrote and objects it made, though Undo gave the document back";
 const std::vector<KnownFinding> kKnownFindings = {
-    {kEveryOperation, "*", kUndoInPlace,
-     "a save in place after a run and its Undo appends a revision: the information dictionary with a new /ModDate, "
-     "the pages the run wrote and objects it made, though Undo gave the document back"},
-    {1049, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Center Page Contents
-    {1049, "gs-shared.pdf", kRedoObjects, kArtBoxRedo},
-    {1050, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Move Page Contents to Corner
-    {1050, "gs-shared.pdf", kRedoObjects, kArtBoxRedo},
-    {1056, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Move Page Contents
-    {2017, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Scale Page Contents to Fit
-    {2017, "gs-shared.pdf", kRedoObjects, kArtBoxRedo},
-    {2018, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Scale Page Contents
-    {2018, "gs-shared.pdf", kRedoObjects, kArtBoxRedo},
-    {2067, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Flip Contents
-    {2068, "gs-shared.pdf", kUndoObjects, kArtBoxBack},  // Rotate Contents
-    {3178, "gs-shared.pdf", kUndoObjects,                // Change Page Box Layout
-     "Undo gives back page 2's ArtBox [-10 -10 310 210] as [-9.99997 -9.99997 310 210]"},
-    {2007, "gs-shared.pdf", kRedoObjects, kPredictorImage},  // Convert Color
-    {2007, "gs-shared.pdf", kRedoRender, kPredictorImage},
-    {3192, "gs-shared.pdf", kRedoObjects, kPredictorImage},  // Snap Color to Color Set
-    {3192, "gs-shared.pdf", kRedoRender, kPredictorImage},
-    {2052, "gs-shared.pdf", kRedoObjects,  // Resample Image
-     "the resampled inline image under a PNG predictor is written with other sample bytes on Redo than in the run"},
-    {2052, "gs-shared.pdf", kRedoRender,
-     "the resampled inline image under a PNG predictor is written with other sample bytes on Redo than in the run"},
-    {2100, "gs-shared.pdf", kUndoObjects, kUndoCopies},  // Optimize Document Structure
-    {2100, "gs-shared.pdf", kUndoFonts, kUndoCopies},
-    {2100, "gs-shared.pdf", kRedoObjects, kUndoCopies},
-    {3137, "gs-shared.pdf", kUndoObjects, kUndoCopies},  // Change Document Encoding, which optimizes too
-    {3137, "gs-shared.pdf", kUndoFonts, kUndoCopies},
-    {3137, "gs-shared.pdf", kRedoObjects, kUndoCopies},
-    {3133, "gs-shared.pdf", kUndoObjects, kSharedGroupCopy},  // Remove Transparency
-    {3145, "gs-shared.pdf", kUndoObjects, kSharedGroupCopy},  // Change Page Blending Color Space
+    {3187, "gs-prepress.pdf", kUndoInPlace, kUndoInPlaceRevision},  // Remove Unused Destinations
+    {3243, "gs-shared.pdf", kUndoInPlace, kUndoInPlaceRevision},    // Remove Document Structure Compression
 };
 
 std::vector<std::string> DefaultSweepFiles() {
@@ -446,8 +410,30 @@ std::string StoredSettings(const SweepOperation& op) {
   return DictionarySyntax(entries);
 }
 
-// An Action List file of one list holding the one operation.
+const SweepOperation& FirstOf(const char* className);
+
+// The selections a logical operator takes from the evaluation stack: a list
+// that holds an operator without them is refused as wrong logic, as the
+// Action List toolbar refuses it. OR and AND join two selections of every
+// object, NOT turns one.
+int OperandsOf(const SweepOperation& op) {
+  if (op.className != "XAVSelectionOperator") return 0;
+  switch (op.typeCode) {
+    case 1216:  // OR
+    case 1217:  // AND
+      return 2;
+    case 1218:  // NOT
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// An Action List file of one list holding the one operation (after the
+// selections a logical operator takes).
 std::string SweepList(const SweepOperation& op) {
+  std::string operands;
+  for (int n = OperandsOf(op); n > 0; --n) operands += StoredSettings(FirstOf("XAVSelectionOperator")) + " ";
   for (const EditedSettings& edit : kEditedSettings) {
     if (edit.typeCode != op.typeCode || edit.items.empty()) continue;
     std::vector<std::string> objects = edit.itemObjects;
@@ -456,10 +442,10 @@ std::string SweepList(const SweepOperation& op) {
       if (bytes.empty()) ADD_FAILURE() << "the staged plug-in has no " << edit.itemStreamFile;
       objects.push_back(StreamObject(edit.itemStreamEntries, bytes));
     }
-    return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op), edit.items,
+    return ActionListFile("Sweep " + std::to_string(op.typeCode), operands + StoredSettings(op), edit.items,
                           edit.itemResources, objects);
   }
-  return ActionListFile("Sweep " + std::to_string(op.typeCode), StoredSettings(op));
+  return ActionListFile("Sweep " + std::to_string(op.typeCode), operands + StoredSettings(op));
 }
 
 // The first operation registered of a class: for the selection operator,
