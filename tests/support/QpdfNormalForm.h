@@ -6,27 +6,70 @@
 // Two saves hold the same objects and values when their normal forms agree.
 #pragma once
 
+#include <cctype>
 #include <sstream>
 #include <string>
 
 #include "tests/support/ToolOutput.h"
 
-// The values of the XMP metadata's xmp:ModifyDate and xmp:MetadataDate, as
-// elements or attributes, taken out: a save sets them with /ModDate.
+// The XMP metadata's xmp:ModifyDate and xmp:MetadataDate taken out whole,
+// as elements or attributes: a save that writes the document stamps them
+// with /ModDate (adding one the packet lacked), a save that appends nothing
+// leaves the packet as it was.
 inline void EraseXmpSaveDates(std::string& text) {
+  const auto isNameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+  };
   for (const char* name : {"ModifyDate", "MetadataDate"}) {
     const std::string key = std::string(":") + name;
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      size_t value = at + key.size();
-      while (value < text.size() && (text[value] == ' ' || text[value] == '=')) ++value;
-      if (value >= text.size()) break;
-      const char open = text[value];
-      if (open != '>' && open != '"' && open != '\'') continue;
-      const size_t end = text.find(open == '>' ? '<' : open, value + 1);
-      if (end == std::string::npos || end - value > 40) continue;
-      text.erase(value + 1, end - value - 1);
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+      size_t prefix = at;
+      while (prefix > 0 && isNameChar(text[prefix - 1])) --prefix;
+      size_t after = at + key.size();
+      while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+      if (prefix > 0 && text[prefix - 1] == '<' && after < text.size() && text[after] == '>') {
+        // <p:Name>value</p:Name>
+        const std::string close = "</" + text.substr(prefix, at + key.size() - prefix);
+        const size_t end = text.find(close, after);
+        if (end != std::string::npos && end - after <= 60) {
+          const size_t closeEnd = text.find('>', end);
+          text.erase(prefix - 1, closeEnd + 1 - (prefix - 1));
+          at = prefix - 1;
+          continue;
+        }
+      } else if (prefix > 0 && std::isspace(static_cast<unsigned char>(text[prefix - 1])) && after < text.size() &&
+                 text[after] == '=') {
+        // p:Name="value"
+        size_t value = after + 1;
+        while (value < text.size() && text[value] == ' ') ++value;
+        if (value < text.size() && (text[value] == '"' || text[value] == '\'')) {
+          const size_t end = text.find(text[value], value + 1);
+          if (end != std::string::npos && end - value <= 60) {
+            text.erase(prefix - 1, end + 1 - (prefix - 1));
+            at = prefix - 1;
+            continue;
+          }
+        }
+      }
+      at += key.size();
     }
   }
+}
+
+// qpdf's fixed form writes each stream's length as an object of its own,
+// an integer alone; the stream's data, compared line by line, says the same,
+// and a length would tell apart two packets that differ only in the dates
+// taken out above.
+inline std::string WithoutLengthValues(const std::string& form) {
+  std::istringstream in(form);
+  std::string line, out, previous;
+  while (std::getline(in, line)) {
+    const bool lone = !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+    const bool afterStart = previous.size() > 6 && previous.compare(previous.size() - 6, 6, " 0 obj") == 0;
+    out += (lone && afterStart ? std::string("#") : line) + "\n";
+    previous = line;
+  }
+  return out;
 }
 
 // The normal form of what `qpdf --qdf --object-streams=disable FILE -` wrote
@@ -46,7 +89,7 @@ inline std::string NormalFormOfQdf(const std::string& raw, int status) {
     out += line + "\n";
   }
   EraseXmpSaveDates(out);
-  return out;
+  return WithoutLengthValues(out);
 }
 
 // Empty when qpdf cannot read the file.
