@@ -35,6 +35,23 @@ void EachObject(const PDEGraphicState& s, Step step) {
       if (o) step(o);
   if (s.extGState) step(static_cast<PDEObject>(s.extGState));
 }
+
+// The elements directly inside one: those of a marked content's or group's
+// content, a clip's own, and the clip the element lies under (a clip has
+// none of its own).
+template <typename Visit>
+void EachNested(PDEElement element, Visit visit) {
+  const ASInt32 type = PDEObjectGetType(element);
+  PDEContent inner = type == kPDEContainer ? PDEContainerGetContent(element)
+                     : type == kPDEGroup   ? PDEGroupGetContent(element)
+                                           : nullptr;
+  for (ASInt32 i = 0, n = inner ? PDEContentGetNumElems(inner) : 0; i < n; ++i) visit(PDEContentGetElem(inner, i));
+  if (type == kPDEClip) {
+    for (ASInt32 i = 0, n = PDEClipGetNumElems(element); i < n; ++i) visit(PDEClipGetElem(element, i));
+    return;
+  }
+  if (PDEClip clip = PDEElementGetClip(element)) visit(clip);
+}
 }  // namespace
 
 XAFormBuildSnapshot::~XAFormBuildSnapshot() {
@@ -76,18 +93,9 @@ void XAFormBuildSnapshot::CollectElement(PDEElement element, int depth) {
     fEntries.push_back(e);
   };
   add(-1, 0, stated);
-  if (type == kPDEText) {
+  if (type == kPDEText)
     for (ASInt32 r = 0, runs = PDETextGetNumRuns(element); r < runs; ++r) add(r, runs, true);
-  } else if (type == kPDEContainer) {
-    if (PDEContent inner = PDEContainerGetContent(element)) Collect(inner, depth + 1);
-  } else if (type == kPDEGroup) {
-    if (PDEContent inner = PDEGroupGetContent(element)) Collect(inner, depth + 1);
-  } else if (type == kPDEClip) {
-    for (ASInt32 i = 0, count = PDEClipGetNumElems(element); i < count; ++i)
-      CollectElement(PDEClipGetElem(element, i), depth + 1);
-    return;
-  }
-  if (PDEClip clip = PDEElementGetClip(element)) CollectElement(clip, depth + 1);
+  EachNested(element, [&](PDEElement nested) { CollectElement(nested, depth + 1); });
 }
 
 void XAFormBuildSnapshot::CollectPresent(PDEContent content, int depth) {
@@ -98,17 +106,7 @@ void XAFormBuildSnapshot::CollectPresent(PDEContent content, int depth) {
 
 void XAFormBuildSnapshot::CollectPresentElement(PDEElement element, int depth) {
   if (!element || depth > kMaxDepth || !fSeen.insert(element).second) return;
-  const ASInt32 type = PDEObjectGetType(element);
-  if (type == kPDEContainer) {
-    if (PDEContent inner = PDEContainerGetContent(element)) CollectPresent(inner, depth + 1);
-  } else if (type == kPDEGroup) {
-    if (PDEContent inner = PDEGroupGetContent(element)) CollectPresent(inner, depth + 1);
-  } else if (type == kPDEClip) {
-    for (ASInt32 k = 0, count = PDEClipGetNumElems(element); k < count; ++k)
-      CollectPresentElement(PDEClipGetElem(element, k), depth + 1);
-    return;
-  }
-  CollectPresentElement(PDEElementGetClip(element), depth + 1);
+  EachNested(element, [&](PDEElement nested) { CollectPresentElement(nested, depth + 1); });
 }
 
 bool XAFormBuildSnapshot::Holds(const Entry& e) { return e.run < 0 || PDETextGetNumRuns(e.element) == e.runs; }

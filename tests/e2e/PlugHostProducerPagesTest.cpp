@@ -31,6 +31,15 @@ class ProducerPagesRun : public PlugHostFolderTest {
     for (const PdfLine& line : PdfLines(pdf)) out.push_back(line.text);
     return out;
   }
+  // The edited file reads as the original with the one line changed.
+  static void ExpectOneLineChanged(const std::string& pdf, const std::string& edited, const std::string& from,
+                                   const std::string& to) {
+    std::vector<std::string> expected = Lines(pdf);
+    const auto line = std::find(expected.begin(), expected.end(), from);
+    ASSERT_NE(line, expected.end()) << from;
+    *line = to;
+    EXPECT_EQ(Lines(edited), expected);
+  }
   static std::vector<std::string> Sorted(std::vector<std::string> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -446,11 +455,7 @@ TEST_F(ProducerPagesRun, AWordTypedIntoALineThatChangesFontMovesTheWordsAfterIt)
     const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "Actually,", 0.99) +
                              "\nkey Space\nkey n\nkey e\nkey w\nkey Escape\n";
     const EditSaves saves = EditUndoRedo(pdf, edit, 6, "typed" + std::to_string(++n));
-    std::vector<std::string> expected = Lines(pdf);
-    const auto line = std::find(expected.begin(), expected.end(), kMixedFontLine);
-    ASSERT_NE(line, expected.end());
-    *line = typed;
-    EXPECT_EQ(Lines(saves.edited), expected);
+    ExpectOneLineChanged(pdf, saves.edited, kMixedFontLine, typed);
     const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
     const double y = WordOf(before, "Contexts").y;
     for (const char* w : {"Contexts", "structs.", "Actually,"}) {
@@ -480,11 +485,7 @@ TEST_F(ProducerPagesRun, AWordTakenAwayTakesItsWordGapAlong) {
     const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "key", 0.97) +
                              "\nkey Backspace\nkey Backspace\nkey Backspace\nkey Escape\n";
     const EditSaves saves = EditUndoRedo(pdf, edit, 5, "taken" + std::to_string(++n));
-    std::vector<std::string> expected = Lines(pdf);
-    const auto line = std::find(expected.begin(), expected.end(), "Default CAMELLIA key size, 32.");
-    ASSERT_NE(line, expected.end());
-    *line = "Default CAMELLIA size, 32.";
-    EXPECT_EQ(Lines(saves.edited), expected);
+    ExpectOneLineChanged(pdf, saves.edited, "Default CAMELLIA key size, 32.", "Default CAMELLIA size, 32.");
     const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
     const double y = WordOf(before, "Default").y;
     for (const char* w : {"Default", "CAMELLIA"}) EXPECT_NEAR(WordOf(after, w, y).x, WordOf(before, w, y).x, 0.01) << w;

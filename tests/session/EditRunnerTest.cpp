@@ -325,6 +325,23 @@ bool Contains(const std::vector<std::string>& texts, const std::string& part) {
   return false;
 }
 
+// The second page, left by a run, is told: by the report's page in error in
+// a run with a report, else by one alert naming it and why.
+void ExpectPageTwoTold(ReportDatabase& records, bool reported, const std::string& why) {
+  const std::vector<std::string> shown = AlertTexts();
+  int32_t errorPage = -1;
+  XACosDict::OpenChildAt(&records, 0, 0).GetInt(17, errorPage);
+  if (reported) {
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_EQ(errorPage, 1);
+    return;
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
+  EXPECT_TRUE(Contains(shown, why)) << shown[0];
+  EXPECT_EQ(errorPage, -1);
+}
+
 // A record that raises while its edit is undone: one of the content on a
 // page the run wrote back gives the page back whole, and the undo succeeds;
 // any other stops the undo with the undo-failure alert and empties the
@@ -403,18 +420,7 @@ TEST_F(EditTest, AFailedWriteBackOfAPageIsToldAndThatPageKeepsItsContent) {
     EXPECT_EQ(Widths(0), kFixed);
     EXPECT_EQ(AllPages()[1], before[1]);
     EXPECT_EQ(Widths(2), kFixed);
-    const std::vector<std::string> shown = AlertTexts();
-    int32_t errorPage = -1;
-    XACosDict::OpenChildAt(&records, 0, 0).GetInt(17, errorPage);
-    if (reported) {
-      EXPECT_TRUE(shown.empty()) << shown.front();
-      EXPECT_EQ(errorPage, 1);
-    } else {
-      ASSERT_EQ(shown.size(), 1u);
-      EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
-      EXPECT_TRUE(Contains(shown, "could not be saved")) << shown[0];
-      EXPECT_EQ(errorPage, -1);
-    }
+    ExpectPageTwoTold(records, reported, "could not be saved");
     XAEditCommand* command = LastCommand(History());
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->IsComplete());
@@ -458,18 +464,7 @@ TEST_F(EditTest, AVisitEndedByAnErrorIsToldAndItsPageIsLeft) {
     EXPECT_EQ(Widths(0), kFixed);
     EXPECT_EQ(AllPages()[1], before[1]);
     EXPECT_EQ(Widths(2), kFixed);
-    const std::vector<std::string> shown = AlertTexts();
-    int32_t errorPage = -1;
-    XACosDict::OpenChildAt(&records, 0, 0).GetInt(17, errorPage);
-    if (reported) {
-      EXPECT_TRUE(shown.empty()) << shown.front();
-      EXPECT_EQ(errorPage, 1);
-    } else {
-      ASSERT_EQ(shown.size(), 1u);
-      EXPECT_TRUE(Contains(shown, "Error on Page 2.")) << shown[0];
-      EXPECT_TRUE(Contains(shown, "Not every change could be made")) << shown[0];
-      EXPECT_EQ(errorPage, -1);
-    }
+    ExpectPageTwoTold(records, reported, "Not every change could be made");
     ASSERT_TRUE(History().CanUndo());
     History().Undo();
     EXPECT_EQ(AllPages(), before);
