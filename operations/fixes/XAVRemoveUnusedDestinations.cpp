@@ -1,10 +1,11 @@
 #include "operations/fixes/XAVRemoveUnusedDestinations.h"
 
+#include <algorithm>
+
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "foundation/base/GLocalizedText.h"
-#include "operations/fixes/XAVRepositoryCopies.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAEditContext.h"
@@ -48,6 +49,26 @@ void CopyNameSet(const XANameSet& from, XANameSet& to) {
 
 // The catalog's "Names" dictionary, or the null object.
 CosObj NamesOf(CosObj catalog) { return CosDictGet(catalog, ASAtomFromString("Names")); }
+
+using KeptContainer = XAVRemoveUnusedDestinations::KeptContainer;
+
+// The "Names" arrays of a name tree's nodes, each node once; a tree deeper
+// than any real one is cut off (its deeper nodes are not searched by the
+// removal either).
+void KeepNameArrays(CosObj node, std::vector<KeptContainer>& kept, std::vector<ASInt32>& seen, int depth) {
+  if (!IsDict(node) || depth > 64) return;
+  if (CosObjIsIndirect(node)) {
+    const ASInt32 id = CosObjGetID(node);
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) return;
+    seen.push_back(id);
+  }
+  const CosObj names = CosDictGet(node, ASAtomFromString("Names"));
+  if (CosObjGetType(names) == CosArray) kept.push_back({names, {}, CosArrayItemsOf(names)});
+  const CosObj kids = CosDictGet(node, ASAtomFromString("Kids"));
+  if (CosObjGetType(kids) != CosArray) return;
+  for (ASInt32 i = 0, count = CosArrayLength(kids); i < count; ++i)
+    KeepNameArrays(CosArrayGet(kids, i), kept, seen, depth + 1);
+}
 }  // namespace
 
 XAVRemoveUnusedDestinations::XAVRemoveUnusedDestinations() { SetTypeCode(kRemoveUnusedDestinationsCode); }
@@ -57,24 +78,15 @@ XAVRemoveUnusedDestinations::XAVRemoveUnusedDestinations(const XAVRemoveUnusedDe
       XAVTarget(other),
       XAVCommandChange(other),
       XAVDocumentLevelChange(other),
-      fTreeId(other.fTreeId),
-      fDictId(other.fDictId) {
+      fKept(other.fKept) {
   CopyNameSet(other.fDictNames, fDictNames);
   CopyNameSet(other.fTreeNames, fTreeNames);
 }
 
-XAVRemoveUnusedDestinations::~XAVRemoveUnusedDestinations() { DropSavedCopies(); }
-
 XAVOperation* XAVRemoveUnusedDestinations::Clone() const {
   auto* copy = new XAVRemoveUnusedDestinations(*this);
-  fTreeId = fDictId = -1;
+  fKept.reset();
   return copy;
-}
-
-void XAVRemoveUnusedDestinations::DropSavedCopies() {
-  RemoveFromRepository(fTreeId);
-  RemoveFromRepository(fDictId);
-  fTreeId = fDictId = -1;
 }
 
 void XAVRemoveUnusedDestinations::GetName(GText& out) const { CopyLocalizedText(kNameText, out); }
@@ -83,31 +95,32 @@ void XAVRemoveUnusedDestinations::VisitDocument(XANode& node) {
   XAEditContext* edit = XAEditContext::Current();
   const bool selected = node.TopBit();
   const bool report = selected && IsEnabled();
-  DropSavedCopies();
+  fKept.reset();
   auto* document = dynamic_cast<XADocument*>(&node);
   if (edit == nullptr || !selected || document == nullptr) return;
   PDDoc doc = document->GetHostDocument();
   XAVDestinationCollector collector(&fDictNames, &fTreeNames);
   CosObj catalog;
   bool unused = false;
-  // A damaged name tree ends the step: nothing is deleted then.
+  auto kept = std::make_shared<std::vector<KeptContainer>>();
+  // A damaged name tree ends the step: nothing is deleted then, as nothing
+  // is that undo could not give back.
   const ASInt32 error = RunInHostFrame([&] {
     collector.VisitDocument(node);
     if (!GetDocumentDict(doc, 2, catalog, CosDict)) return;
     unused = fDictNames.Count() > 0 || fTreeNames.Count() > 0;
     if (!unused) return;
+    const ASAtom dests = ASAtomFromString("Dests");
     const CosObj names = NamesOf(catalog);
-    if (IsDict(names) && IsDict(CosDictGet(names, ASAtomFromString("Dests"))))
-      fTreeId = SaveInRepository(CosDictGet(names, ASAtomFromString("Dests")), doc);
-    if (IsDict(CosDictGet(catalog, ASAtomFromString("Dests"))))
-      fDictId = SaveInRepository(CosDictGet(catalog, ASAtomFromString("Dests")), doc);
+    if (fTreeNames.Count() > 0 && IsDict(names)) {
+      std::vector<ASInt32> seen;
+      KeepNameArrays(CosDictGet(names, dests), *kept, seen, 0);
+    }
+    const CosObj dictionary = CosDictGet(catalog, dests);
+    if (fDictNames.Count() > 0 && IsDict(dictionary)) kept->push_back({dictionary, CosDictEntriesOf(dictionary), {}});
   });
-  // Nothing is deleted that undo could not give back.
-  const bool saved = (fTreeNames.Count() == 0 || fTreeId >= 0) && (fDictNames.Count() == 0 || fDictId >= 0);
-  if (error != 0 || !unused || !saved) {
-    DropSavedCopies();
-    return;
-  }
+  if (error != 0 || !unused) return;
+  fKept = std::move(kept);
   document->RemoveUnusedDestinations(fDictNames, fTreeNames);
   if (report && edit->GetReportTarget() != nullptr) {
     XACosDict record = XACosDict::OpenChild(edit->GetReportTarget(), GetTypeCode(), true);
@@ -117,20 +130,13 @@ void XAVRemoveUnusedDestinations::VisitDocument(XANode& node) {
   edit->RecordChange(Clone());
 }
 
-void XAVRemoveUnusedDestinations::RestoreOldValue(XANode& node) {
-  auto* document = dynamic_cast<XADocument*>(&node);
-  CosObj catalog;
-  if (document == nullptr || !GetDocumentDict(document->GetHostDocument(), 2, catalog, CosDict)) return;
-  PDDoc doc = document->GetHostDocument();
-  const ASAtom dests = ASAtomFromString("Dests");
-  const CosObj names = NamesOf(catalog);
-  if (fTreeId >= 0 && IsDict(names) && IsDict(CosDictGet(names, dests))) {
-    const CosObj copy = CopyFromRepository(fTreeId, doc);
-    if (IsDict(copy)) CosDictPut(names, dests, copy);
-  }
-  if (fDictId >= 0 && IsDict(CosDictGet(catalog, dests))) {
-    const CosObj copy = CopyFromRepository(fDictId, doc);
-    if (IsDict(copy)) CosDictPut(catalog, dests, copy);
+void XAVRemoveUnusedDestinations::RestoreOldValue(XANode&) {
+  if (fKept == nullptr) return;
+  for (const KeptContainer& kept : *fKept) {
+    if (CosObjGetType(kept.container) == CosDict)
+      CosDictRestoreEntries(kept.container, kept.entries);
+    else
+      CosArrayRestoreItems(kept.container, kept.items);
   }
 }
 

@@ -1,11 +1,17 @@
 // Remove Unused Destinations: deletes the named destinations that nothing in
 // the document refers to, from the catalog's "Dests" dictionary and from the
-// "Dests" name tree. Both containers are saved whole in the Cos object
-// repository first, their pages as links, so that undo puts them back
-// pointing to the same pages.
+// "Dests" name tree. The entries of the catalog's dictionary and the
+// "Names" arrays of the tree's nodes are kept as they were, so that undo
+// puts the very values back into the very containers: the destinations
+// point to their pages again, and a save after undo leaves the file as it
+// was.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "operations/framework/XAVChangeBases.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XANameTreeKeys.h"
 
 inline constexpr int32_t kRemoveUnusedDestinationsCode = 3187;
@@ -15,9 +21,8 @@ class XAVRemoveUnusedDestinations : public XAVDocumentLevelChange {
   XAVRemoveUnusedDestinations();
   XAVRemoveUnusedDestinations(const XAVRemoveUnusedDestinations& other);
   XAVRemoveUnusedDestinations& operator=(const XAVRemoveUnusedDestinations&) = delete;
-  // Removes the saved copies it still owns from the repository.
-  ~XAVRemoveUnusedDestinations() override;
-  // The copy takes the saved copies over.
+  ~XAVRemoveUnusedDestinations() override = default;
+  // The copy takes the kept entries over.
   XAVOperation* Clone() const override;
 
   void GetName(GText& out) const override;
@@ -25,26 +30,29 @@ class XAVRemoveUnusedDestinations : public XAVDocumentLevelChange {
   uint32_t GetObjectMask() const override { return kDocumentKind; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
-  // Collects the unused names, saves both containers and deletes the names;
+  // Collects the unused names, keeps both containers and deletes the names;
   // a recorded change only when there was an unused name.
   void VisitDocument(XANode& document) override;
-  // The saved containers put back in place of the current ones.
+  // The kept entries put back into their containers.
   void RestoreOldValue(XANode& document) override;
   // The unused names deleted again.
   void ReapplyNewValue(XANode& document) override;
 
   const XANameSet& GetUnusedNames() const { return fDictNames; }
   const XANameSet& GetUnusedStrings() const { return fTreeNames; }
-  int GetTreeId() const { return fTreeId; }
-  int GetDictId() const { return fDictId; }
+
+  // A container the names are deleted from, with what it held.
+  struct KeptContainer {
+    CosObj container;
+    std::vector<CosDictEntry> entries;  // of a dictionary
+    std::vector<CosObj> items;          // of an array
+  };
 
  private:
-  void DropSavedCopies();
 
   // The unused names of the catalog's "Dests" dictionary and of the name
   // tree.
   XANameSet fDictNames;
   XANameSet fTreeNames;
-  mutable int fTreeId = -1;
-  mutable int fDictId = -1;
+  mutable std::shared_ptr<std::vector<KeptContainer>> fKept;
 };

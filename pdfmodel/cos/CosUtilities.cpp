@@ -503,6 +503,19 @@ void CosDictRestoreEntries(CosObj dict, const std::vector<CosDictEntry>& entries
   for (const CosDictEntry& e : entries) CosDictPut(dict, e.key, e.value);
 }
 
+std::vector<CosObj> CosArrayItemsOf(CosObj array) {
+  std::vector<CosObj> items;
+  const ASInt32 count = CosArrayLength(array);
+  items.reserve(static_cast<size_t>(count > 0 ? count : 0));
+  for (ASInt32 i = 0; i < count; ++i) items.push_back(CosArrayGet(array, i));
+  return items;
+}
+
+void CosArrayRestoreItems(CosObj array, const std::vector<CosObj>& items) {
+  for (ASInt32 i = CosArrayLength(array); i-- > 0;) CosArrayRemove(array, i);
+  for (size_t i = 0; i < items.size(); ++i) CosArrayInsert(array, static_cast<ASInt32>(i), items[i]);
+}
+
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
   for (const CosDictEntry& e : CosDictEntriesOf(dict)) out.Append(e);
   std::sort(out.begin(), out.end(), [](const CosDictEntry& x, const CosDictEntry& y) {

@@ -74,6 +74,9 @@ bool CosObjDeepEqual(CosObj a, CosObj b);
 std::vector<CosDictEntry> CosDictEntriesOf(CosObj dict);
 // Puts a dictionary back to the entries it had (as CosDictEntriesOf gave them).
 void CosDictRestoreEntries(CosObj dict, const std::vector<CosDictEntry>& entries);
+// The items of an array, and the array put back to the items it had.
+std::vector<CosObj> CosArrayItemsOf(CosObj array);
+void CosArrayRestoreItems(CosObj array, const std::vector<CosObj>& items);
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
 bool CosStreamsEqual(CosObj a, CosObj b);
 // Whether two streams hold the same data once decoded, whatever their filters.

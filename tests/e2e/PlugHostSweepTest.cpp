@@ -55,9 +55,10 @@
 // preflight command with a profile that switches on every setting the
 // plug-in names, and compares the two reports' result lines.
 // Each failure names the operation (type code, name, class), the file, the
-// judgement and what plughost printed. Faults that other work is mending are
-// listed in kKnownFindings: they are reported as known, and an entry whose
-// finding no longer shows fails, so that it is taken out.
+// judgement and what plughost printed. Known findings (a fault other work
+// is mending, what the host cannot do otherwise) are listed in
+// kKnownFindings: they are reported as known, and an entry whose finding no
+// longer shows fails, so that it is taken out.
 //
 // The font folder holds the standard fonts under their own names (Type 1
 // programs, InstalledStandardFonts.h), as a print shop's machine has them:
@@ -326,7 +327,8 @@ const KeysSet kKeysSet[] = {
 };
 const std::set<std::string> kKeysEverySaveWrites = {"trailer /ID", "/ModDate", "/LastModified"};
 
-// Faults the sweep finds in work that is being mended elsewhere. Each entry:
+// Findings the sweep shows that are known: a fault being mended elsewhere,
+// or what the host cannot do otherwise. Each entry:
 // the type code (kEveryOperation for a fault that every operation that
 // changes the file shows), the file (its name; "*" for every file), the
 // judgement and the finding. Take an entry out when its mend lands: the
@@ -338,12 +340,14 @@ struct KnownFinding {
   const char* judgement;
   const char* finding;
 };
-constexpr const char kUndoInPlaceRevision[] =
-    "a save in place after a run and its Undo appends a revision: the information dictionary with a new /ModDate, "
-    "the pages the run wrote and objects it made, though Undo gave the document back";
+// The host can take an object out of its object stream but has no call to
+// put it back: after Undo the objects stay out, and a save in place writes
+// them again outside the streams (the same objects and values).
+constexpr const char kOutOfObjectStreams[] =
+    "a save in place after a run and its Undo writes the objects the run took out of their object streams "
+    "again, outside them: Undo cannot put them back";
 const std::vector<KnownFinding> kKnownFindings = {
-    {3187, "gs-prepress.pdf", kUndoInPlace, kUndoInPlaceRevision},  // Remove Unused Destinations
-    {3243, "gs-shared.pdf", kUndoInPlace, kUndoInPlaceRevision},    // Remove Document Structure Compression
+    {3243, "gs-shared.pdf", kUndoInPlace, kOutOfObjectStreams},  // Remove Document Structure Compression
 };
 
 std::vector<std::string> DefaultSweepFiles() {

@@ -56,6 +56,35 @@ TEST_F(RemoveUnusedDestinationsTest, UnusedNamesGoAndUndoBringsThemBackToTheirPa
   EXPECT_TRUE(QpdfAccepts());
 }
 
+// A name tree of nodes, as producers write it: undo puts the removed
+// destination back into the very leaf, pointing to the very object, and
+// makes no copy of either.
+TEST_F(RemoveUnusedDestinationsTest, UndoKeepsTheTreesOwnObjects) {
+  OpenPdf({
+      "<< /Type /Catalog /Pages 2 0 R /Names << /Dests << /Kids [5 0 R] >> >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Annots [7 0 R] >>",
+      Stream("", ""),
+      "<< /Limits [(linked) (lonely)] /Names [(linked) [3 0 R /Fit] (lonely) 6 0 R] >>",
+      "<< /D [3 0 R /XYZ 0 200 null] >>",
+      "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Dest (linked) >>",
+  });
+  const std::string before = DocumentText();
+  Run(Logged(new XAVRemoveUnusedDestinations));
+  const std::string after = DocumentText();
+  EXPECT_NE(after, before);
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    History().Undo();
+    EXPECT_EQ(DocumentText(), before);
+    History().Redo();
+    EXPECT_EQ(DocumentText(), after);
+  }
+  History().Undo();
+  QPDFObjectHandle leaf = Catalog().getKey("/Names").getKey("/Dests").getKey("/Kids").getArrayItem(0);
+  EXPECT_EQ(leaf.getObjectID(), 5);
+  EXPECT_EQ(leaf.getKey("/Names").getArrayItem(3).getObjectID(), 6);
+}
+
 // Destinations in one container only: the other is neither saved nor made.
 TEST_F(RemoveUnusedDestinationsTest, EachContainerAlone) {
   for (bool dictionary : {true, false}) {
