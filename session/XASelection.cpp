@@ -90,8 +90,13 @@ void XASelection::InvalidateArea(const GPtrArray& elements) const {
     const auto* element = static_cast<const XAElement*>(elements[i]);
     if (element == nullptr) continue;
     ASFixedRect r{};
-    if (first) element->GetOuterBBox(r);
-    else element->GetBBox(r);
+    // An element an edit has just taken off the page has no box to read
+    // any more; the edit redraws the area it changed itself.
+    const ASInt32 failed = RunInHostFrame([&] {
+      if (first) element->GetOuterBBox(r);
+      else element->GetBBox(r);
+    });
+    if (failed != 0) continue;
     if (first) {
       area = r;
       first = false;

@@ -127,6 +127,18 @@ double FirstWordEndWithoutBlank(PDEText text, ASInt32 run, const ASFixedMatrix& 
   return end;
 }
 
+// How far right of the run's origin its first glyph stands, on the page.
+double LeadingMove(PDEText text, ASInt32 run, const XAMatrix& placement, double originX) {
+  if (PDETextRunGetNumChars(text, run) < 1) return 0;
+  ASFixedMatrix first;
+  PDETextGetTextMatrix(text, kPDETextChar, PDETextRunGetCharOffset(text, run), &first);
+  XAMatrix glyph = FixedMatrixToXAMatrix(first);
+  glyph.Concat(placement);
+  double g[6];
+  glyph.ToArray(g);
+  return g[4] - originX;
+}
+
 ASFixedRect FixedRect(const double r[4]) {
   ASFixedRect out{};
   DoubleRectToFixed(r, out);
@@ -342,6 +354,13 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   run.width = FixedToDouble(end.h) - run.x;
   run.hSize = FixedToDouble(unit.h) - run.x;
   run.vSize = FixedToDouble(unit.v) - run.y;
+  // A run that opens with a pen move (cairo writes "[()-2130(Word)]TJ")
+  // starts where its first glyph stands: the move is a gap on the line.
+  const double lead = LeadingMove(run.text, run.runIndex, placement, run.x);
+  if (!fVertical && lead > 0.001 && lead < run.width) {
+    run.x += lead;
+    run.width -= lead;
+  }
   ASFixedRect box{};
   element.GetBBox(box);
   FixedRectToDoubles(box, run.box);

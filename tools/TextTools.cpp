@@ -422,8 +422,12 @@ bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
       GBeep();
       return true;
     }
-    if (anchor.index > 0) layout->MoveCaret(anchor.index - 1, anchor.side, false);
-    else layout->MoveCaret(0, 1, false);
+    // The caret goes where the character stood: right after the one
+    // before it, or, where a word gap that a pen move set parts the two,
+    // before the character that follows, past the gap.
+    const bool last = d == layout->Count() - 1;
+    if (d > 0 && (last || !layout->FollowsWordGap(d))) layout->MoveCaret(d - 1, 0, false);
+    else layout->MoveCaret(d, 1, false);
     RefreshSelection(session);
     if (!SelectionFontsEditable(session)) {
       layout->MoveCaret(anchor.index, anchor.side, false);

@@ -562,6 +562,13 @@ void XATextEditLayout::LineRange(int32_t index, int32_t& first, int32_t& last) c
   while (last + 1 < n && OnOneLine(Baseline(Position(last + 1, &fPageToLayout, 1)), b)) ++last;
 }
 
+bool XATextEditLayout::FollowsWordGap(int32_t index) const {
+  if (fVertical || index <= 0 || index >= Count()) return false;
+  const ASFixedPoint before = Position(index - 1, &fPageToLayout, 0), at = Position(index, &fPageToLayout, 1);
+  if (!OnOneLine(before.v, at.v)) return false;
+  return IsWordGapBetween(index - 1, index, FixedToDouble(at.h - before.h));
+}
+
 bool XATextEditLayout::IsBreakBetween(int32_t a, int32_t b) const {
   const ASFixedPoint pa = Position(a, &fPageToLayout, 0), pb = Position(b, &fPageToLayout, 1);
   const double s = std::min(Size(a), Size(b));

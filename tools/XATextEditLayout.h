@@ -66,6 +66,9 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   int32_t Count() const;
   void WordRange(int32_t index, int32_t& start, int32_t& end) const;
   void LineRange(int32_t index, int32_t& first, int32_t& last) const;
+  // Whether a word gap that a pen move set, not a blank, parts the
+  // character from the one before it on its line (horizontal text).
+  bool FollowsWordGap(int32_t index) const;
   std::vector<int32_t> LineStarts() const;
   static int32_t LineOf(int32_t index, const std::vector<int32_t>& starts);
   void DrawCaret() const;

@@ -184,6 +184,12 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
       {ProducerCorpus("writer-tagged.pdf"), "Second item, bold"},  // inside marked content
       {ProducerCorpus("cairo-text.pdf"), "£ ¥."},
       {ProducerCorpus("gs-text.pdf"), "Quarterly report"},
+      // Lines with "fi" and "ff" ligatures in ActualText spans (cairo) or
+      // shown in Td pieces (Ghostscript): the text objects the Delete
+      // empties are gone from the page.
+      {ProducerFixture("devref-cairo.pdf"), "takes significant time and effort."},
+      {ProducerFixture("devref-gs.pdf"),
+       "It is important that the above process is followed, because finding inactive developers and orphaning their packages"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -538,6 +544,47 @@ TEST_F(ProducerPagesRun, ALetterTypedInAnOpenEditGoesWhereTheUserPointed) {
                                       [&](const std::string& l) { return l.rfind(c.before, 0) == 0; });
     ASSERT_NE(changed, expected.end());
     changed->replace(0, std::string(c.before).size(), c.after);
+    EXPECT_EQ(Lines(saves.edited), expected);
+    ExpectUndoneAndRedone(pdf, saves);
+  }
+}
+
+// Backspace in Edit Text Line where a pen move, not a blank, parts the
+// words (pdfTeX's TJ adjustments, as Ghostscript writes them again): the
+// caret goes where the deleted character stood. Clicked in the gap before
+// "src", nearer "src", two Backspaces take "t" and "x" of "context" and an
+// "x" typed goes where they were, the gap still before "src"; clicked after
+// the "s" of "src", one Backspace takes it and an "S" typed goes where it
+// stood, after the gap. Undo of every step gives the page back, Redo the
+// edit.
+TEST_F(ProducerPagesRun, ABackspaceLeavesTheCaretWhereTheCharacterStood) {
+  struct Case {
+    const char* pdf;
+    double share;  // of the width of "src", from its left (negative: in the gap before it)
+    int backspaces;
+    const char* typed;
+    const char* line;  // how the line's start reads afterwards
+  } const cases[] = {
+      {kMixedFontPages[2], -0.07, 2, "x", "Given a contex src initialized"},
+      {kMixedFontPages[0], -0.07, 2, "x", "Given a contex src initialized"},
+      {kMixedFontPages[2], 0.22, 1, "S", "Given a context Src initialized"},
+  };
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pdf) + ": " + c.line);
+    const std::string pdf = ProducerFixture(c.pdf);
+    std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "src", c.share, "Given") + "\n";
+    for (int i = 0; i < c.backspaces; ++i) edit += "key Backspace\n";
+    edit += std::string("key ") + c.typed + "\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, c.backspaces + 3, "backspace" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(pdf);
+    const std::string before = "Given a context src initialized";
+    const auto changed = std::find_if(expected.begin(), expected.end(),
+                                      [&](const std::string& l) { return l.rfind(before, 0) == 0; });
+    ASSERT_NE(changed, expected.end());
+    changed->replace(0, before.size(), c.line);
     EXPECT_EQ(Lines(saves.edited), expected);
     ExpectUndoneAndRedone(pdf, saves);
   }

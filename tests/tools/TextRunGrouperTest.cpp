@@ -342,11 +342,18 @@ TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostThreeWordSpacesOnTheSameBas
       {0, 0.02, {"abcd"}},
       {-3, 0, {"abcd", "efgh"}},  // overlapping runs join
   };
-  // Each case with the size in the text matrix, then with it in "Tf".
+  // Each case with the size in the text matrix, then with it in "Tf", and
+  // then with the gap a pen move that opens the second run right after the
+  // first, as cairo writes it ("[()-1805(efgh)]TJ"): the gap all the same.
   std::vector<std::string> contents;
   for (auto* show : {&Shown, &ShownAtTf})
     for (const auto& c : kCases)
       contents.push_back(show("F3", 10, 20, 100, "abcd") + show("F3", 10, 44 + c.gap, 100 + c.rise, "efgh"));
+  for (const auto& c : kCases) {
+    const double move = std::max(c.gap, 0.0);
+    contents.push_back(Shown("F3", 10, 20, 100, "abcd") + "BT /F3 1 Tf 10 0 0 10 " + std::to_string(44 + c.gap - move) +
+                       " " + std::to_string(100 + c.rise) + " Tm [()" + std::to_string(-move * 100) + "(efgh)] TJ ET\n");
+  }
   OpenPages(contents);
   for (size_t p = 0; p < contents.size(); ++p) {
     const auto& c = kCases[p % std::size(kCases)];
