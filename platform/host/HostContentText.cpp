@@ -113,8 +113,8 @@ void HostWriteShow(std::string& ops, const std::string& codes, const std::vector
 // text matrix but for its place, not far off and not right there, both
 // placed by an edit (runs as read keep the places the file gave them): a
 // line an edit split into runs where the old characters stood is shown in
-// one piece so. (Runs that meet where the one before ends need no
-// adjustment: they follow on as split.)
+// one piece so; so are runs an edit moved to meet where the one before
+// ends (no adjustment then), which a show of their own would place anew.
 bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment) {
   const HostTextRun& p = text.runs[before];
   if (p.paint || next.paint) return false;
@@ -143,7 +143,7 @@ bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun&
   // (To a hundredth, some ten-thousandths of a point at most: the places
   // an edit keeps carry 16.16 steps, which would read 34.999 for 35.)
   *adjustment = std::round(gap * 100.0) / 100.0;
-  return *adjustment != 0;
+  return true;
 }
 
 

@@ -26,8 +26,8 @@ void HostWriteTextPosition(std::string& out, const HostMatrix& line, const HostM
 // A show of the codes with their TJ adjustments (byte offset, amount).
 void HostWriteShow(std::string& ops, const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns);
 // The TJ adjustment that carries the pen from where run `before` of the
-// text ends to where `next` starts on its baseline, when both were placed
-// by an edit; false when there is none to write.
+// text ends to where `next` starts on its baseline (0 where it meets it),
+// when both were placed by an edit; false where `next` is not shown on so.
 bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment);
 
 // Whether two runs read from a content were moved by one change (a page's

@@ -1033,7 +1033,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       std::string trialOps;
       if ((asClip || SameFrame(*w.current, need)) &&
           SetState(trial, shown, asClip ? kText : kGraphics | kText, trialOps) && trialOps.empty()) {
-        if (joins) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
+        if (joins && gap != 0) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
         for (const auto& [offset, k] : r.kerns) kerns.emplace_back(offset + static_cast<ASInt32>(codes.size()), k);
         codes += r.codes;
         w = trial;

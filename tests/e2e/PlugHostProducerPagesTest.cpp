@@ -582,6 +582,26 @@ int Shows(const std::string& pdf) {
   return static_cast<int>(std::distance(std::sregex_iterator(content.begin(), content.end(), show), std::sregex_iterator()));
 }
 
+// The text moves ("x y Td") of the first page's content that the file's
+// own content does not make: a line written again by a move from another
+// place than the file's, or by numbers the file did not write.
+std::vector<std::string> TextMovesNotInFile(const std::string& pdf, const std::string& file) {
+  auto moves = [](const std::string& content) {
+    std::vector<std::string> out, last;
+    std::istringstream in(content);
+    for (std::string token; in >> token;) {
+      if (token == "Td" && last.size() >= 2) out.push_back(last[last.size() - 2] + " " + last.back());
+      last.push_back(token);
+    }
+    return out;
+  };
+  const std::vector<std::string> had = moves(FirstPageContent(file));
+  std::vector<std::string> out;
+  for (const std::string& m : moves(FirstPageContent(pdf)))
+    if (std::find(had.begin(), had.end(), m) == had.end()) out.push_back(m);
+  return out;
+}
+
 // How many marked contents the first page opens inside a text object.
 int MarkedInText(const std::string& pdf) {
   std::istringstream ops(Nesting(pdf));
@@ -599,13 +619,16 @@ int MarkedInText(const std::string& pdf) {
 // (all of a page in one text object), cairo (ligatures in ActualText spans
 // inside their text objects, the page flipped), Ghostscript (text under a
 // scaled placement) and LibreOffice (tagged lines in a clip over a
-// background picture): a line of a text object of its own goes back where
-// it was drawn, in its clip and marked content (one that shares its text
-// object with other lines comes last); the other text objects stay as the
-// file wrote them, with their marked content and numbers; marked content
-// read inside a text object stays inside it; pdftotext reads every line
-// as before (the ligatures too), the pages draw the same, and Undo and Redo
-// give back the page as opened and as closed.
+// background picture): the line goes back where it was drawn, in its clip
+// and marked content, also where it shares its text object with other
+// lines (pdfTeX's body line between the lines before and after it, cairo's
+// heading first in its text object): pdftotext -raw reads the page in the
+// same order; the lines of a text object it shares are still moved on to
+// by the file's own numbers; the other text objects stay as the file wrote
+// them, with their marked content and numbers; marked content read inside a
+// text object stays inside it; pdftotext reads every line as before (the
+// ligatures too), the pages draw the same, and Undo and Redo give back the
+// page as opened and as closed.
 TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
   struct Case {
     std::string pdf;
@@ -639,15 +662,16 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
     for (const std::string& saved : {started, closed, redone}) {
       SCOPED_TRACE(saved);
       EXPECT_EQ(Lines(saved), Lines(c.pdf));
-      // Content order: only a line taken out of a text object that holds
-      // others comes after it.
+      EXPECT_EQ(raw(saved), raw(c.pdf));
       EXPECT_EQ(MarkedInText(saved), MarkedInText(c.pdf));
       // The line is shown in the pieces it was read in, not a piece per
       // few glyphs where the file's adjustments were.
       EXPECT_LE(Shows(saved), Shows(c.pdf));
-      if (!c.oneTextObject) {
-        EXPECT_EQ(raw(saved), raw(c.pdf));
-        EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
+      // (A text object shared with the line is written again, in one piece.)
+      if (!c.oneTextObject) EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
+      // (cairo's ligature spans inside it are moved to, not shown on.)
+      else if (c.pdf.find("cairo") == std::string::npos) {
+        EXPECT_EQ(TextMovesNotInFile(saved, c.pdf), std::vector<std::string>{});
       }
       EXPECT_TRUE(SamePixels(Render(saved, 72), Render(c.pdf, 72)));
       EXPECT_EQ(NearlyRoundNumbers(saved), std::vector<std::string>{});
@@ -726,4 +750,47 @@ TEST_F(ProducerPagesRun, AClickSelectsTheTextDrawnOverABackgroundPicture) {
   EXPECT_EQ(Lines(removed), expected);
   EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(opened)), "");
   for (const std::string& saved : {removed, undone}) ExpectSound(saved);
+}
+
+// Edit Text Line on a line in the middle of a text object that holds the
+// lines before and after it (pdfTeX sets a page in one; Ghostscript a
+// paragraph): a letter typed into it leaves the line where it was in the
+// content, so pdftotext -raw reads the page in the same order with the
+// line's new word; the other lines draw as they did. Undo gives the page
+// back, Redo the edit.
+TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
+  struct Case {
+    const char* pdf;
+    const char* word;  // its right end clicked, then X typed
+    const char* line;
+  } const cases[] = {
+      {"devref-pdftex.pdf", "whatever",
+       "can do whatever is needed if a problem occurs with your packages or other duties in the project."},
+      {kMixedFontPages[0], "context", "Given a context src initialized for encryption, initializes the context struct dst for"},
+      {kMixedFontPages[2], "context", "Given a context src initialized for encryption, initializes the context struct dst for"},
+  };
+  auto raw = [](const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); };
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    const std::string pdf = ProducerFixture(c.pdf);
+    const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97, c.line) +
+                             "\nkey X\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, 3, "inplace" + std::to_string(++n));
+    std::string expected = raw(pdf);
+    const std::string line = c.line, word = c.word;
+    const size_t at = expected.find(line);
+    ASSERT_NE(at, std::string::npos);
+    std::string typed = line;
+    typed.insert(typed.find(word + " ") + word.size(), "X");
+    expected.replace(at, line.size(), typed);
+    EXPECT_EQ(raw(saves.edited), expected);
+    for (const PdfLine& l : PdfLines(pdf)) {
+      if (l.text != line) continue;
+      EXPECT_TRUE(SamePixelsOutside(Render(saves.edited, 72), Render(pdf, 72), l.box[1] - 1, l.box[3] + 1, 72));
+    }
+    ExpectUndoneAndRedone(pdf, saves);
+  }
 }
