@@ -10,6 +10,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
+#include "platform/host/HostContentSpanUse.h"
 #include "platform/host/HostContentText.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostElementGeometry.h"
@@ -711,58 +712,6 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
   }
 }
 
-// What a span's operators set before anything paints or saves the state:
-// the colours and line parameters that need not be in force before it.
-enum : unsigned { kSetsFill = 1, kSetsStroke = 2, kSetsWidth = 4, kSetsCap = 8, kSetsJoin = 16, kSetsMiter = 32,
-                  kSetsDash = 64, kSetsFlatness = 128 };
-unsigned StateSetFirst(const HostSpan& span) {
-  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
-  HostContentLexer lexer(bytes, nullptr);
-  HostContentLexer::Token t;
-  unsigned sets = 0;
-  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
-    if (t.kind != HostContentLexer::kKeyword) continue;
-    const std::string& op = t.text;
-    if (op == "g" || op == "rg" || op == "k" || op == "cs") sets |= kSetsFill;
-    else if (op == "G" || op == "RG" || op == "K" || op == "CS") sets |= kSetsStroke;
-    else if (op == "w") sets |= kSetsWidth;
-    else if (op == "J") sets |= kSetsCap;
-    else if (op == "j") sets |= kSetsJoin;
-    else if (op == "M") sets |= kSetsMiter;
-    else if (op == "d") sets |= kSetsDash;
-    else if (op == "i") sets |= kSetsFlatness;
-    else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "ri" || op == "m" || op == "l" ||
-             op == "c" || op == "v" || op == "y" || op == "h" || op == "re")
-      continue;  // a colour in a space set before or in force, the path being built
-    else break;
-  }
-  return sets;
-}
-
-// What a span's bytes do with the text state in force before them. They
-// need it where a text object, a text operator, an ExtGState (it may set a
-// font) or a form (it inherits the text state) comes before they restore a
-// state saved before them; else it does not matter to them, and either they
-// keep it (they restore nothing saved before them) or they restore the
-// state saved before them. So an unchanged path does not set again the font
-// that an edit took from the text around it.
-enum class TextStateUse { kNeeds, kKeeps, kRestores };
-TextStateUse SpanTextStateUse(const HostSpan& span) {
-  static const std::set<std::string> kTextUsers = {"BT", "ET", "Tj", "TJ", "'",  "\"", "Tf", "Tc", "Tw", "Tz",
-                                                   "TL", "Ts", "Tr", "Td", "TD", "Tm", "T*", "gs", "Do", "d0", "d1"};
-  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
-  HostContentLexer lexer(bytes, nullptr);
-  HostContentLexer::Token t;
-  int depth = 0;
-  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
-    if (t.kind != HostContentLexer::kKeyword) continue;
-    if (kTextUsers.count(t.text)) return TextStateUse::kNeeds;
-    if (t.text == "q") ++depth;
-    else if (t.text == "Q" && --depth < 0) return TextStateUse::kRestores;
-  }
-  return TextStateUse::kKeeps;
-}
-
 void KeepTextState(const HostDrawState& from, HostDrawState& to) {
   to.font = from.font;
   to.fontSize = from.fontSize;
@@ -785,8 +734,8 @@ bool Writer::Verbatim(const HostSpan& span) {
   // The bytes as read go out only where the states before and after them
   // can be stated again.
   if (!span.source || !Lives(span.before) || !Lives(span.after) || !NamesResolve(span)) return false;
-  const TextStateUse textUse = SpanTextStateUse(span);
-  const bool textFree = textUse != TextStateUse::kNeeds;
+  const HostTextStateUse textUse = HostSpanTextStateUse(span);
+  const bool textFree = textUse != HostTextStateUse::kNeeds;
   std::shared_ptr<const HostDrawState> inForce = w_.current;
   if (span.source.get() != lastSource_ || span.begin != lastEnd_ || (textKept_ && !textFree)) {
     HostStreamState w = w_;
@@ -794,11 +743,16 @@ bool Writer::Verbatim(const HostSpan& span) {
     // What the bytes set before they paint need not be in force: what is in
     // force stays (a colour space an edit took out is not set again).
     HostStreamState target = span.before;
-    const unsigned sets = StateSetFirst(span);
-    if ((sets || textFree) && target.current && w.current) {
+    const unsigned sets = HostSpanSetsFirst(span);
+    // Nor need the font the bytes set before they show text: a font set
+    // for them alone would show nothing (the font of a run taken out just
+    // before them, say).
+    const bool fontFirst = !textFree && HostSpanSetsFontFirst(span);
+    if ((sets || textFree || fontFirst) && target.current && w.current) {
       auto own = std::make_shared<HostDrawState>(*target.current);
       const HostDrawState& now = *w.current;
       if (textFree) KeepTextState(now, *own);
+      if (fontFirst) own->font = now.font, own->fontSize = now.fontSize;
       auto take = [&](unsigned bit, ASUns32 flags, auto apply) {
         if (!(sets & bit)) return;
         apply(*own);
@@ -827,7 +781,7 @@ bool Writer::Verbatim(const HostSpan& span) {
   }
   out.append(span.source->bytes, span.begin, span.end - span.begin);
   w_ = span.after;
-  textKept_ = textUse == TextStateUse::kKeeps && inForce && w_.current && !SameTextState(*inForce, *w_.current);
+  textKept_ = textUse == HostTextStateUse::kKeeps && inForce && w_.current && !SameTextState(*inForce, *w_.current);
   if (textKept_) {
     auto after = std::make_shared<HostDrawState>(*w_.current);
     KeepTextState(*inForce, *after);
@@ -982,9 +936,10 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   // a run that needs another frame starts a text object of its own.
   // Text read inside a text object goes on in the one open, if any.
   bool open = !asClip && w.inText && (ReadInText(text) || goesOn_), wrapped = false, wrote = false;
-  // A text that goes on in the text object of the one before moves on from
-  // its line as the lines read there do.
-  bool movesOn = open && goesOn_;
+  // A text that goes on in the text object of the one before moves from
+  // line to line as the lines read there do: where its lines stand where
+  // the old ones stood, a reader adds up the file's own moves.
+  const bool movesOn = open && goesOn_;
   goesOn_ = false;
   HostMatrix line = open ? w.tlm : HostMatrix{};  // the line's start, as the last position written sets it
   // The run placed at the line's start in this text object, if any: runs
@@ -1077,7 +1032,6 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
         line = to;
       }
       lineRun = &r;
-      movesOn = false;
     }
     codes = r.codes;
     kerns = r.kerns;

@@ -794,3 +794,65 @@ TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
     ExpectUndoneAndRedone(pdf, saves);
   }
 }
+
+namespace {
+// How many font sets (Tf) of the first page's content nothing shows text
+// with: another Tf or the end of the text object comes first.
+int UnusedFontSets(const std::string& pdf) {
+  const std::string content = FirstPageContent(pdf);
+  static const std::regex token(R"re(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f\s]*>|/[^\s/\[\]()<>]*|[-+]?[0-9.]+|[A-Za-z'"*]+)re");
+  int unused = 0;
+  bool pending = false;
+  for (std::sregex_iterator it(content.begin(), content.end(), token), end; it != end; ++it) {
+    const std::string t = it->str();
+    if (t == "Tf" || t == "ET") {
+      unused += pending ? 1 : 0;
+      pending = t == "Tf";
+    } else if (t == "Tj" || t == "TJ" || t == "'" || t == "\"") {
+      pending = false;
+    }
+  }
+  return unused + (pending ? 1 : 0);
+}
+}  // namespace
+
+// A line deleted from cairo's page, whose next text object sets its font
+// itself, and from pdfTeX's and Ghostscript's pages that change font within
+// it: no font is set that nothing shows with, and every word left stands
+// where it stood. Undo gives the page back, Redo the deletion. (Undo of the
+// deletion on cairo's page fails as it did before: "Not every change could
+// be made to the page content".)
+TEST_F(ProducerPagesRun, ADeletedLineLeavesNoFontSetBehind) {
+  struct Case {
+    std::string pdf;
+    const char* line;
+    bool undone;
+  } const cases[] = {
+      {ProducerFixture("devref-cairo.pdf"),
+       "Usually this means that other developers are allowed to NMU (see Non-Maintainer Uploads (NMUs)) your package if",
+       false},
+      {ProducerFixture(kMixedFontPages[0]), kMixedFontLine, true},
+      {ProducerFixture(kMixedFontPages[2]), kMixedFontLine, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    ASSERT_EQ(UnusedFontSets(c.pdf), 0);
+    const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
+    const EditSaves saves = EditUndoRedo(c.pdf, del, 1, "unused" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(c.pdf);
+    expected.erase(std::find(expected.begin(), expected.end(), c.line));
+    EXPECT_EQ(Sorted(Lines(saves.edited)), Sorted(expected));
+    EXPECT_EQ(UnusedFontSets(saves.edited), 0);
+    // Every word left stands where it stood.
+    const std::vector<PdfWord> before = PdfWords(c.pdf), after = PdfWords(saves.edited);
+    for (const PdfWord& w : after) {
+      EXPECT_TRUE(std::any_of(before.begin(), before.end(), [&](const PdfWord& b) {
+        return b.text == w.text && std::abs(b.x - w.x) < 0.01 && std::abs(b.y - w.y) < 0.01;
+      })) << w.text;
+    }
+    if (!c.undone) continue;
+    EXPECT_EQ(UnusedFontSets(saves.redone), 0);
+    ExpectUndoneAndRedone(c.pdf, saves);
+  }
+}
