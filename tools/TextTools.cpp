@@ -245,7 +245,9 @@ void KeepStrokeWidth(PDEText copies, ASInt32 copyRun, const XATextRun& old, cons
 // split and its rest starts at the old character's place. Answers how many
 // runs the copy gained.
 ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const XAMatrix& placement) {
-  constexpr ASFixed kTolerance = 655;  // a hundredth of a point
+  // A few 16.16 steps, which the placement and the matrices round to: a
+  // kerning of a thousandth of an em (Ghostscript sets many) is kept.
+  constexpr ASFixed kTolerance = 3;
   PDEText source = old.GetHostText();
   const ASInt32 first = PDETextRunGetCharOffset(source, old.GetRunIndex());
   const ASInt32 count = PDETextRunGetNumChars(source, old.GetRunIndex());

@@ -140,9 +140,19 @@ bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun&
   const double unit = std::sqrt(std::fabs(from.a * from.d - from.b * from.c));
   const double gap = -(x - end) / size * 1000.0;
   if (std::fabs(y) * unit > 1e-5 || std::fabs(gap) > 3000) return false;
-  // (To a hundredth, some ten-thousandths of a point at most: the places
-  // an edit keeps carry 16.16 steps, which would read 34.999 for 35.)
-  *adjustment = std::round(gap * 100.0) / 100.0;
+  // The places an edit keeps carry 16.16 steps, which would read 34.999
+  // for 35: the adjustment is the shortest decimal within those steps
+  // (pdfTeX's whole thousandths, Ghostscript's three places), else to a
+  // thousandth.
+  const double steps = 2.0 / 65536 / unit / std::fabs(size) * 1000.0;
+  *adjustment = std::round(gap * 1000.0) / 1000.0;
+  for (double scale = 1; scale <= 1000; scale *= 10) {
+    const double r = std::round(gap * scale) / scale;
+    if (std::fabs(r - gap) <= steps) {
+      *adjustment = r;
+      break;
+    }
+  }
   return true;
 }
 
