@@ -1,5 +1,6 @@
 #include "tools/TextTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -244,7 +245,9 @@ void KeepStrokeWidth(PDEText copies, ASInt32 copyRun, const XATextRun& old, cons
 // split and its rest starts at the old character's place. Answers how many
 // runs the copy gained.
 ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& old, const XAMatrix& placement) {
-  constexpr ASFixed kTolerance = 655;  // a hundredth of a point
+  // A few 16.16 steps, which the placement and the matrices round to: a
+  // kerning of a thousandth of an em (Ghostscript sets many) is kept.
+  constexpr ASFixed kTolerance = 3;
   PDEText source = old.GetHostText();
   const ASInt32 first = PDETextRunGetCharOffset(source, old.GetRunIndex());
   const ASInt32 count = PDETextRunGetNumChars(source, old.GetRunIndex());
@@ -276,20 +279,27 @@ ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& ol
 // its place among the others there (that of the first drawn of the line's
 // texts) and its clip, so that the line is covered, covers and is clipped
 // as before. A line that shares its text object with others (pdfTeX sets a
-// page in one) cannot take its place there: it goes last into the
+// page in one, cairo a heading with the lines after it) keeps its place in
+// the order of the content, where readers take the order of the lines from:
+// before the text object when it is its first lines, after it when its
+// last; between two parts of it otherwise, the part after the line a copy
+// of the text object without the runs before it (`rest`, its runs in the
+// old text object `restRuns`, which the start takes out with the line).
+// A line whose runs lie apart in their text object goes last into the
 // container, where it parts no shown text that readers join into words.
 // The end of the page's content when the line's container is not known.
 struct LinePlace {
   int32_t container = XAVAddObjects::kPageContent;
   int32_t index = XAVAddObjects::kAtEnd;
   PDEClip clip = nullptr;
+  PDEText rest = nullptr;  // owned by the caller when set
+  GPtrArray restRuns;
 };
 
-LinePlace PlaceOfLine(const GPtrArray& runs) {
-  LinePlace place;
+void PlaceOfLine(const GPtrArray& runs, LinePlace& place) {
   XAText* anchor = static_cast<XATextRun*>(runs[0])->GetText();
   XAContainer* parent = anchor != nullptr ? anchor->GetParent() : nullptr;
-  if (parent == nullptr) return place;
+  if (parent == nullptr) return;
   int32_t at = parent->IndexOf(anchor);
   for (int32_t i = 1; i < runs.Count(); ++i) {
     XAText* text = static_cast<XATextRun*>(runs[i])->GetText();
@@ -298,13 +308,33 @@ LinePlace PlaceOfLine(const GPtrArray& runs) {
   }
   XAElementMap* map = parent->GetElementMap();
   const int32_t number = map != nullptr ? map->GetContainerIndex(parent) : 0;
-  if (at < 0 || number == 0) return place;
-  int32_t inLine = 0;
-  for (int32_t i = 0; i < runs.Count(); ++i) inLine += static_cast<XATextRun*>(runs[i])->GetText() == anchor ? 1 : 0;
+  if (at < 0 || number == 0) return;
+  // The line's runs in the anchor: the first and last index, and how many.
+  int32_t inLine = 0, first = anchor->GetRunCount(), last = -1;
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    const auto* run = static_cast<XATextRun*>(runs[i]);
+    if (run->GetText() != anchor) continue;
+    ++inLine;
+    first = std::min(first, run->GetRunIndex());
+    last = std::max(last, run->GetRunIndex());
+  }
+  const int32_t count = anchor->GetRunCount();
   place.container = number;
-  place.index = anchor->GetRunCount() > inLine ? XAVAddObjects::kAtEnd : at;
   place.clip = PDEElementGetClip(reinterpret_cast<PDEElement>(anchor->GetHostText()));
-  return place;
+  if (count == inLine || (inLine > 0 && first == 0 && last == inLine - 1)) {
+    place.index = at;
+  } else if (inLine == 0 || last - first + 1 != inLine) {
+    place.index = XAVAddObjects::kAtEnd;
+  } else if (last == count - 1) {
+    place.index = at + 1;
+  } else {
+    PDEText host = anchor->GetHostText();
+    auto copy = reinterpret_cast<PDEText>(PDEElementCopy(reinterpret_cast<PDEElement>(host), kPDEElementCopyClipping));
+    PDETextRemove(copy, kPDETextRun, 0, last + 1);
+    place.rest = copy;
+    for (int32_t i = last + 1; i < count; ++i) place.restRuns.Append(anchor->GetRun(i));
+    place.index = at + 1;
+  }
 }
 
 // Starts an edit on the runs the grouper found, or on new text.
@@ -352,15 +382,21 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
         KeepStrokeWidth(copies, at, *old, placement);
         at += KeepCharacterPlaces(copies, at, *old, placement);
       }
-      const LinePlace place = PlaceOfLine(elements);
+      LinePlace place;
+      PlaceOfLine(elements, place);
       if (place.clip != nullptr) PDEElementSetClip(reinterpret_cast<PDEElement>(copies), place.clip);
-      // The old runs are what the start's Remove Selection deletes.
-      session.GetSelection().SetList(elements);
+      // The old runs are what the start's Remove Selection deletes, with
+      // those of its text object that go on after it in a copy.
+      GPtrArray removed;
+      for (int32_t i = 0; i < elements.Count(); ++i) removed.Append(elements[i]);
+      for (int32_t i = 0; i < place.restRuns.Count(); ++i) removed.Append(place.restRuns[i]);
+      session.GetSelection().SetList(removed);
       auto* begin = paragraph ? new XAVTexteditCommand(view, x, y, upright, rect, alignment, indent, false)
                               : new XAVTexteditCommand(view, x, y, upright, rect, vertical);
       XAVActionSequence sequence(code, 1, -1, -1);
-      sequence.Append(new XAVStartTextedit(false, copies, begin, place.container, place.index));
+      sequence.Append(new XAVStartTextedit(false, copies, begin, place.container, place.index, place.rest));
       PDERelease(reinterpret_cast<PDEObject>(copies));
+      if (place.rest != nullptr) PDERelease(reinterpret_cast<PDEObject>(place.rest));
       RunEditCommandFor(&sequence, &session, nullptr);
       if (!paragraph) RefreshSelection(session);
     }

@@ -41,7 +41,7 @@ void SplitIntoCharacters(XAText& text) {
 // Start.
 
 XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit, int32_t container,
-                                   int32_t index)
+                                   int32_t index, PDEText rest)
     : fNewText(newText) {
   SetTypeCode(2102);
   // Add Objects takes its objects from a content.
@@ -52,6 +52,10 @@ XAVStartTextedit::XAVStartTextedit(bool newText, PDEText text, XAVTexteditComman
     fRemoveOld = std::make_unique<XAVRemoveSelection>();
   }
   fSelectPage = std::make_unique<XAVKindSelection>(kPageKind);
+  // The rest goes in first: the text then goes in before it and alone
+  // counts as last added.
+  if (rest != nullptr)
+    fAddRest = std::make_unique<XAVAddObjects>(reinterpret_cast<PDEObject>(rest), container, index, 1, 1020, 1);
   fAddText = std::make_unique<XAVAddObjects>(fContent, container, index, 1, 1020, 1);
   fSelectAdded = std::make_unique<XAVSelectLastAddedObjects>();
   if (!fNewText) {
@@ -73,8 +77,8 @@ void XAVStartTextedit::GetDescription(GText& out) const { CopyLocalizedText(kSta
 
 GPtrArray* XAVStartTextedit::GetDependencies() {
   auto* list = new GPtrArray;
-  const XAVOperation* members[] = {fSeparator.get(), fRemoveOld.get(), fSelectPage.get(), fAddText.get(),
-                                   fSelectAdded.get(), fSplitRuns.get(), fBeginEdit.get()};
+  const XAVOperation* members[] = {fSeparator.get(), fRemoveOld.get(), fSelectPage.get(), fAddRest.get(),
+                                   fAddText.get(), fSelectAdded.get(), fSplitRuns.get(), fBeginEdit.get()};
   for (const XAVOperation* member : members)
     if (member != nullptr) list->Append(const_cast<XAVOperation*>(member));
   return list;

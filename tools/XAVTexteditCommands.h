@@ -26,9 +26,11 @@ class XAVStartTextedit : public XAVTextChange {
  public:
   // Takes the begin-edit command; the host text is acquired. It goes into
   // the page's container of that number (Add Objects' numbers) at the index:
-  // by default on top of the page's content.
+  // by default on top of the page's content. A rest (acquired) goes in at
+  // the same index right after it: the part of a text object that follows
+  // the edited line, which the start takes out of it with the line.
   XAVStartTextedit(bool newText, PDEText text, XAVTexteditCommand* beginEdit, int32_t container = 1,
-                   int32_t index = -3);
+                   int32_t index = -3, PDEText rest = nullptr);
   // A copy has no members.
   XAVStartTextedit(const XAVStartTextedit& other);
   XAVStartTextedit& operator=(const XAVStartTextedit&) = delete;
@@ -37,8 +39,9 @@ class XAVStartTextedit : public XAVTextChange {
   uint32_t GetObjectMask() const override { return 0; }
   void GetDescription(GText& out) const override;
   // The separator and Remove Selection (existing text only), the page
-  // selection, Add Objects, Select Last Added Objects, the split into
-  // characters (existing text only) and the begin-edit command.
+  // selection, Add Objects of the rest (when there is one) and of the text,
+  // Select Last Added Objects, the split into characters (existing text
+  // only) and the begin-edit command.
   GPtrArray* GetDependencies() override;
 
  private:
@@ -47,6 +50,7 @@ class XAVStartTextedit : public XAVTextChange {
   std::unique_ptr<XAVSequenceSeparator> fSeparator;
   std::unique_ptr<XAVRemoveSelection> fRemoveOld;
   std::unique_ptr<XAVKindSelection> fSelectPage;
+  std::unique_ptr<XAVAddObjects> fAddRest;
   std::unique_ptr<XAVAddObjects> fAddText;
   std::unique_ptr<XAVSelectLastAddedObjects> fSelectAdded;
   std::unique_ptr<XAVSplitInCharacters> fSplitRuns;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -12,6 +10,8 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
+#include "platform/host/HostContentSpanUse.h"
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostElementGeometry.h"
 #include "platform/host/HostExtGStateWrite.h"
@@ -24,85 +24,6 @@ constexpr PDEId kUnknownFont = 0xFFFFFFFF;
 std::string AtomText(ASAtom a) {
   const char* s = a == ASAtomNull ? nullptr : Host::Running()->Atoms().GetString(a);
   return s ? s : "";
-}
-
-double FileDecimal(double v);
-
-// A number as content-stream text: the shortest decimal that reads back as
-// the same double, never in exponent form. A value that arithmetic left a
-// hair off a short decimal (10 as 9.999999999999998, a position summed from
-// the file's numbers) is written as that decimal: the difference lies far
-// below what any reader resolves.
-void Real(std::string& out, double v) {
-  if (std::isfinite(v)) v = FileDecimal(v);
-  if (!std::isfinite(v) || v == 0) {
-    out += '0';
-    return;
-  }
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  out.append(buf, r.ec == std::errc() ? r.ptr : buf);
-}
-
-// A text position as the file set it: a move from the line before where the
-// file moved (and both share their scale and slant), else a whole matrix. A move keeps the decimals the
-// file wrote (sums of them differ from the position read back in their last
-// bits, which a reader placing glyphs on a sub-pixel grid can see), so a
-// reader adds up the same numbers as it did for the file's own moves.
-double FileDecimal(double v) {
-  for (double scale = 1; scale <= 1e9; scale *= 10) {
-    const double r = std::round(v * scale) / scale;
-    if (std::fabs(r - v) <= 1e-11 * std::max(1.0, std::fabs(v))) return r;
-  }
-  return v;
-}
-
-void TextPosition(std::string& out, const HostMatrix& line, const HostMatrix& to, bool byMove) {
-  const double det = line.a * line.d - line.b * line.c;
-  if (byMove && line.a == to.a && line.b == to.b && line.c == to.c && line.d == to.d && std::fabs(det) > 1e-9) {
-    const double dx = to.e - line.e, dy = to.f - line.f;
-    Real(out, FileDecimal((dx * line.d - dy * line.c) / det));
-    out += ' ';
-    Real(out, FileDecimal((line.a * dy - line.b * dx) / det));
-    out += " Td\n";
-    return;
-  }
-  // (A place found by adding up advances carries the sum's last bits.)
-  for (double v : {to.a, to.b, to.c, to.d, to.e, to.f}) {
-    Real(out, FileDecimal(v));
-    out += ' ';
-  }
-  out += "Tm\n";
-}
-
-void NameText(std::string& out, const std::string& name) {
-  out += '/';
-  for (unsigned char ch : name) {
-    if (ch < 33 || ch > 126 || std::strchr("()<>[]{}/%#", ch)) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "#%02X", ch);
-      out += buf;
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-}
-
-void StringText(std::string& out, const std::string& s) {
-  out += '(';
-  for (unsigned char ch : s) {
-    if (ch == '(' || ch == ')' || ch == '\\') {
-      out += '\\';
-      out += static_cast<char>(ch);
-    } else if (ch < 32 || ch > 126) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\%03o", ch);
-      out += buf;
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  out += ')';
 }
 
 // Whether a value holds an indirect object (which a content stream cannot).
@@ -203,6 +124,9 @@ class Writer {
   // text object open now: it holds only text read there, in the frame in
   // force.
   bool ContinuesText(const HostPDEObj& container);
+  // Whether the text at `at` of a content's elements and the one after it
+  // are parts of one text object as read, written on in one (nextGoesOn_).
+  bool GoesOn(size_t at, const std::vector<PDEId>& elems);
   void Generate(HostPDEObj& e);
   void Text(const HostPDEObj& e);
   // The state an element (or a text element's run) needs.
@@ -256,11 +180,9 @@ class Writer {
   // Whether the clip `after` is the text's clip narrowed by the text's own
   // clipping runs (modes 4 to 6) alone: the clip the text sets as it shows.
   bool ClipOfText(const HostPDEObj& text, PDEId after);
-  // A show of the codes with their TJ adjustments (byte offset, amount).
-  void Show(const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns, std::string& ops);
   void Matrix(std::string& ops, const HostMatrix& m) {
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
-      Real(ops, v);
+      HostWriteReal(ops, v);
       ops += ' ';
     }
   }
@@ -304,6 +226,16 @@ class Writer {
   // text object closed around the span and opened again in a state of its
   // own moves or loses that text.
   bool nextInText_ = false;
+  // Whether the text written next goes on in the text object the text
+  // written now leaves open: both parts of one text object as read (an
+  // edit that takes a line out of it puts the line's new text between its
+  // parts), so that a reader adds up the file's line moves as before.
+  bool nextGoesOn_ = false;
+  bool goesOn_ = false;
+  // The run whose place set the line start of the text object left open,
+  // and that line start (bytes as read written since set another).
+  const HostTextRun* lineRun_ = nullptr;
+  HostMatrix lineRunAt_{std::nan(""), 0, 0, 0, 0, 0};
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
   // written after it.
@@ -561,7 +493,7 @@ void Writer::SetMatrix(HostStreamState& w, const HostMatrix& m, std::string& ops
     // division ("9.999999999999998" for a "0.1" scale): the step is written
     // as the decimals it stands for.
     step = m.Then(inverse);
-    for (double* v : {&step.a, &step.b, &step.c, &step.d, &step.e, &step.f}) *v = FileDecimal(*v);
+    for (double* v : {&step.a, &step.b, &step.c, &step.d, &step.e, &step.f}) *v = HostFileDecimal(*v);
   }
   Matrix(ops, step);
   ops += "cm\n";
@@ -576,7 +508,7 @@ void Writer::SetPaint(HostStreamState& w, const HostPaint& p, bool fill, std::st
   std::string family = cs ? AtomText(cs->family) : "DeviceGray";
   auto values = [&](int n) {
     for (int i = 0; i < n; ++i) {
-      Real(ops, p.values[i]);
+      HostWriteReal(ops, p.values[i]);
       ops += ' ';
     }
   };
@@ -591,12 +523,12 @@ void Writer::SetPaint(HostStreamState& w, const HostPaint& p, bool fill, std::st
     values(4);
     ops += fill ? "k\n" : "K\n";
   } else {
-    if (!cs || cs->cos.isName()) NameText(ops, cs ? family : "DeviceGray");
-    else NameText(ops, Name("/ColorSpace", "CS", cs->cos, cs->resourceName));
+    if (!cs || cs->cos.isName()) HostWriteName(ops, cs ? family : "DeviceGray");
+    else HostWriteName(ops, Name("/ColorSpace", "CS", cs->cos, cs->resourceName));
     ops += fill ? " cs\n" : " CS\n";
     values(p.count);
     if (pat && !pat->cos.isNull()) {
-      NameText(ops, Name("/Pattern", "P", pat->cos, pat->resourceName));
+      HostWriteName(ops, Name("/Pattern", "P", pat->cos, pat->resourceName));
       ops += ' ';
     }
     ops += fill ? "scn\n" : "SCN\n";
@@ -617,7 +549,7 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
       HostPDEObj* x = E_.Find(t.extGState);
       if (x && x->cos.isDictionary()) {
         if (x->cos.hasKey("/SMask")) SetMatrix(w, t.extMatrix, ops);
-        NameText(ops, Name("/ExtGState", "GS", x->cos, x->resourceName));
+        HostWriteName(ops, Name("/ExtGState", "GS", x->cos, x->resourceName));
         ops += " gs\n";
         HostDrawState& s = Change(w);
         HostApplyExtGState(s, x->cos, kUnknownFont);
@@ -645,25 +577,25 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
       if (write) stated |= bit & t.setFlags;
       return write;
     };
-    if (wants(kPDELineWidthWasSet, c.lineWidth != t.lineWidth)) Real(ops, t.lineWidth), ops += " w\n";
+    if (wants(kPDELineWidthWasSet, c.lineWidth != t.lineWidth)) HostWriteReal(ops, t.lineWidth), ops += " w\n";
     if (wants(kPDELineCapWasSet, c.lineCap != t.lineCap)) ops += std::to_string(t.lineCap) + " J\n";
     if (wants(kPDELineJoinWasSet, c.lineJoin != t.lineJoin)) ops += std::to_string(t.lineJoin) + " j\n";
-    if (wants(kPDEMiterLimitWasSet, c.miterLimit != t.miterLimit)) Real(ops, t.miterLimit), ops += " M\n";
-    if (wants(kPDEFlatnessWasSet, c.flatness != t.flatness)) Real(ops, t.flatness), ops += " i\n";
+    if (wants(kPDEMiterLimitWasSet, c.miterLimit != t.miterLimit)) HostWriteReal(ops, t.miterLimit), ops += " M\n";
+    if (wants(kPDEFlatnessWasSet, c.flatness != t.flatness)) HostWriteReal(ops, t.flatness), ops += " i\n";
     if (wants(kPDEDashWasSet, HostDashOf(c) != HostDashOf(t) || c.dashPhase != t.dashPhase)) {
       ops += '[';
       bool first = true;
       for (double v : HostDashOf(t)) {
         if (!first) ops += ' ';
-        Real(ops, v);
+        HostWriteReal(ops, v);
         first = false;
       }
       ops += "] ";
-      Real(ops, t.dashPhase);
+      HostWriteReal(ops, t.dashPhase);
       ops += " d\n";
     }
     if (t.intent != ASAtomNull && wants(kPDERenderIntentWasSet, c.intent != t.intent))
-      NameText(ops, AtomText(t.intent)), ops += " ri\n";
+      HostWriteName(ops, AtomText(t.intent)), ops += " ri\n";
     HostDrawState changed = *w.current;
     changed.lineWidth = t.lineWidth;
     changed.lineCap = t.lineCap;
@@ -695,9 +627,9 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     } else if (t.font && (c.font != t.font || c.fontSize != t.fontSize)) {
       HostPDEObj* f = E_.Find(t.font);
       if (f && !f->cos.isNull()) {
-        NameText(ops, Name("/Font", "F", f->cos, f->resourceName));
+        HostWriteName(ops, Name("/Font", "F", f->cos, f->resourceName));
         ops += ' ';
-        Real(ops, t.fontSize);
+        HostWriteReal(ops, t.fontSize);
         ops += " Tf\n";
         changed.font = t.font;
         changed.fontSize = t.fontSize;
@@ -709,14 +641,14 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
       return write;
     };
     if (wants(kPDECharSpacingWasSet, c.charSpacing != t.charSpacing))
-      Real(ops, t.charSpacing), ops += " Tc\n", changed.charSpacing = t.charSpacing;
+      HostWriteReal(ops, t.charSpacing), ops += " Tc\n", changed.charSpacing = t.charSpacing;
     if (wants(kPDEWordSpacingWasSet, c.wordSpacing != t.wordSpacing))
-      Real(ops, t.wordSpacing), ops += " Tw\n", changed.wordSpacing = t.wordSpacing;
-    if (c.hScale != t.hScale) Real(ops, t.hScale), ops += " Tz\n", changed.hScale = t.hScale;
-    if (c.rise != t.rise) Real(ops, t.rise), ops += " Ts\n", changed.rise = t.rise;
+      HostWriteReal(ops, t.wordSpacing), ops += " Tw\n", changed.wordSpacing = t.wordSpacing;
+    if (c.hScale != t.hScale) HostWriteReal(ops, t.hScale), ops += " Tz\n", changed.hScale = t.hScale;
+    if (c.rise != t.rise) HostWriteReal(ops, t.rise), ops += " Ts\n", changed.rise = t.rise;
     if (wants(kPDERenderModeWasSet, c.renderMode != t.renderMode))
       ops += std::to_string(t.renderMode) + " Tr\n", changed.renderMode = t.renderMode;
-    if ((what & kLeading) && c.leading != t.leading) Real(ops, t.leading), ops += " TL\n", changed.leading = t.leading;
+    if ((what & kLeading) && c.leading != t.leading) HostWriteReal(ops, t.leading), ops += " TL\n", changed.leading = t.leading;
     if (!HostSameDraw(changed, c) || changed.textSetFlags != c.textSetFlags) Change(w) = changed;
   }
   return true;
@@ -780,58 +712,6 @@ bool Writer::Reach(const HostStreamState& target, HostStreamState& w, std::strin
   }
 }
 
-// What a span's operators set before anything paints or saves the state:
-// the colours and line parameters that need not be in force before it.
-enum : unsigned { kSetsFill = 1, kSetsStroke = 2, kSetsWidth = 4, kSetsCap = 8, kSetsJoin = 16, kSetsMiter = 32,
-                  kSetsDash = 64, kSetsFlatness = 128 };
-unsigned StateSetFirst(const HostSpan& span) {
-  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
-  HostContentLexer lexer(bytes, nullptr);
-  HostContentLexer::Token t;
-  unsigned sets = 0;
-  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
-    if (t.kind != HostContentLexer::kKeyword) continue;
-    const std::string& op = t.text;
-    if (op == "g" || op == "rg" || op == "k" || op == "cs") sets |= kSetsFill;
-    else if (op == "G" || op == "RG" || op == "K" || op == "CS") sets |= kSetsStroke;
-    else if (op == "w") sets |= kSetsWidth;
-    else if (op == "J") sets |= kSetsCap;
-    else if (op == "j") sets |= kSetsJoin;
-    else if (op == "M") sets |= kSetsMiter;
-    else if (op == "d") sets |= kSetsDash;
-    else if (op == "i") sets |= kSetsFlatness;
-    else if (op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "ri" || op == "m" || op == "l" ||
-             op == "c" || op == "v" || op == "y" || op == "h" || op == "re")
-      continue;  // a colour in a space set before or in force, the path being built
-    else break;
-  }
-  return sets;
-}
-
-// What a span's bytes do with the text state in force before them. They
-// need it where a text object, a text operator, an ExtGState (it may set a
-// font) or a form (it inherits the text state) comes before they restore a
-// state saved before them; else it does not matter to them, and either they
-// keep it (they restore nothing saved before them) or they restore the
-// state saved before them. So an unchanged path does not set again the font
-// that an edit took from the text around it.
-enum class TextStateUse { kNeeds, kKeeps, kRestores };
-TextStateUse SpanTextStateUse(const HostSpan& span) {
-  static const std::set<std::string> kTextUsers = {"BT", "ET", "Tj", "TJ", "'",  "\"", "Tf", "Tc", "Tw", "Tz",
-                                                   "TL", "Ts", "Tr", "Td", "TD", "Tm", "T*", "gs", "Do", "d0", "d1"};
-  const std::string bytes = span.source->bytes.substr(span.begin, span.end - span.begin);
-  HostContentLexer lexer(bytes, nullptr);
-  HostContentLexer::Token t;
-  int depth = 0;
-  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
-    if (t.kind != HostContentLexer::kKeyword) continue;
-    if (kTextUsers.count(t.text)) return TextStateUse::kNeeds;
-    if (t.text == "q") ++depth;
-    else if (t.text == "Q" && --depth < 0) return TextStateUse::kRestores;
-  }
-  return TextStateUse::kKeeps;
-}
-
 void KeepTextState(const HostDrawState& from, HostDrawState& to) {
   to.font = from.font;
   to.fontSize = from.fontSize;
@@ -854,8 +734,8 @@ bool Writer::Verbatim(const HostSpan& span) {
   // The bytes as read go out only where the states before and after them
   // can be stated again.
   if (!span.source || !Lives(span.before) || !Lives(span.after) || !NamesResolve(span)) return false;
-  const TextStateUse textUse = SpanTextStateUse(span);
-  const bool textFree = textUse != TextStateUse::kNeeds;
+  const HostTextStateUse textUse = HostSpanTextStateUse(span);
+  const bool textFree = textUse != HostTextStateUse::kNeeds;
   std::shared_ptr<const HostDrawState> inForce = w_.current;
   if (span.source.get() != lastSource_ || span.begin != lastEnd_ || (textKept_ && !textFree)) {
     HostStreamState w = w_;
@@ -863,11 +743,16 @@ bool Writer::Verbatim(const HostSpan& span) {
     // What the bytes set before they paint need not be in force: what is in
     // force stays (a colour space an edit took out is not set again).
     HostStreamState target = span.before;
-    const unsigned sets = StateSetFirst(span);
-    if ((sets || textFree) && target.current && w.current) {
+    const unsigned sets = HostSpanSetsFirst(span);
+    // Nor need the font the bytes set before they show text: a font set
+    // for them alone would show nothing (the font of a run taken out just
+    // before them, say).
+    const bool fontFirst = !textFree && HostSpanSetsFontFirst(span);
+    if ((sets || textFree || fontFirst) && target.current && w.current) {
       auto own = std::make_shared<HostDrawState>(*target.current);
       const HostDrawState& now = *w.current;
       if (textFree) KeepTextState(now, *own);
+      if (fontFirst) own->font = now.font, own->fontSize = now.fontSize;
       auto take = [&](unsigned bit, ASUns32 flags, auto apply) {
         if (!(sets & bit)) return;
         apply(*own);
@@ -896,7 +781,7 @@ bool Writer::Verbatim(const HostSpan& span) {
   }
   out.append(span.source->bytes, span.begin, span.end - span.begin);
   w_ = span.after;
-  textKept_ = textUse == TextStateUse::kKeeps && inForce && w_.current && !SameTextState(*inForce, *w_.current);
+  textKept_ = textUse == HostTextStateUse::kKeeps && inForce && w_.current && !SameTextState(*inForce, *w_.current);
   if (textKept_) {
     auto after = std::make_shared<HostDrawState>(*w_.current);
     KeepTextState(*inForce, *after);
@@ -986,9 +871,9 @@ HostDrawState Writer::Needs(const HostPDEObj& text, const HostTextRun& run) {
 void Writer::PathData(const HostPDEObj& path, std::string& ops) {
   const std::vector<ASInt32>& d = path.path;
   auto pt = [&](size_t i) {
-    Real(ops, HostPathValue(path, i));
+    HostWriteReal(ops, HostPathValue(path, i));
     ops += ' ';
-    Real(ops, HostPathValue(path, i + 1));
+    HostWriteReal(ops, HostPathValue(path, i + 1));
     ops += ' ';
   };
   for (size_t i = 0; i < d.size();) {
@@ -1021,26 +906,6 @@ void Writer::ClipElement(HostStreamState& w, const HostPDEObj& c, std::string& o
   }
 }
 
-void Writer::Show(const std::string& codes, const std::vector<std::pair<ASInt32, double>>& kerns, std::string& ops) {
-  if (kerns.empty()) {
-    StringText(ops, codes);
-    ops += " Tj\n";
-    return;
-  }
-  ops += '[';
-  size_t at = 0;
-  for (const auto& [offset, k] : kerns) {
-    size_t o = std::min<size_t>(static_cast<size_t>(std::max(offset, 0)), codes.size());
-    if (o > at) StringText(ops, codes.substr(at, o - at));
-    at = std::max(at, o);
-    ops += ' ';
-    Real(ops, k);
-    ops += ' ';
-  }
-  if (at < codes.size()) StringText(ops, codes.substr(at));
-  ops += "] TJ\n";
-}
-
 bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
   if (!after || after == text.clip) return false;
   // Its glyphs are compared, not whether anything was edited: the text
@@ -1066,51 +931,20 @@ bool Writer::ClipOfText(const HostPDEObj& text, PDEId after) {
   return a == leaf->runs.end();
 }
 
-// The TJ adjustment (thousandths of the font size) that carries the pen
-// from where run `before` of the text ends to where run `next` starts, when
-// `next` starts on that run's baseline, written horizontally under the same
-// text matrix but for its place, not far off and not right there, both
-// placed by an edit (runs as read keep the places the file gave them): a
-// line an edit split into runs where the old characters stood is shown in
-// one piece so. (Runs that meet where the one before ends need no
-// adjustment: they follow on as split.)
-bool GapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment) {
-  const HostTextRun& p = text.runs[before];
-  if (p.paint || next.paint) return false;
-  const HostMatrix from = HostRunMatrix(p), to = HostRunMatrix(next);
-  if (from.a != to.a || from.b != to.b || from.c != to.c || from.d != to.d || p.codes.empty()) return false;
-  const HostTextLayout& layout = HostTextLayoutOf(text);
-  if (before >= layout.runs.size() || layout.runs[before].count == 0) return false;
-  const HostCharGeometry& last = layout.chars[static_cast<size_t>(layout.runs[before].first + layout.runs[before].count - 1)];
-  if (last.advance.y != 0 || last.origin.y != 0) return false;
-  HostDrawState s;
-  HostApplyTextRecord(p.tstate, p.paint.get(), &s);
-  const double size = s.fontSize * s.hScale / 100.0;
-  if (std::fabs(size) < 1e-9) return false;
-  double end = last.origin.x + last.advance.x;
-  for (const auto& [offset, k] : p.kerns)
-    if (static_cast<size_t>(offset) >= p.codes.size()) end -= k / 1000.0 * size;
-  // The next run's start in this run's text space: on the baseline to a
-  // hundred-thousandth of a point (what 16.16 places leave).
-  HostMatrix inverse;
-  if (!from.Invert(&inverse)) return false;
-  double x = 0, y = 0;
-  inverse.Apply(to.e, to.f, &x, &y);
-  const double unit = std::sqrt(std::fabs(from.a * from.d - from.b * from.c));
-  const double gap = -(x - end) / size * 1000.0;
-  if (std::fabs(y) * unit > 1e-5 || std::fabs(gap) > 3000) return false;
-  // (To a hundredth, some ten-thousandths of a point at most: the places
-  // an edit keeps carry 16.16 steps, which would read 34.999 for 35.)
-  *adjustment = std::round(gap * 100.0) / 100.0;
-  return *adjustment != 0;
-}
-
 void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::string& ops) {
   // One text object while the runs' frames (matrix, clip, ExtGState) allow:
   // a run that needs another frame starts a text object of its own.
   // Text read inside a text object goes on in the one open, if any.
-  bool open = !asClip && w.inText && ReadInText(text), wrapped = false, wrote = false;
+  bool open = !asClip && w.inText && (ReadInText(text) || goesOn_), wrapped = false, wrote = false;
+  // A text that goes on in the text object of the one before moves from
+  // line to line as the lines read there do: where its lines stand where
+  // the old ones stood, a reader adds up the file's own moves.
+  const bool movesOn = open && goesOn_;
+  goesOn_ = false;
   HostMatrix line = open ? w.tlm : HostMatrix{};  // the line's start, as the last position written sets it
+  // The run placed at the line's start in this text object, if any: runs
+  // moved together with it keep the file's moves from it.
+  const HostTextRun* lineRun = open && w.tlm == lineRunAt_ ? lineRun_ : nullptr;
   // A text that clips as it shows (modes 4 to 6) sets the clip the next
   // element needs when it is shown in one text object: that clip is then
   // in force and not set again. Elsewhere it shows without clipping, so
@@ -1130,19 +964,22 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   std::vector<std::pair<ASInt32, double>> kerns;
   auto flush = [&] {
     if (codes.empty() && kerns.empty()) return;
-    Show(codes, kerns, ops);
+    HostWriteShow(ops, codes, kerns);
     codes.clear();
     kerns.clear();
   };
   for (size_t at = 0; at < text.runs.size(); ++at) {
     const HostTextRun& r = text.runs[at];
     HostDrawState need = Needs(text, r);
-    const bool keepPlace =
-        wrote && r.follows && std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0;
+    // A run shown right after the one before stays so while it is where it
+    // was read, or moved with that one.
+    const bool keepPlace = wrote && r.follows &&
+                           (std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0 ||
+                            HostRunsMovedTogether(text.runs[at - 1], r));
     // A run placed anew on the baseline of the one before goes on in its
     // show after the adjustment that reaches its place.
     double gap = 0;
-    const bool joins = !keepPlace && wrote && !asClip && GapOnBaseline(text, at - 1, r, &gap);
+    const bool joins = !keepPlace && wrote && !asClip && HostGapOnBaseline(text, at - 1, r, &gap);
     if ((keepPlace || joins) && open) {
       HostDrawState shown = need;
       if (asClip) shown.renderMode = 7;
@@ -1151,7 +988,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       std::string trialOps;
       if ((asClip || SameFrame(*w.current, need)) &&
           SetState(trial, shown, asClip ? kText : kGraphics | kText, trialOps) && trialOps.empty()) {
-        if (joins) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
+        if (joins && gap != 0) kerns.emplace_back(static_cast<ASInt32>(codes.size()), gap);
         for (const auto& [offset, k] : r.kerns) kerns.emplace_back(offset + static_cast<ASInt32>(codes.size()), k);
         codes += r.codes;
         w = trial;
@@ -1180,15 +1017,21 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
         w.inText = open = true;
         wrote = false;
         line = HostMatrix{};
+        lineRun = nullptr;
       }
       if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
       SetState(w, need, kGraphics | kText, ops);
     }
     // (A text object begun for this run places it anew.)
     if (!(keepPlace && wrote)) {
-      const HostMatrix to = HostRunMatrix(r);
-      TextPosition(ops, line, to, r.placedByMove);
-      line = to;
+      const bool asRead =
+          lineRun != nullptr && HostRunsMovedTogether(*lineRun, r) && HostWriteMoveAsRead(ops, *lineRun, r, &line);
+      if (!asRead) {
+        const HostMatrix to = HostPlacedRunMatrix(r);
+        HostWriteTextPosition(ops, line, to, r.placedByMove || movesOn);
+        line = to;
+      }
+      lineRun = &r;
     }
     codes = r.codes;
     kerns = r.kerns;
@@ -1200,7 +1043,17 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     // last show left the pen is not followed here: what comes next places
     // itself, none takes the pen as this write left it.
     w.tlm = line;
+    lineRun_ = lineRun;
+    lineRunAt_ = line;
     w.tm = HostMatrix{std::nan(""), 0, 0, 0, 0, 0};
+    return;
+  }
+  if (open && !asClip && !carries && !wrapped && nextGoesOn_) {
+    w.tlm = line;
+    lineRun_ = lineRun;
+    lineRunAt_ = line;
+    w.tm = HostMatrix{std::nan(""), 0, 0, 0, 0, 0};
+    goesOn_ = true;
     return;
   }
   EndTextObject(w, ops);
@@ -1219,10 +1072,10 @@ void Writer::Generate(HostPDEObj& e) {
   std::string& ops = out;
   switch (e.type) {
     case kPDEPlace: {
-      NameText(ops, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
+      HostWriteName(ops, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
       ops += ' ';
       if (e.cos.isDictionary() && e.inlineDict) ops += Import(e.cos).unparse() + " DP\n";
-      else if (e.cos.isDictionary()) NameText(ops, Name("/Properties", "MC", e.cos, e.resourceName)), ops += " DP\n";
+      else if (e.cos.isDictionary()) HostWriteName(ops, Name("/Properties", "MC", e.cos, e.resourceName)), ops += " DP\n";
       else ops += "MP\n";
       return;
     }
@@ -1240,7 +1093,7 @@ void Writer::Generate(HostPDEObj& e) {
     default:
       break;
   }
-  if (!(e.type == kPDEText && w_.inText && ReadInText(e))) EndTextObject(w_, ops);
+  if (!(e.type == kPDEText && w_.inText && (ReadInText(e) || goesOn_))) EndTextObject(w_, ops);
   if (e.type == kPDEText) {
     if (!e.runs.empty()) Runs(w_, e, false, ops);
     return;
@@ -1273,18 +1126,18 @@ void Writer::Generate(HostPDEObj& e) {
         if (img.cos.getOwningQPDF() == &target_) doc_.MarkChanged(img.cos.getObjGen());
       }
       if (img.image.flags & kPDEImageIsXObject || img.cos.isStream()) {
-        NameText(ops, Name("/XObject", "Im", img.cos, img.resourceName));
+        HostWriteName(ops, Name("/XObject", "Im", img.cos, img.resourceName));
         ops += " Do\n";
         break;
       }
       ops += "BI\n";
       for (auto& [k, v] : img.cos.ditems()) {
-        NameText(ops, HostInlineImageShortKey(k.substr(1)));
+        HostWriteName(ops, HostInlineImageShortKey(k.substr(1)));
         ops += ' ';
         HostPDEObj* cs = E_.Find(img.colorSpace);
         if (k == "/ColorSpace" && cs && (!img.resourceName.empty() || HoldsIndirect(cs->cos))) {
           // A space a content stream cannot hold goes to the resources.
-          NameText(ops, Name("/ColorSpace", "CS", cs->cos, img.resourceName));
+          HostWriteName(ops, Name("/ColorSpace", "CS", cs->cos, img.resourceName));
         } else {
           ops += Import(v).unparse();
         }
@@ -1296,16 +1149,16 @@ void Writer::Generate(HostPDEObj& e) {
       break;
     }
     case kPDEForm:
-      NameText(ops, Name("/XObject", "Fm", e.cos, e.resourceName));
+      HostWriteName(ops, Name("/XObject", "Fm", e.cos, e.resourceName));
       ops += " Do\n";
       break;
     case kPDEXObject:
     case kPDEPS:
-      NameText(ops, Name("/XObject", "X", e.cos, e.resourceName));
+      HostWriteName(ops, Name("/XObject", "X", e.cos, e.resourceName));
       ops += " Do\n";
       break;
     case kPDEShading:
-      if (!e.cos.isNull()) NameText(ops, Name("/Shading", "Sh", e.cos, e.resourceName)), ops += " sh\n";
+      if (!e.cos.isNull()) HostWriteName(ops, Name("/Shading", "Sh", e.cos, e.resourceName)), ops += " sh\n";
       break;
     default:
       break;
@@ -1314,6 +1167,8 @@ void Writer::Generate(HostPDEObj& e) {
 }
 
 void Writer::Element(PDEId id) {
+  const bool goesOn = goesOn_;
+  goesOn_ = false;
   HostPDEObj* p = E_.Find(id);
   if (!p) return;
   HostPDEObj& e = *p;
@@ -1323,10 +1178,10 @@ void Writer::Element(PDEId id) {
       lastSource_ = nullptr;
       Break();
       if (!inText) EndTextObject(w_, out);
-      NameText(out, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
+      HostWriteName(out, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
       out += ' ';
       if (e.cos.isDictionary() && e.inlineDict) out += Import(e.cos).unparse() + " BDC\n";
-      else if (e.cos.isDictionary()) NameText(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
+      else if (e.cos.isDictionary()) HostWriteName(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }
     Content(e.content, kMarked, w_.Depth(), inText && w_.inText);
@@ -1337,7 +1192,42 @@ void Writer::Element(PDEId id) {
     return;
   }
   if (Unchanged(e) && Verbatim(e.span)) return;
+  goesOn_ = goesOn && e.type == kPDEText;
   Generate(e);
+}
+
+bool Writer::GoesOn(size_t at, const std::vector<PDEId>& elems) {
+  // A text written from its state, with no run that clips.
+  auto text = [&](size_t k) -> const HostPDEObj* {
+    const HostPDEObj* e = k < elems.size() ? E_.Find(elems[k]) : nullptr;
+    if (!e || e->type != kPDEText || e->runs.empty() || ReadInText(*e) || Unchanged(*e)) return nullptr;
+    for (const HostTextRun& r : e->runs)
+      if (r.tstate.renderMode >= 4) return nullptr;
+    return e;
+  };
+  const HostPDEObj* now = text(at);
+  const HostPDEObj* next = text(at + 1);
+  if (!now || !next) return false;
+  auto same = [](const HostSpan& a, const HostSpan& b) { return a.source == b.source && a.begin == b.begin; };
+  if (now->span.source && next->span.source) return same(now->span, next->span);
+  // Text made since (the new text of a line taken out) goes on in the text
+  // object of the read text beside it, unless it lies between the parts
+  // of two others.
+  const HostPDEObj* read = now->span.source ? now : next->span.source ? next : nullptr;
+  const HostPDEObj* far = nullptr;
+  if (read == now) {
+    for (size_t k = at + 1; !far && text(k); ++k)
+      if (text(k)->span.source) far = text(k);
+  } else {
+    for (size_t k = at + 1; !far && k-- > 0 && text(k);)
+      if (text(k)->span.source) far = text(k);
+    if (!read) {
+      for (size_t k = at + 1; !read && text(k); ++k)
+        if (text(k)->span.source) read = text(k);
+      if (!read || !far) return false;
+    }
+  }
+  return !far || same(far->span, read->span);
 }
 
 bool Writer::OnlyCloses(const HostSpan& span) {
@@ -1371,6 +1261,7 @@ void Writer::Content(PDEId id, int closing, int openDepth, bool inText) {
     nextKnown_ = next || closing != kTop;
     nextClip_ = next && next->type != kPDEContainer && next->type != kPDEGroup ? next->clip : 0;
     nextInText_ = next ? ReadInText(*next) : closing == kMarked && inText;
+    nextGoesOn_ = next && GoesOn(i, elems);
     Element(elems[i]);
   }
   if (closing != kGroup) {

@@ -629,6 +629,26 @@ int Shows(const std::string& pdf) {
   return static_cast<int>(std::distance(std::sregex_iterator(content.begin(), content.end(), show), std::sregex_iterator()));
 }
 
+// The text moves ("x y Td") of the first page's content that the file's
+// own content does not make: a line written again by a move from another
+// place than the file's, or by numbers the file did not write.
+std::vector<std::string> TextMovesNotInFile(const std::string& pdf, const std::string& file) {
+  auto moves = [](const std::string& content) {
+    std::vector<std::string> out, last;
+    std::istringstream in(content);
+    for (std::string token; in >> token;) {
+      if (token == "Td" && last.size() >= 2) out.push_back(last[last.size() - 2] + " " + last.back());
+      last.push_back(token);
+    }
+    return out;
+  };
+  const std::vector<std::string> had = moves(FirstPageContent(file));
+  std::vector<std::string> out;
+  for (const std::string& m : moves(FirstPageContent(pdf)))
+    if (std::find(had.begin(), had.end(), m) == had.end()) out.push_back(m);
+  return out;
+}
+
 // How many marked contents the first page opens inside a text object.
 int MarkedInText(const std::string& pdf) {
   std::istringstream ops(Nesting(pdf));
@@ -646,13 +666,16 @@ int MarkedInText(const std::string& pdf) {
 // (all of a page in one text object), cairo (ligatures in ActualText spans
 // inside their text objects, the page flipped), Ghostscript (text under a
 // scaled placement) and LibreOffice (tagged lines in a clip over a
-// background picture): a line of a text object of its own goes back where
-// it was drawn, in its clip and marked content (one that shares its text
-// object with other lines comes last); the other text objects stay as the
-// file wrote them, with their marked content and numbers; marked content
-// read inside a text object stays inside it; pdftotext reads every line
-// as before (the ligatures too), the pages draw the same, and Undo and Redo
-// give back the page as opened and as closed.
+// background picture): the line goes back where it was drawn, in its clip
+// and marked content, also where it shares its text object with other
+// lines (pdfTeX's body line between the lines before and after it, cairo's
+// heading first in its text object): pdftotext -raw reads the page in the
+// same order; the lines of a text object it shares are still moved on to
+// by the file's own numbers; the other text objects stay as the file wrote
+// them, with their marked content and numbers; marked content read inside a
+// text object stays inside it; pdftotext reads every line as before (the
+// ligatures too), the pages draw the same, and Undo and Redo give back the
+// page as opened and as closed.
 TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
   struct Case {
     std::string pdf;
@@ -686,15 +709,16 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
     for (const std::string& saved : {started, closed, redone}) {
       SCOPED_TRACE(saved);
       EXPECT_EQ(Lines(saved), Lines(c.pdf));
-      // Content order: only a line taken out of a text object that holds
-      // others comes after it.
+      EXPECT_EQ(raw(saved), raw(c.pdf));
       EXPECT_EQ(MarkedInText(saved), MarkedInText(c.pdf));
       // The line is shown in the pieces it was read in, not a piece per
       // few glyphs where the file's adjustments were.
       EXPECT_LE(Shows(saved), Shows(c.pdf));
-      if (!c.oneTextObject) {
-        EXPECT_EQ(raw(saved), raw(c.pdf));
-        EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
+      // (A text object shared with the line is written again, in one piece.)
+      if (!c.oneTextObject) EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
+      // (cairo's ligature spans inside it are moved to, not shown on.)
+      else if (c.pdf.find("cairo") == std::string::npos) {
+        EXPECT_EQ(TextMovesNotInFile(saved, c.pdf), std::vector<std::string>{});
       }
       EXPECT_TRUE(SamePixels(Render(saved, 72), Render(c.pdf, 72)));
       EXPECT_EQ(NearlyRoundNumbers(saved), std::vector<std::string>{});
@@ -773,4 +797,109 @@ TEST_F(ProducerPagesRun, AClickSelectsTheTextDrawnOverABackgroundPicture) {
   EXPECT_EQ(Lines(removed), expected);
   EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(opened)), "");
   for (const std::string& saved : {removed, undone}) ExpectSound(saved);
+}
+
+// Edit Text Line on a line in the middle of a text object that holds the
+// lines before and after it (pdfTeX sets a page in one; Ghostscript a
+// paragraph): a letter typed into it leaves the line where it was in the
+// content, so pdftotext -raw reads the page in the same order with the
+// line's new word; the other lines draw as they did. Undo gives the page
+// back, Redo the edit.
+TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
+  struct Case {
+    const char* pdf;
+    const char* word;  // its right end clicked, then X typed
+    const char* line;
+  } const cases[] = {
+      {"devref-pdftex.pdf", "whatever",
+       "can do whatever is needed if a problem occurs with your packages or other duties in the project."},
+      {kMixedFontPages[0], "context", "Given a context src initialized for encryption, initializes the context struct dst for"},
+      {kMixedFontPages[2], "context", "Given a context src initialized for encryption, initializes the context struct dst for"},
+  };
+  auto raw = [](const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); };
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    const std::string pdf = ProducerFixture(c.pdf);
+    const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97, c.line) +
+                             "\nkey X\nkey Escape\n";
+    const EditSaves saves = EditUndoRedo(pdf, edit, 3, "inplace" + std::to_string(++n));
+    std::string expected = raw(pdf);
+    const std::string line = c.line, word = c.word;
+    const size_t at = expected.find(line);
+    ASSERT_NE(at, std::string::npos);
+    std::string typed = line;
+    typed.insert(typed.find(word + " ") + word.size(), "X");
+    expected.replace(at, line.size(), typed);
+    EXPECT_EQ(raw(saves.edited), expected);
+    for (const PdfLine& l : PdfLines(pdf)) {
+      if (l.text != line) continue;
+      EXPECT_TRUE(SamePixelsOutside(Render(saves.edited, 72), Render(pdf, 72), l.box[1] - 1, l.box[3] + 1, 72));
+    }
+    ExpectUndoneAndRedone(pdf, saves);
+  }
+}
+
+namespace {
+// How many font sets (Tf) of the first page's content nothing shows text
+// with: another Tf or the end of the text object comes first.
+int UnusedFontSets(const std::string& pdf) {
+  const std::string content = FirstPageContent(pdf);
+  static const std::regex token(R"re(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f\s]*>|/[^\s/\[\]()<>]*|[-+]?[0-9.]+|[A-Za-z'"*]+)re");
+  int unused = 0;
+  bool pending = false;
+  for (std::sregex_iterator it(content.begin(), content.end(), token), end; it != end; ++it) {
+    const std::string t = it->str();
+    if (t == "Tf" || t == "ET") {
+      unused += pending ? 1 : 0;
+      pending = t == "Tf";
+    } else if (t == "Tj" || t == "TJ" || t == "'" || t == "\"") {
+      pending = false;
+    }
+  }
+  return unused + (pending ? 1 : 0);
+}
+}  // namespace
+
+// A line deleted from cairo's page, whose next text object sets its font
+// itself, and from pdfTeX's and Ghostscript's pages that change font within
+// it: no font is set that nothing shows with, and every word left stands
+// where it stood. Undo gives the page back, Redo the deletion. (Undo of the
+// deletion on cairo's page fails as it did before: "Not every change could
+// be made to the page content".)
+TEST_F(ProducerPagesRun, ADeletedLineLeavesNoFontSetBehind) {
+  struct Case {
+    std::string pdf;
+    const char* line;
+    bool undone;
+  } const cases[] = {
+      {ProducerFixture("devref-cairo.pdf"),
+       "Usually this means that other developers are allowed to NMU (see Non-Maintainer Uploads (NMUs)) your package if",
+       false},
+      {ProducerFixture(kMixedFontPages[0]), kMixedFontLine, true},
+      {ProducerFixture(kMixedFontPages[2]), kMixedFontLine, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    ASSERT_EQ(UnusedFontSets(c.pdf), 0);
+    const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
+    const EditSaves saves = EditUndoRedo(c.pdf, del, 1, "unused" + std::to_string(++n));
+    std::vector<std::string> expected = Lines(c.pdf);
+    expected.erase(std::find(expected.begin(), expected.end(), c.line));
+    EXPECT_EQ(Sorted(Lines(saves.edited)), Sorted(expected));
+    EXPECT_EQ(UnusedFontSets(saves.edited), 0);
+    // Every word left stands where it stood.
+    const std::vector<PdfWord> before = PdfWords(c.pdf), after = PdfWords(saves.edited);
+    for (const PdfWord& w : after) {
+      EXPECT_TRUE(std::any_of(before.begin(), before.end(), [&](const PdfWord& b) {
+        return b.text == w.text && std::abs(b.x - w.x) < 0.01 && std::abs(b.y - w.y) < 0.01;
+      })) << w.text;
+    }
+    if (!c.undone) continue;
+    EXPECT_EQ(UnusedFontSets(saves.redone), 0);
+    ExpectUndoneAndRedone(c.pdf, saves);
+  }
 }

@@ -5,6 +5,7 @@
 // changes nothing at all. Judged by qpdf's normal forms and pdftoppm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -734,3 +735,78 @@ TEST_F(PlugHostWriteBack, ATextMatrixIsWrittenWithTheDecimalsItStandsFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The numbers of a content's text moves and matrices (Td, Tm), as written.
+std::vector<std::string> TextPlaceNumbers(const std::string& content) {
+  std::vector<std::string> numbers, last;
+  std::istringstream in(content);
+  for (std::string token; in >> token;) {
+    const size_t operands = token == "Td" ? 2 : token == "Tm" ? 6 : 0;
+    for (size_t k = std::min(operands, last.size()); k > 0; --k) numbers.push_back(last[last.size() - k]);
+    last.push_back(token);
+  }
+  return numbers;
+}
+
+// The words of a page with their boxes' left and top, from pdftotext.
+std::vector<std::pair<std::string, std::pair<double, double>>> WordPlaces(const std::string& pdf) {
+  std::vector<std::pair<std::string, std::pair<double, double>>> out;
+  const std::string xml = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
+  for (size_t at = xml.find("<word "); at != std::string::npos; at = xml.find("<word ", at + 1)) {
+    double x = 0, y = 0;
+    if (std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &x, &y) != 2) continue;
+    const size_t from = xml.find('>', at) + 1;
+    out.push_back({xml.substr(from, xml.find('<', from) - from), {x, y}});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Text moved with the page by Flip Contents and by Change MediaBox (5
+// points off every side, the content shifted along where it is written
+// again) on pages of pdfTeX, cairo (scaled text, moves in
+// text space) and Ghostscript (text under a tenth scale): the moves between
+// the lines are the file's own, in its numbers, with no trace of 16.16
+// values ("0 -1.1999879549515187" for cairo's "0 -1.199988"); pdfTeX's page
+// is moved on exactly as the file moved; every word of
+// the shifted page stands 5 points from where it stood.
+TEST_F(PlugHostWriteBack, TextMovedWithThePageKeepsTheFilesMovesAndNumbers) {
+  Write(Path("flip.pdf"), ::ActionListFile("Flip", "<< /100000 2067 /100001 2 /100003 true /1 10 /8 1 >>"));
+  Write(Path("shift.pdf"), ::ActionListFile("Shift", "<< /100000 1044 /100001 2 /100003 true /1 2 /6 [-5 -5] >>"));
+  for (const char* name : {"devref-pdftex.pdf", "devref-cairo.pdf", "devref-gs.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string input = kFixtures + "/" + name, open = "open " + input + " doc\n";
+    const PlugHostResult r = RunScript(open + "runlist " + Path("flip.pdf") + "\nactivate doc\nsave " + Path("flipped.pdf") +
+                                       "\nclose discard\n" + open + "runlist " + Path("shift.pdf") +
+                                       "\nactivate doc\nsave " + Path("shifted.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> moves = TextMoves(DecodedPageContent(input, 1));
+    ASSERT_TRUE(DecodedPageContent(Path("flipped.pdf"), 1) != DecodedPageContent(input, 1)) << "the flip changed nothing";
+    for (const char* saved : {"flipped.pdf", "shifted.pdf"}) {
+      SCOPED_TRACE(saved);
+      const std::string content = DecodedPageContent(Path(saved), 1);
+      // The file's numbers have at most six decimals; a 16.16 value carried
+      // over to them has more.
+      for (const std::string& n : TextPlaceNumbers(content)) {
+        const size_t point = n.find('.');
+        EXPECT_TRUE(point == std::string::npos || n.size() - point - 1 <= 7) << n;
+      }
+      // (Ghostscript's T* moves come back as the moves they make.)
+      if (std::string(name).find("pdftex") != std::string::npos) {
+        for (const std::string& m : TextMoves(content))
+          EXPECT_TRUE(std::find(moves.begin(), moves.end(), m) != moves.end()) << m;
+      }
+    }
+    const auto was = WordPlaces(input), now = WordPlaces(Path("shifted.pdf"));
+    ASSERT_EQ(now.size(), was.size());
+    ASSERT_GT(was.size(), 100u);
+    for (size_t i = 0; i < was.size(); ++i) {
+      EXPECT_EQ(now[i].first, was[i].first);
+      EXPECT_NEAR(now[i].second.first, was[i].second.first - 5, 0.001) << was[i].first;
+      EXPECT_NEAR(now[i].second.second, was[i].second.second - 5, 0.001) << was[i].first;
+    }
+  }
+}
