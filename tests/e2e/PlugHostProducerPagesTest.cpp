@@ -866,20 +866,16 @@ int UnusedFontSets(const std::string& pdf) {
 // A line deleted from cairo's page, whose next text object sets its font
 // itself, and from pdfTeX's and Ghostscript's pages that change font within
 // it: no font is set that nothing shows with, and every word left stands
-// where it stood. Undo gives the page back, Redo the deletion. (Undo of the
-// deletion on cairo's page fails as it did before: "Not every change could
-// be made to the page content".)
+// where it stood. Undo gives the page back, Redo the deletion.
 TEST_F(ProducerPagesRun, ADeletedLineLeavesNoFontSetBehind) {
   struct Case {
     std::string pdf;
     const char* line;
-    bool undone;
   } const cases[] = {
       {ProducerFixture("devref-cairo.pdf"),
-       "Usually this means that other developers are allowed to NMU (see Non-Maintainer Uploads (NMUs)) your package if",
-       false},
-      {ProducerFixture(kMixedFontPages[0]), kMixedFontLine, true},
-      {ProducerFixture(kMixedFontPages[2]), kMixedFontLine, true},
+       "Usually this means that other developers are allowed to NMU (see Non-Maintainer Uploads (NMUs)) your package if"},
+      {ProducerFixture(kMixedFontPages[0]), kMixedFontLine},
+      {ProducerFixture(kMixedFontPages[2]), kMixedFontLine},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -898,7 +894,6 @@ TEST_F(ProducerPagesRun, ADeletedLineLeavesNoFontSetBehind) {
         return b.text == w.text && std::abs(b.x - w.x) < 0.01 && std::abs(b.y - w.y) < 0.01;
       })) << w.text;
     }
-    if (!c.undone) continue;
     EXPECT_EQ(UnusedFontSets(saves.redone), 0);
     ExpectUndoneAndRedone(c.pdf, saves);
   }
