@@ -207,6 +207,27 @@ class XAImage : public XAElement {
   bool ReadRow(const Layout& layout, int32_t row, std::vector<uint8_t>& out);
 };
 
+// While one is open (an edit's run), an image XObject that several
+// elements place (one page painting it twice, two forms, several pages) and
+// that the run rebuilds into one colour space becomes one new XObject that
+// every one of them places, as the file had it: the first rebuild is kept
+// and the later ones place a copy of it. Scopes nest; the outermost one
+// lets go of what was kept. Outside a scope every rebuild is new.
+class XAImageRebuildShare {
+ public:
+  XAImageRebuildShare();
+  ~XAImageRebuildShare();
+  XAImageRebuildShare(const XAImageRebuildShare&) = delete;
+  XAImageRebuildShare& operator=(const XAImageRebuildShare&) = delete;
+  // The image kept for the XObject rebuilt into the colour's space (with
+  // the value or without), not acquired; null when there is none or no
+  // scope is open.
+  static PDEImage Find(CosObj source, const XAColor& color, bool withValue);
+  // Keeps the image rebuilt from the XObject (acquiring it) while a scope
+  // is open.
+  static void Keep(CosObj source, const XAColor& color, bool withValue, PDEImage rebuilt);
+};
+
 // The image unit's state, made by its module's start: the unit-square frame
 // path with both diagonals, the buffer that holds a mask's data during a
 // sample pass, and the sample masks of 0 to 8 bits.

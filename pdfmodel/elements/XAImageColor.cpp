@@ -3,6 +3,7 @@
 // spaces, and moving an image off a Separation or DeviceN space. Every
 // change makes a new host image and swaps it in under the element.
 #include <algorithm>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
@@ -50,7 +51,50 @@ int32_t RelabelFamily(const XAColor& color) {
   return IsSpot(base.GetFamily()) ? base.GetProcessFamily() : base.GetFamily();
 }
 
+// The run's rebuilt XObjects: the source stream, the space (and whether
+// with the value) it was rebuilt into, and the first image rebuilt.
+struct SharedRebuild {
+  CosObj source;
+  XAColor color;
+  bool withValue;
+  PDEImage rebuilt;
+};
+struct SharedRebuilds {
+  int32_t depth = 0;
+  std::vector<SharedRebuild> kept;
+};
+SharedRebuilds& Shared() {
+  static SharedRebuilds shared;
+  return shared;
+}
+
 }  // namespace
+
+XAImageRebuildShare::XAImageRebuildShare() { ++Shared().depth; }
+
+XAImageRebuildShare::~XAImageRebuildShare() {
+  SharedRebuilds& shared = Shared();
+  if (--shared.depth > 0) return;
+  std::vector<SharedRebuild> kept;
+  kept.swap(shared.kept);
+  for (SharedRebuild& entry : kept) RunInHostFrame([&] { PDERelease(entry.rebuilt); });
+}
+
+PDEImage XAImageRebuildShare::Find(CosObj source, const XAColor& color, bool withValue) {
+  SharedRebuilds& shared = Shared();
+  if (shared.depth == 0 || CosObjGetType(source) != CosStream) return nullptr;
+  for (const SharedRebuild& entry : shared.kept)
+    if (entry.withValue == withValue && CosObjEqual(entry.source, source) && entry.color.SameColorSpace(color))
+      return entry.rebuilt;
+  return nullptr;
+}
+
+void XAImageRebuildShare::Keep(CosObj source, const XAColor& color, bool withValue, PDEImage rebuilt) {
+  SharedRebuilds& shared = Shared();
+  if (shared.depth == 0 || CosObjGetType(source) != CosStream || rebuilt == nullptr) return;
+  PDEAcquire(rebuilt);
+  shared.kept.push_back({source, color, withValue, rebuilt});
+}
 
 ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
   XAColor valid(color);
@@ -64,9 +108,18 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
   const bool encoded = filters != nullptr;
   PDEImage fresh = nullptr;
   ASStm stm = nullptr;
+  CosObj source = CosNewNull();
+  bool shared = false;
   const ASInt32 error = RunInHostFrame([&] {
     const CosObj cos = GetImageCosObj();
-    if (CosObjGetType(cos) == CosStream) {
+    source = cos;
+    if (PDEImage kept = XAImageRebuildShare::Find(cos, valid, withValue)) {
+      // The XObject was rebuilt into this space before in the run: this
+      // placement takes a copy of that image, so both name one new XObject.
+      shared = true;
+      fresh = reinterpret_cast<PDEImage>(PDEElementCopy(reinterpret_cast<PDEElement>(kept), 0));
+      PDEElementSetMatrix(reinterpret_cast<PDEElement>(fresh), matrix);
+    } else if (CosObjGetType(cos) == CosStream) {
       const auto length = static_cast<ASUns32>(encoded ? CosStreamLength(cos) : PDEImageGetDataLen(fHost));
       stm = PDEImageGetDataStm(fHost, encoded ? kPDEImageEncodedData : 0);
       fresh = PDEImageCreate(&attrs, sizeof attrs, &matrix, encoded ? kPDEImageEncodedData : 0, spec.space,
@@ -78,8 +131,10 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
                              withValue ? &spec : nullptr, stored ? filters : nullptr, nullptr, data.data(),
                              static_cast<ASUns32>(data.size()));
     }
-    CopyImageAttributes(fHost, fresh, true);
-    CopyImageInterpolateAndStructParents(fHost, fresh);
+    // A copy of the run's image has its stream's attributes already; it
+    // takes this placement's graphics state and clip.
+    CopyImageAttributes(fHost, fresh, !shared);
+    if (!shared) CopyImageInterpolateAndStructParents(fHost, fresh);
     PDEGraphicState gs;
     PDEElementGetGState(fresh, &gs, sizeof gs);
     gs.fillColorSpec = spec;
@@ -92,6 +147,7 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
     if (fresh) PDERelease(fresh);
     return error;
   }
+  if (!shared) XAImageRebuildShare::Keep(source, valid, withValue, fresh);
   PDERelease(ReplaceHostElement(fresh));
   return 0;
 }
