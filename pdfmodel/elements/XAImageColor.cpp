@@ -3,6 +3,7 @@
 // spaces, and moving an image off a Separation or DeviceN space. Every
 // change makes a new host image and swaps it in under the element.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -51,12 +52,12 @@ int32_t RelabelFamily(const XAColor& color) {
   return IsSpot(base.GetFamily()) ? base.GetProcessFamily() : base.GetFamily();
 }
 
-// The run's rebuilt XObjects: the source stream, the space (and whether
-// with the value) it was rebuilt into, and the first image rebuilt.
+// The run's rebuilt XObjects: the source stream, the space it was rebuilt
+// into and how, and the first image rebuilt.
 struct SharedRebuild {
   CosObj source;
   XAColor color;
-  bool withValue;
+  std::string how;
   PDEImage rebuilt;
 };
 struct SharedRebuilds {
@@ -80,20 +81,35 @@ XAImageRebuildShare::~XAImageRebuildShare() {
   for (SharedRebuild& entry : kept) RunInHostFrame([&] { PDERelease(entry.rebuilt); });
 }
 
-PDEImage XAImageRebuildShare::Find(CosObj source, const XAColor& color, bool withValue) {
+PDEImage XAImageRebuildShare::Find(CosObj source, const XAColor& color, const std::string& how) {
   SharedRebuilds& shared = Shared();
   if (shared.depth == 0 || CosObjGetType(source) != CosStream) return nullptr;
   for (const SharedRebuild& entry : shared.kept)
-    if (entry.withValue == withValue && CosObjEqual(entry.source, source) && entry.color.SameColorSpace(color))
+    if (entry.how == how && CosObjEqual(entry.source, source) && entry.color.SameColorSpace(color))
       return entry.rebuilt;
   return nullptr;
 }
 
-void XAImageRebuildShare::Keep(CosObj source, const XAColor& color, bool withValue, PDEImage rebuilt) {
+void XAImageRebuildShare::Keep(CosObj source, const XAColor& color, const std::string& how, PDEImage rebuilt) {
   SharedRebuilds& shared = Shared();
   if (shared.depth == 0 || CosObjGetType(source) != CosStream || rebuilt == nullptr) return;
   PDEAcquire(rebuilt);
-  shared.kept.push_back({source, color, withValue, rebuilt});
+  shared.kept.push_back({source, color, how, rebuilt});
+}
+
+PDEImage XAImage::PlaceSharedRebuild(PDEImage rebuilt) const {
+  ASFixedMatrix matrix;
+  GetMatrix(matrix);
+  auto copy = reinterpret_cast<PDEImage>(PDEElementCopy(reinterpret_cast<PDEElement>(rebuilt), 0));
+  try {
+    PDEElementSetMatrix(reinterpret_cast<PDEElement>(copy), matrix);
+    // The copy's stream has the attributes already.
+    CopyImageAttributes(fHost, copy, false);
+  } catch (...) {
+    PDERelease(copy);
+    throw;
+  }
+  return copy;
 }
 
 ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
@@ -109,16 +125,16 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
   PDEImage fresh = nullptr;
   ASStm stm = nullptr;
   CosObj source = CosNewNull();
+  const std::string how = withValue ? "space and value" : "space";
   bool shared = false;
   const ASInt32 error = RunInHostFrame([&] {
     const CosObj cos = GetImageCosObj();
     source = cos;
-    if (PDEImage kept = XAImageRebuildShare::Find(cos, valid, withValue)) {
+    if (PDEImage kept = XAImageRebuildShare::Find(cos, valid, how)) {
       // The XObject was rebuilt into this space before in the run: this
       // placement takes a copy of that image, so both name one new XObject.
       shared = true;
-      fresh = reinterpret_cast<PDEImage>(PDEElementCopy(reinterpret_cast<PDEElement>(kept), 0));
-      PDEElementSetMatrix(reinterpret_cast<PDEElement>(fresh), matrix);
+      fresh = PlaceSharedRebuild(kept);
     } else if (CosObjGetType(cos) == CosStream) {
       const auto length = static_cast<ASUns32>(encoded ? CosStreamLength(cos) : PDEImageGetDataLen(fHost));
       stm = PDEImageGetDataStm(fHost, encoded ? kPDEImageEncodedData : 0);
@@ -131,10 +147,10 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
                              withValue ? &spec : nullptr, stored ? filters : nullptr, nullptr, data.data(),
                              static_cast<ASUns32>(data.size()));
     }
-    // A copy of the run's image has its stream's attributes already; it
-    // takes this placement's graphics state and clip.
-    CopyImageAttributes(fHost, fresh, !shared);
-    if (!shared) CopyImageInterpolateAndStructParents(fHost, fresh);
+    if (!shared) {
+      CopyImageAttributes(fHost, fresh, true);
+      CopyImageInterpolateAndStructParents(fHost, fresh);
+    }
     PDEGraphicState gs;
     PDEElementGetGState(fresh, &gs, sizeof gs);
     gs.fillColorSpec = spec;
@@ -147,7 +163,7 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
     if (fresh) PDERelease(fresh);
     return error;
   }
-  if (!shared) XAImageRebuildShare::Keep(source, valid, withValue, fresh);
+  if (!shared) XAImageRebuildShare::Keep(source, valid, how, fresh);
   PDERelease(ReplaceHostElement(fresh));
   return 0;
 }
@@ -210,9 +226,26 @@ bool XAImage::ConvertFillColor(int32_t family, const XAColorSpaceParams* options
     if (ApplyDecodeArray(baked)) PDERelease(ReplaceHostElement(baked));
     if (runTransferPass && GetTransferPassProc() != nullptr) GetTransferPassProc()(*this);
     PDEColorSpace space = CreateColorSpace(family, options);
+    // An XObject the run converted this way before (not one a step above
+    // made anew for this placement) is placed as that conversion.
+    const CosObj xobject = GetImageCosObj();
+    XAColor into(-1.0);
+    if (space) {
+      XAColorSpec spec{};
+      spec.space = space;
+      into.InitFrom(spec);
+    }
+    const std::string how = "samples from " + std::string(PlatformBytes(source).CStr()) + " to " +
+                            std::string(PlatformBytes(target).CStr());
+    const PDEImage kept = space ? XAImageRebuildShare::Find(xobject, into, how) : nullptr;
     PDEImage converted = nullptr;
-    const ASInt32 result = ReencodeImageData(GetHostElement(), PlatformBytes(source).CStr(),
-                                             PlatformBytes(target).CStr(), family, &space, &converted);
+    ASInt32 result = 0;
+    if (kept)
+      result = RunInHostFrame([&] { converted = PlaceSharedRebuild(kept); });
+    else
+      result = ReencodeImageData(GetHostElement(), PlatformBytes(source).CStr(), PlatformBytes(target).CStr(),
+                                 family, &space, &converted);
+    if (result == 0 && converted != nullptr && !kept) XAImageRebuildShare::Keep(xobject, into, how, converted);
     if (space) PDERelease(space);
     if (result != 0 || converted == nullptr) return rollBack();
     PDERelease(ReplaceHostElement(converted));
