@@ -15,6 +15,7 @@
 #include "color/XAColor.h"
 #include "color/XAColorConversion.h"
 #include "color/XAColorConverterFactory.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "platform/hostapi/HostError.h"
@@ -23,10 +24,6 @@ namespace {
 
 const char* const kFamilyNames[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray",  "CalRGB",  "Lab",
                                     "ICCBased",   "Separation", "DeviceN",   "Indexed", "Pattern"};
-
-// v x 65536 + 0.5, truncated toward zero.
-ASFixed ToFixed(double v) { return static_cast<ASFixed>(v * 65536.0 + 0.5); }
-double ToReal(ASFixed v) { return v / 65536.0; }
 
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
@@ -201,16 +198,16 @@ void ColorSpaceRange(PDEColorSpace space, ASFixed minimums[9], ASFixed maximums[
   const int32_t family = ColorSpaceFamilyIndex(space);
   if (family == kFamilyIndexLab) {
     const CosObj dict = DictOf(ArrayItem(SpaceCosObj(space), 1));
-    maximums[0] = ToFixed(100);
+    maximums[0] = DoubleToFixed(100);
     const CosObj range = CosObjGetType(dict) == CosDict ? CosDictGet(dict, Atom("Range")) : CosNewNull();
     if (CosObjGetType(range) == CosNull) {
-      minimums[1] = minimums[2] = ToFixed(-100);
-      maximums[1] = maximums[2] = ToFixed(100);
+      minimums[1] = minimums[2] = DoubleToFixed(-100);
+      maximums[1] = maximums[2] = DoubleToFixed(100);
     } else {
-      minimums[1] = ToFixed(CosArrayGetNumber(range, 0, -100));
-      maximums[1] = ToFixed(CosArrayGetNumber(range, 1, 100));
-      minimums[2] = ToFixed(CosArrayGetNumber(range, 2, -100));
-      maximums[2] = ToFixed(CosArrayGetNumber(range, 3, 100));
+      minimums[1] = DoubleToFixed(CosArrayGetNumber(range, 0, -100));
+      maximums[1] = DoubleToFixed(CosArrayGetNumber(range, 1, 100));
+      minimums[2] = DoubleToFixed(CosArrayGetNumber(range, 2, -100));
+      maximums[2] = DoubleToFixed(CosArrayGetNumber(range, 3, 100));
     }
   } else if (family == kFamilyIndexICCBased) {
     const CosObj dict = DictOf(ArrayItem(SpaceCosObj(space), 1));
@@ -218,8 +215,8 @@ void ColorSpaceRange(PDEColorSpace space, ASFixed minimums[9], ASFixed maximums[
     if (CosObjGetType(range) == CosArray) {
       const ASInt32 pairs = std::min<ASInt32>(CosArrayLength(range) / 2, 9);
       for (ASInt32 k = 0; k < pairs; ++k) {
-        minimums[k] = ToFixed(CosArrayGetNumber(range, 2 * k, 0));
-        maximums[k] = ToFixed(CosArrayGetNumber(range, 2 * k + 1, 1));
+        minimums[k] = DoubleToFixed(CosArrayGetNumber(range, 2 * k, 0));
+        maximums[k] = DoubleToFixed(CosArrayGetNumber(range, 2 * k + 1, 1));
       }
     }
   }
@@ -272,18 +269,19 @@ int32_t ConvertColorValue(const PDEColorSpec& source, const char* sourceProfile,
       const ASInt32 highest = std::clamp<ASInt32>(PDEColorSpaceGetHiVal(source.space), 0, 255);
       std::unique_ptr<uint8_t[]> table(new uint8_t[static_cast<size_t>(highest + 1) * std::max(n, 1)]());
       PDEColorSpaceGetCTable(source.space, table.get());
-      const ASInt32 index = std::clamp<ASInt32>(static_cast<ASInt32>(std::lround(ToReal(source.value[0]))), 0, highest);
+      const ASInt32 index =
+          std::clamp<ASInt32>(static_cast<ASInt32>(std::lround(FixedToDouble(source.value[0]))), 0, highest);
       for (int32_t c = 0; c < n; ++c) from->SetSample(0, 0, c, table[static_cast<size_t>(index) * n + c]);
     }
     for (int32_t c = 0; !IsIndexedColorSpace(source.space) && c < from->GetComponents(); ++c) {
       double v = 0;
       if (c < 7)
-        v = ToReal(source.value[c]);
+        v = FixedToDouble(source.value[c]);
       else if (source.colors)
-        v = ToReal(PDEDeviceNColorsGetColorValue(source.colors, c));
-      const double span = c < 9 ? ToReal(hi[c]) - ToReal(lo[c]) : 0.0;
+        v = FixedToDouble(PDEDeviceNColorsGetColorValue(source.colors, c));
+      const double span = c < 9 ? FixedToDouble(hi[c]) - FixedToDouble(lo[c]) : 0.0;
       // An empty range, a value outside it or no number give the nearest end.
-      double byte = span > 0 ? (v - ToReal(lo[c])) / span * 255.0 : 0.0;
+      double byte = span > 0 ? (v - FixedToDouble(lo[c])) / span * 255.0 : 0.0;
       if (!(byte > 0)) byte = 0;
       from->SetSample(0, 0, c, static_cast<uint8_t>(std::min(byte, 255.0)));
     }
@@ -293,7 +291,8 @@ int32_t ConvertColorValue(const PDEColorSpec& source, const char* sourceProfile,
     ColorSpaceRange(target.space, lo, hi);
     for (int32_t c = 0; c < std::min(to->GetComponents(), 7); ++c) {
       const double s = to->GetSample(0, 0, c);
-      target.value[c] = ToFixed(ToReal(lo[c]) + s / 255.0 * (ToReal(hi[c]) - ToReal(lo[c])));
+      target.value[c] =
+          DoubleToFixed(FixedToDouble(lo[c]) + s / 255.0 * (FixedToDouble(hi[c]) - FixedToDouble(lo[c])));
     }
   });
   ReleaseQuietly(sampleSpace);
@@ -444,7 +443,7 @@ void AdaptFilterParams(PDEImage image, PDEFilterArray* filters, const PDEImageAt
       PutInt(spec.encodeParms, "Colors", colors);
       PutInt(spec.encodeParms, "Columns", attributes.width);
       PutInt(spec.encodeParms, "Rows", attributes.height);
-      CosDictPut(spec.encodeParms, Atom("QFactor"), CosNewFixed(doc, false, ToFixed(0.25)));
+      CosDictPut(spec.encodeParms, Atom("QFactor"), CosNewFixed(doc, false, DoubleToFixed(0.25)));
     }
   }
 }

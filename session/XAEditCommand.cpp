@@ -26,6 +26,7 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAGroup.h"
+#include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "platform/hostapi/HostError.h"
@@ -446,6 +447,9 @@ void XAEditCommand::RunUnderEditColors(const std::function<void()>& body) {
   if (colors) colors->SetAllDefault();
   // On the colour-settings stack for the time of the run.
   std::unique_ptr<EditColorLayer> layer(colors ? new EditColorLayer(*colors) : nullptr);
+  // An image XObject placed several times and rebuilt by the run stays one
+  // XObject.
+  XAImageRebuildShare sharedImages;
   try {
     body();
   } catch (...) {

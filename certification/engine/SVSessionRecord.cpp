@@ -161,10 +161,22 @@ void OnDidOpen(AVDoc view, void*) {
   });
 }
 
-// An edit log's record goes with its view; the closing is announced with
-// the view's document.
+// A report's record, which the registry made when the report's view
+// opened, names that view: it goes with the view, also when the report's
+// document stays open and so never announces its closing.
+void RemoveReportRecordOfView(AVDoc view) {
+  const GPtrArray records = GetDocumentRecords();
+  for (int32_t i = 0; i < records.Count(); ++i) {
+    auto* record = static_cast<XADocumentRecord*>(records[i]);
+    if (record->GetView() == view && record->GetKind() == kReportDocument) RemoveDocumentRecord(record);
+  }
+}
+
+// An edit log's or a report's record goes with its view; the closing is
+// announced with the view's document.
 void OnViewDidClose(AVDoc view, void*) {
   AtHost([&] { RemoveEditLogRecordOfView(view); });
+  AtHost([&] { RemoveReportRecordOfView(view); });
   AtHost([&] {
     const uintptr_t closed[] = {reinterpret_cast<uintptr_t>(view ? AVDocGetPDDoc(view) : nullptr)};
     GEventChannel::BroadcastFromHost(kDocumentClosedChannel, closed);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,9 @@ class XAImage : public XAElement {
   // its value when asked), the graphics state's fill following; 0, or the
   // host's error with the element unchanged.
   ASInt32 RebuildWithColor(const XAColor& color, bool withValue);
+  // A copy of an image the run rebuilt from this image's XObject, placed
+  // as this image is, with its graphics state and clip; raises host errors.
+  PDEImage PlaceSharedRebuild(PDEImage rebuilt) const;
   // The number of components per sample: 1 for a mask, else the colour's.
   int32_t SampleComponents(const XAColor& color, const PDEImageAttrs& attrs) const;
   // What a rebuilt image is made of: its attributes, the space and value
@@ -205,6 +209,27 @@ class XAImage : public XAElement {
   PDEImage RebuildSamples(const RebuildPlan& plan, const SampleChange& change);
   // One row of decoded samples; false when it cannot be read whole.
   bool ReadRow(const Layout& layout, int32_t row, std::vector<uint8_t>& out);
+};
+
+// While one is open (an edit's run), an image XObject that several
+// elements place (one page painting it twice, two forms, several pages) and
+// that the run rebuilds into one colour space becomes one new XObject that
+// every one of them places, as the file had it: the first rebuild is kept
+// and the later ones place a copy of it. Scopes nest; the outermost one
+// lets go of what was kept. Outside a scope every rebuild is new.
+class XAImageRebuildShare {
+ public:
+  XAImageRebuildShare();
+  ~XAImageRebuildShare();
+  XAImageRebuildShare(const XAImageRebuildShare&) = delete;
+  XAImageRebuildShare& operator=(const XAImageRebuildShare&) = delete;
+  // The image kept for the XObject rebuilt into the colour's space the
+  // way the text names (what the rebuild does and with what settings), not
+  // acquired; null when there is none or no scope is open.
+  static PDEImage Find(CosObj source, const XAColor& color, const std::string& how);
+  // Keeps the image rebuilt from the XObject (acquiring it) while a scope
+  // is open.
+  static void Keep(CosObj source, const XAColor& color, const std::string& how, PDEImage rebuilt);
 };
 
 // The image unit's state, made by its module's start: the unit-square frame

@@ -3,6 +3,8 @@
 // spaces, and moving an image off a Separation or DeviceN space. Every
 // change makes a new host image and swaps it in under the element.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
@@ -50,7 +52,65 @@ int32_t RelabelFamily(const XAColor& color) {
   return IsSpot(base.GetFamily()) ? base.GetProcessFamily() : base.GetFamily();
 }
 
+// The run's rebuilt XObjects: the source stream, the space it was rebuilt
+// into and how, and the first image rebuilt.
+struct SharedRebuild {
+  CosObj source;
+  XAColor color;
+  std::string how;
+  PDEImage rebuilt;
+};
+struct SharedRebuilds {
+  int32_t depth = 0;
+  std::vector<SharedRebuild> kept;
+};
+SharedRebuilds& Shared() {
+  static SharedRebuilds shared;
+  return shared;
+}
+
 }  // namespace
+
+XAImageRebuildShare::XAImageRebuildShare() { ++Shared().depth; }
+
+XAImageRebuildShare::~XAImageRebuildShare() {
+  SharedRebuilds& shared = Shared();
+  if (--shared.depth > 0) return;
+  std::vector<SharedRebuild> kept;
+  kept.swap(shared.kept);
+  for (SharedRebuild& entry : kept) RunInHostFrame([&] { PDERelease(entry.rebuilt); });
+}
+
+PDEImage XAImageRebuildShare::Find(CosObj source, const XAColor& color, const std::string& how) {
+  SharedRebuilds& shared = Shared();
+  if (shared.depth == 0 || CosObjGetType(source) != CosStream) return nullptr;
+  for (const SharedRebuild& entry : shared.kept)
+    if (entry.how == how && CosObjEqual(entry.source, source) && entry.color.SameColorSpace(color))
+      return entry.rebuilt;
+  return nullptr;
+}
+
+void XAImageRebuildShare::Keep(CosObj source, const XAColor& color, const std::string& how, PDEImage rebuilt) {
+  SharedRebuilds& shared = Shared();
+  if (shared.depth == 0 || CosObjGetType(source) != CosStream || rebuilt == nullptr) return;
+  PDEAcquire(rebuilt);
+  shared.kept.push_back({source, color, how, rebuilt});
+}
+
+PDEImage XAImage::PlaceSharedRebuild(PDEImage rebuilt) const {
+  ASFixedMatrix matrix;
+  GetMatrix(matrix);
+  auto copy = reinterpret_cast<PDEImage>(PDEElementCopy(reinterpret_cast<PDEElement>(rebuilt), 0));
+  try {
+    PDEElementSetMatrix(reinterpret_cast<PDEElement>(copy), matrix);
+    // The copy's stream has the attributes already.
+    CopyImageAttributes(fHost, copy, false);
+  } catch (...) {
+    PDERelease(copy);
+    throw;
+  }
+  return copy;
+}
 
 ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
   XAColor valid(color);
@@ -64,9 +124,18 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
   const bool encoded = filters != nullptr;
   PDEImage fresh = nullptr;
   ASStm stm = nullptr;
+  CosObj source = CosNewNull();
+  const std::string how = withValue ? "space and value" : "space";
+  bool shared = false;
   const ASInt32 error = RunInHostFrame([&] {
     const CosObj cos = GetImageCosObj();
-    if (CosObjGetType(cos) == CosStream) {
+    source = cos;
+    if (PDEImage kept = XAImageRebuildShare::Find(cos, valid, how)) {
+      // The XObject was rebuilt into this space before in the run: this
+      // placement takes a copy of that image, so both name one new XObject.
+      shared = true;
+      fresh = PlaceSharedRebuild(kept);
+    } else if (CosObjGetType(cos) == CosStream) {
       const auto length = static_cast<ASUns32>(encoded ? CosStreamLength(cos) : PDEImageGetDataLen(fHost));
       stm = PDEImageGetDataStm(fHost, encoded ? kPDEImageEncodedData : 0);
       fresh = PDEImageCreate(&attrs, sizeof attrs, &matrix, encoded ? kPDEImageEncodedData : 0, spec.space,
@@ -78,8 +147,10 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
                              withValue ? &spec : nullptr, stored ? filters : nullptr, nullptr, data.data(),
                              static_cast<ASUns32>(data.size()));
     }
-    CopyImageAttributes(fHost, fresh, true);
-    CopyImageInterpolateAndStructParents(fHost, fresh);
+    if (!shared) {
+      CopyImageAttributes(fHost, fresh, true);
+      CopyImageInterpolateAndStructParents(fHost, fresh);
+    }
     PDEGraphicState gs;
     PDEElementGetGState(fresh, &gs, sizeof gs);
     gs.fillColorSpec = spec;
@@ -92,6 +163,7 @@ ASInt32 XAImage::RebuildWithColor(const XAColor& color, bool withValue) {
     if (fresh) PDERelease(fresh);
     return error;
   }
+  if (!shared) XAImageRebuildShare::Keep(source, valid, how, fresh);
   PDERelease(ReplaceHostElement(fresh));
   return 0;
 }
@@ -154,9 +226,26 @@ bool XAImage::ConvertFillColor(int32_t family, const XAColorSpaceParams* options
     if (ApplyDecodeArray(baked)) PDERelease(ReplaceHostElement(baked));
     if (runTransferPass && GetTransferPassProc() != nullptr) GetTransferPassProc()(*this);
     PDEColorSpace space = CreateColorSpace(family, options);
+    // An XObject the run converted this way before (not one a step above
+    // made anew for this placement) is placed as that conversion.
+    const CosObj xobject = GetImageCosObj();
+    XAColor into(-1.0);
+    if (space) {
+      XAColorSpec spec{};
+      spec.space = space;
+      into.InitFrom(spec);
+    }
+    const std::string how = "samples from " + std::string(PlatformBytes(source).CStr()) + " to " +
+                            std::string(PlatformBytes(target).CStr());
+    const PDEImage kept = space ? XAImageRebuildShare::Find(xobject, into, how) : nullptr;
     PDEImage converted = nullptr;
-    const ASInt32 result = ReencodeImageData(GetHostElement(), PlatformBytes(source).CStr(),
-                                             PlatformBytes(target).CStr(), family, &space, &converted);
+    ASInt32 result = 0;
+    if (kept)
+      result = RunInHostFrame([&] { converted = PlaceSharedRebuild(kept); });
+    else
+      result = ReencodeImageData(GetHostElement(), PlatformBytes(source).CStr(), PlatformBytes(target).CStr(),
+                                 family, &space, &converted);
+    if (result == 0 && converted != nullptr && !kept) XAImageRebuildShare::Keep(xobject, into, how, converted);
     if (space) PDERelease(space);
     if (result != 0 || converted == nullptr) return rollBack();
     PDERelease(ReplaceHostElement(converted));

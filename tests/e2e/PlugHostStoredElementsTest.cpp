@@ -14,12 +14,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -217,6 +219,113 @@ TEST_F(PlugHostStoredElements, TagObjectTagsTheRGBObjectsOfEveryPageOfALongerDoc
   EXPECT_LT(LinesEndingWith(form, "rg").size(), LinesEndingWith(before, "rg").size()) << form;
   EXPECT_GT(LinesEndingWith(form, "scn").size(), LinesEndingWith(before, "scn").size()) << form;
   EXPECT_EQ(ToolOutput("pdfinfo '" + Saved(0) + "' | awk '/^Pages:/ {print $2}'"), "5\n");
+}
+
+// Ghostscript's image that two forms and a page paint (one form placed
+// twice): tagged with a profile, or converted to CMYK, it stays one image
+// XObject that every painting names, in the new space. Undo and a save in
+// place leave the file's bytes; Undo and Redo give back the run's one
+// image.
+TEST_F(PlugHostStoredElements, AnImageThatFormsShareStaysOneImageWhenTaggedOrConverted) {
+  const std::string profile = FileBytes(kRGBProfile);
+  ASSERT_FALSE(profile.empty());
+  const std::string input = DV_E2E_FIXTURES_DIR "/gs-shared-image.pdf";
+  struct Case {
+    std::string name, list, colour;
+  };
+  const Case cases[] = {
+      {"tag",
+       ::ActionListFile(
+           "Tag", "<< /100000 2066 /100001 2 /100003 true /1 1 /2 (Generic Tarlemo RGB) /2147483632 (Profile) >>",
+           "/KWEL:Repository << /ID (Profile) >> BDC /CS0 cs 0 0 0 scn 0 0 100 100 re f EMC",
+           "<< /ColorSpace << /CS0 [/ICCBased 7 0 R] >> >>", {StreamObject("/N 3", profile)}),
+       "icc"},
+      {"convert", ::ActionListFile("Convert", EnabledAction(2007, "/1 2 /2 3")), "cmyk"},
+  };
+  const auto saved = [&](const Case& c, const std::string& how) { return Path(c.name + "-" + how + ".pdf"); };
+  std::string script;
+  for (const Case& c : cases) {
+    Write(Path(c.name + ".pdf"), c.list);
+    for (const auto& [how, then] : {std::pair<std::string, std::string>{"run", ""},
+                                    {"undone", "menu KWEL:Dorvane_Undo\n"},
+                                    {"redone", "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\n"}}) {
+      std::filesystem::copy_file(input, saved(c, how));
+      script += "open \"" + saved(c, how) + "\" doc\nrunlist \"" + Path(c.name + ".pdf") + "\"\nactivate doc\n" +
+                then + "save\nclose discard\n";
+    }
+  }
+  Write(Path("script.txt"), script);
+  const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+
+  // pdfimages: page, number, type, size, colour, ..., object number.
+  const auto placements = [](const std::string& pdf) {
+    std::istringstream in(ToolOutput("pdfimages -list '" + pdf + "' 2>/dev/null"));
+    std::vector<std::pair<std::string, std::string>> found;  // colour, object
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      if (w.size() >= 11) found.emplace_back(w[5], w[10]);
+    }
+    return found;
+  };
+  const auto before = placements(input);
+  ASSERT_EQ(before.size(), 4u);
+  for (const auto& [colour, object] : before) EXPECT_EQ(std::make_pair(colour, object), before[0]);
+  ASSERT_EQ(before[0].first, "rgb");
+  for (const Case& c : cases) {
+    for (const std::string& file : {saved(c, "run"), saved(c, "redone")}) {
+      SCOPED_TRACE(file);
+      EXPECT_NE(ToolOutput("qpdf --check '" + file + "' 2>&1").find("No syntax or stream encoding errors"),
+                std::string::npos);
+      const auto after = placements(file);
+      ASSERT_EQ(after.size(), 4u);
+      for (const auto& placement : after) EXPECT_EQ(placement, after[0]);
+      EXPECT_EQ(after[0].first, c.colour);
+      EXPECT_NE(after[0].second, before[0].second);
+      // In the normal form the forms name one image, which is in the
+      // new space. (Page 1's resources keep the name Ghostscript gave
+      // the old image there, which the page does not paint.)
+      const std::string form = FileBytes(NormalFile(file));
+      const auto object = [&](const std::string& number) {
+        const size_t at = form.find("\n" + number + " 0 obj\n");
+        return at == std::string::npos ? std::string() : form.substr(at, form.find("endobj", at) - at);
+      };
+      std::set<std::string> named;
+      int forms = 0;
+      static const std::regex reference("/[A-Za-z0-9]+ ([0-9]+) 0 R\n");
+      for (size_t at = form.find("/Subtype /Form"); at != std::string::npos; at = form.find("/Subtype /Form", at + 1)) {
+        ++forms;
+        const size_t start = form.rfind(" 0 obj\n", at);
+        const std::string dict = form.substr(start, at - start);
+        const size_t resources = dict.find("/Resources ");
+        ASSERT_NE(resources, std::string::npos) << dict;
+        std::string names = dict.substr(resources);
+        if (names.compare(11, 2, "<<") != 0) names = object(names.substr(11, names.find(' ', 11) - 11));
+        const size_t xobjects = names.find("/XObject <<");
+        ASSERT_NE(xobjects, std::string::npos) << names;
+        names = names.substr(xobjects, names.find(">>", xobjects) - xobjects);
+        for (std::sregex_iterator it(names.begin(), names.end(), reference), end; it != end; ++it)
+          named.insert((*it)[1].str());
+      }
+      EXPECT_GE(forms, 2) << form;
+      ASSERT_EQ(named.size(), 1u) << form;
+      const std::string image = object(*named.begin());
+      EXPECT_NE(image.find("/Subtype /Image"), std::string::npos) << image;
+      EXPECT_NE(image.find(c.colour == "icc" ? "/ICCBased" : "/DeviceCMYK"), std::string::npos) << image;
+    }
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileBytes(saved(c, "undone")), FileBytes(input)) << c.name;
+    EXPECT_EQ(NormalFormWithoutDates(QpdfNormalForm(saved(c, "redone"))),
+              NormalFormWithoutDates(QpdfNormalForm(saved(c, "run"))))
+        << c.name;
+  }
 }
 
 }  // namespace

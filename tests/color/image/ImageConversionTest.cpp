@@ -106,14 +106,16 @@ TEST_F(ColorHelperTest, ValueRangesComeFromLabAndICCRanges) {
     EXPECT_EQ(lo[i], 0);
     EXPECT_EQ(hi[i], i < 7 ? fixedOne : 0) << i;
   }
+  // Negative bounds are exact too (a rounding that added 0.5 and cut toward
+  // zero made -100 into -99.99998).
   ColorSpaceRange(Lab(), lo, hi);  // no Range entry
   EXPECT_EQ(hi[0], 6553600);
-  EXPECT_EQ(lo[1], -6553599);
+  EXPECT_EQ(lo[1], -6553600);
   EXPECT_EQ(hi[2], 6553600);
   ColorSpaceRange(CieSpace("Lab", {{"Range", Numbers({-50, 50, -20, 30})}}), lo, hi);
-  EXPECT_EQ(lo[1], -50 * fixedOne + 1);
+  EXPECT_EQ(lo[1], -50 * fixedOne);
   EXPECT_EQ(hi[1], 50 * fixedOne);
-  EXPECT_EQ(lo[2], -20 * fixedOne + 1);
+  EXPECT_EQ(lo[2], -20 * fixedOne);
   EXPECT_EQ(hi[2], 30 * fixedOne);
 
   CosObj dict = CosNewDict(cos, 0, 2);
@@ -125,7 +127,7 @@ TEST_F(ColorHelperTest, ValueRangesComeFromLabAndICCRanges) {
   ASStmClose(stm);
   ColorSpaceRange(FromCos(Array({Name("ICCBased"), stream})), lo, hi);
   EXPECT_EQ(hi[0], 100 * fixedOne);
-  EXPECT_EQ(lo[1], -128 * fixedOne + 1);
+  EXPECT_EQ(lo[1], -128 * fixedOne);
   EXPECT_EQ(hi[2], 127 * fixedOne);
   EXPECT_EQ(hi[3], fixedOne);
 }
