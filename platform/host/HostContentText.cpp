@@ -153,6 +153,10 @@ bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun&
       break;
     }
   }
+  // A run that meets the one before where it was read or split, yet does
+  // not follow it, was set apart on purpose (Split in Words or Characters):
+  // it keeps a show of its own.
+  if (*adjustment == 0 && std::memcmp(&next.textMatrix, &next.parsedMatrix, sizeof next.textMatrix) == 0) return false;
   return true;
 }
 
