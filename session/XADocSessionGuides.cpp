@@ -9,6 +9,7 @@
 #include "foundation/system/GPrefs.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "session/XADocSession.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 void XADocSession::AddGuide(ASFixed x, ASFixed y, const FeedbackColor& color, int32_t orientation) {
   fGuides.emplace_back(this, ASFixedPoint{x, y}, color, orientation);
@@ -98,7 +99,7 @@ bool XADocSession::SnapToGuides(ASFixedPoint& offset, const ASFixedMatrix& matri
     }
   }
   const double dy = alongY.Correction(snap), dx = alongX.Correction(snap);
-  offset.v += static_cast<ASFixed>(std::lround(dy * 65536.0));
-  offset.h += static_cast<ASFixed>(std::lround(dx * 65536.0));
+  offset.v += DoubleToFixed(dy);
+  offset.h += DoubleToFixed(dx);
   return dx != 0 || dy != 0;
 }

@@ -48,15 +48,13 @@ constexpr const char kTrappingKey[] = "EditWithDoridizaTrappingInfo";
 constexpr const char kPieceInfoKey[] = "EditWithPieceInfo";
 constexpr int32_t kNoPage = -2;
 
-ASFixed ToFixed(double v) { return static_cast<ASFixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
-
 // (left, bottom, right, top) in page units to 16.16 (left, top, right, bottom).
 ASFixedRect FixedRectOf(const double r[4]) {
   ASFixedRect out;
-  out.left = ToFixed(r[0]);
-  out.bottom = ToFixed(r[1]);
-  out.right = ToFixed(r[2]);
-  out.top = ToFixed(r[3]);
+  out.left = DoubleToFixed(r[0]);
+  out.bottom = DoubleToFixed(r[1]);
+  out.right = DoubleToFixed(r[2]);
+  out.top = DoubleToFixed(r[3]);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "session/RecordPageView.h"
 #include "session/XADocSession.h"
 #include "ui/win32/UIPageViewDrawing.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 XAGuideMarker::XAGuideMarker(XADocSession* session, const ASFixedPoint& point, const FeedbackColor& color,
                              int32_t orientation)
@@ -63,7 +64,7 @@ void XAGuideMarker::MoveByDevice(int32_t dx, int32_t dy) {
   PageViewDeviceDistanceToPage(view, dx, dy, distance);
   const double x = fPoint.h / 65536.0 + distance.h / 65536.0;
   const double y = fPoint.v / 65536.0 + distance.v / 65536.0;
-  SetPoint(ASFixedPoint{static_cast<ASFixed>(x * 65536.0 + 0.5), static_cast<ASFixed>(y * 65536.0 + 0.5)});
+  SetPoint(ASFixedPoint{DoubleToFixed(x), DoubleToFixed(y)});
 }
 
 bool XAGuideMarker::LineThrough(const ASFixedPoint& point, int32_t& x0, int32_t& y0, int32_t& x1,

@@ -8,6 +8,7 @@
 #include "session/RecordPageView.h"
 #include "session/XADocSession.h"
 #include "ui/win32/UIPageViewDrawing.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 // Half the side of the square a marker covers, in device pixels.
@@ -59,7 +60,7 @@ void XAMarker::MoveByDevice(int32_t dx, int32_t dy) {
   PageViewDeviceDistanceToPage(view, dx, dy, distance);
   const double x = fPoint.h / 65536.0 + distance.h / 65536.0;
   const double y = fPoint.v / 65536.0 + distance.v / 65536.0;
-  SetPoint(ASFixedPoint{static_cast<ASFixed>(x * 65536.0 + 0.5), static_cast<ASFixed>(y * 65536.0 + 0.5)});
+  SetPoint(ASFixedPoint{DoubleToFixed(x), DoubleToFixed(y)});
 }
 
 void XAMarker::InvalidateAround(const ASFixedPoint& point) const {

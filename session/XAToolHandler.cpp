@@ -6,6 +6,7 @@
 
 #include "session/XADocSession.h"
 #include "ui/toolkit/UICursor.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 std::map<int32_t, XAToolHandler*>& Handlers() {
@@ -173,8 +174,8 @@ void XADocSession::OnToolChanged(int32_t oldTool, int32_t newTool) {
       if (fSelection.Count() > 0) {
         double bounds[4] = {0, 0, 0, 0};
         XASelection::GetBounds(fSelection, bounds);
-        const ASFixedPoint centre{static_cast<ASFixed>(std::lround((bounds[0] + bounds[2]) / 2 * 65536.0)),
-                                  static_cast<ASFixed>(std::lround((bounds[1] + bounds[3]) / 2 * 65536.0))};
+        const ASFixedPoint centre{DoubleToFixed((bounds[0] + bounds[2]) / 2),
+                                  DoubleToFixed((bounds[1] + bounds[3]) / 2)};
         FeedbackColor colour;
         GetFeedbackColor(kCentreMarkerColor, colour);
         AddMarker2(centre, colour);

@@ -15,6 +15,7 @@
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 constexpr int32_t kFillSetKey = 1, kStrokeSetKey = 2, kBlendSetKey = 4, kFillKey = 5, kStrokeKey = 6;
@@ -129,7 +130,6 @@ double ClampOpacity(double value) {
   if (std::isnan(value)) return 1.0;
   return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value;
 }
-ASFixed ToFixed(double value) { return static_cast<ASFixed>(std::trunc(value * 65536.0 + 0.5)); }
 }  // namespace
 
 XAVChangeTransparency::XAVChangeTransparency(double fillOpacity, double strokeOpacity,
@@ -300,8 +300,8 @@ bool XAVChangeTransparency::ApplyNewValue(XANode& node) {
   CosObj dict;
   element->GetExtGStateDict(dict, true);
   CosDoc doc = CosObjGetDoc(dict);
-  if (fFillSet) CosDictPut(dict, gFillAlpha, CosNewFixed(doc, false, ToFixed(fFillOpacity)));
-  if (fStrokeSet) CosDictPut(dict, gStrokeAlpha, CosNewFixed(doc, false, ToFixed(fStrokeOpacity)));
+  if (fFillSet) CosDictPut(dict, gFillAlpha, CosNewFixed(doc, false, DoubleToFixed(fFillOpacity)));
+  if (fStrokeSet) CosDictPut(dict, gStrokeAlpha, CosNewFixed(doc, false, DoubleToFixed(fStrokeOpacity)));
   if (fBlendSet) {
     RemoveDuplicateAtoms(fBlendModes);
     SetBlendModes(dict, fBlendModes);

@@ -26,6 +26,7 @@
 #include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XASubPath.h"
 #include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 constexpr uint32_t kNameText = 471500;
@@ -70,7 +71,6 @@ class AddSimpleObjectRegistration : public GModule {
 };
 AddSimpleObjectRegistration gRegistration;
 
-ASFixed ToFixed(double v) { return static_cast<ASFixed>(std::floor(v * 65536.0 + 0.5)); }
 
 bool PaintsFill(int32_t mode) { return mode == XAVAddSimpleObject::kPaintFill || mode == XAVAddSimpleObject::kPaintFillStroke; }
 bool PaintsStroke(int32_t mode) {
@@ -320,7 +320,7 @@ PDEElement XAVAddSimpleObject::MakeObject(XANode& node) {
     PDETextState ts;
     InitTextState(ts);
     ts.renderMode = fPaintMode == kPaintFill ? 0 : fPaintMode == kPaintStroke ? 1 : fPaintMode == kPaintFillStroke ? 2 : 3;
-    const ASFixed size = static_cast<ASFixed>(fFontSize * 65536 + 0.5);
+    const ASFixed size = DoubleToFixed(fFontSize);
     const ASFixedMatrix textMatrix{size, 0, 0, size, 0, 0};
     const ASFixedMatrix identity{1 << 16, 0, 0, 1 << 16, 0, 0};
     PDEText pdeText = PDETextCreate();
@@ -335,13 +335,13 @@ PDEElement XAVAddSimpleObject::MakeObject(XANode& node) {
       PDEGraphicState gs;
       PDEDefaultGState(&gs, sizeof gs);
       PDEElementSetGState(reinterpret_cast<PDEElement>(path), &gs, sizeof gs);
-      const ASInt32 data[6] = {kPDEMoveTo, ToFixed(fFrom[0]), ToFixed(fFrom[1]),
-                               kPDELineTo, ToFixed(fTo[0]),   ToFixed(fTo[1])};
+      const ASInt32 data[6] = {kPDEMoveTo, DoubleToFixed(fFrom[0]), DoubleToFixed(fFrom[1]),
+                               kPDELineTo, DoubleToFixed(fTo[0]),   DoubleToFixed(fTo[1])};
       PDEPathSetData(path, data, sizeof data);
     } else if (fKind == kRectangle) {
-      path = CreateRectanglePath(0, 0, ToFixed(fWidth), ToFixed(fHeight), false);
+      path = CreateRectanglePath(0, 0, DoubleToFixed(fWidth), DoubleToFixed(fHeight), false);
     } else if (fKind == kEllipse) {
-      path = CreateEllipsePath(0, 0, ToFixed(fWidth), ToFixed(fHeight), false);
+      path = CreateEllipsePath(0, 0, DoubleToFixed(fWidth), DoubleToFixed(fHeight), false);
     } else {
       return nullptr;
     }

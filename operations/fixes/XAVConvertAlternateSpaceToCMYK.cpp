@@ -20,6 +20,7 @@
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/XAVEditorTable.h"
+#include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 constexpr int32_t kTypeCode = 3186;
@@ -56,7 +57,6 @@ ASAtom A(const char* name) { return ASAtomFromString(name); }
 
 bool IsName(CosObj o, const char* name) { return CosObjGetType(o) == CosName && CosNameValue(o) == A(name); }
 
-ASFixed ToFixed(double x) { return static_cast<ASFixed>(x * 65536.0 + 0.5); }
 
 // The sampled tint transform: no ink at tint 0, the CMYK at tint 1.
 CosObj TintTransform(CosDoc doc, const double cmyk[4]) {
@@ -69,7 +69,7 @@ CosObj TintTransform(CosDoc doc, const double cmyk[4]) {
   CosObj range = CosNewArray(doc, false, 8);
   for (int k = 0; k < 4; ++k) {
     CosArrayPut(range, 2 * k, CosNewInteger(doc, false, 0));
-    CosArrayPut(range, 2 * k + 1, CosNewFixed(doc, false, ToFixed(cmyk[k])));
+    CosArrayPut(range, 2 * k + 1, CosNewFixed(doc, false, DoubleToFixed(cmyk[k])));
   }
   CosDictPut(dict, A("Range"), range);
   CosObj size = CosNewArray(doc, false, 1);
@@ -200,7 +200,7 @@ bool XAVConvertAlternateSpaceToCMYK::ConvertColor(const XAColor& color, XAColor&
   }
   XAColorSpec spec;
   spec.space = rebuilt;
-  spec.value[0] = ToFixed(color.GetComponent(0));
+  spec.value[0] = DoubleToFixed(color.GetComponent(0));
   out.Reset(nullptr);
   out.InitFrom(spec);
   return out.IsValid();
