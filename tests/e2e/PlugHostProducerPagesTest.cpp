@@ -157,6 +157,11 @@ const char* const kMixedFontPages[] = {"pdftex-mixed-fonts.pdf", "cairo-mixed-fo
 // installed without asking each time.
 constexpr const char* kEditFontsFreely = "\"38\" \"1\"\r\n";
 constexpr const char* kMixedFontLine = "Contexts structs. Actually, camellia192_ctx is an alias for camellia256_ctx.";
+// A producer's page and one of its lines, as pdftotext reads it.
+struct PageLine {
+  std::string pdf;
+  const char* line;
+};
 std::string ProducerCorpus(const std::string& name) { return std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/" + name; }
 
 }  // namespace
@@ -168,10 +173,7 @@ std::string ProducerCorpus(const std::string& name) { return std::string(DV_TEST
 // set); Undo gives the page back as it was and Redo removes the same line
 // again.
 TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
-  struct Case {
-    std::string pdf;
-    const char* line;
-  } const cases[] = {
+  const PageLine cases[] = {
       {ProducerFixture(kMixedFontPages[0]), kMixedFontLine},
       {ProducerFixture(kMixedFontPages[1]), kMixedFontLine},
       {ProducerFixture(kMixedFontPages[2]), kMixedFontLine},
@@ -192,7 +194,7 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
        "It is important that the above process is followed, because finding inactive developers and orphaning their packages"},
   };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf + ": " + c.line);
     const std::string prefix = "case" + std::to_string(++n);
     const std::string removed = Path(prefix + "-removed.pdf"), undone = Path(prefix + "-undone.pdf"),
@@ -219,10 +221,7 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
 // leaves the page as it was: the same lines, drawn the same, the word gaps
 // of pdfTeX's and cairo's TJ adjustments where they were.
 TEST_F(ProducerPagesRun, AnEditOpenedAndClosedLeavesTheLineAsItWas) {
-  struct Case {
-    std::string pdf;
-    const char* line;
-  } const cases[] = {
+  const PageLine cases[] = {
       {ProducerFixture("pdftex-title-page.pdf"), "Abstract Syntax Notation One (ASN.1) library for the GNU system"},
       {ProducerFixture("fop-pages.pdf"), "up to 24 of these lines."},
       {ProducerCorpus("writer-text.pdf"), "Quarterly report"},
@@ -231,7 +230,7 @@ TEST_F(ProducerPagesRun, AnEditOpenedAndClosedLeavesTheLineAsItWas) {
       {ProducerCorpus("gs-text.pdf"), "Quarterly report"},
   };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf + ": " + c.line);
     const std::string saved = Path("closed" + std::to_string(++n) + ".pdf");
     Edit(c.pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + Middle(c.pdf, c.line) + "\nkey Escape\n", saved);
@@ -274,7 +273,7 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
        "can do whatev is needed if a problem occurs with your packages or other duties in the project."},
   };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf);
     const std::string prefix = "typed" + std::to_string(++n);
     const std::vector<PdfWord> before = PdfWords(c.pdf);
@@ -373,7 +372,7 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf);
     const std::string pdf = ProducerFixture(c.pdf);
     std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97, c.on) + "\n";
@@ -530,7 +529,7 @@ TEST_F(ProducerPagesRun, ALetterTypedInAnOpenEditGoesWhereTheUserPointed) {
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pdf) + ": " + c.after);
     const std::string pdf = ProducerFixture(c.pdf);
     const std::string click = ClickIn(pdf, PageHeight(pdf), c.word, c.share);
@@ -572,7 +571,7 @@ TEST_F(ProducerPagesRun, ABackspaceLeavesTheCaretWhereTheCharacterStood) {
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pdf) + ": " + c.line);
     const std::string pdf = ProducerFixture(c.pdf);
     std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), "src", c.share, "Given") + "\n";
@@ -694,7 +693,7 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
   };
   auto raw = [](const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf);
     const std::string prefix = "start" + std::to_string(++n);
     const std::string started = Path(prefix + "-started.pdf"), closed = Path(prefix + "-closed.pdf"),
@@ -820,7 +819,7 @@ TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf);
     const std::string pdf = ProducerFixture(c.pdf);
     const std::string edit = "button KWEL:Dorvane_ToolEditLine\n" + ClickIn(pdf, PageHeight(pdf), c.word, 0.97, c.line) +
@@ -868,17 +867,14 @@ int UnusedFontSets(const std::string& pdf) {
 // it: no font is set that nothing shows with, and every word left stands
 // where it stood. Undo gives the page back, Redo the deletion.
 TEST_F(ProducerPagesRun, ADeletedLineLeavesNoFontSetBehind) {
-  struct Case {
-    std::string pdf;
-    const char* line;
-  } const cases[] = {
+  const PageLine cases[] = {
       {ProducerFixture("devref-cairo.pdf"),
        "Usually this means that other developers are allowed to NMU (see Non-Maintainer Uploads (NMUs)) your package if"},
       {ProducerFixture(kMixedFontPages[0]), kMixedFontLine},
       {ProducerFixture(kMixedFontPages[2]), kMixedFontLine},
   };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf);
     ASSERT_EQ(UnusedFontSets(c.pdf), 0);
     const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
