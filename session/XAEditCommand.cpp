@@ -975,6 +975,17 @@ bool XAEditCommand::PagesStayedInPlace() const {
                      [&](const auto& p) { return CosObjEqual(PageDictAt(p.first), p.second); });
 }
 
+bool XAEditCommand::OnlyWholeContentRecords(int32_t page) const {
+  bool any = false;
+  for (int32_t i = 0; i < ChangeCount(); ++i) {
+    XAVOperation* change = ChangeAt(i);
+    if (change->GetChangePage() != page) continue;
+    if (dynamic_cast<XAPageContentChange*>(change) == nullptr) return false;
+    any = true;
+  }
+  return any;
+}
+
 bool XAEditCommand::CheckPageStructures() {
   fWholePages.clear();
   if (!PagesStayedInPlace()) {
@@ -1041,7 +1052,11 @@ void XAEditCommand::UndoChanges() {
   // content is saved, or its objects from before the run put back, and on
   // the first undo its structure is recorded (before its records, so that a
   // redo checks it first): a page given back whole is recorded as it reads
-  // back, which is what a redo meets.
+  // back, which is what a redo meets. A page whose records only put content
+  // objects back whole gets none: they need no structure, the next undo
+  // would check this one (the page before the edit) against the page as
+  // the redo left it and refuse, and a check touches the page, which would
+  // then be saved again from its elements in a form of its own.
   auto finish = [&](int32_t page, int32_t insertAt) {
     if (page < 0) return;
     XAPage* p = GetPageByIndex(page);
@@ -1052,7 +1067,7 @@ void XAEditCommand::UndoChanges() {
     else if (fPageTouched)
       SavePage(p, fContentTouched);
     if (record && kept) p = GetPageByIndex(page);
-    if (record && p) {
+    if (record && p && !OnlyWholeContentRecords(page)) {
       XAVPageStructureRecorder recorder(insertAt);
       const int32_t before = ChangeCount();
       VisitWithItem(recorder, *p);

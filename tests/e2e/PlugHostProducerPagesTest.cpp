@@ -217,6 +217,44 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
   }
 }
 
+// A deleted line undone, redone and undone again: the second Undo gives the
+// page back exactly as the first does (the same objects), with no alert,
+// and the Redo after it takes the line away again. The first Undo must not
+// leave behind a record of the page's structure that the second Undo then
+// checks against the page as the Redo left it.
+TEST_F(ProducerPagesRun, ASecondUndoOfADeletedLineGivesThePageBackAsTheFirstDoes) {
+  struct Case {
+    std::string pdf;
+    const char* line;
+  } const cases[] = {
+      {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully"},
+      {ProducerFixture(kMixedFontPages[2]), kMixedFontLine},
+      {ProducerFixture(kMixedFontPages[0]), kMixedFontLine},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pdf + ": " + c.line);
+    const std::string prefix = "again" + std::to_string(++n);
+    const std::string once = Path(prefix + "-undone-once.pdf"), twice = Path(prefix + "-undone-twice.pdf"),
+                      redone = Path(prefix + "-redone-twice.pdf");
+    const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
+    const std::string undoRedoUndo = std::string(kPageUndo) + kPageRedo + kPageUndo;
+    Edit(c.pdf, del + kPageUndo, once);
+    const PlugHostResult r =
+        Run("open " + c.pdf + "\n" + del + undoRedoUndo + "save " + twice + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Undo failed"), std::string::npos) << r.out;
+    Edit(c.pdf, del + undoRedoUndo + kPageRedo, redone);
+    EXPECT_EQ(Lines(twice), Lines(c.pdf));
+    EXPECT_EQ(Objects(twice), Objects(once));
+    EXPECT_TRUE(SamePixels(Render(twice), Render(c.pdf)));
+    std::vector<std::string> expected = Lines(c.pdf);
+    expected.erase(std::find(expected.begin(), expected.end(), c.line));
+    EXPECT_EQ(Sorted(Lines(redone)), Sorted(expected));
+    for (const std::string& saved : {twice, redone}) ExpectSound(saved);
+  }
+}
+
 // Edit Text Line opened on a line and closed with Escape, nothing typed,
 // leaves the page as it was: the same lines, drawn the same, the word gaps
 // of pdfTeX's and cairo's TJ adjustments where they were.
