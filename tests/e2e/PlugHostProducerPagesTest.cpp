@@ -223,16 +223,13 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
 // leave behind a record of the page's structure that the second Undo then
 // checks against the page as the Redo left it.
 TEST_F(ProducerPagesRun, ASecondUndoOfADeletedLineGivesThePageBackAsTheFirstDoes) {
-  struct Case {
-    std::string pdf;
-    const char* line;
-  } const cases[] = {
+  const PageLine cases[] = {
       {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully"},
       {ProducerFixture(kMixedFontPages[2]), kMixedFontLine},
       {ProducerFixture(kMixedFontPages[0]), kMixedFontLine},
   };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const PageLine& c : cases) {
     SCOPED_TRACE(c.pdf + ": " + c.line);
     const std::string prefix = "again" + std::to_string(++n);
     const std::string once = Path(prefix + "-undone-once.pdf"), twice = Path(prefix + "-undone-twice.pdf"),
