@@ -60,6 +60,10 @@ class ProducerPagesRun : public PlugHostFolderTest {
     ADD_FAILURE() << "no line \"" << text << "\" in " << pdf;
     return "0 0";
   }
+  // The commands that select the line with a double-click and delete it.
+  static std::string DeleteLine(const std::string& pdf, const std::string& line) {
+    return "button KWEL:Dorvane_ToolSelect\nclick " + Middle(pdf, line) + " none 2\nkey Delete\n";
+  }
   // Opens the file, runs the commands and saves.
   void Edit(const std::string& pdf, const std::string& commands, const std::string& saved) {
     const PlugHostResult r = Run("open " + pdf + "\n" + commands + "save " + saved + "\n");
@@ -199,7 +203,7 @@ TEST_F(ProducerPagesRun, DeleteRemovesTheSelectedLineAloneAndUndoGivesItBack) {
     const std::string prefix = "case" + std::to_string(++n);
     const std::string removed = Path(prefix + "-removed.pdf"), undone = Path(prefix + "-undone.pdf"),
                       redone = Path(prefix + "-redone.pdf");
-    const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
+    const std::string del = DeleteLine(c.pdf, c.line);
     Edit(c.pdf, del, removed);
     Edit(c.pdf, del + kPageUndo, undone);
     Edit(c.pdf, del + kPageUndo + kPageRedo, redone);
@@ -234,7 +238,7 @@ TEST_F(ProducerPagesRun, ASecondUndoOfADeletedLineGivesThePageBackAsTheFirstDoes
     const std::string prefix = "again" + std::to_string(++n);
     const std::string once = Path(prefix + "-undone-once.pdf"), twice = Path(prefix + "-undone-twice.pdf"),
                       redone = Path(prefix + "-redone-twice.pdf");
-    const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
+    const std::string del = DeleteLine(c.pdf, c.line);
     const std::string undoRedoUndo = std::string(kPageUndo) + kPageRedo + kPageUndo;
     Edit(c.pdf, del + kPageUndo, once);
     const PlugHostResult r =
@@ -912,7 +916,7 @@ TEST_F(ProducerPagesRun, ADeletedLineLeavesNoFontSetBehind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf);
     ASSERT_EQ(UnusedFontSets(c.pdf), 0);
-    const std::string del = "button KWEL:Dorvane_ToolSelect\nclick " + Middle(c.pdf, c.line) + " none 2\nkey Delete\n";
+    const std::string del = DeleteLine(c.pdf, c.line);
     const EditSaves saves = EditUndoRedo(c.pdf, del, 1, "unused" + std::to_string(++n));
     std::vector<std::string> expected = Lines(c.pdf);
     expected.erase(std::find(expected.begin(), expected.end(), c.line));
