@@ -337,6 +337,27 @@ void PlaceOfLine(const GPtrArray& runs, LinePlace& place) {
   }
 }
 
+// A line that is one stretch of the runs of one text, in line order, is
+// copied with that text: the copy keeps what the host knows of the runs
+// beyond what a run added anew carries (the spans around ligatures whose
+// text readers take, the adjustments between the glyphs, the frame and
+// numbers the file placed them by). It stands on the page by its text
+// matrices alone, as the edit lays text out. Null for other lines.
+PDEText CopyOfStretch(const GPtrArray& runs) {
+  const auto* first = static_cast<XATextRun*>(runs[0]);
+  for (int32_t i = 1; i < runs.Count(); ++i) {
+    const auto* run = static_cast<XATextRun*>(runs[i]);
+    if (run->GetHostText() != first->GetHostText() || run->GetRunIndex() != first->GetRunIndex() + i) return nullptr;
+  }
+  PDEText host = first->GetHostText();
+  const ASInt32 count = PDETextGetNumRuns(host), from = first->GetRunIndex(), to = from + runs.Count();
+  auto copy = reinterpret_cast<PDEText>(PDEElementCopy(reinterpret_cast<PDEElement>(host), 0));
+  if (to < count) PDETextRemove(copy, kPDETextRun, to, count - to);
+  if (from > 0) PDETextRemove(copy, kPDETextRun, 0, from);
+  PDEElementSetMatrix(reinterpret_cast<PDEElement>(copy), ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0});
+  return copy;
+}
+
 // Starts an edit on the runs the grouper found, or on new text.
 bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
   const bool paragraph = tool == kParagraphTool, vertical = tool == kVerticalLineTool;
@@ -357,8 +378,10 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
     }
     if (elements.Count() > 0) {
       // One new text object with copies of the runs, in line order.
-      PDEText copies = PDETextCreate();
-      {
+      PDEText copies = CopyOfStretch(elements);
+      const bool whole = copies != nullptr;
+      if (!whole) {
+        copies = PDETextCreate();
         XAText holder(copies);
         for (int32_t i = 0; i < elements.Count(); ++i) {
           auto* old = static_cast<XATextRun*>(elements[i]);
@@ -379,7 +402,7 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
         const ASFixedMatrix m{fixed[0], fixed[1], fixed[2], fixed[3], fixed[4], fixed[5]};
         PDETextRunSetTextMatrix(copies, at, &m);
         const XAMatrix placement = PlacementOf(*old);
-        KeepStrokeWidth(copies, at, *old, placement);
+        if (!whole) KeepStrokeWidth(copies, at, *old, placement);
         at += KeepCharacterPlaces(copies, at, *old, placement);
       }
       LinePlace place;

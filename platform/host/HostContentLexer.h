@@ -27,6 +27,8 @@ class HostContentLexer {
   // The next token; kEnd at the end of the bytes.
   void Next(Token& t);
   size_t Position() const { return at_; }
+  // Goes on reading from that byte (one that starts a token or white space).
+  void Seek(size_t at) { at_ = at < bytes_.size() ? at : bytes_.size(); }
   // An inline image's data after its "ID": `length` bytes when known (the
   // image's /L, or the size of unfiltered samples), else up to the "EI"
   // that stands between white space and a delimiter. Leaves the position

@@ -169,6 +169,11 @@ class Parser {
   void XObject(const std::string& name);
   void InlineImage();
   void BeginMarked(bool withProps);
+  // Whether the marked content whose opening was just read belongs to the
+  // glyphs shown inside it, as a mark of their runs: an ActualText span
+  // that the text object closes before its end, holding text operators
+  // only, and that no structure refers to (no MCID).
+  bool MarksRuns(bool withProps);
   // Ends the innermost marked content at the EMC just read, or (at the end
   // of the content) where the last element ended.
   void EndMarked(bool atEmc);
@@ -224,6 +229,8 @@ class Parser {
   HostStreamState textAfter_;
   std::vector<PDEId> textObject_;
   bool lastShown_ = false;  // the last text operator showed text
+  // The span the runs shown now belong to (MarksRuns).
+  std::shared_ptr<const HostRunMark> mark_;
   std::map<std::string, PDEId> fonts_, spaces_, extGStates_, patterns_;
   bool stopped_ = false;  // what follows cannot be read
   // The element whose span the Q operators right after it join while they
@@ -454,6 +461,7 @@ void Parser::FlushText() {
 
 void Parser::EndText() {
   inText_ = false;
+  mark_.reset();
   // The text object's clipping runs (modes 4 to 7) clip what follows from
   // its end on, each text element's with its own matrix.
   std::vector<PDEId> all = textObject_;
@@ -664,6 +672,7 @@ void Parser::ShowText(const Operand& operand) {
   run.parsedMatrix = run.textMatrix;
   run.strokeMatrix = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   run.follows = lastShown_;
+  run.mark = mark_;
   double advance = 0;  // text space, before horizontal scaling
   HostPDEObj* font = E_.Find(state->font);
   const HostFontMetrics* m = font && font->metrics ? font->metrics.get() : nullptr;
@@ -805,7 +814,34 @@ void Parser::InlineImage() {
   Emit(id, true);
 }
 
+bool Parser::MarksRuns(bool withProps) {
+  if (!inText_ || mark_ || !withProps || ops_.size() < 2 || !ops_[0].IsName() || ops_[0].text != "Span" ||
+      !ops_[1].IsDict())
+    return false;
+  QPDFObjectHandle props = Cos(ops_[1]);
+  if (!props.isDictionary() || !props.hasKey("/ActualText") || props.hasKey("/MCID")) return false;
+  // Its end comes before the text object's, with nothing but text shown
+  // and stated in between.
+  HostContentLexer ahead(source_->bytes, nullptr);
+  ahead.Seek(opEnd_);
+  HostContentLexer::Token t;
+  for (int tokens = 0; tokens < 10000; ++tokens) {
+    ahead.Next(t);
+    if (t.kind == HostContentLexer::kEnd) return false;
+    if (t.kind != HostContentLexer::kKeyword) continue;
+    if (t.text == "EMC") {
+      mark_ = std::make_shared<const HostRunMark>(HostRunMark{"Span", props});
+      return true;
+    }
+    if (t.text == "BT" || t.text == "ET" || t.text == "BDC" || t.text == "BMC" || t.text == "BI" || t.text == "MP" ||
+        t.text == "DP" || t.text == "q" || t.text == "Q" || t.text == "Do" || t.text == "sh")
+      return false;
+  }
+  return false;
+}
+
 void Parser::BeginMarked(bool withProps) {
+  if (MarksRuns(withProps)) return;
   FlushText();
   if (ops_.empty() || !ops_[0].IsName()) Warn("marked content without tag");
   PDEId c = E_.New(kPDEContainer, doc_);
@@ -830,6 +866,10 @@ void Parser::BeginMarked(bool withProps) {
 }
 
 void Parser::EndMarked(bool atEmc) {
+  if (atEmc && mark_) {
+    mark_.reset();
+    return;
+  }
   if (contents_.size() <= 1) {
     Warn("EMC without marked content");
     return;
@@ -881,6 +921,11 @@ void Parser::Operator(const std::string& op) {
     case Op("CS"): case Op("sc"): case Op("SC"): case Op("scn"): case Op("SCN"): case Op("w"): case Op("J"):
     case Op("j"): case Op("M"): case Op("d"): case Op("ri"): case Op("i"):
       break;  // text shown after these follows the text before
+    // Nor does the span around a ligature, in the runs it marks.
+    case Op("BDC"): case Op("EMC"):
+      if (inText_ && (mark_ || key == Op("BDC"))) break;
+      lastShown_ = false;
+      break;
     default:
       lastShown_ = false;
   }

@@ -111,13 +111,14 @@ void HostWriteShow(std::string& ops, const std::string& codes, const std::vector
 // from where run `before` of the text ends to where run `next` starts, when
 // `next` starts on that run's baseline, written horizontally under the same
 // text matrix but for its place, not far off and not right there, both
-// placed by an edit (runs as read keep the places the file gave them): a
+// placed by an edit or `next` split off a run as read (runs as read keep
+// the places the file gave them): a
 // line an edit split into runs where the old characters stood is shown in
 // one piece so; so are runs an edit moved to meet where the one before
 // ends (no adjustment then), which a show of their own would place anew.
 bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun& next, double* adjustment) {
   const HostTextRun& p = text.runs[before];
-  if (p.paint || next.paint) return false;
+  if ((p.paint || next.paint) && !(p.paint && next.splitOff)) return false;
   const HostMatrix from = HostRunMatrix(p), to = HostRunMatrix(next);
   if (from.a != to.a || from.b != to.b || from.c != to.c || from.d != to.d || p.codes.empty()) return false;
   const HostTextLayout& layout = HostTextLayoutOf(text);
@@ -146,6 +147,11 @@ bool HostGapOnBaseline(const HostPDEObj& text, size_t before, const HostTextRun&
   // thousandth.
   const double steps = 2.0 / 65536 / unit / std::fabs(size) * 1000.0;
   *adjustment = std::round(gap * 1000.0) / 1000.0;
+  // A run split off one as read is shown on by the adjustment the file had.
+  if (next.splitOff && next.splitAdjustment != 0 && std::fabs(gap - next.splitAdjustment) <= steps) {
+    *adjustment = next.splitAdjustment;
+    return true;
+  }
   for (double scale = 1; scale <= 1000; scale *= 10) {
     const double r = std::round(gap * scale) / scale;
     if (std::fabs(r - gap) <= steps) {
@@ -168,8 +174,11 @@ bool HostRunsMovedTogether(const HostTextRun& a, const HostTextRun& b) {
   // Where b stands from a as read, carried along with a as it stands now.
   const HostMatrix apart = b.readMatrix.Then(inverse);
   const HostMatrix predicted = apart.Then(HostMatrix::Of(a.textMatrix)), now = HostMatrix::Of(b.textMatrix);
-  // The 16.16 steps of a's matrix, taken as far as b lies from it.
-  const double tolerance = 4.0 / 65536 * (1 + std::fabs(apart.e) + std::fabs(apart.f));
+  // Twice what 16.16 values can make of it: half a step in each number of
+  // a's matrix, taken as far as b lies from it, and in the places of both.
+  // (A run moved by a hundredth of a point more or less than the one before,
+  // as a reflowed line moves the piece after it, was not moved with it.)
+  const double tolerance = (2 + std::fabs(apart.e) + std::fabs(apart.f)) / 65536;
   return std::fabs(predicted.a - now.a) < 1e-4 && std::fabs(predicted.b - now.b) < 1e-4 &&
          std::fabs(predicted.c - now.c) < 1e-4 && std::fabs(predicted.d - now.d) < 1e-4 &&
          std::fabs(predicted.e - now.e) <= tolerance && std::fabs(predicted.f - now.f) <= tolerance;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -128,6 +129,13 @@ class Writer {
   // are parts of one text object as read, written on in one (nextGoesOn_).
   bool GoesOn(size_t at, const std::vector<PDEId>& elems);
   void Generate(HostPDEObj& e);
+  // The text as it is written: itself, or, for the new text of a line an
+  // edit took out of a text object (placed on the page by its text
+  // matrices alone, its runs read under a placement of their own), a view
+  // of it in that placement, its runs that stand where they were read at
+  // their matrices as read. The line so stays in the frame and text object
+  // it was read in, at the file's numbers.
+  const HostPDEObj& InReadFrame(const HostPDEObj& text);
   void Text(const HostPDEObj& e);
   // The state an element (or a text element's run) needs.
   HostDrawState Needs(const HostPDEObj& e);
@@ -235,6 +243,7 @@ class Writer {
   // The run whose place set the line start of the text object left open,
   // and that line start (bytes as read written since set another).
   const HostTextRun* lineRun_ = nullptr;
+  std::deque<HostPDEObj> framed_;  // the views InReadFrame made, which lineRun_ may point into
   HostMatrix lineRunAt_{std::nan(""), 0, 0, 0, 0, 0};
   HostStreamState w_;
   // Where the last element written as read ended, while nothing was
@@ -824,8 +833,11 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   if (gs->miterLimit < fixedOne) s.miterLimit = now.miterLimit;
   if (gs->renderIntent == ASAtomNull) s.intent = now.intent;
   s.extGState = WrittenExtGState(s.extGState, read ? read->extGState : 0);
-  // An ExtGState the element was not read with goes in before its matrix.
-  if (s.extGState && (!read || read->extGState != s.extGState)) s.extMatrix = now.ctm;
+  // An ExtGState the element was not read with goes in before its matrix;
+  // the one it was read with (also where its record names another handle
+  // of it) stands where it was set.
+  if (read && s.extGState && read->extGState == s.extGState) s.extMatrix = read->extMatrix;
+  else if (s.extGState) s.extMatrix = now.ctm;
   return s;
 }
 
@@ -968,6 +980,15 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     codes.clear();
     kerns.clear();
   };
+  // The span open around the runs shown now: readers take its text for
+  // their glyphs, so it opens and closes inside the text object, around
+  // those runs only.
+  const HostRunMark* marked = nullptr;
+  auto closeMark = [&] {
+    if (!marked) return;
+    ops += "EMC\n";
+    marked = nullptr;
+  };
   for (size_t at = 0; at < text.runs.size(); ++at) {
     const HostTextRun& r = text.runs[at];
     HostDrawState need = Needs(text, r);
@@ -980,7 +1001,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     // show after the adjustment that reaches its place.
     double gap = 0;
     const bool joins = !keepPlace && wrote && !asClip && HostGapOnBaseline(text, at - 1, r, &gap);
-    if ((keepPlace || joins) && open) {
+    if ((keepPlace || joins) && open && (asClip || r.mark.get() == marked)) {
       HostDrawState shown = need;
       if (asClip) shown.renderMode = 7;
       else if (shown.renderMode >= 4 && shown.renderMode <= 6 && nextKnown_ && !carries && !wrapped) shown.renderMode -= 4;
@@ -996,12 +1017,14 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       }
     }
     flush();
+    if (!asClip && r.mark.get() != marked) closeMark();
     if (asClip) {
       need.renderMode = 7;
       if (!open) ops += "BT\n", w.inText = open = true, line = HostMatrix{};
       SetState(w, need, kText, ops);
     } else {
       if (!open || !SameFrame(*w.current, need)) {
+        closeMark();
         EndTextObject(w, ops);
         if (wrapped) Pop(w, ops);
         while (!Compatible(*w.current, need)) {
@@ -1018,6 +1041,11 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
         wrote = false;
         line = HostMatrix{};
         lineRun = nullptr;
+      }
+      if (r.mark && !marked) {
+        HostWriteName(ops, r.mark->tag);
+        ops += ' ' + Import(r.mark->properties).unparse() + " BDC\n";
+        marked = r.mark.get();
       }
       if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
       SetState(w, need, kGraphics | kText, ops);
@@ -1038,6 +1066,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
     wrote = true;
   }
   flush();
+  closeMark();
   if (open && !asClip && !carries && nextInText_ && text.span.source && text.span.after.inText) {
     // The text object stays open for what was read in it next. Where the
     // last show left the pen is not followed here: what comes next places
@@ -1064,6 +1093,36 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   } else if (wrapped) {
     Pop(w, ops);
   }
+}
+
+const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
+  if (!HostElementMatrix(text).IsIdentity()) return text;
+  const HostDrawState* read = nullptr;
+  for (const HostTextRun& r : text.runs) {
+    if (!r.paint) continue;
+    if (read && r.paint->ctm != read->ctm) return text;
+    read = r.paint.get();
+  }
+  HostMatrix back;
+  if (!read || read->ctm.IsIdentity() || !read->ctm.Invert(&back)) return text;
+  HostPDEObj& view = framed_.emplace_back(text);
+  HostSetExactMatrix(view, read->ctm);
+  view.layout.reset();
+  for (HostTextRun& r : view.runs) {
+    const ASFixedMatrix now = r.textMatrix;
+    const ASFixedMatrix wasThere = r.readMatrix.Then(read->ctm).Fixed();
+    bool stands = r.paint != nullptr;
+    for (auto [x, y] : {std::pair{now.a, wasThere.a}, {now.b, wasThere.b}, {now.c, wasThere.c}, {now.d, wasThere.d},
+                        {now.h, wasThere.h}, {now.v, wasThere.v}})
+      stands = stands && std::abs(static_cast<long long>(x) - y) <= 2;
+    if (stands) {
+      r.textMatrix = r.parsedMatrix = r.readMatrix.Fixed();
+      r.moved = false;
+    } else {
+      r.textMatrix = HostMatrix::Of(now).Then(back).Fixed();
+    }
+  }
+  return view;
 }
 
 void Writer::Generate(HostPDEObj& e) {
@@ -1095,7 +1154,7 @@ void Writer::Generate(HostPDEObj& e) {
   }
   if (!(e.type == kPDEText && w_.inText && (ReadInText(e) || goesOn_))) EndTextObject(w_, ops);
   if (e.type == kPDEText) {
-    if (!e.runs.empty()) Runs(w_, e, false, ops);
+    if (!e.runs.empty()) Runs(w_, InReadFrame(e), false, ops);
     return;
   }
   HostDrawState need = Needs(e);

@@ -20,6 +20,15 @@
 class Host;
 struct HostTextLayout;
 
+// Marked content read inside a text object around some of its glyphs, whose
+// properties replace the text they show (an ActualText span, as cairo and
+// Ghostscript set around a ligature): it belongs to those glyphs, and goes
+// with them where they go. Runs of one span share it.
+struct HostRunMark {
+  std::string tag;
+  QPDFObjectHandle properties;  // the inline dictionary
+};
+
 struct HostTextRun {
   std::string codes;  // the character codes as shown
   PDEId font = 0;
@@ -49,6 +58,12 @@ struct HostTextRun {
   bool keepsRead = false;
   PDEGraphicState readGState;
   bool restyled = false;
+  std::shared_ptr<const HostRunMark> mark;
+  // Split off a run read from a content (a line's characters apart for an
+  // edit): shown on in the piece it was read in, with the adjustment
+  // between them, while it stands on that piece's baseline.
+  bool splitOff = false;
+  double splitAdjustment = 0;  // the file's TJ adjustment right before it, which its place now holds
 };
 
 // Editing-layer objects of the host's own kinds, apart from the element types.

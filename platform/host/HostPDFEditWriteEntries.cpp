@@ -636,14 +636,19 @@ void TextSplitRunAt(PDEText t, ASInt32 charIndex) {
   // An adjustment right before the character is in its origin, where the
   // tail now starts.
   bool adjustedAtSplit = false;
+  tail.splitAdjustment = 0;
   for (const auto& kern : run.kerns) {
     if (kern.first < g.offset) head.push_back(kern);
     else if (kern.first > g.offset) tail.kerns.emplace_back(kern.first - g.offset, kern.second);
-    else adjustedAtSplit = true;
+    else adjustedAtSplit = true, tail.splitAdjustment += kern.second;
   }
   run.kerns = head;
-  tail.readMatrix = HostMatrix{1, 0, 0, 1, x, y}.Then(HostRunMatrix(run));
-  tail.textMatrix = tail.readMatrix.Fixed();
+  const HostMatrix offset{1, 0, 0, 1, x, y}, there = offset.Then(HostRunMatrix(run));
+  tail.textMatrix = there.Fixed();
+  // A run read from a content keeps where its glyphs were read, also once
+  // it stands elsewhere (the new text of an edited line, on the page).
+  tail.readMatrix = run.paint ? offset.Then(run.readMatrix) : there;
+  tail.splitOff = run.paint != nullptr;
   tail.parsedMatrix = tail.textMatrix;
   // Shown right after the head, as it was, unless the pen moved between
   // them (a word space set by TJ): then the tail keeps its own position.

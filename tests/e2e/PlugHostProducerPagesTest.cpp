@@ -726,6 +726,9 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
       // The heading shares the page's first text object with ligature spans
       // (the page's flip then written anew): the spans stay in it.
       {ProducerFixture("libtasn1-cairo.pdf"), "1 Introduction", true},
+      // A line whose ligatures lie in spans inside its text object, which
+      // goes on after it: the spans stay around their glyphs in the line.
+      {ProducerFixture("devref-cairo.pdf"), "takes significant time and effort.", true},
       {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully", false},
       {ProducerFixture("writer-background.pdf"), "This page carries a picture behind its text, as a page background does.",
        false},
