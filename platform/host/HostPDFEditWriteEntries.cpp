@@ -563,6 +563,12 @@ PDEText TextCreate() {
   PDEId id = E().New(kPDEText);
   return H(id);
 }
+// A span (ActualText) whose glyphs were cut or parted: its text no longer
+// reads for them, and the glyphs left are read as what they show.
+void DropMark(HostPDEObj& text, std::shared_ptr<const HostRunMark> mark) {
+  for (HostTextRun& r : text.runs)
+    if (r.mark == mark) r.mark.reset();
+}
 void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt32 count, PDEFont font,
              const PDEGraphicState* gs, ASUns32 gsSize, const PDETextState* ts, ASUns32 tsSize,
              const ASFixedMatrix* textMatrix, const ASFixedMatrix* strokeMatrix) {
@@ -582,6 +588,10 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   E().AcquireGState(run.gstate);
   if (text.cosDoc == 0 && !Host::Running()->Documents().IsScratch(E().Get(font).cosDoc)) text.cosDoc = E().Get(font).cosDoc;
   size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
+  // Text put between the glyphs of a span is none of them: the span no
+  // longer stands for what it holds.
+  if (at > 0 && at < text.runs.size() && text.runs[at - 1].mark && text.runs[at - 1].mark == text.runs[at].mark)
+    DropMark(text, text.runs[at].mark);
   text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
   // The run after it no longer follows the run it was read after.
   if (at + 1 < text.runs.size()) text.runs[at + 1].follows = false;
@@ -609,6 +619,7 @@ void TextRemove(PDEText t, ASUns32 flags, ASInt32 index, ASInt32 count) {
   for (ASInt32 k = index + count - 1; k >= index; --k) {
     const HostCharGeometry& g = chars[k];
     HostTextRun& run = text.runs[g.run];
+    if (run.mark) DropMark(text, run.mark);
     run.codes.erase(static_cast<size_t>(g.offset), static_cast<size_t>(g.length));
     for (auto& kern : run.kerns)
       if (kern.first > g.offset) kern.first -= g.length;

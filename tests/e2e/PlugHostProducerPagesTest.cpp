@@ -842,7 +842,7 @@ TEST_F(ProducerPagesRun, AClickSelectsTheTextDrawnOverABackgroundPicture) {
 
 // Edit Text Line on a line in the middle of a text object that holds the
 // lines before and after it (pdfTeX sets a page in one; Ghostscript a
-// paragraph): a letter typed into it leaves the line where it was in the
+// paragraph), or at its end (cairo's, with ligature spans): a letter typed into it leaves the line where it was in the
 // content, so pdftotext -raw reads the page in the same order with the
 // line's new word; the other lines draw as they did. Undo gives the page
 // back, Redo the edit.
@@ -856,6 +856,9 @@ TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
        "can do whatever is needed if a problem occurs with your packages or other duties in the project."},
       {kMixedFontPages[0], "context", "Given a context src initialized for encryption, initializes the context struct dst for"},
       {kMixedFontPages[2], "context", "Given a context src initialized for encryption, initializes the context struct dst for"},
+      // cairo: the line ends its text object, its ligatures in ActualText
+      // spans that pdftotext reads them by.
+      {"devref-cairo.pdf", "takes", "takes significant time and effort."},
   };
   auto raw = [](const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); };
   ScopedWinRoot root;
