@@ -369,11 +369,40 @@ TEST_F(HostEditFidelityTest, MarkedContentInsideTextStaysWhereItWas) {
   PDEContent content = Acquire(in);
   std::vector<ASInt32> types;
   for (ASInt32 i = 0; i < PDEContentGetNumElems(content); ++i) types.push_back(PDEObjectGetType(PDEContentGetElem(content, i)));
-  EXPECT_EQ(types, (std::vector<ASInt32>{kPDEText, kPDEContainer, kPDEText}));
+  // The span belongs to the glyphs it holds: one text, its middle run in it.
+  ASSERT_EQ(types, (std::vector<ASInt32>{kPDEText}));
+  EXPECT_EQ(PDETextGetNumRuns(PDEContentGetElem(content, 0)), 3);
   Done();
   ExpectSameRenders(in);
   EXPECT_NE(Text(in).find("one TWO three"), std::string::npos) << Text(in);
   EXPECT_EQ(Text(in + ".rewritten.pdf"), Text(in));
+  // Written from the state, it opens and closes around that run, inside
+  // the text object.
+  const std::string& w = rewrittenBytes_;
+  const size_t bt = w.find("BT"), bdc = w.find("BDC"), two = w.find("(2 )"), emc = w.find("EMC"), et = w.find("ET");
+  EXPECT_TRUE(bt < bdc && bdc < two && two < emc && emc < w.find("(three)") && w.find("(three)") < et) << w;
+}
+
+// Marked content inside a text object that structure refers to (an MCID),
+// that holds more than shown text, or that does not close inside its text
+// object stays marked content of its own, and draws and reads as before.
+TEST_F(HostEditFidelityTest, OtherMarkedContentInsideTextStaysAContainer) {
+  const char* const contents[] = {
+      "BT /Helv 24 Tf 20 150 Td (one ) Tj /Span << /ActualText (TWO ) /MCID 0 >> BDC (2 ) Tj EMC (three) Tj ET\n",
+      "BT /Helv 24 Tf 20 150 Td (one ) Tj /Span << /ActualText (TWO ) >> BDC /P BMC (2 ) Tj EMC EMC (three) Tj ET\n",
+      "BT /Helv 24 Tf 20 150 Td (one ) Tj /Artifact BMC (2 ) Tj EMC (three) Tj ET\n",
+  };
+  int n = 0;
+  for (const char* bytes : contents) {
+    SCOPED_TRACE(bytes);
+    std::string in = MakePage(TempPath("marked" + std::to_string(++n) + ".pdf"), bytes);
+    PDEContent content = Acquire(in);
+    ASSERT_EQ(PDEContentGetNumElems(content), 3);
+    EXPECT_EQ(PDEObjectGetType(PDEContentGetElem(content, 1)), kPDEContainer);
+    Done();
+    ExpectSameRenders(in);
+    EXPECT_EQ(Text(in + ".rewritten.pdf"), Text(in));
+  }
 }
 
 // Inline images: abbreviations spelled out for callers, /L read (data that
