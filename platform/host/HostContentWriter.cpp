@@ -1056,7 +1056,9 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
           lineRun != nullptr && HostRunsMovedTogether(*lineRun, r) && HostWriteMoveAsRead(ops, *lineRun, r, &line);
       if (!asRead) {
         const HostMatrix to = HostPlacedRunMatrix(r);
-        HostWriteTextPosition(ops, line, to, r.placedByMove || movesOn);
+        // (A run read keeps the way the file placed it: FOP sets every
+        // line by a matrix.)
+        HostWriteTextPosition(ops, line, to, r.placedByMove || (movesOn && !r.paint));
         line = to;
       }
       lineRun = &r;

@@ -707,28 +707,32 @@ int MarkedInText(const std::string& pdf) {
 // background picture): the line goes back where it was drawn, in its clip
 // and marked content, also where it shares its text object with other
 // lines (pdfTeX's body line between the lines before and after it, cairo's
-// heading first in its text object): pdftotext -raw reads the page in the
-// same order; the lines of a text object it shares are still moved on to
-// by the file's own numbers; the other text objects stay as the file wrote
-// them, with their marked content and numbers; marked content read inside a
-// text object stays inside it; pdftotext reads every line as before (the
+// heading first in its text object and a line with ligature spans last in
+// its): pdftotext -raw reads the page in the same order; the lines of a
+// text object it shares are still moved on to by the file's own numbers, in
+// that text object; the other text objects stay as the file wrote them,
+// with their marked content and numbers; marked content read inside a text
+// object stays inside it; pdftotext reads every line as before (the
 // ligatures too), the pages draw the same, and Undo and Redo give back the
 // page as opened and as closed.
 TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
   struct Case {
     std::string pdf;
     const char* line;
-    bool oneTextObject;  // the line's text object holds other lines too (pdfTeX's: all of the page)
+    // The content is written anew from the text object the line opens,
+    // which the page's flip and saved state come before: its text objects
+    // keep their lines, spans and numbers but not their nesting.
+    bool writtenAnew;
   } const cases[] = {
       {ProducerFixture("devref-pdftex.pdf"),
-       "can do whatever is needed if a problem occurs with your packages or other duties in the project.", true},
+       "can do whatever is needed if a problem occurs with your packages or other duties in the project.", false},
       {ProducerFixture("devref-cairo.pdf"), "3.2.4 Going on vacation gracefully", false},
-      // The heading shares the page's first text object with ligature spans
-      // (the page's flip then written anew): the spans stay in it.
+      // The heading shares the page's first text object with ligature spans:
+      // the spans stay in it.
       {ProducerFixture("libtasn1-cairo.pdf"), "1 Introduction", true},
-      // A line whose ligatures lie in spans inside its text object, which
-      // goes on after it: the spans stay around their glyphs in the line.
-      {ProducerFixture("devref-cairo.pdf"), "takes significant time and effort.", true},
+      // A line whose ligatures lie in spans inside the text object it ends:
+      // the line stays in it, the spans around their glyphs.
+      {ProducerFixture("devref-cairo.pdf"), "takes significant time and effort.", false},
       {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully", false},
       {ProducerFixture("writer-background.pdf"), "This page carries a picture behind its text, as a page background does.",
        false},
@@ -755,11 +759,9 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
       // The line is shown in the pieces it was read in, not a piece per
       // few glyphs where the file's adjustments were.
       EXPECT_LE(Shows(saved), Shows(c.pdf));
-      // (A text object shared with the line is written again, in one piece.)
-      if (!c.oneTextObject) EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
-      // (cairo's ligature spans inside it are moved to, not shown on.)
-      else if (c.pdf.find("cairo") == std::string::npos) {
-        EXPECT_EQ(TextMovesNotInFile(saved, c.pdf), std::vector<std::string>{});
+      EXPECT_EQ(TextMovesNotInFile(saved, c.pdf), std::vector<std::string>{});
+      if (!c.writtenAnew) {
+        EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
       }
       EXPECT_TRUE(SamePixels(Render(saved, 72), Render(c.pdf, 72)));
       EXPECT_EQ(NearlyRoundNumbers(saved), std::vector<std::string>{});
