@@ -231,6 +231,7 @@ class Parser {
   bool lastShown_ = false;  // the last text operator showed text
   // The span the runs shown now belong to (MarksRuns).
   std::shared_ptr<const HostRunMark> mark_;
+  HostStreamState textBegun_;  // the state at the BT of the text object read now
   std::map<std::string, PDEId> fonts_, spaces_, extGStates_, patterns_;
   bool stopped_ = false;  // what follows cannot be read
   // The element whose span the Q operators right after it join while they
@@ -658,7 +659,10 @@ void Parser::ShowText(const Operand& operand) {
     if (!t.runs.empty() && (t.runs.front().paint->ctm != state->ctm || t.runs.front().paint->clip != state->clip))
       FlushText();
   }
-  if (!text_) text_ = E_.New(kPDEText, doc_);
+  if (!text_) {
+    text_ = E_.New(kPDEText, doc_);
+    E_.Get(text_).textBegun = textBegun_;
+  }
   HostTextRun run;
   run.font = state->font;
   E_.Acquire(run.font);
@@ -1022,6 +1026,7 @@ void Parser::Operator(const std::string& op) {
       if (inText_) Warn("BT inside a text object");
       FlushText();
       ClearTextObject();
+      textBegun_ = Stream();
       inText_ = true;
       placedByTm_ = false;
       tm_ = tlm_ = HostMatrix{};

@@ -136,6 +136,11 @@ class Writer {
   // their matrices as read. The line so stays in the frame and text object
   // it was read in, at the file's numbers.
   const HostPDEObj& InReadFrame(const HostPDEObj& text);
+  // Before a text read in a state of its own (a page's flip, the state
+  // saved after it, an ExtGState set in that), the state its text object
+  // was begun in, as the file set it, where its first run is shown in that
+  // frame: the text and what was read after it then follow on as read.
+  void BeginAsRead(const HostPDEObj& text, std::string& ops);
   void Text(const HostPDEObj& e);
   // The state an element (or a text element's run) needs.
   HostDrawState Needs(const HostPDEObj& e);
@@ -759,7 +764,12 @@ bool Writer::Verbatim(const HostSpan& span) {
     const bool fontFirst = !textFree && HostSpanSetsFontFirst(span);
     if ((sets || textFree || fontFirst) && target.current && w.current) {
       auto own = std::make_shared<HostDrawState>(*target.current);
-      const HostDrawState& now = *w.current;
+      // What is in force once the states saved deeper than the bytes' are
+      // restored.
+      const HostDrawState* restored = w.current.get();
+      for (const HostStateLevel* l = w.saved.get(); l && l->depth > target.Depth(); l = l->parent.get())
+        if (l->state) restored = l->state.get();
+      const HostDrawState& now = *restored;
       if (textFree) KeepTextState(now, *own);
       if (fontFirst) own->font = now.font, own->fontSize = now.fontSize;
       auto take = [&](unsigned bit, ASUns32 flags, auto apply) {
@@ -1097,6 +1107,31 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   }
 }
 
+void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
+  const HostStreamState& begun = text.textBegun;
+  if (w_.inText || fresh_ || !begun.current || !Lives(begun) || !SameFrame(*begun.current, Needs(text, text.runs.front())))
+    return;
+  // (Its text parameters are left as they are: its runs set those they
+  // show with, and those in force before them show nothing.)
+  HostStreamState target = begun;
+  auto current = std::make_shared<HostDrawState>(*begun.current);
+  const HostDrawState& now = *w_.current;
+  current->font = now.font;
+  current->fontSize = now.fontSize;
+  current->charSpacing = now.charSpacing;
+  current->wordSpacing = now.wordSpacing;
+  current->hScale = now.hScale;
+  current->leading = now.leading;
+  current->rise = now.rise;
+  current->renderMode = now.renderMode;
+  target.current = current;
+  HostStreamState trial = w_;
+  std::string trialOps;
+  if (!Reach(target, trial, trialOps)) return;
+  w_ = trial;
+  ops += trialOps;
+}
+
 const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
   if (!HostElementMatrix(text).IsIdentity()) return text;
   const HostDrawState* read = nullptr;
@@ -1156,7 +1191,10 @@ void Writer::Generate(HostPDEObj& e) {
   }
   if (!(e.type == kPDEText && w_.inText && (ReadInText(e) || goesOn_))) EndTextObject(w_, ops);
   if (e.type == kPDEText) {
-    if (!e.runs.empty()) Runs(w_, InReadFrame(e), false, ops);
+    if (e.runs.empty()) return;
+    const HostPDEObj& text = InReadFrame(e);
+    BeginAsRead(text, ops);
+    Runs(w_, text, false, ops);
     return;
   }
   HostDrawState need = Needs(e);

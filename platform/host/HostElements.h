@@ -96,6 +96,8 @@ struct HostPDEObj {
   // span holds what follows its last element). An element that did not
   // change is written back as it was read.
   HostSpan span;
+  // A text's: the state its text object was begun in (at its BT).
+  HostStreamState textBegun;
   bool edited = false;
   // Set while the matrix is not the one read: an element moved away and
   // back (parked while hidden, say) is as read again.

@@ -719,23 +719,19 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
   struct Case {
     std::string pdf;
     const char* line;
-    // The content is written anew from the text object the line opens,
-    // which the page's flip and saved state come before: its text objects
-    // keep their lines, spans and numbers but not their nesting.
-    bool writtenAnew;
   } const cases[] = {
       {ProducerFixture("devref-pdftex.pdf"),
-       "can do whatever is needed if a problem occurs with your packages or other duties in the project.", false},
-      {ProducerFixture("devref-cairo.pdf"), "3.2.4 Going on vacation gracefully", false},
-      // The heading shares the page's first text object with ligature spans:
-      // the spans stay in it.
-      {ProducerFixture("libtasn1-cairo.pdf"), "1 Introduction", true},
+       "can do whatever is needed if a problem occurs with your packages or other duties in the project."},
+      {ProducerFixture("devref-cairo.pdf"), "3.2.4 Going on vacation gracefully"},
+      // The heading shares the page's first text object with ligature spans,
+      // the page's flip and saved state before it: the spans stay in it, and
+      // it begins in that state again.
+      {ProducerFixture("libtasn1-cairo.pdf"), "1 Introduction"},
       // A line whose ligatures lie in spans inside the text object it ends:
       // the line stays in it, the spans around their glyphs.
-      {ProducerFixture("devref-cairo.pdf"), "takes significant time and effort.", false},
-      {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully", false},
-      {ProducerFixture("writer-background.pdf"), "This page carries a picture behind its text, as a page background does.",
-       false},
+      {ProducerFixture("devref-cairo.pdf"), "takes significant time and effort."},
+      {ProducerFixture("devref-gs.pdf"), "3.2.4 Going on vacation gracefully"},
+      {ProducerFixture("writer-background.pdf"), "This page carries a picture behind its text, as a page background does."},
   };
   auto raw = [](const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); };
   int n = 0;
@@ -760,9 +756,7 @@ TEST_F(ProducerPagesRun, AnEditStartChangesNothingOnThePage) {
       // few glyphs where the file's adjustments were.
       EXPECT_LE(Shows(saved), Shows(c.pdf));
       EXPECT_EQ(TextMovesNotInFile(saved, c.pdf), std::vector<std::string>{});
-      if (!c.writtenAnew) {
-        EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
-      }
+      EXPECT_EQ(Nesting(saved), Nesting(c.pdf));
       EXPECT_TRUE(SamePixels(Render(saved, 72), Render(c.pdf, 72)));
       EXPECT_EQ(NearlyRoundNumbers(saved), std::vector<std::string>{});
       ExpectSound(saved);
