@@ -167,6 +167,8 @@ class Writer {
   bool KnownClip(PDEId clip);
   bool ExtReachable(const HostDrawState& from, const HostDrawState& to);
   bool SameExtGState(const HostDrawState& a, const HostDrawState& b);
+  // Whether an ExtGState sets only values a reader assumes without it.
+  bool SetsNothing(PDEId extGState);
   bool SameFrame(const HostDrawState& a, const HostDrawState& b);
   // Whether two fonts are one font of the output: the same handle, or two
   // handles over the same font dictionary (a content read anew, after an
@@ -471,7 +473,7 @@ bool Writer::ClipReachable(PDEId from, PDEId to, std::vector<PDEId>* extras) {
 
 bool Writer::ExtReachable(const HostDrawState& from, const HostDrawState& to) {
   if (from.extGState == to.extGState || !from.extGState) return true;
-  if (!to.extGState) return false;
+  if (!to.extGState) return SetsNothing(from.extGState);
   // What the ExtGState in force set is set again by the new one.
   HostPDEObj* a = E_.Find(from.extGState);
   HostPDEObj* b = E_.Find(to.extGState);
@@ -481,8 +483,19 @@ bool Writer::ExtReachable(const HostDrawState& from, const HostDrawState& to) {
   return true;
 }
 
+bool Writer::SetsNothing(PDEId extGState) {
+  HostPDEObj* x = E_.Find(extGState);
+  if (!x || !x->cos.isDictionary()) return false;
+  QPDFObjectHandle written = HostWrittenExtGState(x->cos, QPDFObjectHandle::newNull());
+  written.removeKey("/Type");
+  return written.getKeys().empty();
+}
+
 bool Writer::SameExtGState(const HostDrawState& a, const HostDrawState& b) {
   if (a.extGState == b.extGState) return !a.extGState || a.extMatrix == b.extMatrix;
+  // One that sets only what a reader assumes (cairo's full opacity) is
+  // none: text typed under it shows as it would without it.
+  if (!a.extGState || !b.extGState) return SetsNothing(a.extGState ? a.extGState : b.extGState);
   // Two elements given equal ExtGStates one by one share one written
   // state: each set again in a state of its own would set the clip again
   // inside it too. Where a soft mask lies depends on the matrix as well.
@@ -842,7 +855,19 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   if (!gs->strokeColorSpec.space) s.stroke = now.stroke;
   if (gs->miterLimit < fixedOne) s.miterLimit = now.miterLimit;
   if (gs->renderIntent == ASAtomNull) s.intent = now.intent;
+  const PDEId named = s.extGState;
   s.extGState = WrittenExtGState(s.extGState, read ? read->extGState : 0);
+  // A record that names the ExtGState in force (text typed beside text read
+  // under it) shows under it, though it sets nothing of its own.
+  if (named && !s.extGState && now.extGState) {
+    HostPDEObj* mine = E_.Find(named);
+    HostPDEObj* inForce = E_.Find(now.extGState);
+    if (mine && inForce && mine->cos.isDictionary() && inForce->cos.isDictionary() && HostSameCos(mine->cos, inForce->cos)) {
+      s.extGState = now.extGState;
+      s.extMatrix = now.extMatrix;
+      return s;
+    }
+  }
   // An ExtGState the element was not read with goes in before its matrix;
   // the one it was read with (also where its record names another handle
   // of it) stands where it was set.
@@ -1111,19 +1136,14 @@ void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
   const HostStreamState& begun = text.textBegun;
   if (w_.inText || fresh_ || !begun.current || !Lives(begun) || !SameFrame(*begun.current, Needs(text, text.runs.front())))
     return;
-  // (Its text parameters are left as they are: its runs set those they
-  // show with, and those in force before them show nothing.)
+  // (Only its frame: its runs set the colours and text parameters they
+  // show with, which may be others now than those read.)
   HostStreamState target = begun;
-  auto current = std::make_shared<HostDrawState>(*begun.current);
-  const HostDrawState& now = *w_.current;
-  current->font = now.font;
-  current->fontSize = now.fontSize;
-  current->charSpacing = now.charSpacing;
-  current->wordSpacing = now.wordSpacing;
-  current->hScale = now.hScale;
-  current->leading = now.leading;
-  current->rise = now.rise;
-  current->renderMode = now.renderMode;
+  auto current = std::make_shared<HostDrawState>(*w_.current);
+  current->ctm = begun.current->ctm;
+  current->clip = begun.current->clip;
+  current->extGState = begun.current->extGState;
+  current->extMatrix = begun.current->extMatrix;
   target.current = current;
   HostStreamState trial = w_;
   std::string trialOps;
