@@ -166,6 +166,7 @@ class Writer {
   // its parts changed since it was read, or this write set it.
   bool KnownClip(PDEId clip);
   bool ExtReachable(const HostDrawState& from, const HostDrawState& to);
+  // Whether the ExtGState of `a` (the state in force) serves `b`.
   bool SameExtGState(const HostDrawState& a, const HostDrawState& b);
   // Whether an ExtGState sets only values a reader assumes without it.
   bool SetsNothing(PDEId extGState);
@@ -493,9 +494,10 @@ bool Writer::SetsNothing(PDEId extGState) {
 
 bool Writer::SameExtGState(const HostDrawState& a, const HostDrawState& b) {
   if (a.extGState == b.extGState) return !a.extGState || a.extMatrix == b.extMatrix;
-  // One that sets only what a reader assumes (cairo's full opacity) is
-  // none: text typed under it shows as it would without it.
-  if (!a.extGState || !b.extGState) return SetsNothing(a.extGState ? a.extGState : b.extGState);
+  // One in force that sets only what a reader assumes (cairo's full
+  // opacity) serves what needs none: text typed under it shows as it would
+  // without it. (One needed is written, though it sets nothing.)
+  if (!a.extGState || !b.extGState) return !b.extGState && SetsNothing(a.extGState);
   // Two elements given equal ExtGStates one by one share one written
   // state: each set again in a state of its own would set the clip again
   // inside it too. Where a soft mask lies depends on the matrix as well.
@@ -570,7 +572,7 @@ bool Writer::SetState(HostStreamState& w, const HostDrawState& t, unsigned what,
     if (!ClipReachable(w.current->clip, t.clip, &extras) || !ExtReachable(*w.current, t)) return false;
     HostMatrix inverse;
     if (w.current->ctm != t.ctm && !w.current->ctm.Invert(&inverse)) return false;
-    if (t.extGState && !SameExtGState(t, *w.current)) {
+    if (t.extGState && !SameExtGState(*w.current, t)) {
       // The ExtGState first, in the matrix it was set in: a soft mask lies
       // where that matrix puts it, not where the element's matrix would.
       HostPDEObj* x = E_.Find(t.extGState);

@@ -16,6 +16,7 @@
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace inspector_test {
@@ -104,8 +105,8 @@ inline std::string QdfText(const std::string& pdf, const std::string& out) {
 }
 
 // The objects of a file in qpdf's normal form, the pages' dates of their
-// last change left out (the cross-reference table and the trailer's
-// identifier follow from them).
+// last change and the metadata's save dates left out (the cross-reference
+// table and the trailer's identifier follow from them).
 inline std::string Normalised(const std::string& pdf, const std::string& out) {
   ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + out + "' 2>&1");
   std::ifstream in(out, std::ios::binary);
@@ -113,6 +114,7 @@ inline std::string Normalised(const std::string& pdf, const std::string& out) {
   // Every save stamps the dates, which fall in another second under load.
   for (std::string line; std::getline(in, line) && line != "xref";)
     if (line.find("/LastModified") == std::string::npos && line.rfind("  /ModDate (", 0) != 0) kept += line + "\n";
+  EraseXmpSaveDates(kept);
   return kept;
 }
 
