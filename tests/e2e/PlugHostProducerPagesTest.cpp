@@ -838,8 +838,9 @@ TEST_F(ProducerPagesRun, AClickSelectsTheTextDrawnOverABackgroundPicture) {
 
 // Edit Text Line on a line in the middle of a text object that holds the
 // lines before and after it (pdfTeX sets a page in one; Ghostscript a
-// paragraph), or at its end (cairo's, with ligature spans): a letter typed into it leaves the line where it was in the
-// content, so pdftotext -raw reads the page in the same order with the
+// paragraph), or at its end (cairo's, with ligature spans): a letter
+// typed into it leaves the line where it was in the content, in its text
+// object, so pdftotext -raw reads the page in the same order with the
 // line's new word; the other lines draw as they did. Undo gives the page
 // back, Redo the edit.
 TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
@@ -874,6 +875,8 @@ TEST_F(ProducerPagesRun, ATypedLineKeepsItsPlaceInItsTextObject) {
     typed.insert(typed.find(word + " ") + word.size(), "X");
     expected.replace(at, line.size(), typed);
     EXPECT_EQ(raw(saves.edited), expected);
+    // The typed letter is shown in the text object, and its spans stay in it.
+    EXPECT_EQ(Nesting(saves.edited), Nesting(pdf));
     for (const PdfLine& l : PdfLines(pdf)) {
       if (l.text != line) continue;
       EXPECT_TRUE(SamePixelsOutside(Render(saves.edited, 72), Render(pdf, 72), l.box[1] - 1, l.box[3] + 1, 72));
