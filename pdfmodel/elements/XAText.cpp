@@ -212,6 +212,9 @@ void XAText::InsertRun(XATextRun* run, int32_t index) {
   run->SetHost(GetHostText(), index);
   run->SetText(this);
   run->SetParent(fParent);
+  // On the text's page: a change recorded on the run (the move a reflow
+  // gives a typed character) finds it again there on undo and redo.
+  run->SetPageNumber(GetPageNumber());
   run->SetClip(fClip);
   run->SetMapped(IsMapped());
   fRuns.Insert(index, run);

@@ -459,6 +459,33 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
   }
 }
 
+// Letters typed with Edit Paragraph into a justified paragraph, whose
+// reflow moves the typed letters with the words around them: Undo of the
+// keys while the edit is open and Redo give the typed paragraph back, and
+// so do Undo of the whole edit and Redo; Undo gives the page back.
+TEST_F(ProducerPagesRun, TypedLettersOfAReflowedParagraphComeBackOnRedo) {
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kEditFontsFreely);
+  const std::string pdf = ProducerFixture("manual-page.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), "granted", 0.97) +
+                           "\nkey x\nkey y\nkey z\nkey Escape\n";
+  const EditSaves saves = EditUndoRedo(pdf, edit, 5, "typedpara");
+  std::vector<std::string> expected = Lines(pdf);
+  const auto at = std::find_if(expected.begin(), expected.end(),
+                               [](const std::string& l) { return l.find(" granted ") != std::string::npos; });
+  ASSERT_NE(at, expected.end());
+  at->replace(at->find(" granted ") + 8, 0, "xyz");
+  // (The lines after it may take other words; the typed word reads whole.)
+  EXPECT_EQ(Lines(saves.edited)[static_cast<size_t>(at - expected.begin())].substr(0, at->find("xyz") + 7),
+            at->substr(0, at->find("xyz") + 7));
+  ExpectUndoneAndRedone(pdf, saves);
+  // The keys and the edit's end undone while it is open, then redone.
+  const std::string inside = Path("typedpara-inside.pdf");
+  Edit(pdf, edit + kPageUndo + kPageUndo + kPageUndo + kPageUndo + kPageRedo + kPageRedo + kPageRedo + kPageRedo, inside);
+  EXPECT_EQ(Lines(inside), Lines(saves.edited));
+  EXPECT_TRUE(SamePixels(Render(inside), Render(saves.edited)));
+}
+
 // A click with the select tool on the first run of a line that changes
 // font selects that run; its handles (the baseline drawn from the run's
 // origin to its end) reach the end of its last glyph, TJ adjustments and
