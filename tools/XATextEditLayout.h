@@ -188,6 +188,9 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
                   const std::vector<ASFixed>& w);
   // The words that fill a line from the first, with the gaps they stood
   // with or those they take where the line is set anew; one past the last.
+  // The gap that parts the words of a justified paragraph before its
+  // lines were stretched; 0 where no gap tells.
+  ASFixed JustifiedWordGap(const std::vector<Word>& words) const;
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
   void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, const std::vector<Word>& words,
                    size_t from, size_t to, ASFixed baseline, int32_t line, bool lastLine, bool asTheyStood) const;

@@ -229,13 +229,16 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
   }
   // The paragraph's word gap where no space parts its words: the middle of
   // the gaps its lines hold, else the font's space. A word that comes from
-  // a line's start takes it; in a justified paragraph every word may close
-  // up to it, as its lines were stretched to the frame.
+  // a line's start takes it. A justified paragraph stretched its lines to
+  // the frame, so its words are measured with their unstretched gap
+  // (JustifiedWordGap) and every gap may close up to it.
   std::vector<ASFixed> gaps;
   for (size_t i = 1; i < words.size(); ++i)
     if (!words[i].lineStart && !words[i - 1].parted) gaps.push_back(words[i].gap);
   ASFixed wordGap = 0;
-  if (!gaps.empty()) {
+  if (fAlignment == 8) {
+    wordGap = JustifiedWordGap(words);
+  } else if (!gaps.empty()) {
     std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
     wordGap = gaps[gaps.size() / 2];
   }
@@ -243,14 +246,37 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
     Word& word = words[i];
     if (!words[i - 1].parted) {
       const ASFixed natural =
-          gaps.empty() ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
+          wordGap == 0 ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
       if (word.lineStart) word.gap = natural;
       word.fitGap = fAlignment == 8 ? std::min(word.gap, natural) : word.gap;
     } else {
-      word.fitGap = word.gap;
+      // A space's own advance is the gap; what a justified line put after
+      // it is stretch.
+      word.fitGap = fAlignment == 8 ? std::min<ASFixed>(word.gap, 0) : word.gap;
     }
   }
   return words;
+}
+
+ASFixed XATextEditLayout::JustifiedWordGap(const std::vector<Word>& words) const {
+  // The last line of a justified paragraph is set with the natural gap;
+  // where it has no gap of its own, the narrowest gap of the other lines
+  // is the least stretched. None at all: the font's space (the caller's).
+  const int32_t lastLine = words.empty() ? 0 : words.back().line;
+  std::vector<ASFixed> last;
+  ASFixed narrowest = 0;
+  bool any = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i].lineStart || words[i - 1].parted) continue;
+    if (words[i].line == lastLine) last.push_back(words[i].gap);
+    narrowest = any ? std::min(narrowest, words[i].gap) : words[i].gap;
+    any = true;
+  }
+  if (!last.empty()) {
+    std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(last.size() / 2), last.end());
+    return last[last.size() / 2];
+  }
+  return any ? narrowest : 0;
 }
 
 size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const {
