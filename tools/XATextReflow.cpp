@@ -22,6 +22,13 @@ ASFixedPoint Through(const ASFixedMatrix& m, const ASFixedPoint& p) {
 }
 
 ASFixed Round(double value) { return DoubleToFixed(value); }
+
+// The middle value (the upper of the two middle ones).
+ASFixed Median(std::vector<ASFixed> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
 }  // namespace
 
 void XATextEditLayout::RecomputeLines() {
@@ -229,18 +236,20 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
   }
   // The paragraph's word gap where no space parts its words: the middle of
   // the gaps its lines hold, else the font's space. A word that comes from
-  // a line's start takes it. A justified paragraph stretched its lines to
-  // the frame, so its words are measured with their unstretched gap
-  // (JustifiedWordGap) and every gap may close up to it.
+  // a line's start takes it. A justified paragraph stretched or squeezed
+  // its lines to the frame, so its words are measured with their natural
+  // gap whatever gap they stand at, taken once from the text as the edit
+  // found it: taken from lines the edit set anew, it would drift with
+  // every change.
   std::vector<ASFixed> gaps;
   for (size_t i = 1; i < words.size(); ++i)
     if (!words[i].lineStart && !words[i - 1].parted) gaps.push_back(words[i].gap);
   ASFixed wordGap = 0;
   if (fAlignment == 8) {
-    wordGap = JustifiedWordGap(words);
+    if (fJustifiedGap == 0) fJustifiedGap = JustifiedWordGap(p, words, gaps);
+    wordGap = fJustifiedGap;
   } else if (!gaps.empty()) {
-    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
-    wordGap = gaps[gaps.size() / 2];
+    wordGap = Median(gaps);
   }
   for (size_t i = 1; i < words.size(); ++i) {
     Word& word = words[i];
@@ -248,35 +257,31 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
       const ASFixed natural =
           wordGap == 0 ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
       if (word.lineStart) word.gap = natural;
-      word.fitGap = fAlignment == 8 ? std::min(word.gap, natural) : word.gap;
+      word.fitGap = fAlignment == 8 ? natural : word.gap;
     } else {
       // A space's own advance is the gap; what a justified line put after
-      // it is stretch.
-      word.fitGap = fAlignment == 8 ? std::min<ASFixed>(word.gap, 0) : word.gap;
+      // it is stretch or squeeze.
+      word.fitGap = fAlignment == 8 ? 0 : word.gap;
     }
   }
   return words;
 }
 
-ASFixed XATextEditLayout::JustifiedWordGap(const std::vector<Word>& words) const {
-  // The last line of a justified paragraph is set with the natural gap;
-  // where it has no gap of its own, the narrowest gap of the other lines
-  // is the least stretched. None at all: the font's space (the caller's).
-  const int32_t lastLine = words.empty() ? 0 : words.back().line;
+ASFixed XATextEditLayout::JustifiedWordGap(const std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
+                                           std::vector<ASFixed> gaps) const {
+  // A justified paragraph sets its last line, when short, with the natural
+  // gap. A last line that reaches the frame's right edge was stretched or
+  // squeezed like the others (the paragraph may go on past the lines
+  // taken), and one word alone tells nothing: then the middle of all its
+  // gaps, as its lines are stretched and squeezed alike.
+  if (words.empty()) return 0;
+  const Word& tail = words.back();
   std::vector<ASFixed> last;
-  ASFixed narrowest = 0;
-  bool any = false;
-  for (size_t i = 1; i < words.size(); ++i) {
-    if (words[i].lineStart || words[i - 1].parted) continue;
-    if (words[i].line == lastLine) last.push_back(words[i].gap);
-    narrowest = any ? std::min(narrowest, words[i].gap) : words[i].gap;
-    any = true;
-  }
-  if (!last.empty()) {
-    std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(last.size() / 2), last.end());
-    return last[last.size() / 2];
-  }
-  return any ? narrowest : 0;
+  if (p[static_cast<size_t>(tail.first)].h + tail.width < fFrame.right - fixedOne)
+    for (size_t i = words.size() - 1; i > 0 && !words[i].lineStart; --i)
+      if (!words[i - 1].parted) last.push_back(words[i].gap);
+  if (!last.empty()) return Median(last);
+  return gaps.empty() ? 0 : Median(gaps);
 }
 
 size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const {
