@@ -23,6 +23,12 @@ ASFixedPoint Through(const ASFixedMatrix& m, const ASFixedPoint& p) {
 
 ASFixed Round(double value) { return DoubleToFixed(value); }
 
+// What a justified line may take from a word gap where its words do not
+// fit at their natural gaps: a fifth, less than the third that typesetters
+// allow, so that the gap stays wider than the narrowest that parts two
+// words (TextWordGap).
+ASFixed ShrinkableGap(ASFixed gap) { return gap / 5; }
+
 // The middle value (the upper of the two middle ones).
 ASFixed Median(std::vector<ASFixed> values) {
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -286,18 +292,23 @@ ASFixed XATextEditLayout::JustifiedWordGap(const std::vector<ASFixedPoint>& p, c
 
 size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const {
   size_t end = first;
-  ASFixed taken = 0;
+  ASFixed taken = 0, shrinkable = 0;
   while (end < words.size()) {
     const Word& word = words[end];
     const ASFixed gap = end == first ? 0 : asTheyStood ? word.gap : word.fitGap;
     // The first word of a line is always taken; a word that does not fit
-    // starts the next line. A justified line may hold a hundredth more, as
-    // its gaps close up to the frame; any other line ends within the frame
-    // (up to the rounding of its measures).
-    const double room = fAlignment == 8 ? 1.01 * FixedToDouble(limit) : FixedToDouble(limit) + 0.5;
-    const bool fits = room > FixedToDouble(taken + gap + word.width);
+    // starts the next line. A justified line may hold a hundredth more, or
+    // set anew, what fits the frame with its word gaps closed by what
+    // ShrinkableGap allows, as typesetters shrink them; any other line ends
+    // within the frame (up to the rounding of its measures).
+    const ASFixed shrink = fAlignment == 8 && !asTheyStood && end != first && !words[end - 1].parted ? ShrinkableGap(gap) : 0;
+    const double natural = FixedToDouble(taken + gap + word.width), exact = FixedToDouble(limit) + 0.5;
+    const bool fits = fAlignment == 8 ? 1.01 * FixedToDouble(limit) > natural ||
+                                            exact > natural - FixedToDouble(shrinkable + shrink)
+                                      : exact > natural;
     if (!fits && end != first) break;
     taken += gap + word.full;
+    shrinkable += shrink;
     ++end;
     if (!fits) break;
   }
@@ -308,19 +319,30 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
                                    const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
                                    int32_t line, bool lastLine, bool asTheyStood) const {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
-  const bool justified = fAlignment == 8 && !lastLine;
   const ASFixed left = fFrame.left + (line == 0 ? fIndent : 0);
   const Word& tail = words[to - 1];
   const int32_t inkLast = tail.space && tail.last > tail.first ? tail.last - 1 : tail.last;
   // A justified line set anew parts its words evenly where no space parts
-  // them; a line as it stood keeps its gaps.
+  // them; a line as it stood keeps its gaps. Where its words hold more than
+  // the frame's width, the gaps close first, by up to what TakeWords let
+  // them; a last line too, which otherwise keeps its natural gaps.
   ASFixed evenGap = 0;
-  if (justified && !asTheyStood) {
-    int64_t sum = 0, count = 0;
-    for (size_t k = from + 1; k < to; ++k)
+  bool over = false;
+  if (fAlignment == 8 && !asTheyStood) {
+    int64_t sum = 0, count = 0, width = tail.width;
+    for (size_t k = from; k + 1 < to; ++k) width += words[k].full;
+    for (size_t k = from + 1; k < to; ++k) {
+      width += words[k].fitGap;
       if (!words[k - 1].parted) sum += words[k].fitGap, ++count;
-    if (count > 0) evenGap = static_cast<ASFixed>(sum / count);
+    }
+    if (count > 0) {
+      evenGap = static_cast<ASFixed>(sum / count);
+      const int64_t overflow = width - (fFrame.right - left);
+      over = overflow > 0;
+      if (over) evenGap -= static_cast<ASFixed>(std::min<int64_t>(ShrinkableGap(evenGap), overflow / count));
+    }
   }
+  const bool justified = fAlignment == 8 && (!lastLine || over);
   auto gapBefore = [&](size_t k) {
     if (asTheyStood) return words[k].gap;
     return justified && !words[k - 1].parted ? evenGap : words[k].fitGap;

@@ -131,6 +131,17 @@ PdfWord WordOf(const std::vector<PdfWord>& words, const std::string& text, doubl
   return PdfWord{0, 0, ""};
 }
 
+// The gaps between the words of that line, left to right.
+std::vector<double> Gaps(const std::vector<PdfWord>& words, const PdfLine& line) {
+  std::vector<PdfWord> on;
+  for (const PdfWord& w : words)
+    if (std::abs(w.y - line.box[1]) < 5 && w.x >= line.box[0] - 0.01 && w.right <= line.box[2] + 0.01) on.push_back(w);
+  std::sort(on.begin(), on.end(), [](const PdfWord& a, const PdfWord& b) { return a.x < b.x; });
+  std::vector<double> gaps;
+  for (size_t i = 1; i < on.size(); ++i) gaps.push_back(on[i].x - on[i - 1].right);
+  return gaps;
+}
+
 // A click into the first box of that word (on the line that starts with
 // the given text, when one is given): a share of its width from its left,
 // halfway down (page coordinates, the page that high).
@@ -378,24 +389,27 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
 // first word moves up where it fits; every word keeps its gap, so the page
 // reads the same words in the same order. The lines of a justified
 // paragraph but its last end at the frame's right edge; words are measured
-// with the gap they had before the lines were stretched, so a word moves up
-// wherever it fits so, and the last line, flush left, keeps that gap. A
-// paragraph that mixes roman and italic type keeps its order, its lines
-// starting at its left and ending at its right. The lines the change does
-// not reach and the other paragraphs stay where they were; Undo gives the
-// page back object for object and Redo the reflowed one.
+// with their natural gap, which a line set anew may close a little, so a
+// word moves up wherever it fits, and the last line, flush left, keeps
+// that gap. A paragraph that mixes roman and italic type keeps its order,
+// its lines starting at its left and ending at its right. The lines the
+// change does not reach and the other paragraphs stay where they were;
+// Undo gives the page back object for object and Redo the reflowed one.
 TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
+  // "granted" taken with the "s" before it: "terms of" fits with the
+  // line's gaps closed a little; the line after the next starts as it did.
   const std::vector<std::string> quotation = {
-      "Permission i to copy, distribute and/or modify this document under the terms",
-      "of the GNU Free Documentation License, Version 1.3 or any later version"};
+      "Permission i to copy, distribute and/or modify this document under the terms of",
+      "the GNU Free Documentation License, Version 1.3 or any later version"};
   const std::vector<std::string> mixed = {
       "decryption, using the same key. If the same context struct is p for both src and dst,",
       "it is converted in place. These functions are mainly useful for applications which"};
-  // "struct" taken with one of its gaps: "it" would fit in the line only
-  // with a hundredth of its width more, so it stays on the next.
+  // "struct" taken with one of its gaps: "it" moves up, and a word of
+  // each line after it.
   const std::vector<std::string> closer = {
-      "decryption, using the same key. If the same context is passed for both src and dst,",
-      "it is converted in place. These functions are mainly useful for applications which"};
+      "decryption, using the same key. If the same context is passed for both src and dst, it",
+      "is converted in place. These functions are mainly useful for applications which needs",
+      "to both encrypt and decrypt using the same key."};
   // "simply" taken from the first line of a justified paragraph with a
   // short last line: two words of each next line move up.
   const std::vector<std::string> common = {
@@ -420,7 +434,7 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
       {"gs-manual-page.pdf", "granted", 8, quotation, 0, 2},
       {kMixedFontPages[0], "passed", 5, mixed, 1, 1},
       {kMixedFontPages[2], "passed", 5, mixed, 1, 1},
-      {kMixedFontPages[0], "struct", 6, closer, 1, 1, "decryption,"},
+      {kMixedFontPages[0], "struct", 6, closer, 1, 0, "decryption,"},
       {"devref-pdftex.pdf", "simply", 6, common, 0, 0, "", false},
   };
   ScopedWinRoot root;
@@ -450,19 +464,20 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
     for (size_t k = first; k < first + changed; ++k) {
       EXPECT_NEAR(reflowed[k].box[0], original[k].box[0], 0.05) << reflowed[k].text;
       if (c.below == 0 && k + 1 == first + changed) {
-        // The last line ends short, its words as far apart as those of the
-        // last line as it stood.
+        // The last line ends short, its words one natural gap apart: the
+        // middle gap of the last line as it stood, where that ended short.
         EXPECT_LT(reflowed[k].box[2], original[first].box[2] - 10) << reflowed[k].text;
-        std::istringstream words(reflowed[k].text);
-        std::string a, b;
-        words >> a;
-        for (; words >> b; a = b) {
-          const double was = WordOf(before, b, original[k].box[1]).x - WordOf(before, a, original[k].box[1]).x;
-          EXPECT_NEAR(WordOf(after, b, reflowed[k].box[1]).x - WordOf(after, a, reflowed[k].box[1]).x, was, 0.02)
-              << a << " " << b;
+        std::vector<double> now = Gaps(after, reflowed[k]), was = Gaps(before, original[k]);
+        ASSERT_FALSE(now.empty());
+        for (double gap : now) EXPECT_NEAR(gap, now.front(), 0.02) << reflowed[k].text;
+        if (original[k].box[2] < original[first].box[2] - 10 && !was.empty()) {
+          std::nth_element(was.begin(), was.begin() + static_cast<std::ptrdiff_t>(was.size() / 2), was.end());
+          EXPECT_NEAR(now.front(), was[was.size() / 2], 0.02) << original[k].text;
         }
       } else {
-        EXPECT_NEAR(reflowed[k].box[2], original[first].box[2], 0.1) << reflowed[k].text;
+        // A justified line ends at the frame's edge, up to the half point
+        // that is not worth spreading.
+        EXPECT_NEAR(reflowed[k].box[2], original[first].box[2], 0.5) << reflowed[k].text;
       }
     }
     // The paragraph's other lines keep every word in its place (its glyphs,
