@@ -301,7 +301,8 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
     // set anew, what fits the frame with its word gaps closed by what
     // ShrinkableGap allows, as typesetters shrink them; any other line ends
     // within the frame (up to the rounding of its measures).
-    const ASFixed shrink = fAlignment == 8 && !asTheyStood && end != first && !words[end - 1].parted ? ShrinkableGap(gap) : 0;
+    const bool closes = fAlignment == 8 && !asTheyStood && end != first && !words[end - 1].parted;
+    const ASFixed shrink = closes ? ShrinkableGap(gap) : 0;
     const double natural = FixedToDouble(taken + gap + word.width), exact = FixedToDouble(limit) + 0.5;
     const bool fits = fAlignment == 8 ? 1.01 * FixedToDouble(limit) > natural ||
                                             exact > natural - FixedToDouble(shrinkable + shrink)
