@@ -617,6 +617,19 @@ bool TextRunGrouper::CheckAlignment(ParagraphStyle& style, GroupedLine& line, bo
   return true;
 }
 
+bool TextRunGrouper::FullLinesAgree(const TextParagraph& paragraph) {
+  const size_t n = paragraph.lines.size();
+  GroupedLine& first = Line(paragraph.lines.front());
+  GroupedLine& last = Line(paragraph.lines.back());
+  const double left = Line(paragraph.lines[1]).Start(), right = first.End();
+  for (size_t i = 1; i < n; ++i) {
+    GroupedLine& line = Line(paragraph.lines[i]);
+    if (!NearlyEqual(line.Start(), left, 1.0)) return false;
+    if (i + 1 < n && !NearlyEqual(line.End(), right, 1.0)) return false;
+  }
+  return last.End() < right + 1.0;
+}
+
 void TextRunGrouper::FinishParagraph(TextParagraph& paragraph) {
   ParagraphStyle& s = paragraph.style;
   Line(paragraph.lines.back()).endKind = 2;
@@ -637,6 +650,10 @@ void TextRunGrouper::FinishParagraph(TextParagraph& paragraph) {
   } else {
     if ((s.alignment & 2) != 0 && s.alignment != 2) s.alignment &= ~2;
     if (s.alignment == 9 || s.alignment == 12 || s.alignment == 13 || s.alignment == 15) s.alignment = 8;
+    // A justified paragraph sets its last line short, flush left: where
+    // every other line reaches the first one's right end, the short last
+    // line does not make the paragraph left-aligned.
+    if (s.alignment == 1 && FullLinesAgree(paragraph)) s.alignment = 8;
   }
   if (Unset(s.left)) s.left = s.firstLeft;
   if (Unset(s.firstRight)) s.firstRight = s.lastRight;

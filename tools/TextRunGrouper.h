@@ -157,6 +157,10 @@ class TextRunGrouper {
   bool Accepts(ParagraphStyle& style, GroupedLine& line);
   bool CheckAlignment(ParagraphStyle& style, GroupedLine& line, bool commit);
   void FinishParagraph(TextParagraph& paragraph);
+  // Whether the lines of a paragraph of three or more but its last start
+  // at one left edge (the first may be indented) and end at the first
+  // line's right end, the last line no longer.
+  bool FullLinesAgree(const TextParagraph& paragraph);
   void AppendLineElements(const GroupedLine& line, GPtrArray& elements);
 
   XANode& fContent;

@@ -176,7 +176,7 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
     // after a space or a hyphen, else the paragraph's word gap.
     ASFixed gap = 0;
     // The gap it takes where its line is set anew: in a justified paragraph
-    // no wider than the paragraph's word gap.
+    // the paragraph's natural word gap (none after a space or a hyphen).
     ASFixed fitGap = 0;
   };
   // Reflow's parts.
@@ -186,6 +186,10 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
                                  const std::vector<int32_t>& starts) const;
   void LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, int32_t last, ASFixed baseline,
                   const std::vector<ASFixed>& w);
+  // The natural gap that parts the words of a justified paragraph (gaps:
+  // those of its words that no space or hyphen ends); 0 where none tells.
+  ASFixed JustifiedWordGap(const std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
+                           std::vector<ASFixed> gaps) const;
   // The words that fill a line from the first, with the gaps they stood
   // with or those they take where the line is set anew; one past the last.
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
@@ -215,6 +219,8 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   std::vector<XATextMove> fMoves;
   XADocSession* fSession = nullptr;
   mutable WordSpaces fWordSpaces;
+  // A justified paragraph's natural word gap, measured once per edit.
+  mutable ASFixed fJustifiedGap = 0;
 };
 
 // The layout of the text the session edits now, or null.

@@ -22,6 +22,19 @@ ASFixedPoint Through(const ASFixedMatrix& m, const ASFixedPoint& p) {
 }
 
 ASFixed Round(double value) { return DoubleToFixed(value); }
+
+// What a justified line may take from a word gap where its words do not
+// fit at their natural gaps: a fifth, less than the third that typesetters
+// allow, so that the gap stays wider than the narrowest that parts two
+// words (TextWordGap).
+ASFixed ShrinkableGap(ASFixed gap) { return gap / 5; }
+
+// The middle value (the upper of the two middle ones).
+ASFixed Median(std::vector<ASFixed> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
 }  // namespace
 
 void XATextEditLayout::RecomputeLines() {
@@ -229,44 +242,74 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
   }
   // The paragraph's word gap where no space parts its words: the middle of
   // the gaps its lines hold, else the font's space. A word that comes from
-  // a line's start takes it; in a justified paragraph every word may close
-  // up to it, as its lines were stretched to the frame.
+  // a line's start takes it. A justified paragraph stretched or squeezed
+  // its lines to the frame, so its words are measured with their natural
+  // gap whatever gap they stand at, taken once from the text as the edit
+  // found it: taken from lines the edit set anew, it would drift with
+  // every change.
   std::vector<ASFixed> gaps;
   for (size_t i = 1; i < words.size(); ++i)
     if (!words[i].lineStart && !words[i - 1].parted) gaps.push_back(words[i].gap);
   ASFixed wordGap = 0;
-  if (!gaps.empty()) {
-    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
-    wordGap = gaps[gaps.size() / 2];
+  if (fAlignment == 8) {
+    if (fJustifiedGap == 0) fJustifiedGap = JustifiedWordGap(p, words, gaps);
+    wordGap = fJustifiedGap;
+  } else if (!gaps.empty()) {
+    wordGap = Median(gaps);
   }
   for (size_t i = 1; i < words.size(); ++i) {
     Word& word = words[i];
     if (!words[i - 1].parted) {
       const ASFixed natural =
-          gaps.empty() ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
+          wordGap == 0 ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
       if (word.lineStart) word.gap = natural;
-      word.fitGap = fAlignment == 8 ? std::min(word.gap, natural) : word.gap;
+      word.fitGap = fAlignment == 8 ? natural : word.gap;
     } else {
-      word.fitGap = word.gap;
+      // A space's own advance is the gap; what a justified line put after
+      // it is stretch or squeeze.
+      word.fitGap = fAlignment == 8 ? 0 : word.gap;
     }
   }
   return words;
 }
 
+ASFixed XATextEditLayout::JustifiedWordGap(const std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
+                                           std::vector<ASFixed> gaps) const {
+  // A justified paragraph sets its last line, when short, with the natural
+  // gap. A last line that reaches the frame's right edge was stretched or
+  // squeezed like the others (the paragraph may go on past the lines
+  // taken), and one word alone tells nothing: then the middle of all its
+  // gaps, as its lines are stretched and squeezed alike.
+  if (words.empty()) return 0;
+  const Word& tail = words.back();
+  std::vector<ASFixed> last;
+  if (p[static_cast<size_t>(tail.first)].h + tail.width < fFrame.right - fixedOne)
+    for (size_t i = words.size() - 1; i > 0 && !words[i].lineStart; --i)
+      if (!words[i - 1].parted) last.push_back(words[i].gap);
+  if (!last.empty()) return Median(last);
+  return gaps.empty() ? 0 : Median(gaps);
+}
+
 size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const {
   size_t end = first;
-  ASFixed taken = 0;
+  ASFixed taken = 0, shrinkable = 0;
   while (end < words.size()) {
     const Word& word = words[end];
     const ASFixed gap = end == first ? 0 : asTheyStood ? word.gap : word.fitGap;
     // The first word of a line is always taken; a word that does not fit
-    // starts the next line. A justified line may hold a hundredth more, as
-    // its gaps close up to the frame; any other line ends within the frame
-    // (up to the rounding of its measures).
-    const double room = fAlignment == 8 ? 1.01 * FixedToDouble(limit) : FixedToDouble(limit) + 0.5;
-    const bool fits = room > FixedToDouble(taken + gap + word.width);
+    // starts the next line. A justified line may hold a hundredth more, or
+    // set anew, what fits the frame with its word gaps closed by what
+    // ShrinkableGap allows, as typesetters shrink them; any other line ends
+    // within the frame (up to the rounding of its measures).
+    const bool closes = fAlignment == 8 && !asTheyStood && end != first && !words[end - 1].parted;
+    const ASFixed shrink = closes ? ShrinkableGap(gap) : 0;
+    const double natural = FixedToDouble(taken + gap + word.width), exact = FixedToDouble(limit) + 0.5;
+    const bool fits = fAlignment == 8 ? 1.01 * FixedToDouble(limit) > natural ||
+                                            exact > natural - FixedToDouble(shrinkable + shrink)
+                                      : exact > natural;
     if (!fits && end != first) break;
     taken += gap + word.full;
+    shrinkable += shrink;
     ++end;
     if (!fits) break;
   }
@@ -277,19 +320,30 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
                                    const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
                                    int32_t line, bool lastLine, bool asTheyStood) const {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
-  const bool justified = fAlignment == 8 && !lastLine;
   const ASFixed left = fFrame.left + (line == 0 ? fIndent : 0);
   const Word& tail = words[to - 1];
   const int32_t inkLast = tail.space && tail.last > tail.first ? tail.last - 1 : tail.last;
   // A justified line set anew parts its words evenly where no space parts
-  // them; a line as it stood keeps its gaps.
+  // them; a line as it stood keeps its gaps. Where its words hold more than
+  // the frame's width, the gaps close first, by up to what TakeWords let
+  // them; a last line too, which otherwise keeps its natural gaps.
   ASFixed evenGap = 0;
-  if (justified && !asTheyStood) {
-    int64_t sum = 0, count = 0;
-    for (size_t k = from + 1; k < to; ++k)
+  bool over = false;
+  if (fAlignment == 8 && !asTheyStood) {
+    int64_t sum = 0, count = 0, width = tail.width;
+    for (size_t k = from; k + 1 < to; ++k) width += words[k].full;
+    for (size_t k = from + 1; k < to; ++k) {
+      width += words[k].fitGap;
       if (!words[k - 1].parted) sum += words[k].fitGap, ++count;
-    if (count > 0) evenGap = static_cast<ASFixed>(sum / count);
+    }
+    if (count > 0) {
+      evenGap = static_cast<ASFixed>(sum / count);
+      const int64_t overflow = width - (fFrame.right - left);
+      over = overflow > 0;
+      if (over) evenGap -= static_cast<ASFixed>(std::min<int64_t>(ShrinkableGap(evenGap), overflow / count));
+    }
   }
+  const bool justified = fAlignment == 8 && (!lastLine || over);
   auto gapBefore = [&](size_t k) {
     if (asTheyStood) return words[k].gap;
     return justified && !words[k - 1].parted ? evenGap : words[k].fitGap;

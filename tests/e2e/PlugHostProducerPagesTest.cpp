@@ -131,6 +131,17 @@ PdfWord WordOf(const std::vector<PdfWord>& words, const std::string& text, doubl
   return PdfWord{0, 0, ""};
 }
 
+// The gaps between the words of that line, left to right.
+std::vector<double> Gaps(const std::vector<PdfWord>& words, const PdfLine& line) {
+  std::vector<PdfWord> on;
+  for (const PdfWord& w : words)
+    if (std::abs(w.y - line.box[1]) < 5 && w.x >= line.box[0] - 0.01 && w.right <= line.box[2] + 0.01) on.push_back(w);
+  std::sort(on.begin(), on.end(), [](const PdfWord& a, const PdfWord& b) { return a.x < b.x; });
+  std::vector<double> gaps;
+  for (size_t i = 1; i < on.size(); ++i) gaps.push_back(on[i].x - on[i - 1].right);
+  return gaps;
+}
+
 // A click into the first box of that word (on the line that starts with
 // the given text, when one is given): a share of its width from its left,
 // halfway down (page coordinates, the page that high).
@@ -377,36 +388,54 @@ TEST_F(ProducerPagesRun, ATypedEditIsUndoneStepByStepAndKeepsTheGapsOfTheOtherWo
 // the end of a word let the words after it close up, and the next line's
 // first word moves up where it fits; every word keeps its gap, so the page
 // reads the same words in the same order. The lines of a justified
-// paragraph but its last end at the frame's right edge; a paragraph that
-// mixes roman and italic type keeps its order, its lines starting at its
-// left and none running past its right. The lines the change does not reach and the other paragraphs stay
-// where they were; Undo gives the page back and Redo the reflowed one.
+// paragraph but its last end at the frame's right edge; words are measured
+// with their natural gap, which a line set anew may close a little, so a
+// word moves up wherever it fits, and the last line, flush left, keeps
+// that gap. A paragraph that mixes roman and italic type keeps its order,
+// its lines starting at its left and ending at its right. The lines the
+// change does not reach and the other paragraphs stay where they were;
+// Undo gives the page back object for object and Redo the reflowed one.
 TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
+  // "granted" taken with the "s" before it: "terms of" fits with the
+  // line's gaps closed a little; the line after the next starts as it did.
   const std::vector<std::string> quotation = {
-      "Permission i to copy, distribute and/or modify this document under the terms",
-      "of the GNU Free Documentation License, Version 1.3 or any later version"};
+      "Permission i to copy, distribute and/or modify this document under the terms of",
+      "the GNU Free Documentation License, Version 1.3 or any later version"};
   const std::vector<std::string> mixed = {
       "decryption, using the same key. If the same context struct is p for both src and dst,",
       "it is converted in place. These functions are mainly useful for applications which"};
-  // "struct" taken with one of its gaps: "it" would fit in the line only
-  // with a hundredth of its width more, so it stays on the next.
+  // "struct" taken with one of its gaps: "it" moves up, and a word of
+  // each line after it.
   const std::vector<std::string> closer = {
-      "decryption, using the same key. If the same context is passed for both src and dst,",
-      "it is converted in place. These functions are mainly useful for applications which"};
+      "decryption, using the same key. If the same context is passed for both src and dst, it",
+      "is converted in place. These functions are mainly useful for applications which needs",
+      "to both encrypt and decrypt using the same key."};
+  // "simply" taken from the first line of a justified paragraph with a
+  // short last line: two words of each next line move up.
+  const std::vector<std::string> common = {
+      "It is common for developers to have periods of absence, whether those are planned vacations or being buried in "
+      "other",
+      "work. The important thing to notice is that other developers need to know that you&apos;re on vacation so that "
+      "they can do",
+      "whatever is needed if a problem occurs with your packages or other duties in the project."};
   struct Case {
     const char* pdf;
     const char* word;  // its right end clicked, then Backspace so often
     int keys;
-    std::vector<std::string> lines;  // its line and the next as they read afterwards
-    bool justified;
-    size_t above, below;  // the paragraph's other lines, before and after those two
+    std::vector<std::string> lines;  // its line and the next ones as they read afterwards
+    size_t above, below;  // the paragraph's other lines, before and after those
     const char* on = "";  // the start of the word's line where the word is not the first of its kind
+    // The rest of the page draws as it did. Where one text object holds
+    // the whole page, written back whole, its other lines keep their words'
+    // places, but their glyphs may round to other pixels.
+    bool samePixels = true;
   } const cases[] = {
-      {"manual-page.pdf", "granted", 8, quotation, true, 0, 2},
-      {"gs-manual-page.pdf", "granted", 8, quotation, true, 0, 2},
-      {kMixedFontPages[0], "passed", 5, mixed, false, 1, 1},
-      {kMixedFontPages[2], "passed", 5, mixed, false, 1, 1},
-      {kMixedFontPages[0], "struct", 6, closer, false, 1, 1, "decryption,"},
+      {"manual-page.pdf", "granted", 8, quotation, 0, 2},
+      {"gs-manual-page.pdf", "granted", 8, quotation, 0, 2},
+      {kMixedFontPages[0], "passed", 5, mixed, 1, 1},
+      {kMixedFontPages[2], "passed", 5, mixed, 1, 1},
+      {kMixedFontPages[0], "struct", 6, closer, 1, 0, "decryption,"},
+      {"devref-pdftex.pdf", "simply", 6, common, 0, 0, "", false},
   };
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
@@ -425,27 +454,37 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
     });
     ASSERT_NE(at, original.end());
     ASSERT_NE(std::next(at), original.end());
-    const size_t first = static_cast<size_t>(at - original.begin());
+    const size_t first = static_cast<size_t>(at - original.begin()), changed = c.lines.size();
     std::vector<std::string> expected = Lines(pdf);
-    expected[first] = c.lines[0];
-    expected[first + 1] = c.lines[1];
+    for (size_t k = 0; k < changed; ++k) expected[first + k] = c.lines[k];
     EXPECT_EQ(Lines(saves.edited), expected);
     ASSERT_EQ(reflowed.size(), original.size());
+    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
     // The paragraph's frame: the left and right of the lines as they stood.
-    for (size_t k = first; k < first + 2; ++k) {
+    for (size_t k = first; k < first + changed; ++k) {
       EXPECT_NEAR(reflowed[k].box[0], original[k].box[0], 0.05) << reflowed[k].text;
-      if (c.justified) {
-        EXPECT_NEAR(reflowed[k].box[2], original[first].box[2], 0.1) << reflowed[k].text;
+      if (c.below == 0 && k + 1 == first + changed) {
+        // The last line ends short, its words one natural gap apart: the
+        // middle gap of the last line as it stood, where that ended short.
+        EXPECT_LT(reflowed[k].box[2], original[first].box[2] - 10) << reflowed[k].text;
+        std::vector<double> now = Gaps(after, reflowed[k]), was = Gaps(before, original[k]);
+        ASSERT_FALSE(now.empty());
+        for (double gap : now) EXPECT_NEAR(gap, now.front(), 0.02) << reflowed[k].text;
+        if (original[k].box[2] < original[first].box[2] - 10 && !was.empty()) {
+          std::nth_element(was.begin(), was.begin() + static_cast<std::ptrdiff_t>(was.size() / 2), was.end());
+          EXPECT_NEAR(now.front(), was[was.size() / 2], 0.02) << original[k].text;
+        }
       } else {
-        EXPECT_LT(reflowed[k].box[2], original[first].box[2] + 0.1) << reflowed[k].text;
+        // A justified line ends at the frame's edge, up to the half point
+        // that is not worth spreading.
+        EXPECT_NEAR(reflowed[k].box[2], original[first].box[2], 0.5) << reflowed[k].text;
       }
     }
     // The paragraph's other lines keep every word in its place (its glyphs,
     // placed anew, may round to other pixels); the rest of the page draws
     // as it did.
-    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(saves.edited);
-    for (size_t k = first - c.above; k < first + 2 + c.below; ++k) {
-      if (k == first || k == first + 1) continue;
+    for (size_t k = first - c.above; k < first + changed + c.below; ++k) {
+      if (k >= first && k < first + changed) continue;
       std::istringstream rest(original[k].text);
       for (std::string w; rest >> w;) {
         const PdfWord was = WordOf(before, w, original[k].box[1]), now = WordOf(after, w, original[k].box[1]);
@@ -453,9 +492,25 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
         EXPECT_NEAR(now.y, was.y, 0.01) << w;
       }
     }
-    EXPECT_TRUE(SamePixelsOutside(Render(saves.edited), Render(pdf), original[first - c.above].box[1] - 2,
-                                  original[first + 1 + c.below].box[3] + 2, 50));
+    const double top = original[first - c.above].box[1] - 2, bottom = original[first + changed - 1 + c.below].box[3] + 2;
+    if (c.samePixels) {
+      EXPECT_TRUE(SamePixelsOutside(Render(saves.edited), Render(pdf), top, bottom, 50));
+    } else {
+      std::vector<PdfWord> kept, placed;
+      for (const PdfWord& w : before)
+        if (w.y < top || w.y > bottom) kept.push_back(w);
+      for (const PdfWord& w : after)
+        if (w.y < top || w.y > bottom) placed.push_back(w);
+      ASSERT_EQ(placed.size(), kept.size());
+      for (size_t k = 0; k < kept.size(); ++k) {
+        EXPECT_EQ(placed[k].text, kept[k].text);
+        EXPECT_NEAR(placed[k].x, kept[k].x, 0.01) << kept[k].text;
+        EXPECT_NEAR(placed[k].y, kept[k].y, 0.01) << kept[k].text;
+      }
+    }
     ExpectUndoneAndRedone(pdf, saves);
+    EXPECT_EQ(FirstNormalFormDifference(Objects(saves.undone), Objects(pdf)), "");
+    EXPECT_EQ(FirstNormalFormDifference(Objects(saves.redone), Objects(saves.edited)), "");
   }
 }
 

@@ -11,14 +11,15 @@
 struct PdfWord {
   double x, y;
   std::string text;
+  double right = 0;  // the end of its box
 };
 
 inline std::vector<PdfWord> PdfWords(const std::string& pdf) {
   const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
-  static const std::regex word(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)"[^>]*>([^<]*)</word>)re");
+  static const std::regex word(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)"[^>]*>([^<]*)</word>)re");
   std::vector<PdfWord> words;
   for (std::sregex_iterator it(out.begin(), out.end(), word), end; it != end; ++it)
-    words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+    words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[4].str(), std::stod((*it)[3].str())});
   return words;
 }
 

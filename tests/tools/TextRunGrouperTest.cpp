@@ -296,7 +296,11 @@ TEST_F(TextRunGrouperTest, ParagraphsGetTheirAlignmentAndIndent) {
   } kCases[] = {
       // Both edges agree below a first line indented by 24 points.
       {"justified", {{94, 19}, {70, 23}, {70, 23}}, 8, 24},
+      // The same with a short last line, as justified text ends.
+      {"justified, its last line short", {{94, 19}, {70, 23}, {70, 23}, {70, 12}}, 8, 24},
       {"left", {{70, 23}, {70, 20}, {70, 21}}, 1, 0},
+      // Lines that end together but for a longer last one are not justified.
+      {"left, its last line the longest", {{70, 20}, {70, 20}, {70, 23}}, 1, 0},
       {"centred", {{80, 20}, {92, 16}, {110, 10}}, 2, 0},
       {"one line", {{70, 12}}, 1, 0},
   };
