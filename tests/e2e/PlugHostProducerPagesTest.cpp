@@ -519,26 +519,41 @@ TEST_F(ProducerPagesRun, AReflowedParagraphKeepsItsWordsAndFillsItsLines) {
 // keys while the edit is open and Redo give the typed paragraph back, and
 // so do Undo of the whole edit and Redo; Undo gives the page back.
 TEST_F(ProducerPagesRun, TypedLettersOfAReflowedParagraphComeBackOnRedo) {
+  struct Case {
+    const char* pdf;
+    const char* word;  // its right end clicked, then the letters typed
+    const char* letters;
+  } const cases[] = {
+      {"manual-page.pdf", "granted", "xyz"},
+      // pdfTeX's justified paragraph whose last line is short.
+      {"devref-pdftex.pdf", "common", "place"},
+  };
   ScopedWinRoot root;
   WriteProductPreferences(root.Root(), kEditFontsFreely);
-  const std::string pdf = ProducerFixture("manual-page.pdf");
-  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), "granted", 0.97) +
-                           "\nkey x\nkey y\nkey z\nkey Escape\n";
-  const EditSaves saves = EditUndoRedo(pdf, edit, 5, "typedpara");
-  std::vector<std::string> expected = Lines(pdf);
-  const auto at = std::find_if(expected.begin(), expected.end(),
-                               [](const std::string& l) { return l.find(" granted ") != std::string::npos; });
-  ASSERT_NE(at, expected.end());
-  at->replace(at->find(" granted ") + 8, 0, "xyz");
-  // (The lines after it may take other words; the typed word reads whole.)
-  EXPECT_EQ(Lines(saves.edited)[static_cast<size_t>(at - expected.begin())].substr(0, at->find("xyz") + 7),
-            at->substr(0, at->find("xyz") + 7));
-  ExpectUndoneAndRedone(pdf, saves);
-  // The keys and the edit's end undone while it is open, then redone.
-  const std::string inside = Path("typedpara-inside.pdf");
-  Edit(pdf, edit + kPageUndo + kPageUndo + kPageUndo + kPageUndo + kPageRedo + kPageRedo + kPageRedo + kPageRedo, inside);
-  EXPECT_EQ(Lines(inside), Lines(saves.edited));
-  EXPECT_TRUE(SamePixels(Render(inside), Render(saves.edited)));
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pdf);
+    const std::string pdf = ProducerFixture(c.pdf), word = c.word, letters = c.letters;
+    std::string edit = "button KWEL:Dorvane_ToolEditParagraph\n" + ClickIn(pdf, PageHeight(pdf), word, 0.97) + "\n";
+    for (char letter : letters) edit += std::string("key ") + letter + "\n";
+    edit += "key Escape\n";
+    const int keys = static_cast<int>(letters.size());
+    const std::string prefix = "typedpara" + std::to_string(++n);
+    const EditSaves saves = EditUndoRedo(pdf, edit, keys + 2, prefix);
+    // The typed word reads whole where it was typed (the lines after it may
+    // take other words).
+    const std::string raw = ToolOutput("pdftotext -raw '" + saves.edited + "' - 2>/dev/null");
+    EXPECT_NE(raw.find(" " + word + letters + " "), std::string::npos) << raw;
+    ExpectUndoneAndRedone(pdf, saves);
+    // The keys and the edit's end undone while it is open, then redone.
+    std::string steps;
+    for (int i = 0; i <= keys; ++i) steps += kPageUndo;
+    for (int i = 0; i <= keys; ++i) steps += kPageRedo;
+    const std::string inside = Path(prefix + "-inside.pdf");
+    Edit(pdf, edit + steps, inside);
+    EXPECT_EQ(Lines(inside), Lines(saves.edited));
+    EXPECT_TRUE(SamePixels(Render(inside), Render(saves.edited)));
+  }
 }
 
 // A click with the select tool on the first run of a line that changes
