@@ -214,6 +214,12 @@ bool NearDecimal(double v, double* out) {
 }
 }  // namespace
 
+bool HostFixedNear(const ASFixedMatrix& a, const ASFixedMatrix& b, long long steps) {
+  for (auto [x, y] : {std::pair{a.a, b.a}, {a.b, b.b}, {a.c, b.c}, {a.d, b.d}, {a.h, b.h}, {a.v, b.v}})
+    if (std::abs(static_cast<long long>(x) - y) > steps) return false;
+  return true;
+}
+
 HostMatrix HostPlacedRunMatrix(const HostTextRun& run) {
   if (!run.paint || !run.moved) return HostRunMatrix(run);
   // The change that moved it, from the matrix as read to the 16.16 one now,
@@ -231,8 +237,5 @@ HostMatrix HostPlacedRunMatrix(const HostTextRun& run) {
     return HostRunMatrix(run);
   const HostMatrix placed = read.Then(change);
   // Only where that is the matrix now, to its last 16.16 step.
-  const ASFixedMatrix f = placed.Fixed(), m = run.textMatrix;
-  for (auto [x, y] : {std::pair{f.a, m.a}, {f.b, m.b}, {f.c, m.c}, {f.d, m.d}, {f.h, m.h}, {f.v, m.v}})
-    if (std::abs(static_cast<long long>(x) - y) > 1) return HostRunMatrix(run);
-  return placed;
+  return HostFixedNear(placed.Fixed(), run.textMatrix, 1) ? placed : HostRunMatrix(run);
 }

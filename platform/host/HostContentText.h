@@ -40,6 +40,8 @@ bool HostRunsMovedTogether(const HostTextRun& a, const HostTextRun& b);
 // share their scale and slant; `line` becomes the line start a reader then
 // has. False, writing nothing, otherwise.
 bool HostWriteMoveAsRead(std::string& out, const HostTextRun& from, const HostTextRun& to, HostMatrix* line);
+// Whether two 16.16 matrices agree to `steps` steps in each number.
+bool HostFixedNear(const ASFixedMatrix& a, const ASFixedMatrix& b, long long steps);
 // A run's text matrix as it is written: as read while unchanged; for a run
 // read from a content and moved by a change that its 16.16 matrix shows in
 // short decimals (a mirror, a shift by whole points or tenths), the matrix

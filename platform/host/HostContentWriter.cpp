@@ -251,6 +251,7 @@ class Writer {
   // The run whose place set the line start of the text object left open,
   // and that line start (bytes as read written since set another).
   const HostTextRun* lineRun_ = nullptr;
+  std::map<PDEId, bool> setsNothing_;  // SetsNothing's answers, asked per run
   std::deque<HostPDEObj> framed_;  // the views InReadFrame made, which lineRun_ may point into
   HostMatrix lineRunAt_{std::nan(""), 0, 0, 0, 0, 0};
   HostStreamState w_;
@@ -485,11 +486,16 @@ bool Writer::ExtReachable(const HostDrawState& from, const HostDrawState& to) {
 }
 
 bool Writer::SetsNothing(PDEId extGState) {
+  auto known = setsNothing_.find(extGState);
+  if (known != setsNothing_.end()) return known->second;
   HostPDEObj* x = E_.Find(extGState);
-  if (!x || !x->cos.isDictionary()) return false;
-  QPDFObjectHandle written = HostWrittenExtGState(x->cos, QPDFObjectHandle::newNull());
-  written.removeKey("/Type");
-  return written.getKeys().empty();
+  bool nothing = false;
+  if (x && x->cos.isDictionary()) {
+    QPDFObjectHandle written = HostWrittenExtGState(x->cos, QPDFObjectHandle::newNull());
+    written.removeKey("/Type");
+    nothing = written.getKeys().empty();
+  }
+  return setsNothing_[extGState] = nothing;
 }
 
 bool Writer::SameExtGState(const HostDrawState& a, const HostDrawState& b) {
@@ -1169,12 +1175,7 @@ const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
   view.layout.reset();
   for (HostTextRun& r : view.runs) {
     const ASFixedMatrix now = r.textMatrix;
-    const ASFixedMatrix wasThere = r.readMatrix.Then(read->ctm).Fixed();
-    bool stands = r.paint != nullptr;
-    for (auto [x, y] : {std::pair{now.a, wasThere.a}, {now.b, wasThere.b}, {now.c, wasThere.c}, {now.d, wasThere.d},
-                        {now.h, wasThere.h}, {now.v, wasThere.v}})
-      stands = stands && std::abs(static_cast<long long>(x) - y) <= 2;
-    if (stands) {
+    if (r.paint && HostFixedNear(now, r.readMatrix.Then(read->ctm).Fixed(), 2)) {
       r.textMatrix = r.parsedMatrix = r.readMatrix.Fixed();
       r.moved = false;
     } else {
