@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -93,6 +94,46 @@ std::string HexOf(const std::string& bytes) {
 
 void PutBigEndian(std::string& out, unsigned long long v, int width) {
   for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The numbers a cross-reference section lists, as subsections of
+// consecutive numbers (first, count): the numbers of `entries` (with 0,
+// which heads a whole file's table, when `withZero`), and the numbers of the
+// short gaps between them from `freeFrom` on, listed free, as readers that
+// look at every number expect. A gap of numbers below `freeFrom` (objects
+// of the file an appended revision leaves as they are), or a long one (an
+// object numbered far beyond the others), starts a new subsection instead:
+// the section grows with the objects written, never with their numbers.
+template <class Entry>
+std::vector<std::pair<int, int>> ListedNumbers(const std::map<int, Entry>& entries, bool withZero, int freeFrom) {
+  constexpr int kLongestGapListed = 64;
+  std::vector<int> numbers;
+  if (withZero) numbers.push_back(0);
+  for (const auto& [n, e] : entries)
+    if (n > 0 && (numbers.empty() || n > numbers.back())) numbers.push_back(n);
+  std::vector<std::pair<int, int>> runs;
+  for (int n : numbers) {
+    if (!runs.empty()) {
+      const int next = runs.back().first + runs.back().second;
+      if (n == next || (next >= freeFrom && n - next <= kLongestGapListed)) {
+        runs.back().second = n - runs.back().first + 1;
+        continue;
+      }
+    }
+    runs.emplace_back(n, 1);
+  }
+  return runs;
+}
+
+// The number of objects the file's table makes room for: its trailer's
+// /Size, unless that is below the numbers the table holds (0, -1, a huge
+// negative number), which then count.
+int FileSize(QPDF& q) {
+  long long size = 1;
+  QPDFObjectHandle stated = q.getTrailer().getKey("/Size");
+  if (stated.isInteger()) size = std::max(size, stated.getIntValue());
+  for (const auto& [og, entry] : q.getXRefTable()) size = std::max<long long>(size, og.getObj() + 1LL);
+  return static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max() - 1));
 }
 
 // The changed objects and every object they refer to, however deeply, that
@@ -273,6 +314,8 @@ HostDocumentWriter::~HostDocumentWriter() = default;
 
 std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   if (depth > 256) HostExceptions::Raise(kErrCosCycle);
+  // A reference to no object number at all ("-1 0 R") reads as null.
+  if (o.isIndirect() && depth > 0 && o.getObjectID() <= 0) return "null";
   if (o.isIndirect() && depth > 0) return std::to_string(o.getObjectID()) + " " + std::to_string(o.getGeneration()) + " R";
   if (o.isString()) {
     if (encryptor_ && !plain_) return HexOf(encryptor_->String(o.getStringValue(), objectNumber_, objectGeneration_));
@@ -385,8 +428,11 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDFObjectHandle trailer = q.getTrailer();
   std::map<int, QPDFObjectHandle> reached;
   std::vector<QPDFObjectHandle> todo;
+  // A reference to an object the file does not hold (a number no object
+  // has, or no number at all, as "-1 0 R") reads as null: nothing to write.
+  auto writable = [](QPDFObjectHandle v) { return v.getObjectID() > 0 && !v.isNull(); };
   for (const char* key : {"/Root", "/Info"})
-    if (trailer.getKey(key).isIndirect()) todo.push_back(trailer.getKey(key));
+    if (trailer.getKey(key).isIndirect() && writable(trailer.getKey(key))) todo.push_back(trailer.getKey(key));
   std::vector<QPDFObjectHandle> direct;
   while (!todo.empty()) {
     QPDFObjectHandle o = todo.back();
@@ -398,7 +444,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
       direct.pop_back();
       auto visit = [&](QPDFObjectHandle v) {
         if (v.isIndirect()) {
-          if (!reached.count(v.getObjectID()) && !v.isNull()) todo.push_back(v);
+          if (!reached.count(v.getObjectID()) && writable(v)) todo.push_back(v);
         } else if (v.isArray() || v.isDictionary()) {
           direct.push_back(v);
         }
@@ -429,42 +475,45 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
     out.clear();
   };
   out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
-  int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
-  std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});
+  // The table lists the objects written, by their numbers: one that the
+  // document gave a high number (or that a dangling reference named) does
+  // not make the table list every number below it.
+  std::map<int, std::pair<long long, int>> offsets;
   QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
-  if (encrypt.isIndirect() && encrypt.getObjectID() >= size) {
-    size = encrypt.getObjectID() + 1;
-    offsets.resize(static_cast<size_t>(size), {-1, 0});
-  }
   for (auto& [number, o] : reached) {
-    offsets[static_cast<size_t>(number)] = {position(), o.getGeneration()};
+    offsets[number] = {position(), o.getGeneration()};
     out += ObjectText(number, o.getGeneration(), o);
     if (out.size() >= kFlushAt) flush();
   }
   // The file keeps its security: the encryption dictionary, as it is.
-  if (encrypt.isIndirect() && !reached.count(encrypt.getObjectID())) {
-    offsets[static_cast<size_t>(encrypt.getObjectID())] = {position(), encrypt.getGeneration()};
+  if (encrypt.isIndirect() && encrypt.getObjectID() > 0 && !reached.count(encrypt.getObjectID())) {
+    offsets[encrypt.getObjectID()] = {position(), encrypt.getGeneration()};
     out += ObjectText(encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
   }
+  const int size = offsets.empty() ? 1 : offsets.rbegin()->first + 1;
   long long xref = position();
-  out += "xref\n0 " + std::to_string(size) + "\n";
-  // Free entries are linked from object 0 in number order.
-  std::vector<int> freeList;
-  for (int i = 1; i < size; ++i)
-    if (offsets[static_cast<size_t>(i)].first < 0) freeList.push_back(i);
-  size_t nextFree = 0;
-  for (int i = 0; i < size; ++i) {
-    if (i == 0 || offsets[static_cast<size_t>(i)].first < 0) {
-      int link = nextFree < freeList.size() ? freeList[nextFree] : 0;
-      if (i != 0) ++nextFree;
-      if (i == 0) link = freeList.empty() ? 0 : freeList[0];
-      out += Offset10(link) + (i == 0 ? " 65535 f\r\n" : " 00001 f\r\n");
-    } else {
-      char gen[8];
-      std::snprintf(gen, sizeof gen, "%05d", offsets[static_cast<size_t>(i)].second);
-      out += Offset10(offsets[static_cast<size_t>(i)].first) + " " + gen + " n\r\n";
+  out += "xref\n";
+  const std::vector<std::pair<int, int>> runs = ListedNumbers(offsets, true, 0);
+  // Free entries are linked from object 0 in number order, among those listed.
+  std::map<int, int> nextFree;
+  int lastFree = 0;
+  for (const auto& [first, count] : runs)
+    for (int i = first; i < first + count; ++i)
+      if (i != 0 && !offsets.count(i)) lastFree = nextFree[lastFree] = i;
+  nextFree[lastFree] = 0;
+  for (const auto& [first, count] : runs) {
+    out += std::to_string(first) + " " + std::to_string(count) + "\n";
+    for (int i = first; i < first + count; ++i) {
+      auto entry = offsets.find(i);
+      if (entry == offsets.end()) {
+        out += Offset10(nextFree.count(i) ? nextFree[i] : 0) + (i == 0 ? " 65535 f\r\n" : " 00001 f\r\n");
+      } else {
+        char gen[8];
+        std::snprintf(gen, sizeof gen, "%05d", entry->second.second);
+        out += Offset10(entry->second.first) + " " + gen + " n\r\n";
+      }
+      if (out.size() >= kFlushAt) flush();
     }
-    if (out.size() >= kFlushAt) flush();
   }
   out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   flush();
@@ -535,24 +584,21 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // behind are not in the file and not counted; those between the file's
   // last number and a new object's stay free (listed so, as readers that
   // check every number expect), and may carry an object in a later revision.
-  const int fileSize = q.getTrailer().getKey("/Size").isInteger()
-                           ? static_cast<int>(std::max<long long>(q.getTrailer().getKey("/Size").getIntValue(), 1))
-                           : 1;
+  // A /Size below the numbers the file's table holds (0, -1, a huge
+  // negative number) does not count: the revision must not list the
+  // objects the file still uses as free.
+  const int fileSize = FileSize(q);
   int size = fileSize;
   if (!entries.empty()) size = std::max(size, entries.rbegin()->first + 1);
+  // Numbers listed but not written are free: the short gaps after the
+  // file's numbers (see ListedNumbers).
   constexpr long long kFree = -1;
-  for (int n = fileSize; n < size; ++n) entries.emplace(n, std::pair<long long, int>{kFree, 0});
   const long long xrefAt = base + static_cast<long long>(out.size());
-  // Subsections of consecutive object numbers.
   std::vector<std::pair<int, int>> runs;
-  auto addRuns = [&](const std::map<int, std::pair<long long, int>>& all) {
-    runs.clear();
-    for (const auto& [n, e] : all) {
-      if (!runs.empty() && runs.back().first + runs.back().second == n)
-        ++runs.back().second;
-      else
-        runs.emplace_back(n, 1);
-    }
+  auto addRuns = [&](const std::map<int, std::pair<long long, int>>& written) {
+    runs = ListedNumbers(written, false, fileSize);
+    for (const auto& [first, count] : runs)
+      for (int n = first; n < first + count; ++n) entries.emplace(n, std::pair<long long, int>{kFree, 0});
   };
   if (!xrefStream) {
     addRuns(entries);
