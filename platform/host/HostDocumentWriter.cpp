@@ -208,6 +208,19 @@ void SetModificationDate(HostCosDoc& cos) {
   metadata.replaceStreamData(packet, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
   cos.MarkChanged(metadata.getObjGen());
 }
+// A page whose /Contents is neither a stream nor an array of them (a
+// number where damage cut a reference short) is written without it:
+// readers refuse a page that names such contents, and the page would go
+// missing for them, where without contents it stays, blank.
+QPDFObjectHandle WithReadableContents(QPDFObjectHandle o) {
+  if (!o.isDictionary() || !o.getKey("/Type").isNameAndEquals("/Page") || !o.hasKey("/Contents")) return o;
+  QPDFObjectHandle contents = o.getKey("/Contents");
+  if (contents.isStream() || contents.isArray() || contents.isNull()) return o;
+  QPDFObjectHandle copy = o.shallowCopy();
+  copy.removeKey("/Contents");
+  return copy;
+}
+
 // Raises when a page, or a node of the page tree, could not be read from
 // the file (qpdf reads such an object as null): written whole, the document
 // would lose it without a word.
@@ -362,7 +375,7 @@ std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjec
     out += data;
     out += "\nendstream";
   } else {
-    out += Serialize(o, 0);
+    out += Serialize(WithReadableContents(o), 0);
   }
   out += "\nendobj\n";
   plain_ = true;

@@ -137,6 +137,34 @@ long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPD
   return pages;
 }
 
+// What the page tree leads to: the pages that can be read, and the kids
+// that are references its file's cross-references resolve to nothing.
+struct PageTreeReading {
+  long long pages = 0;
+  int unresolved = 0;
+};
+PageTreeReading ReadPageTree(QPDF& q) {
+  PageTreeReading out;
+  std::set<QPDFObjGen> seen;
+  std::vector<std::pair<QPDFObjectHandle, int>> todo{{q.getRoot().getKey("/Pages"), 0}};
+  while (!todo.empty()) {
+    auto [node, depth] = todo.back();
+    todo.pop_back();
+    if (!node.isDictionary()) {
+      if (node.isIndirect() && node.isNull()) ++out.unresolved;
+      continue;
+    }
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) {
+      ++out.pages;
+      continue;
+    }
+    if (depth > 256 || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) continue;
+    for (int i = 0; i < kids.getArrayNItems(); ++i) todo.emplace_back(kids.getArrayItem(i), depth + 1);
+  }
+  return out;
+}
+
 bool NeededReconstruction(const std::vector<QPDFExc>& warnings) {
   for (const QPDFExc& w : warnings)
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) return true;
@@ -239,17 +267,24 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // qpdf's own rebuild finds no object inside an object stream: a file that
   // has them is rebuilt here instead.
   if (repair && q && !rebuilt && NeededReconstruction(warnings) && HostHoldsStreamsOfObjects(bytes)) q = nullptr;
-  if (!q) {
-    // The cross-references lead astray: rebuild them from the objects
-    // themselves, by reading the file without its pointer to them.
+  // The file read anew from the objects it holds, as readers do where its
+  // cross-references lead astray: without its pointer to them.
+  auto fromObjects = [&](HostCosDoc& cos, std::vector<std::string>& notes) -> QPDF& {
     if (bytes.empty()) bytes = ReadFileBytes(path);
     if (bytes.compare(0, 5, "%PDF-") != 0 && bytes.find("%PDF-") == std::string::npos) HostExceptions::Raise(kErrPDFileOpen);
-    for (size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at + 9))
-      bytes.replace(at, 9, "startxxxx");
+    std::string scanned = bytes;
+    for (size_t at = scanned.find("startxref"); at != std::string::npos; at = scanned.find("startxref", at + 9))
+      scanned.replace(at, 9, "startxxxx");
+    if (HostHoldsStreamsOfObjects(scanned)) scanned = HostRebuiltCrossReferences(scanned, path, password, notes);
+    QPDF& pdf = cos.RestartFromMemory(std::move(scanned), path, password);
+    check(cos);
+    return pdf;
+  };
+  if (!q) {
     try {
-      if (HostHoldsStreamsOfObjects(bytes)) bytes = HostRebuiltCrossReferences(bytes, path, password, doc->warnings);
-      q = &doc->cos->RestartFromMemory(std::move(bytes), path, password);
-      check(*doc->cos);
+      q = &fromObjects(*doc->cos, doc->warnings);
+    } catch (const HostError&) {
+      throw;
     } catch (const std::exception& e) {
       HostNoteError(path + ": " + e.what());
       HostExceptions::Raise(kErrPDBadFile);
@@ -257,6 +292,30 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     doc->warnings.push_back("the cross-reference table was rebuilt");
     rebuilt = true;
     warnings = q->getWarnings();
+  } else if (repair) {
+    // A page the page tree names that its cross-references do not lead to
+    // (an entry of another number or generation, an object stream that
+    // lists fewer objects than it holds) is looked for among the file's
+    // objects, as other readers do: the file read so counts where it finds
+    // more pages.
+    const PageTreeReading read = HostQpdfCall(kErrPDBadFile, [&] { return ReadPageTree(*q); });
+    if (read.unresolved > 0) {
+      try {
+        auto candidate = std::make_unique<HostCosDoc>(doc->id);
+        std::vector<std::string> notes;
+        QPDF& scanned = fromObjects(*candidate, notes);
+        if (ReadPageTree(scanned).pages > read.pages) {
+          doc->cos = std::move(candidate);
+          q = &scanned;
+          warnings = scanned.getWarnings();
+          doc->warnings.insert(doc->warnings.end(), notes.begin(), notes.end());
+          doc->warnings.push_back("pages the cross-reference table does not lead to were found among the file's objects");
+          rebuilt = true;
+        }
+      } catch (const std::exception&) {
+        // Read so, the file holds no more: it stays as first read.
+      }
+    }
   }
   // Warnings alone (an odd but readable entry) leave the file as it is: it
   // counts as repaired only when qpdf had to rebuild its cross-references,

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "tests/support/PdfToolChecks.h"
 #include "tests/support/ToolOutput.h"
@@ -256,8 +257,24 @@ LimitedRun RunLimited(const std::vector<std::string>& argv, const SweepLimits& l
 }
 
 int ReadersPages(const std::string& path) {
-  const int poppler = PdfinfoPages(path);
-  if (poppler >= 0) return poppler;
+  // The pages poppler can read, each with a size: its page count alone is
+  // the page tree's /Count, which a damaged tree keeps while poppler reads
+  // none of its pages (each then 0 x 0).
+  int status = -1;
+  const std::string info = ProgramOutput({"pdfinfo", "-f", "1", "-l", "100000", path}, &status);
+  if (status == 0) {
+    int pages = 0;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);)
+      if (line.compare(0, 5, "Page ") == 0 && line.find(" size: ") != std::string::npos &&
+          line.find(" size:  0 x 0 pts") == std::string::npos)
+        ++pages;
+    return pages;
+  }
+  return QpdfPages(path);
+}
+
+int QpdfPages(const std::string& path) {
   int status = -1;
   const std::string out = ProgramOutput({"qpdf", "--show-npages", path}, &status);
   // qpdf answers 3 when it read the file with warnings.
@@ -280,7 +297,7 @@ void JudgeUnchanged(const std::string& step, const std::string& path, const std:
 }
 
 void JudgeSave(const std::string& step, const LimitedRun& run, const std::string& target, const std::string& before,
-               int pages, std::vector<std::string>& faults) {
+               int pages, bool inputAccepted, std::vector<std::string>& faults) {
   if (run.timedOut || run.signal) return;  // told by JudgeRun
   std::error_code ec;
   if (run.exitCode != 0) {
@@ -289,10 +306,13 @@ void JudgeSave(const std::string& step, const LimitedRun& run, const std::string
       faults.push_back(step + ": failed, yet " + (before.empty() ? "left a file at its target" : "changed its target"));
     return;
   }
-  const int check = QpdfCheck(target);
+  // Where qpdf finds errors in the input too (data a byte flip broke inside
+  // a compressed stream, which a save keeps as it is), it must still read
+  // the saved file.
+  const int check = inputAccepted ? QpdfCheck(target) : QpdfPages(target) >= 0 ? 0 : 2;
   if (check != 0 && check != 3) {
-    faults.push_back(step + ": said it saved, but qpdf does not accept the file (qpdf --check exit " +
-                     std::to_string(check) + ")");
+    faults.push_back(step + ": said it saved, but qpdf does not " + (inputAccepted ? "accept" : "read") +
+                     " the file (qpdf exit " + std::to_string(check) + ")");
     return;
   }
   const int saved = ReadersPages(target);
@@ -318,6 +338,8 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   const std::string input = setup.work + "/mutant.pdf";
   std::ofstream(input, std::ios::binary) << mutantBytes;
   const int pages = ReadersPages(input);
+  const int inputCheck = QpdfCheck(input);
+  const bool accepted = inputCheck == 0 || inputCheck == 3;
   auto plughost = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {setup.plughost, "--plugins", setup.plugins});
     return RunLimited(args, setup.limits, {"DV_WIN_ROOT=" + setup.work + "/root"});
@@ -335,13 +357,13 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   LimitedRun saved = plughost({"save", input, whole, "full"});
   JudgeRun("whole save", saved, setup.limits, faults);
   JudgeUnchanged("whole save", input, mutantBytes, faults);
-  JudgeSave("whole save", saved, whole, "", pages, faults);
+  JudgeSave("whole save", saved, whole, "", pages, accepted, faults);
 
   // An edit, saved in place: the file is the target.
   const std::string script = setup.work + "/edit.txt";
   std::ofstream(script) << "open " << input << "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 20 40 60 100\nsave\n";
   LimitedRun edited = plughost({"run", script});
   JudgeRun("edit and save in place", edited, setup.limits, faults);
-  JudgeSave("edit and save in place", edited, input, mutantBytes, pages, faults);
+  JudgeSave("edit and save in place", edited, input, mutantBytes, pages, accepted, faults);
   return faults;
 }

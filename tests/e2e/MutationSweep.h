@@ -51,9 +51,11 @@ struct SweepSetup {
   SweepLimits limits;
 };
 
-// The pages other readers find in a file: poppler's count, else qpdf's; -1
-// when neither reads it.
+// The pages other readers find in a file: those poppler reads, else qpdf's
+// count; -1 when neither reads it.
 int ReadersPages(const std::string& path);
+// qpdf's page count, -1 when it cannot read the file.
+int QpdfPages(const std::string& path);
 
 // Takes one mutant through open, preflight, a whole save to a new file, and
 // an edit (a rectangle drawn) saved in place, each in a fresh plughost
@@ -66,8 +68,9 @@ void JudgeRun(const std::string& step, const LimitedRun& run, const SweepLimits&
               std::vector<std::string>& faults);
 void JudgeUnchanged(const std::string& step, const std::string& path, const std::string& before,
                     std::vector<std::string>& faults);
-// A save to `target`: a success wrote a file qpdf accepts with at least
-// `pages` pages (-1: not known, not judged); a failure said why and left
-// the target as it was (`before`: its bytes then, empty for none).
+// A save to `target`: a success wrote a file qpdf accepts (only reads,
+// where it did not accept the input) with at least `pages` pages (-1: not
+// known, not judged); a failure said why and left the target as it was
+// (`before`: its bytes then, empty for none).
 void JudgeSave(const std::string& step, const LimitedRun& run, const std::string& target, const std::string& before,
-               int pages, std::vector<std::string>& faults);
+               int pages, bool inputAccepted, std::vector<std::string>& faults);
