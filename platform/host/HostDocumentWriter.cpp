@@ -685,7 +685,7 @@ void HostDocuments::Save(PDDoc handle, PDDocSaveParamsRec params) {
   } catch (const HostError& e) {
     error = e.Code();
   } catch (const std::exception& e) {
-    HostNoteError(e.what());
+    HostNoteError(HostFailureWords(e));
     error = kErrPDSaveFailed;
   }
   // The new file takes the old one's place only after the plug-ins heard of

@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostElements.h"
@@ -28,6 +31,19 @@ QPDFObjectHandle MediaBoxArray(const ASFixedRect& r) {
 }  // namespace
 
 void HostNoteError(const std::string& text) { gLastError = text; }
+
+std::string HostFailureWords(const std::exception& failure) {
+  if (dynamic_cast<const std::length_error*>(&failure) || dynamic_cast<const std::bad_alloc*>(&failure) ||
+      dynamic_cast<const std::bad_array_new_length*>(&failure))
+    return "the file states a size or an object number too large to be held in memory";
+  std::string text = failure.what();
+  // qpdf names the function that noticed, as " (getAllPages)", at the end.
+  static const std::regex kFunctionTag(R"( \([A-Za-z_]+\)$)");
+  text = std::regex_replace(text, kFunctionTag, "");
+  if (text.find("Loop detected in /Pages structure") != std::string::npos)
+    text.replace(text.find("Loop detected in /Pages structure"), 33, "the page tree leads back into itself");
+  return text;
+}
 const std::string& HostLastErrorText() { return gLastError; }
 
 const char* HostDocumentErrorText(ASInt32 code) {
@@ -137,6 +153,28 @@ long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPD
   return pages;
 }
 
+// Takes out of the page tree each kid that is a node above it (a loop);
+// answers how many were.
+int CutPageTreeLoops(HostCosDoc& cos, QPDFObjectHandle node, std::vector<QPDFObjGen>& path) {
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!kids.isArray() || path.size() > 256) return 0;
+  int cut = 0;
+  if (node.isIndirect()) path.push_back(node.getObjGen());
+  for (int i = 0; i < kids.getArrayNItems();) {
+    QPDFObjectHandle kid = kids.getArrayItem(i);
+    if (kid.isIndirect() && std::find(path.begin(), path.end(), kid.getObjGen()) != path.end()) {
+      kids.eraseItem(i);
+      cos.MarkChanged(kids.isIndirect() ? kids.getObjGen() : node.getObjGen());
+      ++cut;
+      continue;
+    }
+    if (kid.isDictionary() && kid.getKey("/Kids").isArray()) cut += CutPageTreeLoops(cos, kid, path);
+    ++i;
+  }
+  if (node.isIndirect()) path.pop_back();
+  return cut;
+}
+
 // What the page tree leads to: the pages that can be read, and the kids
 // that are references its file's cross-references resolve to nothing.
 struct PageTreeReading {
@@ -186,12 +224,19 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // The catalog and the page tree must be readable; qpdf repairs what it can
   // while walking them. Object streams too large to read are left out first,
   // before anything reads an object inside one.
-  auto check = [&doc](HostCosDoc& cos) {
+  int loopsCut = 0;
+  auto check = [&doc, &loopsCut, repair](HostCosDoc& cos) {
     HostLeaveOutLargeObjectStreams(cos, doc->warnings);
     QPDF& pdf = cos.Qpdf();
     QPDFObjectHandle root = pdf.getRoot();
     if (!root.isDictionary() || !root.getKey("/Pages").isDictionary())
       throw std::runtime_error("the document has no page tree");
+    // A node of the page tree among its own kids (a loop) leaves them, as
+    // other readers leave it: the pages are those they find.
+    if (repair) {
+      std::vector<QPDFObjGen> path;
+      loopsCut = CutPageTreeLoops(cos, root.getKey("/Pages"), path);
+    }
     pdf.getAllPages();
   };
   // The password the host was given answers a document that asks for one;
@@ -226,11 +271,11 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
         q->setAttemptRecovery(repair);
         continue;
       }
-      HostNoteError(path + ": " + e.what());
+      HostNoteError(path + ": " + HostFailureWords(e));
       if (!repair) HostExceptions::Raise(kErrPDFileOpen);
       q = nullptr;
     } catch (const std::exception& e) {
-      HostNoteError(path + ": " + e.what());
+      HostNoteError(path + ": " + HostFailureWords(e));
       if (!repair) HostExceptions::Raise(kErrPDFileOpen);
       q = nullptr;
     }
@@ -286,7 +331,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     } catch (const HostError&) {
       throw;
     } catch (const std::exception& e) {
-      HostNoteError(path + ": " + e.what());
+      HostNoteError(path + ": " + HostFailureWords(e));
       HostExceptions::Raise(kErrPDBadFile);
     }
     doc->warnings.push_back("the cross-reference table was rebuilt");
@@ -323,6 +368,10 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   for (const QPDFExc& w : warnings) {
     doc->warnings.push_back(w.what());
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) rebuilt = true;
+  }
+  if (loopsCut) {
+    doc->warnings.push_back(std::to_string(loopsCut) + " entries of the page tree that led back into it were left out");
+    rebuilt = true;
   }
   if (repair) {
     // Page counts that disagree with the pages are repaired, so that a save
