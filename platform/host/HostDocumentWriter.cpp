@@ -329,7 +329,7 @@ std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   if (depth > 256) HostExceptions::Raise(kErrCosCycle);
   // A reference to no object number at all ("-1 0 R") reads as null.
   if (o.isIndirect() && depth > 0 && o.getObjectID() <= 0) return "null";
-  if (o.isIndirect() && depth > 0) return std::to_string(o.getObjectID()) + " " + std::to_string(o.getGeneration()) + " R";
+  if (o.isIndirect() && depth > 0) return doc_.cos->FileNumber(o.getObjGen()).unparse(' ') + " R";
   if (o.isString()) {
     if (encryptor_ && !plain_) return HexOf(encryptor_->String(o.getStringValue(), objectNumber_, objectGeneration_));
     return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparseResolved();
@@ -493,9 +493,11 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   // not make the table list every number below it.
   std::map<int, std::pair<long long, int>> offsets;
   QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
+  RenumberFarObjects(reached, 1);
   for (auto& [number, o] : reached) {
-    offsets[number] = {position(), o.getGeneration()};
-    out += ObjectText(number, o.getGeneration(), o);
+    const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
+    offsets[og.getObj()] = {position(), og.getGen()};
+    out += ObjectText(og.getObj(), og.getGen(), o);
     if (out.size() >= kFlushAt) flush();
   }
   // The file keeps its security: the encryption dictionary, as it is.
@@ -549,6 +551,26 @@ void HostDocumentWriter::WriteNewFile(const std::string& target, const std::stri
   newFile_->Finish();
 }
 
+void HostDocumentWriter::RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from) {
+  // A new object qpdf numbered after a reference to a number no object has
+  // (99999999) would make readers make room for every number up to it.
+  constexpr int kFarPast = 1024;
+  int next = from;
+  for (const auto& [number, o] : objects) {
+    const QPDFObjGen og = o.getObjGen();
+    if (doc_.cos->Renumbered(og)) {
+      next = std::max(next, doc_.cos->FileNumber(og).getObj() + 1);
+      continue;
+    }
+    if (number > next + kFarPast && !doc_.cos->InFile(og)) {
+      doc_.cos->SetFileNumber(og, QPDFObjGen(next, 0));
+    } else if (number < next) {
+      continue;
+    }
+    next = doc_.cos->FileNumber(og).getObj() + 1;
+  }
+}
+
 HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
   std::string file = ReadDocumentFile(doc_);
@@ -584,11 +606,18 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   const long long base = static_cast<long long>(file.size() - header);
   std::map<int, std::pair<long long, int>> entries;
   const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
+  const int fileSize = FileSize(q);
+  std::map<int, QPDFObjectHandle> revision;
   for (const QPDFObjGen& og : written) {
     QPDFObjectHandle o = q.getObject(og);
     // An object made since the file was read and destroyed again was never
     // in the file: it stays out of the revision too.
     if (o.isNull() && !doc_.cos->InFile(og)) continue;
+    revision.emplace(og.getObj(), o);
+  }
+  RenumberFarObjects(revision, fileSize);
+  for (auto& [number, o] : revision) {
+    const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
     out += ObjectText(og.getObj(), og.getGen(), o);
   }
@@ -600,7 +629,6 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // A /Size below the numbers the file's table holds (0, -1, a huge
   // negative number) does not count: the revision must not list the
   // objects the file still uses as free.
-  const int fileSize = FileSize(q);
   int size = fileSize;
   if (!entries.empty()) size = std::max(size, entries.rbegin()->first + 1);
   // Numbers listed but not written are free: the short gaps after the
