@@ -96,6 +96,20 @@ void PutBigEndian(std::string& out, unsigned long long v, int width) {
   for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// Object numbers this far past the others are no numbers the file counts
+// on (a /Size of 4294967296, a new object numbered after a dangling
+// reference to 99999999).
+constexpr int kFarPastNumbers = 1024;
+
+// Raises where the highest object number to be listed leaves no number
+// for the cross-reference stream and the /Size after it.
+void CheckRoomForNumbers(long long highest) {
+  if (highest < std::numeric_limits<int>::max() - 16) return;
+  HostNoteError("the file numbers an object " + std::to_string(highest) +
+                ", the highest number there is, so no revision can be added after it");
+  HostExceptions::Raise(kErrPDSaveFailed);
+}
+
 // The numbers a cross-reference section lists, as subsections of
 // consecutive numbers (first, count): the numbers of `entries` (with 0,
 // which heads a whole file's table, when `withZero`), and the numbers of the
@@ -127,13 +141,15 @@ std::vector<std::pair<int, int>> ListedNumbers(const std::map<int, Entry>& entri
 
 // The number of objects the file's table makes room for: its trailer's
 // /Size, unless that is below the numbers the table holds (0, -1, a huge
-// negative number), which then count.
+// negative number) or far above them (4294967296), where the numbers the
+// table holds count.
 int FileSize(QPDF& q) {
   long long size = 1;
-  QPDFObjectHandle stated = q.getTrailer().getKey("/Size");
-  if (stated.isInteger()) size = std::max(size, stated.getIntValue());
   for (const auto& [og, entry] : q.getXRefTable()) size = std::max<long long>(size, og.getObj() + 1LL);
-  return static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max() - 1));
+  QPDFObjectHandle stated = q.getTrailer().getKey("/Size");
+  if (stated.isInteger() && stated.getIntValue() > size && stated.getIntValue() <= size + kFarPastNumbers)
+    size = stated.getIntValue();
+  return static_cast<int>(size);
 }
 
 // The changed objects and every object they refer to, however deeply, that
@@ -244,6 +260,14 @@ void CheckPagesReadable(QPDF& q) {
     }
     if (node.isIndirect() && !seen.insert(node.getObjGen()).second) continue;
     for (int i = kids.getArrayNItems() - 1; i >= 0; --i) todo.push_back(kids.getArrayItem(i));
+  }
+  // The page tree written must hold every page the document has: a file
+  // rewritten with fewer is never put in the place of the user's.
+  const size_t shown = q.getAllPages().size();
+  if (static_cast<size_t>(page) < shown) {
+    HostNoteError("the document has " + std::to_string(shown) + " pages but its page tree leads to " +
+                  std::to_string(page) + " of them, so the document cannot be written whole without losing pages");
+    HostExceptions::Raise(kErrPDSaveFailed);
   }
 }
 
@@ -505,6 +529,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
     offsets[encrypt.getObjectID()] = {position(), encrypt.getGeneration()};
     out += ObjectText(encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
   }
+  CheckRoomForNumbers(offsets.empty() ? 0 : offsets.rbegin()->first);
   const int size = offsets.empty() ? 1 : offsets.rbegin()->first + 1;
   long long xref = position();
   out += "xref\n";
@@ -554,7 +579,6 @@ void HostDocumentWriter::WriteNewFile(const std::string& target, const std::stri
 void HostDocumentWriter::RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from) {
   // A new object qpdf numbered after a reference to a number no object has
   // (99999999) would make readers make room for every number up to it.
-  constexpr int kFarPast = 1024;
   int next = from;
   for (const auto& [number, o] : objects) {
     const QPDFObjGen og = o.getObjGen();
@@ -562,7 +586,7 @@ void HostDocumentWriter::RenumberFarObjects(const std::map<int, QPDFObjectHandle
       next = std::max(next, doc_.cos->FileNumber(og).getObj() + 1);
       continue;
     }
-    if (number > next + kFarPast && !doc_.cos->InFile(og)) {
+    if (number > next + kFarPastNumbers && !doc_.cos->InFile(og)) {
       doc_.cos->SetFileNumber(og, QPDFObjGen(next, 0));
     } else if (number < next) {
       continue;
@@ -629,6 +653,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // A /Size below the numbers the file's table holds (0, -1, a huge
   // negative number) does not count: the revision must not list the
   // objects the file still uses as free.
+  CheckRoomForNumbers(std::max(fileSize, entries.empty() ? 0 : entries.rbegin()->first));
   int size = fileSize;
   if (!entries.empty()) size = std::max(size, entries.rbegin()->first + 1);
   // Numbers listed but not written are free: the short gaps after the
