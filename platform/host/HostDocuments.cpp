@@ -153,6 +153,29 @@ long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPD
   return pages;
 }
 
+// A few stray bytes between the end of an object and the next ("endobj\6 0
+// obj", a byte a transfer changed) hide the next object from a scan that
+// looks for objects at the start of a line; other readers skip them. They
+// become line ends, in the copy the scan reads (every offset stays).
+void SeparateObjects(std::string& bytes) {
+  for (size_t at = bytes.find("endobj"); at != std::string::npos; at = bytes.find("endobj", at + 6)) {
+    size_t p = at + 6, stray = p;
+    while (stray < bytes.size() && stray - p < 8 && !std::isspace(static_cast<unsigned char>(bytes[stray])) &&
+           !std::isdigit(static_cast<unsigned char>(bytes[stray])))
+      ++stray;
+    if (stray == p || stray >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[stray]))) continue;
+    // Only before "N G obj".
+    size_t q = stray;
+    while (q < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[q]))) ++q;
+    if (q >= bytes.size() || bytes[q] != ' ') continue;
+    ++q;
+    const size_t generation = q;
+    while (q < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[q]))) ++q;
+    if (q == generation || bytes.compare(q, 4, " obj") != 0) continue;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.begin() + static_cast<std::ptrdiff_t>(stray), '\n');
+  }
+}
+
 // Takes out of the page tree each kid that is a node above it (a loop);
 // answers how many were.
 int CutPageTreeLoops(HostCosDoc& cos, QPDFObjectHandle node, std::vector<QPDFObjGen>& path) {
@@ -320,6 +343,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     std::string scanned = bytes;
     for (size_t at = scanned.find("startxref"); at != std::string::npos; at = scanned.find("startxref", at + 9))
       scanned.replace(at, 9, "startxxxx");
+    SeparateObjects(scanned);
     if (HostHoldsStreamsOfObjects(scanned)) scanned = HostRebuiltCrossReferences(scanned, path, password, notes);
     QPDF& pdf = cos.RestartFromMemory(std::move(scanned), path, password);
     check(cos);

@@ -153,6 +153,33 @@ TEST_F(PlugHostDamagedSaves, APageItsEntryDoesNotLeadToIsFoundAmongTheObjects) {
   EXPECT_EQ(PdfinfoPages(path), 4);
 }
 
+// The same file with a stray byte where the line end before its last page
+// was, which its cross-reference entry now points at: qpdf reads no object
+// there, and its rebuild looks for objects at the start of lines; poppler
+// skips the byte. So does the host.
+TEST_F(PlugHostDamagedSaves, AStrayByteBeforeAPageHidesItFromNoReader) {
+  const std::string original = Fixture("gs-shared-group.pdf");
+  std::smatch lastPage;
+  const std::regex page(R"((\d+) 0 obj\s*<<\s*/Type\s*/Page\b)");
+  for (auto it = std::sregex_iterator(original.begin(), original.end(), page); it != std::sregex_iterator(); ++it)
+    lastPage = *it;
+  ASSERT_FALSE(lastPage.empty());
+  const size_t object = static_cast<size_t>(lastPage.position());
+  ASSERT_EQ(original[object - 1], '\n');
+  const size_t table = original.rfind("\nxref");
+  const size_t firstEntry = original.find('\n', original.find('\n', table + 1) + 1) + 1;
+  const size_t entry = firstEntry + 20 * static_cast<size_t>(std::stoi(lastPage[1]));
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%010zu", object - 1);
+  std::string damaged = original;
+  damaged[object - 1] = '\\';
+  damaged.replace(entry, 10, offset);
+  const std::string path = Path("stray.pdf");
+  Write(path, damaged);
+  ASSERT_EQ(PdfinfoPages(path), 4) << "poppler finds every page";
+  ExpectSavesKeepPages(path, 4, true);
+}
+
 // The same file with its pages inside an object stream (as qpdf writes it)
 // whose /N counts fewer objects than it holds, or more: the objects it
 // holds are read all the same, and no page goes missing from a save.
