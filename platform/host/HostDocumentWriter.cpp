@@ -141,13 +141,14 @@ std::vector<std::pair<int, int>> ListedNumbers(const std::map<int, Entry>& entri
 
 // The number of objects the file's table makes room for: its trailer's
 // /Size, unless that is below the numbers the table holds (0, -1, a huge
-// negative number) or far above them (4294967296), where the numbers the
-// table holds count.
+// negative number), or past any object number (4294967296), where the
+// numbers the table holds count.
 int FileSize(QPDF& q) {
   long long size = 1;
   for (const auto& [og, entry] : q.getXRefTable()) size = std::max<long long>(size, og.getObj() + 1LL);
   QPDFObjectHandle stated = q.getTrailer().getKey("/Size");
-  if (stated.isInteger() && stated.getIntValue() > size && stated.getIntValue() <= size + kFarPastNumbers)
+  if (stated.isInteger() && stated.getIntValue() > size &&
+      stated.getIntValue() < std::numeric_limits<int>::max() - kFarPastNumbers)
     size = stated.getIntValue();
   return static_cast<int>(size);
 }

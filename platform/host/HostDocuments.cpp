@@ -177,10 +177,14 @@ void SeparateObjects(std::string& bytes) {
 }
 
 // Takes out of the page tree each kid that is a node above it (a loop);
-// answers how many were.
-int CutPageTreeLoops(HostCosDoc& cos, QPDFObjectHandle node, std::vector<QPDFObjGen>& path) {
+// answers how many were. A node met again through another parent is not
+// walked again (`done`), so that a tree whose nodes are shared cannot hold
+// the walk.
+int CutPageTreeLoops(HostCosDoc& cos, QPDFObjectHandle node, std::vector<QPDFObjGen>& path,
+                     std::set<QPDFObjGen>& done) {
   QPDFObjectHandle kids = node.getKey("/Kids");
   if (!kids.isArray() || path.size() > 256) return 0;
+  if (node.isIndirect() && !done.insert(node.getObjGen()).second) return 0;
   int cut = 0;
   if (node.isIndirect()) path.push_back(node.getObjGen());
   for (int i = 0; i < kids.getArrayNItems();) {
@@ -191,7 +195,7 @@ int CutPageTreeLoops(HostCosDoc& cos, QPDFObjectHandle node, std::vector<QPDFObj
       ++cut;
       continue;
     }
-    if (kid.isDictionary() && kid.getKey("/Kids").isArray()) cut += CutPageTreeLoops(cos, kid, path);
+    if (kid.isDictionary() && kid.getKey("/Kids").isArray()) cut += CutPageTreeLoops(cos, kid, path, done);
     ++i;
   }
   if (node.isIndirect()) path.pop_back();
@@ -258,7 +262,8 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     // other readers leave it: the pages are those they find.
     if (repair) {
       std::vector<QPDFObjGen> path;
-      loopsCut = CutPageTreeLoops(cos, root.getKey("/Pages"), path);
+      std::set<QPDFObjGen> done;
+      loopsCut = CutPageTreeLoops(cos, root.getKey("/Pages"), path, done);
     }
     pdf.getAllPages();
   };

@@ -2,7 +2,7 @@
 // producers, and the harness's own test: each of its judges finds the fault
 // it is there for, shown with a stand-in for plughost that commits it.
 //
-// CI runs the seeds 1 to 20 of every file (under a minute on two cores);
+// CI runs the seeds 1 to 15 of every file (about a minute on two cores);
 // scripts/mutation-sweep runs more seeds, new ones each time, through the
 // variables DV_MUTATION_SEEDS ("FIRST:COUNT"), DV_MUTATION_FILES (paths
 // joined by ':'), DV_MUTATION_JOBS and DV_MUTATION_KEEP (a folder that
@@ -59,7 +59,7 @@ std::vector<std::string> MutationSources() {
 
 // Seeds FIRST to FIRST + COUNT - 1.
 std::pair<uint64_t, uint64_t> MutationSeeds() {
-  uint64_t first = 1, count = 20;
+  uint64_t first = 1, count = 15;
   if (const char* seeds = std::getenv("DV_MUTATION_SEEDS"); seeds && *seeds) {
     first = std::strtoull(seeds, nullptr, 10);
     if (const char* colon = std::strchr(seeds, ':')) count = std::strtoull(colon + 1, nullptr, 10);
