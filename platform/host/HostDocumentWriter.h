@@ -8,6 +8,8 @@
 #include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
 
+class HostEncryption;
+
 class HostDocumentWriter {
  public:
   HostDocumentWriter(HostDocument& doc, std::string version);
@@ -32,7 +34,6 @@ class HostDocumentWriter {
   std::string Serialize(QPDFObjectHandle object, int depth = 0);
 
  private:
-  class Encryptor;
   // plain: the object is written as it is (the encryption dictionary).
   std::string ObjectText(int number, int generation, QPDFObjectHandle object, bool plain = false);
   std::string TrailerEntries(int size);
@@ -45,7 +46,7 @@ class HostDocumentWriter {
   std::string version_;  // header version to write, empty: the document's
   // Strings and streams of an encrypted document are encrypted again with
   // the file's key, for the object being written.
-  std::unique_ptr<Encryptor> encryptor_;
+  std::unique_ptr<HostEncryption> encryptor_;
   int objectNumber_ = 0, objectGeneration_ = 0;
   bool plain_ = true;
   std::unique_ptr<HostAtomicFile> newFile_;
