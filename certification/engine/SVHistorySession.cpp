@@ -161,8 +161,10 @@ bool SVHistorySession::Verify(SVHeaderPatch& patch) {
     SVFileSource source(file);
     if (source.Length() < covered) return;
     int64_t offset = source.FindObjectOffsetOf(fEntry);
-    // A later save moved the entry beyond the bytes this stamp covers.
-    if (offset >= covered) offset = EntryOffsetInRevision(source.File(), covered);
+    // A later save moved the entry beyond the bytes this stamp covers, or
+    // the file's end no longer leads to it (a later revision cut short):
+    // the file as it was when the stamp was made says where it lies.
+    if (offset < 0 || offset >= covered) offset = EntryOffsetInRevision(source.File(), covered);
     uint8_t digest[16];
     if (offset >= 0) {
       SVStampLocator locator(source.File(), offset, CosSecurityOf(fCertified));
