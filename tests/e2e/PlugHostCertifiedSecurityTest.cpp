@@ -201,4 +201,41 @@ TEST_F(PlugHostCertifiedSecurity, AStampWrittenInPlainIntoAnEncryptedFileIsNever
     EXPECT_EQ(Read(old), bytes);
   }
 }
+
+// An encrypted certified file cut short inside its newest session: the cut
+// hides from the first read that the file asks for a password, and the
+// host still opens it, with the password given, at its last complete
+// revision. The user is told the file is corrupt; the save asks the Save As
+// question and where to write, the cut file keeps its bytes, and the new
+// file is certified: qpdf checks it, and its newest stamp holds as qpdf
+// decrypts it, over the whole new file.
+TEST_F(PlugHostCertifiedSecurity, AnEncryptedCertifiedFileCutShortOpensAndIsSavedOnlyWhereTheUserSays) {
+  const Security& s = kSecurities[0];
+  const fs::path file = Encrypted(s, "secured.pdf");
+  PlugHostResult r =
+      Run("profiles import " + (dir_ / "press-check.vqz").string() + "\npassword " + s.password + "\nopen " +
+          file.string() +
+          "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
+          "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
+          "menu KWEL:TSW:Preflight_and_save\nactivate secured.pdf\ndrag 300 40 360 100\ndialog 105104\nsave\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string whole = Read(file);
+  const std::string cut = whole.substr(0, whole.size() - 10);
+  const fs::path cutFile = Write("cut.pdf", cut);
+  const fs::path copy = dir_ / "copy.pdf";
+  r = Run(std::string("password ") + s.password + "\ndialog 105506\nopen " + cutFile.string() +
+          "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 100 40 160 100\ndialog 105306\ndialog " + copy.string() +
+          "\nclose save\ndialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("cut.pdf is corrupt, no regular save will be possible."));
+  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Save As\" -> \"105306\""));
+  EXPECT_EQ(Read(cutFile), cut);
+  EXPECT_TRUE(QpdfChecks(copy, s));
+  const std::string written = Read(copy);
+  const std::vector<RawStamp> stamps = DecryptedStamps(copy, s.password);
+  ASSERT_FALSE(stamps.empty());
+  EXPECT_EQ(stamps.back().length, s.valueLength);
+  EXPECT_TRUE(StampHoldsAt(written, stamps.back()));
+  EXPECT_EQ(BigEndianAt(stamps.back().stamp, 12), written.size());
+}
 }  // namespace
