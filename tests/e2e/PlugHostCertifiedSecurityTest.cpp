@@ -107,6 +107,19 @@ class PlugHostCertifiedSecurity : public CertificationPlugHostTest {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return file;
   }
+  // Certifies the file with the imported press profile, draws a rectangle
+  // and runs Preflight and Save; then, when asked, draws another and saves
+  // plainly (a second session).
+  PlugHostResult CertifyAndSave(const fs::path& file, const Security& s, bool saveAgain) {
+    const std::string again = saveAgain ? "activate " + file.filename().string() +
+                                              "\ndrag 300 40 360 100\ndialog 105104\nsave\n"
+                                        : std::string();
+    return Run("profiles import " + (dir_ / "press-check.vqz").string() + "\npassword " + s.password + "\nopen " +
+               file.string() +
+               "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
+               "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
+               "menu KWEL:TSW:Preflight_and_save\n" + again + "alerts\n");
+  }
   bool QpdfChecks(const fs::path& file, const Security& s) {
     const std::string password = *s.password ? std::string("--password=") + s.password + " " : std::string();
     return std::system(("qpdf " + password + "--check '" + file.string() + "' > /dev/null 2>&1").c_str()) == 0;
@@ -134,13 +147,7 @@ TEST_F(PlugHostCertifiedSecurity, StampsOfAnEncryptedFileHoldAsEveryReaderDecryp
   for (const Security& s : kSecurities) {
     SCOPED_TRACE(s.name);
     const fs::path file = Encrypted(s, "secured.pdf");
-    const PlugHostResult r =
-        Run("profiles import " + (dir_ / "press-check.vqz").string() + "\npassword " + s.password + "\nopen " +
-            file.string() +
-            "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-            "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
-            "menu KWEL:TSW:Preflight_and_save\nactivate secured.pdf\ndrag 300 40 360 100\ndialog 105104\nsave\n"
-            "alerts\n");
+    const PlugHostResult r = CertifyAndSave(file, s, true);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_THAT(r.out, Not(HasSubstr("alert: Tarlemo")));
     EXPECT_TRUE(QpdfChecks(file, s));
@@ -176,12 +183,7 @@ TEST_F(PlugHostCertifiedSecurity, AStampWrittenInPlainIntoAnEncryptedFileIsNever
   for (const Security& s : kSecurities) {
     SCOPED_TRACE(s.name);
     const fs::path file = Encrypted(s, "secured.pdf");
-    const PlugHostResult r =
-        Run("profiles import " + (dir_ / "press-check.vqz").string() + "\npassword " + s.password + "\nopen " +
-            file.string() +
-            "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-            "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
-            "menu KWEL:TSW:Preflight_and_save\n");
+    const PlugHostResult r = CertifyAndSave(file, s, false);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::string bytes = Read(file);
     const std::vector<RawStamp> stamps = DecryptedStamps(file, s.password);
@@ -212,12 +214,7 @@ TEST_F(PlugHostCertifiedSecurity, AStampWrittenInPlainIntoAnEncryptedFileIsNever
 TEST_F(PlugHostCertifiedSecurity, AnEncryptedCertifiedFileCutShortOpensAndIsSavedOnlyWhereTheUserSays) {
   const Security& s = kSecurities[0];
   const fs::path file = Encrypted(s, "secured.pdf");
-  PlugHostResult r =
-      Run("profiles import " + (dir_ / "press-check.vqz").string() + "\npassword " + s.password + "\nopen " +
-          file.string() +
-          "\ndialog \"100212=2,100215:Received,100002\"\ndialog 100613\nmenu KWEL:TSW:StartSealvantWF\n"
-          "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\ndialog \"101005:First round,101007\"\n"
-          "menu KWEL:TSW:Preflight_and_save\nactivate secured.pdf\ndrag 300 40 360 100\ndialog 105104\nsave\n");
+  PlugHostResult r = CertifyAndSave(file, s, true);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   const std::string whole = Read(file);
   const std::string cut = whole.substr(0, whole.size() - 10);
