@@ -118,7 +118,9 @@ int64_t SVTokenScanner::NextToken(std::string& token, bool& lineEnd) {
 
 SVStampLocator::SVStampLocator(const SVHostFile& file, int64_t position, CosDoc security)
     : SVTokenScanner(file, position), fSecurity(security) {
-  if (fSecurity && !ReadObjectNumber()) return;
+  // Without its number (an offset that leads to no object header) the
+  // value can still be read in a file without security.
+  if (fSecurity && !ReadObjectNumber()) Seek(position);
   std::string token;
   while (NextToken(token) >= 0) {
     if (token.compare(0, 5, "%%EOF") == 0) return;

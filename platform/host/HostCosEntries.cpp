@@ -548,9 +548,10 @@ void StringSetHexFlag(CosObj obj, ASBool hex) {
 ASInt32 DocCryptString(CosDoc doc, ASInt32 number, ASInt32 generation, ASBool encrypt, const char* bytes,
                        ASInt32 length, char* out, ASInt32 outSize) {
   HostDocument& d = Docs().DocOf(doc);
-  if (length < 0 || (length > 0 && !bytes) || outSize < 0 || number <= 0 || generation < 0) Fail(kErrBadParameter);
+  if (length < 0 || (length > 0 && !bytes) || outSize < 0) Fail(kErrBadParameter);
   std::string data(bytes ? bytes : "", static_cast<size_t>(length)), result = data;
   if (d.encrypted) {
+    if (number <= 0 || generation < 0) Fail(kErrBadParameter);
     const bool done = HostQpdfCall(kErrGeneral, [&] {
       HostEncryption security(d.cos->Qpdf());
       if (encrypt) {
