@@ -217,8 +217,6 @@ bool SVCertData::HasBytesBeforeHeader() {
 }
 
 namespace {
-bool IsBlankByte(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; }
-
 // Whether the bytes hold a piece of a certification: the key that names its
 // dictionary, the dictionary's stamp array, or a session entry's stamp
 // string (a cut may have kept any of them without the others).
@@ -226,11 +224,11 @@ bool ShowsCertification(const std::string& bytes) {
   if (bytes.find("/SealvantWF") != std::string::npos) return true;
   for (size_t at = bytes.find("/Stamp"); at != std::string::npos; at = bytes.find("/Stamp", at + 1)) {
     size_t p = at + 6;
-    while (p < bytes.size() && IsBlankByte(bytes[p])) ++p;
+    while (p < bytes.size() && IsPdfWhiteSpace(bytes[p])) ++p;
     if (p >= bytes.size()) break;
     if (bytes[p] == '[') {
       ++p;
-      while (p < bytes.size() && IsBlankByte(bytes[p])) ++p;
+      while (p < bytes.size() && IsPdfWhiteSpace(bytes[p])) ++p;
       if (p < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[p]))) return true;
     } else if (bytes[p] == '<') {
       size_t digits = 0;
