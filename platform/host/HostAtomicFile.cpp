@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -21,6 +22,29 @@
 namespace {
 constexpr const char kSavingMark[] = ".saving-";
 constexpr size_t kUniqueLength = 6;  // the XXXXXX of mkstemp
+
+// The signals that stop the program, after the new file a save is writing
+// is removed.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Holds those signals back while a file is written over in place, so that
+// one that comes meanwhile stops the program only once the file is whole
+// again, new or as it was.
+class HeldStopSignals {
+ public:
+  HeldStopSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kStopSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~HeldStopSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldStopSignals(const HeldStopSignals&) = delete;
+  HeldStopSignals& operator=(const HeldStopSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // The new file a save is writing, for the signal handler to remove.
 char gUnfinished[PATH_MAX + 1];
@@ -91,7 +115,7 @@ void HostAtomicFile::HandleSignals() {
   struct sigaction action {};
   action.sa_handler = &RemoveUnfinishedAndStop;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
 }
 
 void HostAtomicFile::Refuse(int code, const std::string& why) {
@@ -121,6 +145,12 @@ HostAtomicFile::HostAtomicFile(const std::string& path, const Plan& plan) : path
     if ((old_.st_mode & 0222) == 0) Refuse(kErrPDSaveReadOnly, "its permissions let no one write it");
     if (::access(target_.c_str(), W_OK) != 0) Refuse(kErrPDSaveReadOnly, "the user may not write it");
     ownFile = plan.readFrom.Known() && plan.readFrom.SameFile(HostFileIdentity::Of(old_));
+    if (old_.st_nlink > 1) {
+      otherNames_ = old_.st_nlink - 1;
+      // Only a revision appended to the document's own file leaves the
+      // file's bytes as they are.
+      keepLinks_ = ownFile && plan.appends;
+    }
   }
   RemoveLeftovers();
   temp_ = TemporaryName();
@@ -245,6 +275,17 @@ void HostAtomicFile::Commit() {
   // What was written into the new file since it was finished (a stamp)
   // reaches the disk before the file takes the path's place.
   int error = ::fsync(fd_) == 0 ? 0 : errno;
+  if (keepLinks_ && error == 0) {
+    // The complete new file is the source of the bytes the file gets.
+    CommitInPlace();
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    gHasUnfinished = 0;
+    inPlace_ = true;
+    return;
+  }
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
   if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
@@ -257,6 +298,12 @@ void HostAtomicFile::Commit() {
     ::fsync(folder);
     ::close(folder);
   }
+  if (otherNames_ > 0)
+    std::fprintf(stderr,
+                 "host: %s: the document was written whole, so it is a new file under this name; the %lu other "
+                 "name%s of the old file (hard link%s) still show%s the old document\n",
+                 path_.c_str(), static_cast<unsigned long>(otherNames_), otherNames_ == 1 ? "" : "s",
+                 otherNames_ == 1 ? "" : "s", otherNames_ == 1 ? "s" : "");
 }
 
 void HostAtomicFile::CommitInPlace() {
@@ -274,6 +321,7 @@ void HostAtomicFile::CommitInPlace() {
     Refuse(kErrPDSaveFailed, std::strerror(error));
   }
   const off_t oldSize = oldStatus.st_size, newSize = newStatus.st_size;
+  const HeldStopSignals held;
   constexpr size_t kBlock = 64 * 1024;
   std::vector<char> wanted(kBlock), present(kBlock);
   std::vector<std::pair<off_t, size_t>> kept;  // offset in the file, length; in the backup one after another
@@ -319,5 +367,6 @@ void HostAtomicFile::CommitInPlace() {
   }
   ::close(backup);
   ::close(target);
-  std::fprintf(stderr, "host: %s: %s, so the file was written in place\n", path_.c_str(), inPlaceWhy_.c_str());
+  if (!inPlaceWhy_.empty())
+    std::fprintf(stderr, "host: %s: %s, so the file was written in place\n", path_.c_str(), inPlaceWhy_.c_str());
 }

@@ -337,6 +337,43 @@ TEST_F(PlugHostSaveTarget, WithoutRoomBesideItAFileIsSavedInPlace) {
   }
 }
 
+// A file that other names lead to (hard links) keeps them when a revision
+// is appended to it: every name shows the saved document, and nothing is
+// left beside it. Written whole, the document becomes a file of its own
+// under the name saved to, as a save that a crash cannot leave half done
+// must; the other names keep the document as it was, and the host says so.
+TEST_F(PlugHostSaveTarget, AFileWithOtherNamesKeepsThemWhenARevisionIsAppended) {
+  const std::string doc = File("doc.pdf"), other = File("other name.pdf");
+  CopyFixture(doc);
+  ASSERT_EQ(link(doc.c_str(), other.c_str()), 0);
+  const std::string before = Read(doc);
+  const ino_t inode = Lstat(doc).st_ino;
+  const PlugHostResult appended = RunScript(EditAndSave(doc));
+  ASSERT_EQ(appended.exitCode, 0) << appended.out << appended.err;
+  EXPECT_EQ(appended.err, "");
+  const std::string saved = Read(doc);
+  ASSERT_GT(saved.size(), before.size());
+  EXPECT_EQ(saved.compare(0, before.size(), before), 0) << "a revision appended to the bytes as they were";
+  EXPECT_EQ(Lstat(doc).st_ino, inode);
+  EXPECT_EQ(Lstat(doc).st_nlink, 2u);
+  EXPECT_TRUE(Read(other) == saved);
+  EXPECT_EQ(QpdfCheck(other), 0);
+  EXPECT_EQ(PdfinfoPages(other), 2);
+  EXPECT_EQ(Names(Path("files")), (std::vector<std::string>{"doc.pdf", "other name.pdf"}));
+
+  const PlugHostResult whole = RunScript(EditAndSave(doc, "save " + doc));
+  ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+  EXPECT_EQ(whole.err, "host: " + doc +
+                           ": the document was written whole, so it is a new file under this name; the 1 other name "
+                           "of the old file (hard link) still shows the old document\n");
+  EXPECT_NE(Lstat(doc).st_ino, inode);
+  EXPECT_EQ(Lstat(doc).st_nlink, 1u);
+  EXPECT_TRUE(Read(other) == saved);
+  EXPECT_EQ(QpdfCheck(doc), 0);
+  EXPECT_EQ(PdfinfoPages(doc), 2);
+  EXPECT_EQ(Names(Path("files")), (std::vector<std::string>{"doc.pdf", "other name.pdf"}));
+}
+
 // A name of up to 255 bytes, the most the file system takes, saves in
 // place and as a new file; the new file's temporary name stays within the
 // limit (a name cut inside a character included).
