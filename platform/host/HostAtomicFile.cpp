@@ -118,6 +118,10 @@ void HostAtomicFile::HandleSignals() {
   for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
 }
 
+std::string HostAtomicFile::Untouched(const std::string& why) const {
+  return why + (exists_ ? "; the file is as it was" : "; no file was made");
+}
+
 void HostAtomicFile::Refuse(int code, const std::string& why) {
   HostNoteError(path_ + ": " + why);
   HostExceptions::Raise(code);
@@ -158,7 +162,8 @@ HostAtomicFile::HostAtomicFile(const std::string& path, const Plan& plan) : path
   if (fd_ < 0) {
     const int error = errno;
     temp_.clear();
-    if (!exists_ || (error != EACCES && error != EPERM)) Refuse(kErrPDSaveFailed, std::strerror(error));
+    if (error == ENOENT || error == ENOTDIR) Refuse(kErrPDSaveFailed, "the folder it would go in does not exist");
+    if (!exists_ || (error != EACCES && error != EPERM)) Refuse(kErrPDSaveFailed, Untouched(std::strerror(error)));
     if (ownFile && !plan.appends)
       Refuse(kErrPDSaveFailed,
              "no new file can be made in its folder, and the document cannot be written whole over the file it "
@@ -234,7 +239,8 @@ void HostAtomicFile::StageInPlace(const std::string& why) {
   // The content is made in the system's temporary folder, then written over
   // the file where it differs.
   fd_ = AnonymousTemporaryFile();
-  if (fd_ < 0) Refuse(kErrPDSaveFailed, why + ", and none in the temporary folder: " + std::strerror(errno));
+  if (fd_ < 0)
+    Refuse(kErrPDSaveFailed, Untouched(why + ", and none in the temporary folder: " + std::strerror(errno)));
   inPlace_ = true;
   inPlaceWhy_ = why;
 }
@@ -255,7 +261,7 @@ void HostAtomicFile::Finish() {
       error_ = errno;
     }
   }
-  if (!ok_) Refuse(IsFullDisk(error_) ? kErrPDSaveDiskFull : kErrPDSaveFailed, std::strerror(error_));
+  if (!ok_) Refuse(IsFullDisk(error_) ? kErrPDSaveDiskFull : kErrPDSaveFailed, Untouched(std::strerror(error_)));
   finished_ = true;
 }
 
@@ -289,7 +295,7 @@ void HostAtomicFile::Commit() {
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
   if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) Refuse(IsFullDisk(error) ? kErrPDSaveDiskFull : kErrPDSaveFailed, std::strerror(error));
+  if (error != 0) Refuse(IsFullDisk(error) ? kErrPDSaveDiskFull : kErrPDSaveFailed, Untouched(std::strerror(error)));
   temp_.clear();
   gHasUnfinished = 0;
   // The rename itself reaches the disk before the save counts as done.
@@ -311,14 +317,14 @@ void HostAtomicFile::CommitInPlace() {
   // the temporary folder, so that a write that fails puts the file back as
   // it was; bytes the new content keeps (an appended revision's) stay.
   const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
-  if (target < 0) Refuse(kErrPDSaveFailed, std::strerror(errno));
+  if (target < 0) Refuse(kErrPDSaveFailed, Untouched(std::strerror(errno)));
   struct stat oldStatus {}, newStatus {};
   const int backup = AnonymousTemporaryFile();
   if (backup < 0 || ::fstat(target, &oldStatus) != 0 || ::fstat(fd_, &newStatus) != 0) {
     const int error = errno;
     if (backup >= 0) ::close(backup);
     ::close(target);
-    Refuse(kErrPDSaveFailed, std::strerror(error));
+    Refuse(kErrPDSaveFailed, Untouched(std::strerror(error)));
   }
   const off_t oldSize = oldStatus.st_size, newSize = newStatus.st_size;
   const HeldStopSignals held;

@@ -66,6 +66,9 @@ class HostAtomicFile {
 
  private:
   [[noreturn]] void Refuse(int code, const std::string& why);
+  // The reason a save failed before anything reached the path, with what
+  // became of the file there.
+  std::string Untouched(const std::string& why) const;
   void RemoveLeftovers() const;
   std::string TemporaryName() const;
   void StageInPlace(const std::string& why);

@@ -185,8 +185,9 @@ TEST_F(PlugHostSaveTarget, OnlyARegularFileIsReplaced) {
     EXPECT_EQ(Lstat(target).st_mode & S_IFMT, c.kind);
     if (*c.reason) {
       EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      // The file is named once.
       EXPECT_THAT(r.err, HasSubstr("plughost: cannot save " + target + ": The document could not be saved. (" +
-                                   target + ": " + c.reason));
+                                   c.reason));
       EXPECT_FALSE(fs::exists(File("nowhere.pdf")));
     } else {
       ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -398,8 +399,8 @@ TEST_F(PlugHostSaveTarget, ANameOfUpTo255BytesSaves) {
   }
 }
 
-// A save cut by a file-size limit tells that limit and the file, fails the
-// command, and leaves nothing beside the file.
+// A save cut by a file-size limit tells that limit, the file (once) and
+// what became of it, fails the command, and leaves nothing beside the file.
 TEST_F(PlugHostSaveTarget, AFileSizeLimitIsToldWithTheFile) {
   const std::string doc = File("doc.pdf");
   // Larger than anything the plug-ins write at their start.
@@ -411,17 +412,21 @@ TEST_F(PlugHostSaveTarget, AFileSizeLimitIsToldWithTheFile) {
     long long limit;
   };
   Write(Path("script.txt"), EditAndSave(doc));
+  const std::string full = "The document could not be saved. The disk is full or the file-size limit was reached. (";
   const Way ways[] = {
       {"a whole save to a new file", {"save", doc, File("new.pdf"), "full"}, 100000},
       {"a save in place", {"run", Path("script.txt")}, static_cast<long long>(before.size()) + 100},
   };
-  for (const Way& way : ways) {
+  const std::string told[] = {
+      "plughost: cannot save " + File("new.pdf") + ": " + full + "File too large; no file was made)\n",
+      ":4: save: " + full + doc + ": File too large; the file is as it was)\n",
+  };
+  for (size_t i = 0; i < std::size(ways); ++i) {
+    const Way& way = ways[i];
     SCOPED_TRACE(way.name);
     const PlugHostResult r = RunPlugHost(way.arguments, way.limit);
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_THAT(r.err, HasSubstr("The document could not be saved. The disk is full or the file-size limit was "
-                                 "reached. (" + File("")));
-    EXPECT_THAT(r.err, HasSubstr(": File too large)"));
+    EXPECT_THAT(r.err, HasSubstr(told[i]));
     EXPECT_TRUE(Read(doc) == before);
     EXPECT_EQ(Names(Path("files")), std::vector<std::string>{"doc.pdf"});
   }

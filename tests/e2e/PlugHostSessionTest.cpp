@@ -126,7 +126,8 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
       {"open " + folder.Path("missing.pdf") + "\n", 1,
        ":1: open: The file cannot be opened as a PDF document. (" + folder.Path("missing.pdf")},
       {open + "save " + folder.Path("no/such/folder.pdf") + "\n", 1,
-       ":2: save: The document could not be saved. (" + folder.Path("no/such/folder.pdf") + ": No such file"},
+       ":2: save: The document could not be saved. (" + folder.Path("no/such/folder.pdf") +
+           ": the folder it would go in does not exist)\n"},
       {"key F13\n", 2, ":1: key: 'F13' is not a key"},
       {open + "layout diagonal\n", 2, ":2: layout: 'diagonal' is not a layout"},
       {"notify 3\n", 1, ":1: notify: the host sends no notification 3"},
