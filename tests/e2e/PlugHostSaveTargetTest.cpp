@@ -349,6 +349,13 @@ TEST_F(PlugHostSaveTarget, AFileWithOtherNamesKeepsThemWhenARevisionIsAppended) 
   ASSERT_EQ(link(doc.c_str(), other.c_str()), 0);
   const std::string before = Read(doc);
   const ino_t inode = Lstat(doc).st_ino;
+  // The file at a name is whole with its two pages, and nothing lies beside.
+  const auto expectWhole = [&](const std::string& name, nlink_t names) {
+    EXPECT_EQ(Lstat(name).st_nlink, names);
+    EXPECT_EQ(QpdfCheck(name), 0);
+    EXPECT_EQ(PdfinfoPages(name), 2);
+    EXPECT_EQ(Names(Path("files")), (std::vector<std::string>{"doc.pdf", "other name.pdf"}));
+  };
   const PlugHostResult appended = RunScript(EditAndSave(doc));
   ASSERT_EQ(appended.exitCode, 0) << appended.out << appended.err;
   EXPECT_EQ(appended.err, "");
@@ -356,11 +363,8 @@ TEST_F(PlugHostSaveTarget, AFileWithOtherNamesKeepsThemWhenARevisionIsAppended) 
   ASSERT_GT(saved.size(), before.size());
   EXPECT_EQ(saved.compare(0, before.size(), before), 0) << "a revision appended to the bytes as they were";
   EXPECT_EQ(Lstat(doc).st_ino, inode);
-  EXPECT_EQ(Lstat(doc).st_nlink, 2u);
   EXPECT_TRUE(Read(other) == saved);
-  EXPECT_EQ(QpdfCheck(other), 0);
-  EXPECT_EQ(PdfinfoPages(other), 2);
-  EXPECT_EQ(Names(Path("files")), (std::vector<std::string>{"doc.pdf", "other name.pdf"}));
+  expectWhole(other, 2);
 
   const PlugHostResult whole = RunScript(EditAndSave(doc, "save " + doc));
   ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
@@ -368,11 +372,8 @@ TEST_F(PlugHostSaveTarget, AFileWithOtherNamesKeepsThemWhenARevisionIsAppended) 
                            ": the document was written whole, so it is a new file under this name; the 1 other name "
                            "of the old file (hard link) still shows the old document\n");
   EXPECT_NE(Lstat(doc).st_ino, inode);
-  EXPECT_EQ(Lstat(doc).st_nlink, 1u);
   EXPECT_TRUE(Read(other) == saved);
-  EXPECT_EQ(QpdfCheck(doc), 0);
-  EXPECT_EQ(PdfinfoPages(doc), 2);
-  EXPECT_EQ(Names(Path("files")), (std::vector<std::string>{"doc.pdf", "other name.pdf"}));
+  expectWhole(doc, 1);
 }
 
 // A name of up to 255 bytes, the most the file system takes, saves in
