@@ -214,8 +214,8 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
     WithHostNote(std::string());
     int status = kExitUsage;
     if (!command || command->name == "run") {
-      context.err << "plughost: " << where << (command ? "run cannot be nested" : "unknown command '" + VisibleText(words[0]) + "'")
-                  << "\n";
+      context.err << "plughost: " << where
+                  << (command ? "run cannot be nested" : "unknown command '" + VisibleText(words[0]) + "'") << "\n";
     } else {
       // Each command reports its own errors, prefixed here with the place.
       std::ostringstream err;

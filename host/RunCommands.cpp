@@ -94,8 +94,7 @@ int SaveCorrected(PlugHostContext& context, PDDoc document, const std::string& f
     layer.saveAs(document, FullPath(target));
   } catch (const HostError& e) {
     context.err << "plughost: runlist: cannot save " << target << ": "
-                << HostErrorMessage(context.host, e.Code(), target)
-                << "\n";
+                << HostErrorMessage(context.host, e.Code(), target) << "\n";
     return kExitFailed;
   }
   context.out << "saved: " << target << "\n";
