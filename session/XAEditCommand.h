@@ -83,6 +83,8 @@ class XAEditCommand : public XAEditUndoEntry {
   bool IsApplied() const override { return fApplied; }
   int32_t GetNameCode() const override { return fTypeCode; }
   bool MergeWith(XAUndoable* newer) override;
+  // The first run recorded no change, wrote no page and moved none.
+  bool ChangedNothing() const override;
   bool ConfirmPush(XADocSession& session) override;
   bool CopySequenceTo(XAVActionSequence& out) const override;
   // Whether the other command changes the same objects in the same way.

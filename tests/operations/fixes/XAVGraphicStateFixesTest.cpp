@@ -83,10 +83,11 @@ TEST_F(GraphicStateFixTest, IntentsOfPathsBecomeTheMarkerAndAreNotWritten) {
   EXPECT_EQ(AllPages(), before);
   History().Redo();
   EXPECT_EQ(AllPages(), after);
-  // A second run finds nothing left to remove.
+  // A second run finds nothing left to remove: it adds no undo step.
+  XAEditCommand* first = LastCommand();
   Run(Logged(new XAVRemoveRenderingIntent));
   EXPECT_EQ(Reported(kRemoveRenderingIntentCode), 2);
-  EXPECT_EQ(Recorded(), 0);
+  EXPECT_EQ(LastCommand(), first);
 }
 
 TEST_F(GraphicStateFixTest, AnElementWithoutAnIntentIsNotReported) {
