@@ -1273,7 +1273,7 @@ bool XAEditCommand::SameAs(const XAEditCommand& other) const {
 }
 
 bool XAEditCommand::ChangedNothing() const {
-  return fApplied && ChangeCount() == 0 && fOriginal.empty() && fRemovals.empty() && !fPagesMoved && fSent.empty();
+  return fNoStepWhenUnchanged && fApplied && ChangeCount() == 0 && fOriginal.empty() && fRemovals.empty() && !fPagesMoved && fSent.empty();
 }
 
 bool XAEditCommand::MergeWith(XAUndoable* newer) {

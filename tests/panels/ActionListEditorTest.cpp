@@ -100,11 +100,7 @@ class ActionListEditorTest : public OperationEditorTest<ActionTest> {
 };
 
 TEST_F(ActionListEditorTest, GrabUndoTakesTheEditsNewestFirstEachBeforeTheOneTakenBefore) {
-  // A media box away from the origin, so that each of the three edits
-  // changes the page (an edit that changes nothing is no step).
-  std::vector<std::string> page = OnePage("0 0 1 rg 10 10 50 50 re f");
-  page[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [10 10 210 210] /Contents 4 0 R >>";
-  OpenPdf(page);
+  OpenPdf(OnePage("0 0 1 rg 10 10 50 50 re f"));
   XAVChangeFillType fill(1);
   XAVMoveBoxToOrigin origin;
   XAVChangePageBox media(1, XARect{0, 0, 150, 150}, 0, false, -1.0, true);

@@ -7,8 +7,6 @@
 
 #include "foundation/system/GPrefs.h"
 #include "panels/FontPicker.h"
-#include "pdfmodel/elements/XATextRun.h"
-#include "session/XASelection.h"
 #include "plugin/services/CachedPrefs.h"
 #include "tests/operations/actions/FontActionFixture.h"
 #include "tests/operations/framework/OperationEditorFixture.h"
@@ -180,18 +178,7 @@ TEST_F(FontPickerTest, SortKeysAreReadWithinTheirRangeAndStored) {
 
 TEST_F(FontPickerTest, TheLiveFormRunsEachChoiceAsAnEditAndCancelUndoesTheLast) {
   // Each choice undoes the edit of the one before and runs its own; Cancel
-  // undoes the last, OK keeps it. The edits change the selected text (an
-  // edit that changes nothing is no step).
-  struct Collect : XAVOperation {
-    uint32_t GetObjectMask() const override { return 0x4000; }
-    void VisitItem(XANode& node) override {
-      if (auto* run = dynamic_cast<XATextRun*>(&node)) found.Append(run);
-    }
-    GPtrArray found;
-  } collect;
-  session_->GetCurrentPage()->AcceptExecute(collect);
-  ASSERT_EQ(collect.found.Count(), 2);
-  session_->GetSelection().SetList(collect.found);
+  // undoes the last, OK keeps it.
   XAUndoManager& history = History();
   for (int32_t button : {int32_t{FontPickerDialog::kCancel}, int32_t{FontPickerDialog::kOK}}) {
     history.Clear();

@@ -2,7 +2,6 @@
 // the results reach the report database as a profile run's do, but the run
 // leaves no undo step; a run with nothing to run makes no database file.
 #include "foundation/system/GFolderTable.h"
-#include "operations/framework/XAEditContext.h"
 #include "report/ProfileOperationItems.h"
 #include "report/WorkflowReport.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -22,19 +21,6 @@ class WorkflowBrokenPage : public XAVOperation {
   XAVOperation* Clone() const override { return new WorkflowBrokenPage(*this); }
   uint32_t GetObjectMask() const override { return kPageKind; }
   void VisitPage(XANode&) override { throw XAPage::EXNilContent(99); }
-};
-
-// Records a change of its own on each page, so that a run of it has
-// something to undo.
-class WorkflowPageChange : public XAVOperation {
- public:
-  WorkflowPageChange() { SetTypeCode(1010); }
-  XAVOperation* Clone() const override { return new WorkflowPageChange(*this); }
-  int32_t GetKind() const override { return kActionOperation; }
-  uint32_t GetObjectMask() const override { return kPageKind; }
-  void VisitPage(XANode&) override {
-    if (XAEditContext* edit = XAEditContext::Current()) edit->RecordChange(Clone());
-  }
 };
 
 class WorkflowReportRun : public ProfileRunTest {
@@ -62,7 +48,6 @@ TEST_F(WorkflowReportRun, ThePageRunReportsLikeAnEditButLeavesNoUndoStep) {
     OpenWorkflowPdf();
     XAVActionSequence sequence(1095, 0, -1, -1);
     AppendAuthorCheck(sequence);
-    sequence.Append(new WorkflowPageChange);
     records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
     if (c.pageRun)
       ASSERT_EQ(SVPageRunCommand::Run(sequence, *session_, records_.get()), 0);

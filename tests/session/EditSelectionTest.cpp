@@ -443,46 +443,36 @@ TEST_F(EditTest, ClearingTheSelectionLeavesNoElementSelected) {
   for (XAElement* e : elements) EXPECT_FALSE(e->GetMark());
 }
 
-// What a probe found; the test keeps it, as an edit that changes nothing
-// is deleted with its operations after its run.
-struct ColorSettingsSeen {
+// Sets an explicit RGB source profile in the edit's colour settings on the
+// first page it visits, and notes what the colour-settings stack answers.
+class ColorSettingsProbe : public XAVOperation {
+ public:
+  uint32_t GetObjectMask() const override { return kPageKind; }
+  void VisitPage(XANode&) override {
+    XAColorSettings* settings = GetCurrentEditManager();
+    if (!settings) return;
+    XAScratchStack& stack = XAScratchStack::Instance();
+    depth.push_back(stack.Count());
+    stateAtStart.push_back(settings->GetSourceStateRGB());
+    if (!setDone) {
+      settings->SetSourceTextRGB(GText("sRGB IEC61966-2.1"));
+      setDone = true;
+    }
+    GText name;
+    stack.GetSourceProfile(2, name);
+    names.push_back(name);
+  }
   bool setDone = false;
   std::vector<int> depth;
   std::vector<int32_t> stateAtStart;
   std::vector<GText> names;
 };
 
-// Sets an explicit RGB source profile in the edit's colour settings on the
-// first page it visits, and notes what the colour-settings stack answers.
-class ColorSettingsProbe : public XAVOperation {
- public:
-  explicit ColorSettingsProbe(ColorSettingsSeen* seen) : fSeen(seen) {}
-  uint32_t GetObjectMask() const override { return kPageKind; }
-  void VisitPage(XANode&) override {
-    XAColorSettings* settings = GetCurrentEditManager();
-    if (!settings) return;
-    XAScratchStack& stack = XAScratchStack::Instance();
-    fSeen->depth.push_back(stack.Count());
-    fSeen->stateAtStart.push_back(settings->GetSourceStateRGB());
-    if (!fSeen->setDone) {
-      settings->SetSourceTextRGB(GText("sRGB IEC61966-2.1"));
-      fSeen->setDone = true;
-    }
-    GText name;
-    stack.GetSourceProfile(2, name);
-    fSeen->names.push_back(name);
-  }
-
- private:
-  ColorSettingsSeen* fSeen;
-};
-
 TEST_F(EditTest, TheEditColourSettingsRuleTheRestOfTheirRunOnly) {
   Open(2, 0);
   const int depthBefore = XAScratchStack::Instance().Count();
-  ColorSettingsSeen seen[2];
-  ColorSettingsSeen* probes[2] = {&seen[0], &seen[1]};
-  RunActionAsEdit(new ColorSettingsProbe(probes[0]), 1010, 0, -1, -1);
+  ColorSettingsProbe* probes[2] = {new ColorSettingsProbe, new ColorSettingsProbe};
+  RunActionAsEdit(probes[0], 1010, 0, -1, -1);
   ASSERT_EQ(probes[0]->depth, (std::vector<int>{depthBefore + 1, depthBefore + 1}));
   // Default at the start, explicit from the setting on, for both pages.
   EXPECT_EQ(probes[0]->stateAtStart, (std::vector<int32_t>{kOptionStateDefault, kOptionStateExplicit}));
@@ -493,7 +483,7 @@ TEST_F(EditTest, TheEditColourSettingsRuleTheRestOfTheirRunOnly) {
   GText after;
   XAScratchStack::Instance().GetSourceProfile(2, after);
   EXPECT_TRUE(after.IsEmpty());
-  RunActionAsEdit(new ColorSettingsProbe(probes[1]), 1010, 1, -1, -1);
+  RunActionAsEdit(probes[1], 1010, 1, -1, -1);
   ASSERT_EQ(probes[1]->stateAtStart.size(), 1u);
   EXPECT_EQ(probes[1]->stateAtStart[0], kOptionStateDefault);
 }

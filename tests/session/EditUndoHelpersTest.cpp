@@ -5,7 +5,6 @@
 // moves past it, and an empty slot at the end.
 #include <gtest/gtest.h>
 
-#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVOperation.h"
 #include "pdfmodel/elements/XANode.h"
@@ -17,10 +16,8 @@
 namespace edit_test {
 namespace {
 
-// An operation that visits the pages and records a change of its own on
-// each (an edit that changes nothing is no step of the history); listed in
-// the Action List editor's categories, or not (an internal one of the
-// tools).
+// An operation that visits the pages and changes nothing; listed in the
+// Action List editor's categories, or not (an internal one of the tools).
 class ListedProbe : public XAVOperation {
  public:
   ListedProbe(int32_t category, int32_t typeCode) : fCategory(category) { SetTypeCode(typeCode); }
@@ -28,9 +25,6 @@ class ListedProbe : public XAVOperation {
   int32_t GetKind() const override { return kActionOperation; }
   int32_t GetListCategory() const override { return fCategory; }
   uint32_t GetObjectMask() const override { return kPageKind; }
-  void VisitPage(XANode&) override {
-    if (XAEditContext* edit = XAEditContext::Current()) edit->RecordChange(Clone());
-  }
 
  private:
   int32_t fCategory;

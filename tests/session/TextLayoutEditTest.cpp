@@ -15,18 +15,15 @@
 namespace edit_test {
 namespace {
 
-// Notes whether it ran and whether changes were logged meanwhile; it
-// records itself as its change, as the typed text's commit records its own.
+// Notes whether it ran and whether changes were logged meanwhile.
 class CommitAction : public XAVOperation {
  public:
   CommitAction(int* runs, bool* loggingSeen) : fRuns(runs), fLoggingSeen(loggingSeen) {}
-  XAVOperation* Clone() const override { return new CommitAction(*this); }
   int32_t GetKind() const override { return kActionOperation; }
-  bool ExecuteOnSelection(XAEditContext& edit) override {
+  bool ExecuteOnSelection(XAEditContext&) override {
     ++*fRuns;
     *fLoggingSeen = GetEditOptionFlag();
-    edit.RecordChange(Clone());
-    return true;
+    return false;
   }
 
  private:

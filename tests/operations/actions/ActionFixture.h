@@ -100,8 +100,6 @@ class ActionTest : public edit_test::EditTest {
     action->SetEnabled(true);
     return action;
   }
-  // Whether the history has no step to undo.
-  bool NothingToUndo() { return !History().CanUndo(); }
   // Runs the action as an edit of the whole document with a report.
   void Run(XAVOperation* action) {
     if (!records_) records_ = std::make_unique<ReportDatabase>(PDDocGetCosDoc(pd_), CosNewDict(PDDocGetCosDoc(pd_), true, 4));
@@ -112,8 +110,6 @@ class ActionTest : public edit_test::EditTest {
     int32_t n = 0;
     return records_ && XACosDict::OpenChildAt(records_.get(), typeCode, 0).GetInt(kRecordOccurrencesKey, n) ? n : 0;
   }
-  // The newest step of the history (a run that changed nothing leaves none
-  // of its own).
   XAEditCommand* LastCommand() {
     History().MarkUndoPosition();
     return dynamic_cast<XAEditCommand*>(History().PeekLast());

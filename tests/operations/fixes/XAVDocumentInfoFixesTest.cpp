@@ -257,12 +257,11 @@ TEST_F(DocumentInfoFixesTest, TrapSettingsChangeNothingAndReportNothing) {
   OpenWithInfo("/Title (t) /Trapped /False");
   const std::string before = Catalog().unparseResolved() + Trailer().getKey("/Info").unparseResolved();
   auto* fix = new XAVChangeTrapSettings;
-  EXPECT_EQ(fix->GetObjectMask(), 0x14u);
-  EXPECT_EQ(fix->GetListCategory(), 0);
   Run(Logged(fix));
   EXPECT_EQ(Catalog().unparseResolved() + Trailer().getKey("/Info").unparseResolved(), before);
   EXPECT_EQ(Reported(kChangeTrapSettingsCode), 0);
-  EXPECT_TRUE(NothingToUndo());
+  EXPECT_EQ(fix->GetObjectMask(), 0x14u);
+  EXPECT_EQ(fix->GetListCategory(), 0);
 }
 
 }  // namespace

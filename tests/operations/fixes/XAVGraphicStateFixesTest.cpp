@@ -83,11 +83,10 @@ TEST_F(GraphicStateFixTest, IntentsOfPathsBecomeTheMarkerAndAreNotWritten) {
   EXPECT_EQ(AllPages(), before);
   History().Redo();
   EXPECT_EQ(AllPages(), after);
-  // A second run finds nothing left to remove: it adds no undo step.
-  XAEditCommand* first = LastCommand();
+  // A second run finds nothing left to remove.
   Run(Logged(new XAVRemoveRenderingIntent));
   EXPECT_EQ(Reported(kRemoveRenderingIntentCode), 2);
-  EXPECT_EQ(LastCommand(), first);
+  EXPECT_EQ(Recorded(), 0);
 }
 
 TEST_F(GraphicStateFixTest, AnElementWithoutAnIntentIsNotReported) {

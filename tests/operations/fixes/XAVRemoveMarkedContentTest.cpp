@@ -112,7 +112,7 @@ TEST_F(RemoveMarkedContentTest, ContentWithoutMarksIsLeftAlone) {
   const std::string before = PageContent();
   Run(Logged(new XAVRemoveMarkedContent));
   EXPECT_EQ(PageContent(), before);
-  EXPECT_TRUE(NothingToUndo());  // it changed nothing: no undo step
+  EXPECT_EQ(LastCommand()->ChangeCount(), 0);
 }
 
 // Unbalanced operators and properties that name nothing.

@@ -118,7 +118,7 @@ TEST_F(RemoveUnusedDestinationsTest, DestinationsAllInUseChangeNothing) {
   Run(Logged(new XAVRemoveUnusedDestinations));
   EXPECT_EQ(DocumentText(), before);
   EXPECT_EQ(Reported(kRemoveUnusedDestinationsCode), 0);
-  EXPECT_TRUE(NothingToUndo());  // it changed nothing: no undo step
+  EXPECT_EQ(LastCommand()->ChangeCount(), 0);
 }
 
 // A "Dests" that is no dictionary and a name tree with a broken node.
