@@ -373,7 +373,7 @@ TEST_F(PlugHostPanels, TheSpotColorSuffixEditorOffersTheSuffixesAlone) {
       Path("renamed.pdf") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("          1 PopupMenu 495,64 100x20 value=7 \"M\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("          1 PopupMenu 505,64 100x20 value=7 \"M\"\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Check Number of Separations"), std::string::npos) << r.out;
   ASSERT_TRUE(QpdfAccepts(Path("renamed.pdf")));
   const std::string objects =
