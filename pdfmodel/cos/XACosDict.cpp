@@ -1,10 +1,13 @@
 #include "pdfmodel/cos/XACosDict.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 
@@ -162,6 +165,87 @@ int32_t GetCurrentRecordInstance() { return gCurrentRecordInstance; }
 bool IsReportDataMode() { return gReportDataMode; }
 void SetReportDataMode(bool on) { gReportDataMode = on; }
 
+// ---- hits kept while a batch is open -------------------------------------------
+
+namespace {
+struct KeptHits {
+  XARecordDatabase* owner;
+  CosObj dict;
+  int32_t countKey, kindKey, pagesKey;
+  int64_t count = 0;
+  bool kindSet = false;
+  int32_t kind = 0;
+  // The pages in the order of their hits, a page repeated at once kept once
+  // (adding it again changes nothing).
+  std::vector<int32_t> pages;
+};
+int gHitBatchDepth = 0;
+std::unordered_map<uint64_t, KeptHits> gKeptHits;
+
+uint64_t HitsKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
+}  // namespace
+
+// Written as the hits would have been one by one; the entry leaves the table
+// first, so that the writes below do not come back here.
+void XACosDict::WriteKeptHits(CosObj dict) {
+  const auto it = gKeptHits.find(HitsKey(dict));
+  if (it == gKeptHits.end()) return;
+  const KeptHits kept = std::move(it->second);
+  gKeptHits.erase(it);
+  XACosDict record(kept.owner, kept.dict);
+  int32_t stored = 0;
+  const int64_t base = record.GetInt(kept.countKey, stored) && stored >= 0 ? stored : 0;
+  if (kept.kindSet) record.SetInt(kept.kindKey, kept.kind);
+  for (int32_t page : kept.pages) record.AddToRangeList(kept.pagesKey, page);
+  record.SetInt(kept.countKey, static_cast<int32_t>(std::min<int64_t>(base + kept.count, INT32_MAX)));
+}
+
+XARecordHitBatch::XARecordHitBatch() { ++gHitBatchDepth; }
+
+XARecordHitBatch::~XARecordHitBatch() {
+  if (--gHitBatchDepth > 0) return;
+  while (!gKeptHits.empty()) {
+    const CosObj dict = gKeptHits.begin()->second.dict;
+    try {
+      RunInHostFrame([&] { XACosDict::WriteKeptHits(dict); });
+    } catch (...) {
+    }
+    gKeptHits.erase(HitsKey(dict));
+  }
+}
+
+void XARecordHitBatch::WriteAll() {
+  while (!gKeptHits.empty()) XACosDict::WriteKeptHits(gKeptHits.begin()->second.dict);
+}
+
+bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_t pagesKey, bool addPage,
+                         int32_t page) {
+  KeptHits* kept = nullptr;
+  if (gHitBatchDepth > 0) {
+    const auto it = gKeptHits.find(HitsKey(fDict));
+    if (it != gKeptHits.end() && it->second.countKey == countKey && it->second.kindKey == kindKey &&
+        it->second.pagesKey == pagesKey && it->second.owner == fOwner)
+      kept = &it->second;
+  }
+  if (kept == nullptr) {
+    if (!IsInt(countKey)) return false;  // also writes hits kept under other keys
+    if (gHitBatchDepth == 0) {
+      int32_t n = 0;
+      GetInt(countKey, n);
+      n = n < 0 ? 1 : (n < INT32_MAX ? n + 1 : n);
+      if (kindKey != -1) SetInt(kindKey, kind);
+      if (addPage) AddToRangeList(pagesKey, page);
+      SetInt(countKey, n);
+      return true;
+    }
+    kept = &gKeptHits.emplace(HitsKey(fDict), KeptHits{fOwner, fDict, countKey, kindKey, pagesKey}).first->second;
+  }
+  ++kept->count;
+  if (kindKey != -1) kept->kindSet = true, kept->kind = kind;
+  if (addPage && (kept->pages.empty() || kept->pages.back() != page)) kept->pages.push_back(page);
+  return true;
+}
+
 // ---- XAObjectRef -------------------------------------------------------------
 
 void XAObjectRef::Build(int32_t p, const GArray<int32_t>& path1, const GArray<int32_t>& path2,
@@ -302,8 +386,18 @@ int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(P
 // ---- values --------------------------------------------------------------------
 
 // An absent key reads as the null object.
-CosObj XACosDict::Value(int32_t key) const { return CosDictGet(fDict, ParamKeyToAtom(key)); }
-void XACosDict::Put(int32_t key, CosObj value) { CosDictPut(fDict, ParamKeyToAtom(key), value); }
+CosObj XACosDict::Value(int32_t key) const {
+  if (!gKeptHits.empty()) WriteKeptHits(fDict);
+  return CosDictGet(fDict, ParamKeyToAtom(key));
+}
+void XACosDict::Put(int32_t key, CosObj value) {
+  if (!gKeptHits.empty()) WriteKeptHits(fDict);
+  CosDictPut(fDict, ParamKeyToAtom(key), value);
+}
+CosObj XACosDict::Dict() const {
+  if (!gKeptHits.empty()) WriteKeptHits(fDict);
+  return fDict;
+}
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
 void XACosDict::SetBool(int32_t key, bool value) { Put(key, CosNewBoolean(fOwner->Doc(), 0, value)); }
