@@ -178,6 +178,9 @@ struct KeptHits {
   // The pages in the order of their hits, a page repeated at once kept once
   // (adding it again changes nothing).
   std::vector<int32_t> pages;
+  // What the record's other keys were given meanwhile, the last value of
+  // each.
+  std::vector<std::pair<int32_t, CosObj>> puts;
 };
 int gHitBatchDepth = 0;
 std::unordered_map<uint64_t, KeptHits> gKeptHits;
@@ -198,6 +201,7 @@ void XACosDict::WriteKeptHits(CosObj dict) {
   if (kept.kindSet) record.SetInt(kept.kindKey, kept.kind);
   for (int32_t page : kept.pages) record.AddToRangeList(kept.pagesKey, page);
   record.SetInt(kept.countKey, static_cast<int32_t>(std::min<int64_t>(base + kept.count, INT32_MAX)));
+  for (const auto& [key, value] : kept.puts) record.Put(key, value);
 }
 
 XARecordHitBatch::XARecordHitBatch() { ++gHitBatchDepth; }
@@ -391,7 +395,25 @@ CosObj XACosDict::Value(int32_t key) const {
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
 void XACosDict::Put(int32_t key, CosObj value) {
-  if (!gKeptHits.empty()) WriteKeptHits(fDict);
+  if (!gKeptHits.empty()) {
+    const auto it = gKeptHits.find(HitsKey(fDict));
+    if (it != gKeptHits.end()) {
+      KeptHits& kept = it->second;
+      // A key the hits write goes after them, and further hits after it.
+      if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey) {
+        WriteKeptHits(fDict);
+      } else {
+        for (auto& put : kept.puts) {
+          if (put.first == key) {
+            put.second = value;
+            return;
+          }
+        }
+        kept.puts.emplace_back(key, value);
+        return;
+      }
+    }
+  }
   CosDictPut(fDict, ParamKeyToAtom(key), value);
 }
 CosObj XACosDict::Dict() const {
