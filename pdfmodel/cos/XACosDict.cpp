@@ -185,6 +185,27 @@ struct KeptHits {
 int gHitBatchDepth = 0;
 std::unordered_map<uint64_t, KeptHits> gKeptHits;
 
+// While a batch is open, the instances that OpenChildAt found, by database,
+// key and number: a check that keeps a record per value opens the same few
+// for each hit. Forgotten when an instance is added, and when the batch
+// closes.
+struct OpenedKey {
+  const XARecordDatabase* owner;
+  int32_t key, n;
+  bool operator==(const OpenedKey&) const = default;
+};
+struct OpenedKeyHash {
+  size_t operator()(const OpenedKey& k) const {
+    return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(static_cast<uint32_t>(k.key)) << 20) ^
+           static_cast<size_t>(static_cast<uint32_t>(k.n));
+  }
+};
+struct OpenedInstance {
+  CosObj dict;
+  int32_t index;
+};
+std::unordered_map<OpenedKey, OpenedInstance, OpenedKeyHash> gOpened;
+
 uint64_t HitsKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
 }  // namespace
 
@@ -208,6 +229,7 @@ XARecordHitBatch::XARecordHitBatch() { ++gHitBatchDepth; }
 
 XARecordHitBatch::~XARecordHitBatch() {
   if (--gHitBatchDepth > 0) return;
+  gOpened.clear();
   while (!gKeptHits.empty()) {
     const CosObj dict = gKeptHits.begin()->second.dict;
     try {
@@ -332,6 +354,8 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
   const ASAtom atom = ParamKeyToAtom(key);
   const CosObj root = owner->Root();
   if (!CosDictKnown(root, atom)) {
+    // Any instance added changes what the numbers select.
+    gOpened.clear();
     const CosObj array = CosNewArray(owner->Doc(), 1, 1);
     CosDictPut(root, atom, array);
     d.fDict = CosNewDict(owner->Doc(), 1, 1);
@@ -356,6 +380,7 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
     }
   }
   const ASInt32 length = CosArrayLength(array);
+  gOpened.clear();
   d.fDict = CosNewDict(owner->Doc(), 1, 1);
   CosArrayInsert(array, length, d.fDict);
   SetCurrentRecordInstance(length);
@@ -364,8 +389,18 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
 
 XACosDict XACosDict::OpenChildAt(XARecordDatabase* owner, int32_t key, int32_t n) {
   XACosDict d(owner, CosObj{});
+  if (gHitBatchDepth > 0) {
+    const auto found = gOpened.find({owner, key, n});
+    if (found != gOpened.end()) {
+      d.fDict = found->second.dict;
+      SetCurrentRecordInstance(found->second.index);
+      return d;
+    }
+  }
   d.CountChildren(key);
   d.OpenSelected(key, n, false);
+  const int32_t index = GetCurrentRecordInstance();
+  if (gHitBatchDepth > 0 && index >= 0) gOpened[{owner, key, n}] = {d.fDict, index};
   return d;
 }
 
@@ -391,7 +426,18 @@ int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(P
 
 // An absent key reads as the null object.
 CosObj XACosDict::Value(int32_t key) const {
-  if (!gKeptHits.empty()) WriteKeptHits(fDict);
+  if (!gKeptHits.empty()) {
+    const auto it = gKeptHits.find(HitsKey(fDict));
+    if (it != gKeptHits.end()) {
+      const KeptHits& kept = it->second;
+      if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey) {
+        WriteKeptHits(fDict);
+      } else {
+        for (const auto& put : kept.puts)
+          if (put.first == key) return put.second;
+      }
+    }
+  }
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
 void XACosDict::Put(int32_t key, CosObj value) {
