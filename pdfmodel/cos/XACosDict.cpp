@@ -172,6 +172,7 @@ struct KeptHits {
   XARecordDatabase* owner;
   CosObj dict;
   int32_t countKey, kindKey, pagesKey;
+  bool restartNegative;
   int64_t count = 0;
   bool kindSet = false;
   int32_t kind = 0;
@@ -218,7 +219,8 @@ void XACosDict::WriteKeptHits(CosObj dict) {
   gKeptHits.erase(it);
   XACosDict record(kept.owner, kept.dict);
   int32_t stored = 0;
-  const int64_t base = record.GetInt(kept.countKey, stored) && stored >= 0 ? stored : 0;
+  int64_t base = record.GetInt(kept.countKey, stored) ? stored : 0;
+  if (kept.restartNegative && base < 0) base = 0;
   if (kept.kindSet) record.SetInt(kept.kindKey, kept.kind);
   for (int32_t page : kept.pages) record.AddToRangeList(kept.pagesKey, page);
   record.SetInt(kept.countKey, static_cast<int32_t>(std::min<int64_t>(base + kept.count, INT32_MAX)));
@@ -245,12 +247,13 @@ void XARecordHitBatch::WriteAll() {
 }
 
 bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_t pagesKey, bool addPage,
-                         int32_t page) {
+                         int32_t page, bool restartNegative) {
   KeptHits* kept = nullptr;
   if (gHitBatchDepth > 0) {
     const auto it = gKeptHits.find(HitsKey(fDict));
     if (it != gKeptHits.end() && it->second.countKey == countKey && it->second.kindKey == kindKey &&
-        it->second.pagesKey == pagesKey && it->second.owner == fOwner)
+        it->second.pagesKey == pagesKey && it->second.restartNegative == restartNegative &&
+        it->second.owner == fOwner)
       kept = &it->second;
   }
   if (kept == nullptr) {
@@ -258,13 +261,13 @@ bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_
     if (gHitBatchDepth == 0) {
       int32_t n = 0;
       GetInt(countKey, n);
-      n = n < 0 ? 1 : (n < INT32_MAX ? n + 1 : n);
+      n = n < 0 && restartNegative ? 1 : (n < INT32_MAX ? n + 1 : n);
       if (kindKey != -1) SetInt(kindKey, kind);
       if (addPage) AddToRangeList(pagesKey, page);
       SetInt(countKey, n);
       return true;
     }
-    kept = &gKeptHits.emplace(HitsKey(fDict), KeptHits{fOwner, fDict, countKey, kindKey, pagesKey}).first->second;
+    kept = &gKeptHits.emplace(HitsKey(fDict), KeptHits{fOwner, fDict, countKey, kindKey, pagesKey, restartNegative}).first->second;
   }
   ++kept->count;
   if (kindKey != -1) kept->kindSet = true, kept->kind = kind;

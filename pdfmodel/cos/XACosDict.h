@@ -118,14 +118,15 @@ class XACosDict {
   int32_t GetVersion(int32_t v) const;
 
   // One more hit of a record that already counts its hits: the integer
-  // under countKey one more (a negative count starting again from 0, the
-  // largest integer staying), the kind under kindKey when kindKey is not -1,
+  // under countKey one more (a negative count starting again from 0 when
+  // restartNegative is set, the largest integer staying), the kind under kindKey when kindKey is not -1,
   // the page added to the range list under pagesKey when addPage is set.
   // Answers false, changing nothing, when the count is not an integer.
   // While an XARecordHitBatch is open, the hits are counted in memory and
   // written into the record once: when the batch closes, or before anything
   // else reads or writes that record.
-  bool CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_t pagesKey, bool addPage, int32_t page);
+  bool CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_t pagesKey, bool addPage, int32_t page,
+                bool restartNegative = true);
 
  private:
   friend class XARecordHitBatch;
