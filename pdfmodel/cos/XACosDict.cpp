@@ -206,6 +206,21 @@ struct OpenedInstance {
   int32_t index;
 };
 std::unordered_map<OpenedKey, OpenedInstance, OpenedKeyHash> gOpened;
+// The number under which OpenChild's own instance is kept there.
+constexpr int32_t kOpenedForWriting = -2;
+// And the instance array and version selection of each key, while no
+// instance is added (the database's own cache keeps a selection by the
+// array's length too).
+struct KeptSelection {
+  CosObj array;
+  std::vector<int32_t> selection;
+};
+std::unordered_map<OpenedKey, KeptSelection, OpenedKeyHash> gSelections;
+
+void ForgetOpened() {
+  gOpened.clear();
+  gSelections.clear();
+}
 
 uint64_t HitsKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
 }  // namespace
@@ -231,7 +246,7 @@ XARecordHitBatch::XARecordHitBatch() { ++gHitBatchDepth; }
 
 XARecordHitBatch::~XARecordHitBatch() {
   if (--gHitBatchDepth > 0) return;
-  gOpened.clear();
+  ForgetOpened();
   while (!gKeptHits.empty()) {
     const CosObj dict = gKeptHits.begin()->second.dict;
     try {
@@ -292,10 +307,20 @@ void XAObjectRef::GetBBox(double out[4]) const {
 // ---- opening -------------------------------------------------------------------
 
 const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
+  if (gHitBatchDepth > 0) {
+    const auto kept = gSelections.find({fOwner, key, 0});
+    if (kept != gSelections.end()) return kept->second.selection;
+  }
   const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
   if (CosObjGetType(array) != CosArray) return kEmptySelection;
   const ASInt32 length = CosArrayLength(array);
-  if (const std::vector<int32_t>* cached = fOwner->FindCachedInstances(key, length)) return *cached;
+  auto keep = [&](const std::vector<int32_t>& selection) -> const std::vector<int32_t>& {
+    if (gHitBatchDepth == 0) return selection;
+    KeptSelection& kept = gSelections[{fOwner, key, 0}];
+    kept = KeptSelection{array, selection};
+    return kept.selection;
+  };
+  if (const std::vector<int32_t>* cached = fOwner->FindCachedInstances(key, length)) return keep(*cached);
   std::vector<int32_t> selection;
   const int32_t v = RecordKeyVersion(key);
   if (v >= 0) {
@@ -315,7 +340,7 @@ const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
     }
   }
   fOwner->StoreCachedInstances(key, length, std::move(selection));
-  return *fOwner->FindCachedInstances(key, length);
+  return keep(*fOwner->FindCachedInstances(key, length));
 }
 
 std::vector<int32_t> XACosDict::PlainSelection(int32_t key) {
@@ -335,6 +360,10 @@ CosObj XACosDict::Pick(const std::vector<int32_t>& selection, int32_t key, int32
   }
   if (n < 0 || n >= static_cast<int32_t>(selection.size())) n = 0;
   index = selection[n];
+  if (gHitBatchDepth > 0) {
+    const auto kept = gSelections.find({fOwner, key, 0});
+    if (kept != gSelections.end()) return CosArrayGet(kept->second.array, index);
+  }
   return CosArrayGet(CosDictGet(fOwner->Root(), ParamKeyToAtom(key)), index);
 }
 
@@ -354,11 +383,19 @@ void XACosDict::OpenSelected(int32_t key, int32_t n, bool plain) {
 
 XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append) {
   XACosDict d(owner, CosObj{});
+  if (gHitBatchDepth > 0 && !append && !IsReportDataMode()) {
+    const auto found = gOpened.find({owner, key, kOpenedForWriting});
+    if (found != gOpened.end()) {
+      d.fDict = found->second.dict;
+      SetCurrentRecordInstance(found->second.index);
+      return d;
+    }
+  }
   const ASAtom atom = ParamKeyToAtom(key);
   const CosObj root = owner->Root();
   if (!CosDictKnown(root, atom)) {
     // Any instance added changes what the numbers select.
-    gOpened.clear();
+    ForgetOpened();
     const CosObj array = CosNewArray(owner->Doc(), 1, 1);
     CosDictPut(root, atom, array);
     d.fDict = CosNewDict(owner->Doc(), 1, 1);
@@ -379,11 +416,12 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
     if (index >= 0) {
       d.fDict = instance;
       SetCurrentRecordInstance(index);
+      if (gHitBatchDepth > 0) gOpened[{owner, key, kOpenedForWriting}] = {instance, index};
       return d;
     }
   }
   const ASInt32 length = CosArrayLength(array);
-  gOpened.clear();
+  ForgetOpened();
   d.fDict = CosNewDict(owner->Doc(), 1, 1);
   CosArrayInsert(array, length, d.fDict);
   SetCurrentRecordInstance(length);
