@@ -19,16 +19,27 @@ bool IsTagName(CosObj v, const char* tag) {
   return CosObjGetType(v) == CosName && std::strcmp(ASAtomGetString(CosNameValue(v)), tag) == 0;
 }
 
-// The effective version of an instance under the key's version v, or -1.
-int32_t EffectiveVersion(CosObj instance, int32_t v) {
-  const CosObj list = CosDictGet(instance, ParamKeyToAtom(kRecordVersionKey));
-  const CosType t = CosObjGetType(list);
-  if (t == CosNull) return 1;
-  if (t != CosArray) return -1;
-  for (ASInt32 i = CosArrayLength(list) - 1; i >= 0; --i) {
-    const CosObj e = CosArrayGet(list, i);
-    if (CosObjGetType(e) == CosInteger && CosIntegerValue(e) <= v) return CosIntegerValue(e);
+uint64_t DictKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
+
+// The effective version of an instance under the key's version v, or -1;
+// its version list read once into the database's keeping.
+int32_t EffectiveVersion(XARecordDatabase& owner, CosObj instance, int32_t v) {
+  auto [kept, added] = owner.KeptVersionLists().try_emplace(DictKey(instance));
+  XARecordDatabase::VersionList& versions = kept->second;
+  if (added) {
+    const CosObj list = CosDictGet(instance, ParamKeyToAtom(kRecordVersionKey));
+    const CosType t = CosObjGetType(list);
+    versions.absent = t == CosNull;
+    versions.array = t == CosArray;
+    for (ASInt32 i = 0, n = versions.array ? CosArrayLength(list) : 0; i < n; ++i) {
+      const CosObj e = CosArrayGet(list, i);
+      if (CosObjGetType(e) == CosInteger) versions.integers.push_back(CosIntegerValue(e));
+    }
   }
+  if (versions.absent) return 1;
+  if (!versions.array) return -1;
+  for (size_t i = versions.integers.size(); i-- > 0;)
+    if (versions.integers[i] <= v) return versions.integers[i];
   return -1;
 }
 
@@ -222,7 +233,7 @@ void ForgetOpened() {
   gSelections.clear();
 }
 
-uint64_t HitsKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
+uint64_t HitsKey(CosObj dict) { return DictKey(dict); }
 }  // namespace
 
 // Written as the hits would have been one by one; the entry leaves the table
@@ -324,11 +335,20 @@ const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
   std::vector<int32_t> selection;
   const int32_t v = RecordKeyVersion(key);
   if (v >= 0) {
+    XARecordDatabase::KeptInstances& read = fOwner->KeptInstanceArrays()[key];
+    if (!CosObjEqual(read.array, array) || read.instances.size() > static_cast<size_t>(length)) {
+      read.array = array;
+      read.instances.clear();
+    }
+    for (ASInt32 i = static_cast<ASInt32>(read.instances.size()); i < length; ++i) {
+      const CosObj instance = CosArrayGet(array, i);
+      read.instances.emplace_back(instance, CosObjGetType(instance) == CosDict);
+    }
     int32_t best = -1;
     for (ASInt32 i = 0; i < length; ++i) {
-      const CosObj instance = CosArrayGet(array, i);
-      if (CosObjGetType(instance) != CosDict) continue;
-      int32_t e = EffectiveVersion(instance, v);
+      const auto& [instance, isDict] = read.instances[static_cast<size_t>(i)];
+      if (!isDict) continue;
+      int32_t e = EffectiveVersion(*fOwner, instance, v);
       if (e < best) e = -1;
       if (e == -1) continue;
       if (e == best) {
@@ -482,12 +502,14 @@ CosObj XACosDict::Value(int32_t key) const {
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
 void XACosDict::Put(int32_t key, CosObj value) {
+  if (key == kRecordVersionKey && fOwner != nullptr) fOwner->KeptVersionLists().erase(DictKey(fDict));
   if (!gKeptHits.empty()) {
     const auto it = gKeptHits.find(HitsKey(fDict));
     if (it != gKeptHits.end()) {
       KeptHits& kept = it->second;
-      // A key the hits write goes after them, and further hits after it.
-      if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey) {
+      // A key the hits write goes after them, and further hits after it; the
+      // version list is read directly when instances are selected.
+      if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey || key == kRecordVersionKey) {
         WriteKeptHits(fDict);
       } else {
         for (auto& put : kept.puts) {

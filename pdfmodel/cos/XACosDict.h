@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/GArray.h"
@@ -30,6 +32,27 @@ class XARecordDatabase {
   // Stores the selection for the key and length, replacing an older one.
   virtual void StoreCachedInstances(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) = 0;
 
+  // The version list (key 29) of each instance read while selecting, by its
+  // dictionary: a key whose records grow one by one has its selection made
+  // again at every new instance. XACosDict forgets an instance's list when
+  // it writes one.
+  struct VersionList {
+    bool absent = false;    // no list: version 1
+    bool array = false;     // else not an array: no version
+    std::vector<int32_t> integers;
+  };
+  std::unordered_map<uint64_t, VersionList>& KeptVersionLists() { return fVersionLists; }
+  // The instances of each key's array read while selecting, with whether
+  // each is a dictionary: instances are only ever added at the end.
+  struct KeptInstances {
+    CosObj array;
+    std::vector<std::pair<CosObj, bool>> instances;
+  };
+  std::unordered_map<int32_t, KeptInstances>& KeptInstanceArrays() { return fInstanceArrays; }
+
+ private:
+  std::unordered_map<uint64_t, VersionList> fVersionLists;
+  std::unordered_map<int32_t, KeptInstances> fInstanceArrays;
 };
 
 // The array index of the record instance opened last (-1 for none), which
