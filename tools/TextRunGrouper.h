@@ -14,7 +14,7 @@
 #include "foundation/base/GBytes.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "platform/hostapi/PDFEdit.h"
-#include "tools/TextWordGap.h"
+#include "pdfmodel/elements/TextWordGap.h"
 
 class XANode;
 class XATextRun;

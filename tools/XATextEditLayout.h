@@ -18,7 +18,7 @@
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "session/XAActiveTextLayout.h"
-#include "tools/TextWordGap.h"
+#include "pdfmodel/elements/TextWordGap.h"
 
 class XADocSession;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pdfmodel/cos/CosElementCopy.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAElementMap.h"
 
@@ -386,8 +387,11 @@ void XAText::SplitSelectedRunsIntoCharacters() {
 void XAText::SplitSelectedRunsAtSpaces() {
   SplitSelectedRuns(
       [](PDEText text, ASInt32 first, ASInt32 k, ASInt32 count) {
-        if (k == 0 || k == count - 1) return false;
+        if (k == 0) return false;
         const ASInt32 c = first + k;
+        // Words that the file parted by moving the pen, not by a space.
+        if (IsWordGapBefore(text, c)) return true;
+        if (k == count - 1) return false;
         const ASInt32 n = PDETextGetText(text, kPDETextChar, c, nullptr);
         std::vector<ASUns8> bytes(static_cast<size_t>(n > 0 ? n : 0));
         if (n > 0) PDETextGetText(text, kPDETextChar, c, bytes.data());
