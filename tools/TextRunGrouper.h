@@ -142,6 +142,8 @@ class TextRunGrouper {
   void MeasureRun(GroupedRun& run, XATextRun& element);
   void SortRuns();
   void JoinRuns();
+  void MergeRaisedLines();
+  bool IsRunRaisedOnLine(PDEText text, ASInt32 run) const;
   bool JoinsPrevious(const GroupedRun& p, const GroupedRun& n) const;
   void ClusterBlocks(const TextBlock& block, std::vector<TextBlock>& out);
   std::vector<TextBlock> SplitByGaps(const TextBlock& block, double tolerance);
