@@ -227,8 +227,10 @@ double GroupedLine::FirstWordLength() {
   double c = Run(0).x;
   for (int i = 0; i < fCount; ++i) {
     const GroupedRun& run = Run(i);
-    // A gap wider than half a size ends the word.
-    if (c + 0.5 * run.hSize < run.x) break;
+    // A gap wider than half a size ends the word, and so does a word gap
+    // the pen moved by (a line typed into, one run per character, parts its
+    // words so only).
+    if (c + 0.5 * run.hSize < run.x || (i > 0 && run.wordSpace > 0 && IsWordGap(run.x - c, run.wordSpace))) break;
     c = run.firstWordEnd;
     // The word ended inside this run.
     if (c + 0.0001 < run.x + run.width) break;

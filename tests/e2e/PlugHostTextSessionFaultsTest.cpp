@@ -295,3 +295,20 @@ TEST_F(TextSessionFaults, SplitInWordsOfOneWordIsNoEdit) {
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Undo Split In Words"), std::string::npos) << r.out;
 }
+
+// A line typed into stands in runs of one character each for the rest of
+// the session; Edit Paragraph on its paragraph then still tells its words
+// apart by the gaps the pen moved by: the line before, which ends its own
+// paragraph, stays as it was (the edited paragraph's first word once went
+// up onto it).
+TEST_F(TextSessionFaults, AParagraphEditedAfterALineEditKeepsTheParagraphBefore) {
+  const std::string pdf = Fixture("xdvipdfmx-xltxtra.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "redefined") +
+                           "\nkey x\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " +
+                           At(pdf, "advantage,") + "\nkey y\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 6, "line-then-paragraph");
+  const std::vector<std::string> lines = RawLines(edited);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "This functionality is achieved through loading the realscripts package."),
+            lines.end());
+  EXPECT_EQ(lines.size(), RawLines(pdf).size());
+}
