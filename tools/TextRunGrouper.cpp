@@ -239,6 +239,12 @@ double GroupedLine::FirstWordLength() {
   return fFirstWordLength;
 }
 
+bool GroupedLine::Shows(const GBytes& fontName) const {
+  for (int i = 0; i < fCount; ++i)
+    if (Run(i).fontName == fontName) return true;
+  return false;
+}
+
 void GroupedLine::BoxUnion(double out[4]) const {
   std::fill(out, out + 4, 0.0);
   bool any = false;
@@ -660,7 +666,10 @@ void TextRunGrouper::AddLine(ParagraphStyle& style, GroupedLine& line, int posit
 }
 
 bool TextRunGrouper::Accepts(ParagraphStyle& style, GroupedLine& line) {
-  if (!(line.FontName() == style.fontName)) return false;
+  // A line set mostly in another face (a run of italics) goes on with the
+  // paragraph when it shows the paragraph's font too: cut off there, the
+  // paragraph would wrap a typed word onto it.
+  if (!(line.FontName() == style.fontName) && !line.Shows(style.fontName)) return false;
   if (!NearlyEqual(style.size, line.Size(), 0.05)) return false;
   if (Unset(style.leading)) return true;
   if (!CheckAlignment(style, line, false)) return false;
@@ -694,12 +703,15 @@ bool TextRunGrouper::FullLinesAgree(const TextParagraph& paragraph) {
   GroupedLine& first = Line(paragraph.lines.front());
   GroupedLine& last = Line(paragraph.lines.back());
   const double left = Line(paragraph.lines[1]).Start(), right = first.End();
+  // Justified lines end a quarter of an em apart where a hyphen or a
+  // punctuation mark hangs into the margin (microtype's protrusion).
+  const double reach = std::max(1.0, 0.25 * first.Size());
   for (size_t i = 1; i < n; ++i) {
     GroupedLine& line = Line(paragraph.lines[i]);
     if (!NearlyEqual(line.Start(), left, 1.0)) return false;
-    if (i + 1 < n && !NearlyEqual(line.End(), right, 1.0)) return false;
+    if (i + 1 < n && !NearlyEqual(line.End(), right, reach)) return false;
   }
-  return last.End() < right + 1.0;
+  return last.End() < right + reach;
 }
 
 void TextRunGrouper::FinishParagraph(TextParagraph& paragraph) {

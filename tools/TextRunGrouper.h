@@ -60,6 +60,8 @@ class GroupedLine {
   const GBytes& FontName();
   double Size();
   double FirstWordLength();
+  // Whether one of its runs is in the font.
+  bool Shows(const GBytes& fontName) const;
   // The union of the run boxes (left, bottom, right, top); all zero when
   // every box is empty.
   void BoxUnion(double out[4]) const;

@@ -312,3 +312,23 @@ TEST_F(TextSessionFaults, AParagraphEditedAfterALineEditKeepsTheParagraphBefore)
             lines.end());
   EXPECT_EQ(lines.size(), RawLines(pdf).size());
 }
+
+// A justified xdvipdfmx paragraph whose lines hang hyphens and punctuation
+// into the margin (up to two points apart at their ends) and whose middle
+// lines are mostly italic: Edit Paragraph takes it whole and justified, so
+// a letter typed into it changes that line alone. Cut off before its
+// italic lines and taken as ragged, it once pushed its last word onto the
+// line below.
+TEST_F(TextSessionFaults, ALetterTypedIntoAJustifiedParagraphChangesItsLineAlone) {
+  const std::string pdf = Fixture("xdvipdfmx-polyglossia.pdf");
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "consistency") + "\nkey a\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 3, "justified");
+  const std::vector<std::string> lines = RawLines(edited);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "lish) have been added. Furthermore, for consisatency reasons, some language"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Bosnian and Georgian. Version 1.52 ← introduces support for Uyghur."),
+            lines.end());
+  EXPECT_EQ(lines.size(), RawLines(pdf).size());
+}
