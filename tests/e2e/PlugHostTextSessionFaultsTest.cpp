@@ -391,3 +391,27 @@ TEST_F(TextSessionFaults, ASampleGoesWithTheDocumentItWasCopiedIn) {
   ExpectSound(pasted);
   EXPECT_FALSE(SamePixels(Render(pasted), Render(corpus)));
 }
+
+// After an edit of a cairo paragraph (its characters one run each for the
+// rest of the session), the move tool moves the clicked character alone;
+// the saved file moves that one too and leaves the characters after it
+// where they stand, as the session has them. Once they went along with it
+// in the file only.
+TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string word = At(pdf, "message", 0.5, 2);
+  std::istringstream start(word);
+  double x = 0, y = 0;
+  start >> x >> y;
+  std::ostringstream drag;
+  drag << word << " " << x + 12 << " " << y - 16;
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "want", 0.97) +
+                           "\nkey Backspace\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + word +
+                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n";
+  const std::string saved = Session(pdf, edit, 4, "moved");
+  for (const char* after : {"can", "easily"}) {
+    const PdfWord was = FirstWordBox(pdf, after), now = FirstWordBox(saved, after);
+    EXPECT_NEAR(now.x, was.x, 0.01) << after;
+    EXPECT_NEAR(now.y, was.y, 0.01) << after;
+  }
+}
