@@ -12,9 +12,9 @@
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "platform/hostapi/PDFEdit.h"
-#include "pdfmodel/elements/TextWordGap.h"
 
 class XANode;
 class XATextRun;

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "foundation/base/GBytes.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "session/XAActiveTextLayout.h"
-#include "pdfmodel/elements/TextWordGap.h"
 
 class XADocSession;
 

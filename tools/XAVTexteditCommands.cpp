@@ -11,9 +11,9 @@
 #include "operations/actions/XAVSplitText.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "session/XAToolHandler.h"
-#include "pdfmodel/elements/TextWordGap.h"
 
 namespace {
 constexpr uint32_t kStartTexteditText = 472583, kMoveAreaText = 472581, kResizeAreaText = 472580;
