@@ -1280,6 +1280,10 @@ bool XAEditCommand::SameAs(const XAEditCommand& other) const {
   return true;
 }
 
+bool XAEditCommand::ChangedNothing() const {
+  return fNoStepWhenUnchanged && fApplied && ChangeCount() == 0 && fOriginal.empty() && fRemovals.empty() && !fPagesMoved && fSent.empty();
+}
+
 bool XAEditCommand::MergeWith(XAUndoable* newer) {
   auto* other = dynamic_cast<XAEditCommand*>(newer);
   if (!other || !SameAs(*other)) return false;

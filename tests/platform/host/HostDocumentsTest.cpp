@@ -252,7 +252,9 @@ TEST_F(HostDocumentsTest, StringsArePatchedAsTheFileSecurityWritesThem) {
     EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, n, back, sizeof back), 16);
     EXPECT_EQ(std::string(back, 16), plainBytes);
     EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, n, nullptr, 0), 16);  // the size alone
-    if (aes) EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, 40, back, sizeof back), -1);
+    if (aes) {
+      EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, 40, back, sizeof back), -1);
+    }
     PDDocClose(doc);
 
     // The placeholder the save wrote is as long as the patch.
