@@ -1,0 +1,760 @@
+#include "tests/e2e/SessionSweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/e2e/SweepTools.h"
+#include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/support/QpdfNormalForm.h"
+#include "tests/support/ToolOutput.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
+constexpr const char* kSelect = "button KWEL:Dorvane_ToolSelect\n";
+// The resolution of the renders compared outside the touched bands.
+constexpr double kDpi = 72;
+// How far a band reaches beyond the box pdftotext gives its line, in
+// points: accents and descenders that the font's box leaves out.
+constexpr double kBandMargin = 2;
+// More Undos than any sequence makes: the session's refusal of the next
+// one tells how many steps it kept.
+constexpr int kUndoProbe = 400;
+
+// SplitMix64: the same numbers from a seed on every platform and library.
+class SweepRandom {
+ public:
+  explicit SweepRandom(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Percent(int p) { return Below(100) < p; }
+  double Between(double a, double b) { return a + (b - a) * static_cast<double>(Next() >> 11) / 9007199254740992.0; }
+
+ private:
+  uint64_t state_;
+};
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+double Attribute(const std::string& tag, const char* name) {
+  const std::string key = std::string(name) + "=\"";
+  const size_t at = tag.find(key);
+  return at == std::string::npos ? 0 : std::stod(tag.substr(at + key.size()));
+}
+
+std::string Unescaped(std::string text) {
+  static const std::pair<const char*, const char*> entities[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+  for (const auto& [from, to] : entities)
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+      text.replace(at, std::string(from).size(), to);
+  return text;
+}
+
+std::vector<PageWord> WordsOf(const std::string& xml) {
+  static const std::regex word(R"re(<word ([^>]*)>([^<]*)</word>)re");
+  std::vector<PageWord> words;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), word), end; it != end; ++it) {
+    const std::string tag = (*it)[1].str();
+    words.push_back({Unescaped((*it)[2].str()), Attribute(tag, "xMin"), Attribute(tag, "yMin"),
+                     Attribute(tag, "xMax"), Attribute(tag, "yMax")});
+  }
+  return words;
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The letters of a word that a script can type (the named keys share their
+// codes with the punctuation).
+std::string TypableLetters(const std::string& word) {
+  std::string letters;
+  for (char c : word)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters += c;
+  return letters;
+}
+
+// A place of the page as plughost's `click` takes it (page space) from a
+// point of pdftotext's (y downwards from the crop box's top).
+struct PagePoint {
+  double x, y;
+};
+PagePoint ToPage(const PageText& text, double x, double y) { return {text.left + x, text.top - y}; }
+std::string At(const PagePoint& p) { return Number(p.x) + " " + Number(p.y); }
+
+TextBand LineBand(const PageLine& line, double grow = 0) {
+  return {line.y0 - kBandMargin - grow, line.y1 + kBandMargin + grow};
+}
+
+class SequenceMaker {
+ public:
+  SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed) : text_(text), random_(seed) {
+    sequence_.seed = seed;
+    sequence_.page = page;
+    for (size_t i = 0; i < text.lines.size(); ++i)
+      for (const PageWord& w : text.lines[i].words)
+        if (TypableLetters(w.text).size() >= 2) {
+          lines_.push_back(static_cast<int>(i));
+          break;
+        }
+  }
+
+  SweepSequence Make(int steps) {
+    if (lines_.empty()) return sequence_;
+    for (int i = 0; i < steps; ++i) {
+      const int kind = random_.Below(100);
+      if (kind < 24) EditText(false);
+      else if (kind < 44) EditText(true);
+      else if (kind < 56) PasteAttributes();
+      else if (kind < 66) PointSize();
+      else if (kind < 76) SplitInWords();
+      else if (kind < 85) Move();
+      else if (kind < 90) DeleteRun();
+      else if (undoable_ > 0) UndoRedo();
+      else EditText(random_.Percent(50));
+    }
+    return sequence_;
+  }
+
+ private:
+  // A line the sequence has not moved or deleted from, if there is one.
+  int PickLine() {
+    std::vector<int> kept;
+    for (int l : lines_)
+      if (!gone_.count(l)) kept.push_back(l);
+    const std::vector<int>& from = kept.empty() ? lines_ : kept;
+    return from[static_cast<size_t>(random_.Below(static_cast<int>(from.size())))];
+  }
+  const PageWord& PickWord(int line) {
+    std::vector<const PageWord*> words;
+    for (const PageWord& w : text_.lines[static_cast<size_t>(line)].words)
+      if (TypableLetters(w.text).size() >= 2) words.push_back(&w);
+    return *words[static_cast<size_t>(random_.Below(static_cast<int>(words.size())))];
+  }
+  // A click inside the word: at its start, middle, just inside its end, or anywhere.
+  PagePoint PickPlace(const PageWord& w) {
+    const double y = (w.y0 + w.y1) / 2;
+    double x = (w.x0 + w.x1) / 2;
+    switch (random_.Below(4)) {
+      case 0: x = w.x0 + std::min(1.0, (w.x1 - w.x0) / 4); break;
+      case 1: break;
+      case 2: x = w.x1 - std::min(1.0, (w.x1 - w.x0) / 4); break;
+      default: x = random_.Between(w.x0 + 0.5, w.x1 - 0.5); break;
+    }
+    return ToPage(text_, x, y);
+  }
+  // The lines whose band the moved or pasted text now crosses count as
+  // moved too: a click there may take that text.
+  void MarkGone(const TextBand& band) {
+    for (int l : lines_) {
+      const PageLine& line = text_.lines[static_cast<size_t>(l)];
+      if (band.Holds(line.y0, line.y1)) gone_.insert(l);
+    }
+  }
+  void Add(SweepStep step) { sequence_.steps.push_back(std::move(step)); }
+
+  void EditText(bool paragraph) {
+    const int l = PickLine();
+    const PageLine& line = text_.lines[static_cast<size_t>(l)];
+    const PageWord& word = PickWord(l);
+    const PagePoint at = PickPlace(word);
+    SweepStep step;
+    step.what = std::string(paragraph ? "Edit Paragraph" : "Edit Text Line") + " click " + At(at) + " (\"" +
+                word.text + "\"):";
+    step.script = std::string("button KWEL:Dorvane_") + (paragraph ? "ToolEditParagraph" : "ToolEditLine") +
+                  "\nclick " + At(at) + "\n";
+    if (paragraph) {
+      step.frame = frames_++;
+      step.script += "echo @frame\nfeedback\n";
+    }
+    step.probe = {at.x, at.y};
+    const std::string letters = TypableLetters(word.text);
+    const int keys = random_.Percent(25) ? 0 : 1 + random_.Below(5);
+    bool changes = false;
+    int typedHere = 0, undoneHere = 0;
+    for (int k = 0; k < keys; ++k) {
+      const int r = random_.Below(100);
+      std::string key;
+      if (r < 45) {
+        key = std::string(1, letters[static_cast<size_t>(random_.Below(static_cast<int>(letters.size())))]);
+        ++typedHere, ++step.typed;
+      } else if (r < 58) {
+        key = "Backspace";
+      } else if (r < 70) {
+        key = "Delete";
+      } else if (r < 90) {
+        static const char* const moves[] = {"Left", "Right", "Home", "End"};
+        key = moves[random_.Below(4)];
+      } else if (typedHere > 0) {
+        // Undo of a typed letter inside the edit, sometimes redone.
+        step.script += kUndo;
+        step.what += " Undo";
+        --typedHere, ++undoneHere;
+        if (random_.Percent(50)) {
+          step.script += kRedo;
+          step.what += " Redo";
+          ++typedHere, --undoneHere;
+        }
+        continue;
+      } else {
+        key = "Right";
+      }
+      if (key != "Left" && key != "Right" && key != "Home" && key != "End") {
+        changes = true;
+        if (!asked_) {
+          // A font embedded as a subset asks once a document whether the
+          // vendor allows editing it.
+          step.script += "answer Yes\n";
+          asked_ = true;
+        }
+      }
+      step.script += "key " + key + "\n";
+      step.what += " " + key;
+    }
+    const bool enter = random_.Percent(20);
+    step.script += enter ? "key Enter\n" : "key Escape\n";
+    step.what += enter ? " Enter" : " Escape";
+    // The edit's start and end are undoable steps; so is each letter typed.
+    undoable_ += 2 + typedHere;
+    if (changes) {
+      // A line edit lays the line out again from its start to the page's
+      // right edge; a paragraph edit its frame (from the feedback).
+      step.touched.push_back(LineBand(line));
+    } else {
+      step.typed = 0;
+    }
+    Add(step);
+  }
+
+  void PasteAttributes() {
+    const int from = PickLine(), to = PickLine();
+    const PageWord& sample = PickWord(from);
+    const PageWord& target = PickWord(to);
+    const PagePoint a = PickPlace(sample), b = PickPlace(target);
+    SweepStep step;
+    step.what = "Paste Attributes from " + At(a) + " (\"" + sample.text + "\") to " + At(b) + " (\"" + target.text +
+                "\")";
+    step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n";
+    // The sample's size may be larger: the band grows by the difference.
+    const double grow = std::max(0.0, (sample.y1 - sample.y0) - (target.y1 - target.y0));
+    step.touched.push_back(LineBand(text_.lines[static_cast<size_t>(to)], grow));
+    step.probe = {b.x, b.y};
+    Add(step);
+  }
+
+  void PointSize() {
+    const int l = PickLine();
+    const PageWord& word = PickWord(l);
+    const PagePoint at = PickPlace(word);
+    static const double factors[] = {0.6, 0.8, 1.25, 1.6};
+    const double factor = factors[random_.Below(4)];
+    const double size = std::max(4.0, std::round((word.y1 - word.y0) / 1.15 * factor));
+    SweepStep step;
+    step.what = "Point Size " + Number(size) + " of the run at " + At(at) + " (\"" + word.text + "\")";
+    step.script = std::string(kSelect) + "click " + At(at) + "\nidle\npanel inspector 71002=2\npanel inspector 71405:" +
+                  Number(size) + "\nidle\n";
+    const TextBand band = LineBand(text_.lines[static_cast<size_t>(l)], std::max(0.0, (factor - 1) * (word.y1 - word.y0)));
+    step.touched.push_back(band);
+    MarkGone(band);
+    step.probe = {at.x, at.y};
+    Add(step);
+  }
+
+  void SplitInWords() {
+    const int l = PickLine();
+    const PageWord& word = PickWord(l);
+    const PagePoint at = PickPlace(word);
+    const bool line = random_.Percent(30);
+    SweepStep step;
+    step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" +
+                word.text + "\")";
+    step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") +
+                  "\nmenu KWEL:Dorvane_SplitInWords\n";
+    step.probe = {at.x, at.y};
+    Add(step);
+  }
+
+  void Move() {
+    const int l = PickLine();
+    const PageWord& word = PickWord(l);
+    const PagePoint at = PickPlace(word);
+    int dx = random_.Below(49) - 24, dy = random_.Below(49) - 24;
+    if (dx == 0 && dy == 0) dx = 7;
+    SweepStep step;
+    step.what = "move the run at " + At(at) + " (\"" + word.text + "\") by " + std::to_string(dx) + "," +
+                std::to_string(dy);
+    step.script = std::string(kSelect) + "click " + At(at) + "\nbutton KWEL:Dorvane_ToolMove\ndrag " + At(at) + " " +
+                  At({at.x + dx, at.y + dy}) + "\n";
+    const PageLine& line = text_.lines[static_cast<size_t>(l)];
+    TextBand there = LineBand(line);
+    there.top -= dy, there.bottom -= dy;
+    step.touched = {LineBand(line), there};
+    gone_.insert(l);
+    MarkGone(there);
+    step.probe = {at.x + dx, at.y + dy};
+    Add(step);
+  }
+
+  void DeleteRun() {
+    const int l = PickLine();
+    const PageWord& word = PickWord(l);
+    const PagePoint at = PickPlace(word);
+    SweepStep step;
+    step.what = "delete the run at " + At(at) + " (\"" + word.text + "\")";
+    step.script = std::string(kSelect) + "click " + At(at) + "\nkey Delete\n";
+    step.touched.push_back(LineBand(text_.lines[static_cast<size_t>(l)]));
+    gone_.insert(l);
+    Add(step);
+  }
+
+  void UndoRedo() {
+    const int undo = 1 + random_.Below(std::min(undoable_, 3));
+    const int redo = random_.Below(undo + 1);
+    SweepStep step;
+    step.what = "Undo " + std::to_string(undo) + ", Redo " + std::to_string(redo);
+    for (int i = 0; i < undo; ++i) step.script += kUndo;
+    for (int i = 0; i < redo; ++i) step.script += kRedo;
+    undoable_ += redo - undo;
+    Add(step);
+  }
+
+  const PageText& text_;
+  SweepRandom random_;
+  SweepSequence sequence_;
+  std::vector<int> lines_;  // the lines with a word to click
+  std::set<int> gone_;      // lines the sequence moved or deleted text from
+  int undoable_ = 0;        // steps the session surely can undo
+  int frames_ = 0;
+  bool asked_ = false;
+};
+
+// The paragraph frames (left, top, right, bottom in device pixels, which
+// at 100 % are points from the crop box's top-left) that the feedback after
+// each "@frame" drew: the box of its red lines.
+std::vector<std::array<double, 4>> FramesShown(const std::string& out) {
+  std::vector<std::array<double, 4>> frames;
+  static const std::regex line(R"(^line (-?\d+),(-?\d+) (-?\d+),(-?\d+) #FF0000 xor$)");
+  std::istringstream in(out);
+  bool inside = false;
+  for (std::string text; std::getline(in, text);) {
+    if (text == "@frame") {
+      frames.push_back({1e9, 1e9, -1e9, -1e9});
+      inside = true;
+    } else if (inside && text.find("shapes drawn") != std::string::npos) {
+      inside = false;
+    } else if (std::smatch m; inside && std::regex_match(text, m, line)) {
+      auto& f = frames.back();
+      for (int i : {1, 3}) f[0] = std::min(f[0], std::stod(m[i].str())), f[2] = std::max(f[2], std::stod(m[i].str()));
+      for (int i : {2, 4}) f[1] = std::min(f[1], std::stod(m[i].str())), f[3] = std::max(f[3], std::stod(m[i].str()));
+    }
+  }
+  return frames;
+}
+
+// The Inspector's records of a run: each panel step's texts.
+std::vector<std::string> InspectorRecords(const std::string& out) {
+  std::vector<std::string> records;
+  const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> ";
+  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+    std::string record;
+    std::istringstream in(out.substr(at));
+    std::string line;
+    std::getline(in, line);
+    // How many runs hold the line is the writer's choice (an edited line
+    // is one run a character in the session, fewer once written): the
+    // count of selected objects is left out.
+    while (std::getline(in, line) && line.rfind("  ", 0) == 0)
+      if (line.rfind("  71001: ", 0) != 0) record += line + "\n";
+    records.push_back(record);
+  }
+  return records;
+}
+
+std::string ProbeScript(const std::vector<PagePoint>& probes) {
+  std::string script;
+  for (const PagePoint& p : probes)
+    script += std::string(kSelect) + "click " + At(p) + " none 2\nidle\npanel inspector 71002=2\npanel inspector 71002=5\n";
+  return script + "dialogs\n";
+}
+
+std::string Opening(const std::string& file, int page) {
+  return "open " + Quoted(file) + "\n" + (page > 1 ? "page " + std::to_string(page) + "\n" : std::string());
+}
+
+std::string Repeated(const char* line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// What a run printed that a user would not have met: alerts other than the
+// font questions, failed commands, a crash.
+std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
+  std::string what;
+  if (r.exitCode < 0) what += "plughost did not end normally (exit " + std::to_string(r.exitCode) + ")\n";
+  std::istringstream err(r.err);
+  for (std::string line; std::getline(err, line);) {
+    if (expectUndoRefusal && line.find("menu: the item \"KWEL:Dorvane_Undo\" is disabled") != std::string::npos)
+      continue;
+    if (!line.empty()) what += line + "\n";
+  }
+  static const std::regex alert(R"(^alert \([^)]*\): (.*)$)");
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);)
+    if (std::smatch m; std::regex_match(line, m, alert)) {
+      const std::string title = m[1].str();
+      // The first start of the plug-in in a new root looks for its tour.
+      if (title != "Font Licensing Restrictions" && title != "Editing with Subsetted Font" &&
+          title != "Documentation missing")
+        what += "an alert: " + title + "\n";
+    }
+  return what;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Words outside every band, of two readings, matched by text and place.
+std::string GlyphDifferences(const std::vector<PageWord>& before, const std::vector<PageWord>& after,
+                             const std::vector<TextBand>& bands) {
+  const auto outside = [&](const PageWord& w) {
+    return std::none_of(bands.begin(), bands.end(), [&](const TextBand& b) { return b.Holds(w.y0, w.y1); });
+  };
+  std::vector<const PageWord*> left;
+  for (const PageWord& w : after)
+    if (outside(w)) left.push_back(&w);
+  std::vector<const PageWord*> matched;
+  std::string lost, doubled, added;
+  int shown = 0;
+  for (const PageWord& w : before) {
+    if (!outside(w)) continue;
+    const auto it = std::find_if(left.begin(), left.end(), [&](const PageWord* a) {
+      return a->text == w.text && std::abs(a->x0 - w.x0) <= 0.5 && std::abs(a->y0 - w.y0) <= 0.5;
+    });
+    if (it != left.end()) {
+      matched.push_back(*it);
+      left.erase(it);
+    } else if (shown++ < 6) {
+      lost += "  gone: \"" + w.text + "\" at " + Number(w.x0) + "," + Number(w.y0) + "\n";
+    }
+  }
+  for (const PageWord* a : left) {
+    const bool twice = std::any_of(matched.begin(), matched.end(), [&](const PageWord* m) {
+      return m->text == a->text && std::abs(m->x0 - a->x0) <= 0.5 && std::abs(m->y0 - a->y0) <= 0.5;
+    });
+    if (shown++ < 12) (twice ? doubled : added) += std::string("  ") + (twice ? "doubled" : "new") + ": \"" + a->text +
+                                                   "\" at " + Number(a->x0) + "," + Number(a->y0) + "\n";
+  }
+  return lost + doubled + added;
+}
+
+// Pixels that differ outside the bands' rows, and where.
+std::string PixelDifferences(const HostRgbImage& a, const HostRgbImage& b, const std::vector<TextBand>& bands) {
+  if (a.width == 0 || b.width == 0) return "a page did not render\n";
+  if (a.width != b.width || a.height != b.height) return "the renders differ in size\n";
+  std::vector<bool> skip(static_cast<size_t>(a.height), false);
+  for (const TextBand& band : bands) {
+    const int from = static_cast<int>(std::floor(band.top * kDpi / 72)) - 1;
+    const int to = static_cast<int>(std::ceil(band.bottom * kDpi / 72)) + 1;
+    for (int y = std::max(0, from); y <= std::min(a.height - 1, to); ++y) skip[static_cast<size_t>(y)] = true;
+  }
+  long count = 0;
+  int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < a.height; ++y) {
+    if (skip[static_cast<size_t>(y)]) continue;
+    for (int x = 0; x < a.width; ++x)
+      if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) {
+        ++count;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  }
+  if (count == 0) return {};
+  return std::to_string(count) + " pixels differ outside the touched lines, within (" + std::to_string(x0) + "," +
+         std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) + ") at " + Number(kDpi) +
+         " dpi (points from the top left)\n";
+}
+}  // namespace
+
+PageText ReadPageText(const std::string& file, int page) {
+  PageText text;
+  const std::string p = std::to_string(page);
+  const std::string info = ToolOutput("pdfinfo -box -f " + p + " -l " + p + " '" + file + "' 2>/dev/null");
+  std::smatch m;
+  const std::regex box("Page +" + p + " (Crop|Media)Box: +([-\\d.]+) +([-\\d.]+) +([-\\d.]+) +([-\\d.]+)");
+  // pdfinfo lists the media box before the crop box: the last one found holds.
+  for (std::sregex_iterator it(info.begin(), info.end(), box), end; it != end; ++it) {
+    text.left = std::stod((*it)[2].str());
+    text.top = std::stod((*it)[5].str());
+    text.width = std::stod((*it)[4].str()) - text.left;
+    text.height = text.top - std::stod((*it)[3].str());
+  }
+  const std::string xml = ToolOutput("pdftotext -f " + p + " -l " + p + " -bbox-layout '" + file + "' - 2>/dev/null");
+  static const std::regex block(R"re(<block [^>]*>([\s\S]*?)</block>)re");
+  static const std::regex line(R"re(<line ([^>]*)>([\s\S]*?)</line>)re");
+  int blocks = 0;
+  for (std::sregex_iterator b(xml.begin(), xml.end(), block), end; b != end; ++b, ++blocks) {
+    const std::string inside = (*b)[1].str();
+    for (std::sregex_iterator l(inside.begin(), inside.end(), line); l != end; ++l) {
+      const std::string tag = (*l)[1].str();
+      text.lines.push_back({Attribute(tag, "xMin"), Attribute(tag, "yMin"), Attribute(tag, "xMax"),
+                            Attribute(tag, "yMax"), WordsOf((*l)[2].str()), blocks});
+    }
+  }
+  return text;
+}
+
+std::vector<PageWord> RawWords(const std::string& file, int page) {
+  const std::string p = std::to_string(page);
+  return WordsOf(ToolOutput("pdftotext -raw -bbox -f " + p + " -l " + p + " '" + file + "' - 2>/dev/null"));
+}
+
+std::string SweepSequence::Script() const {
+  std::string script;
+  for (const SweepStep& step : steps) script += step.script;
+  return script;
+}
+
+std::string SweepSequence::Describe() const {
+  std::string text;
+  for (size_t i = 0; i < steps.size(); ++i) text += "  " + std::to_string(i + 1) + ". " + steps[i].what + "\n";
+  return text;
+}
+
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps) {
+  return SequenceMaker(page, text, seed).Make(steps);
+}
+
+SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {
+  SweepSequence sequence;
+  sequence.page = page;
+  std::vector<const PageLine*> lines;
+  for (const PageLine& line : text.lines)
+    for (const PageWord& w : line.words)
+      if (TypableLetters(w.text).size() >= 3) {
+        lines.push_back(&line);
+        break;
+      }
+  if (lines.empty()) return sequence;
+  const PageLine& line = *lines[lines.size() / 2];
+  for (const PageWord& w : line.words)
+    if (const std::string letters = TypableLetters(w.text); letters.size() >= 3) {
+      const PagePoint at = ToPage(text, (w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2);
+      SweepStep step;
+      step.what = "Edit Text Line click " + At(at) + " (\"" + w.text + "\"): " + letters.substr(0, 1) + " " +
+                  letters.substr(2, 1) + " Escape";
+      step.script = "button KWEL:Dorvane_ToolEditLine\nclick " + At(at) + "\nanswer Yes\nkey " + letters.substr(0, 1) +
+                    "\nkey " + letters.substr(2, 1) + "\nkey Escape\n";
+      step.touched.push_back(LineBand(line));
+      step.probe = {at.x, at.y};
+      sequence.steps.push_back(step);
+      break;
+    }
+  return sequence;
+}
+
+std::string SweepResult::Report() const {
+  std::string text;
+  for (const SweepFinding& f : findings) text += "[" + f.check + "] " + f.detail + (f.detail.empty() || f.detail.back() != '\n' ? "\n" : "");
+  return text;
+}
+
+std::string ReproductionScript(const SweepSequence& sequence, const std::string& copy, const std::string& saved) {
+  return "menu KWEL:Dorvane_ShowInspector\n" + Opening(copy, sequence.page.page) + sequence.Script() + "save\nsave " +
+         Quoted(saved) + "\n";
+}
+
+SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const SweepSequence& sequence, unsigned faults) {
+  SweepRuns runs;
+  fs::create_directories(work);
+  const auto path = [&](const std::string& name) { return (work / name).string(); };
+  const std::string input = sequence.page.file;
+  runs.opened = path("opened.pdf");
+  runs.inPlace = path("in-place.pdf");
+  runs.saved = path("saved.pdf");
+  runs.undone = path("undone.pdf");
+  runs.redone = path("redone.pdf");
+  for (const char* copy : {"copy-opened.pdf", "in-place.pdf", "copy-probe.pdf", "copy-undo.pdf", "copy-redo.pdf"})
+    fs::copy_file(input, path(copy), fs::copy_options::overwrite_existing);
+  const int page = sequence.page.page;
+  const std::string steps = sequence.Script();
+  const std::string show = "menu KWEL:Dorvane_ShowInspector\n";
+
+  // The places the fresh process probes: each step's, then a few more.
+  for (const SweepStep& step : sequence.steps)
+    if (step.probe.size() == 2 && runs.probes.size() < 5) runs.probes.push_back({step.probe[0], step.probe[1]});
+  std::vector<std::array<double, 2>> probes = runs.probes;
+
+  runs.script = show + Opening(path("in-place.pdf"), page) + steps + "save\nsave " + Quoted(runs.saved) + "\n";
+  std::vector<PagePoint> sessionProbes;
+  for (const auto& p : probes) sessionProbes.push_back({p[0], p[1]});
+  // The first process: the file saved as opened, then the sequence saved in
+  // place and whole, and on another copy the sequence undone until the
+  // session refuses.
+  const auto run = [&](const char* name, const std::string& script) {
+    std::ofstream(work / (std::string(name) + "-script.txt")) << script;
+    PlugHostResult r = RunScriptOver(plugins, script);
+    std::ofstream(work / (std::string(name) + "-printed.txt")) << r.out << "\n-- standard error:\n" << r.err;
+    return r;
+  };
+  runs.first = run("first", show + Opening(path("copy-opened.pdf"), page) + "save " + Quoted(runs.opened) +
+                                          "\nclose discard\n" + Opening(path("in-place.pdf"), page) + steps +
+                                          ProbeScript(sessionProbes) + "save\nsave " + Quoted(runs.saved) +
+                                          "\nclose discard\n" + Opening(path("copy-probe.pdf"), page) + steps +
+                                          "echo @undo\n" + Repeated(kUndo, kUndoProbe));
+  const size_t undoAt = runs.first.out.find("\n@undo\n");
+  if (undoAt != std::string::npos) runs.undoSteps = Count(runs.first.out.substr(undoAt), "ran KWEL:Dorvane_Undo");
+  if (runs.undoSteps < 0 || runs.undoSteps >= kUndoProbe) return runs;
+
+  // The second process, fresh: the saves read and probed, then the
+  // sequence undone and saved, and undone, redone and saved.
+  std::vector<PagePoint> freshProbes = sessionProbes;
+  if (faults & kFaultProbeOtherPlace)
+    for (PagePoint& p : freshProbes) p.y -= 40;
+  const int undo = runs.undoSteps - ((faults & kFaultUndoOneShort) ? 1 : 0);
+  const int redo = runs.undoSteps - ((faults & kFaultRedoShort) ? 2 : 0);
+  runs.second = run(
+      "second", show + Opening(runs.saved, page) + ProbeScript(freshProbes) + "close discard\n" +
+                   Opening(runs.inPlace, page) + ProbeScript(freshProbes) + "close discard\n" +
+                   Opening(path("copy-undo.pdf"), page) + steps + Repeated(kUndo, undo) + "save " +
+                   Quoted(runs.undone) + "\nclose discard\n" + Opening(path("copy-redo.pdf"), page) + steps +
+                   Repeated(kUndo, runs.undoSteps) + Repeated(kRedo, redo) + "save " + Quoted(runs.redone) +
+                   "\nclose discard\n" + ((faults & kFaultExtraRedo) ? std::string(kRedo) : std::string()));
+  return runs;
+}
+
+SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults) {
+  SweepResult result;
+  result.undoSteps = runs.undoSteps;
+  result.script = runs.script;
+  const auto find = [&](const char* check, const std::string& detail) {
+    if (!detail.empty()) result.findings.push_back({check, detail});
+  };
+  find("run", Unexpected(runs.first, true));
+  if (runs.undoSteps < 0) {
+    find("run", "the sequence did not reach its end; plughost printed:\n" + runs.first.out.substr(
+                                                                                std::max<size_t>(runs.first.out.size(), 3000) - 3000));
+    return result;
+  }
+  if (runs.undoSteps >= kUndoProbe) find("run", "the session never refused Undo\n");
+  find("run", Unexpected(runs.second, false));
+  const int page = sequence.page.page;
+
+  // Where the sequence may change the page: its steps' bands, each
+  // paragraph edit's from the frame its feedback showed.
+  std::vector<TextBand> bands;
+  const auto frames = FramesShown(runs.first.out);
+  const PageText text = ReadPageText(runs.opened, page);
+  for (const SweepStep& step : sequence.steps) {
+    bands.insert(bands.end(), step.touched.begin(), step.touched.end());
+    if (step.frame < 0 || step.touched.empty()) continue;
+    if (static_cast<size_t>(step.frame) >= frames.size() || frames[static_cast<size_t>(step.frame)][2] < 0) {
+      find("run", "Edit Paragraph showed no frame: " + step.what + "\n");
+      continue;
+    }
+    // The frames of the first document (the sequence's own run): the
+    // probe's run repeats them after.
+    const auto& f = frames[static_cast<size_t>(step.frame)];
+    TextBand band{f[1] - kBandMargin, f[3] + kBandMargin};
+    // Typing may take the paragraph one line further down when its last
+    // line has no room left for the letters typed and a word.
+    const PageLine* last = nullptr;
+    double height = 0, longest = 0;
+    for (const PageLine& line : text.lines)
+      if ((line.y0 + line.y1) / 2 >= f[1] && (line.y0 + line.y1) / 2 <= f[3]) {
+        if (!last || line.y1 > last->y1) last = &line;
+        height = std::max(height, line.y1 - line.y0);
+        for (const PageWord& w : line.words) longest = std::max(longest, w.x1 - w.x0);
+      }
+    if (last && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest) band.bottom += 1.3 * height;
+    bands.push_back(band);
+  }
+  if (faults & kFaultForgetTouched) bands.clear();
+
+  std::string saved = runs.saved;
+  if (faults & kFaultCutSave) {
+    const std::string bytes = FileBytes(saved);
+    saved = runs.saved + ".cut.pdf";
+    std::ofstream(saved, std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+  }
+
+  // qpdf finds the saves no worse than the file as opened.
+  const int rank = tools.Check(sequence.page.file).qpdfRank;
+  for (const std::string& file : {runs.inPlace, saved})
+    if (const PdfVerdict& v = tools.Check(file); v.qpdfRank > rank)
+      find("qpdf", std::string(file == saved ? "the whole save" : "the save in place") + ": " + QpdfRankName(v.qpdfRank) +
+                       " (the file as opened: " + QpdfRankName(rank) + ")\n" + v.qpdfSays.substr(0, 1500));
+
+  // Undo of every step gives the file as opened; Redo of every step the
+  // save before the Undos.
+  if (fs::exists(runs.undone)) {
+    const std::string a = tools.NormalForm(runs.opened), b = tools.NormalForm(runs.undone);
+    if (a != b)
+      find("undo", "Undo of all " + std::to_string(runs.undoSteps) + " steps does not give the page back:\n" +
+                       FirstNormalFormDifference(a, b));
+  } else {
+    find("undo", "Undo of all " + std::to_string(runs.undoSteps) + " steps was not saved\n");
+  }
+  if (fs::exists(runs.redone)) {
+    const std::string a = NormalFormWithoutDates(tools.NormalForm(saved)),
+                      b = NormalFormWithoutDates(tools.NormalForm(runs.redone));
+    if (a != b) {
+      const std::string pixels = PixelDifferences(PopplerRender(saved, page, kDpi, saved + ".page"),
+                                                  PopplerRender(runs.redone, page, kDpi, runs.redone + ".page"), {});
+      find("redo", "Redo of all " + std::to_string(runs.undoSteps) + " steps does not give the edited page back" +
+                       (pixels.empty() ? " (it renders alike)" : ": " + pixels) + FirstNormalFormDifference(a, b));
+    }
+  } else {
+    find("redo", "Redo of all " + std::to_string(runs.undoSteps) + " steps was not saved\n");
+  }
+
+  // No glyph comes, goes or doubles outside the touched lines, and no
+  // pixel changes there.
+  find("glyphs", GlyphDifferences(RawWords(runs.opened, page), RawWords(saved, page), bands));
+  find("pixels", PixelDifferences(PopplerRender(runs.opened, page, kDpi, runs.opened + ".page"),
+                                  PopplerRender(saved, page, kDpi, saved + ".page"), bands));
+
+  // A fresh process reads the saves as the session had the page.
+  const std::vector<std::string> session = InspectorRecords(runs.first.out);
+  const std::vector<std::string> fresh = InspectorRecords(runs.second.out);
+  const size_t n = 2 * runs.probes.size();
+  if (session.size() < n || fresh.size() < 2 * n) {
+    find("fresh", "the Inspector showed " + std::to_string(session.size()) + " and " + std::to_string(fresh.size()) +
+                      " records for " + std::to_string(n) + " probes\n");
+  } else {
+    const std::vector<std::string> kept(session.end() - static_cast<long>(n), session.end());
+    for (int save = 0; save < 2; ++save)
+      for (size_t i = 0; i < n; ++i) {
+        const std::string& now = fresh[fresh.size() - 2 * n + static_cast<size_t>(save) * n + i];
+        if (now != kept[i]) {
+          const auto& p = runs.probes[i / 2];
+          find("fresh", std::string("the ") + (save ? "save in place" : "whole save") + " read afresh shows at " +
+                            Number(p[0]) + "," + Number(p[1]) + ":\n" + now + "where the session showed:\n" + kept[i]);
+          break;
+        }
+      }
+  }
+  return result;
+}
