@@ -11,6 +11,9 @@
 //   DV_SESSION_SWEEP_PAGES  only the pages whose producer holds this text
 //   DV_SESSION_SWEEP_KEEP   a folder where each failing sequence leaves its
 //                           copies, saves, scripts and report
+//   DV_SESSION_SWEEP_SHORTEN  when set, a failing sequence is shortened:
+//                           steps are left out one at a time while the same
+//                           check still fails, and the shortest is reported
 // A failure names the seed, the page, the steps, the checks that failed and
 // the script that runs the sequence again.
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,12 +77,32 @@ int Steps() {
   return given && *given ? std::atoi(given) : kCiSteps;
 }
 
-class SessionSweep : public PlugHostFolderTest, public testing::WithParamInterface<SweepPage> {};
+// The sequence without the steps whose leaving out keeps the check failing.
+SweepSequence Shortened(const fs::path& plugins, const fs::path& work, SweepTools& tools, SweepSequence sequence,
+                        const std::string& check) {
+  for (bool shorter = true; shorter && sequence.steps.size() > 1;) {
+    shorter = false;
+    for (size_t i = sequence.steps.size(); i-- > 0 && sequence.steps.size() > 1;) {
+      SweepSequence trial = sequence;
+      trial.steps.erase(trial.steps.begin() + static_cast<long>(i));
+      fs::remove_all(work);
+      if (Judge(tools, RunSessions(plugins, work, trial), trial).Has(check)) {
+        sequence = trial;
+        shorter = true;
+      }
+    }
+  }
+  fs::remove_all(work);
+  return sequence;
+}
 
-void PrintTo(const SweepPage& page, std::ostream* out) { *out << page.producer << " page " << page.page; }
+class SessionSweep : public PlugHostFolderTest, public testing::WithParamInterface<SweepPage> {};
 
 std::string PageName(const testing::TestParamInfo<SweepPage>& info) { return info.param.producer; }
 }  // namespace
+
+// How GoogleTest names a page in its messages.
+void PrintTo(const SweepPage& page, std::ostream* out) { *out << page.producer << " page " << page.page; }
 
 TEST_P(SessionSweep, SequencesKeepThePageWhole) {
   const SweepPage& page = GetParam();
@@ -103,6 +127,16 @@ TEST_P(SessionSweep, SequencesKeepThePageWhole) {
                          " steps to undo:\n" + sequence.Describe() + result.Report() +
                          "the sequence (plughost run, over a copy of the file):\n" +
                          ReproductionScript(sequence, "copy.pdf", "saved.pdf");
+    if (const char* shorten = std::getenv("DV_SESSION_SWEEP_SHORTEN"); shorten && *shorten) {
+      std::set<std::string> checks;
+      for (const SweepFinding& f : result.findings)
+        if (f.check != "run") checks.insert(f.check);
+      for (const std::string& check : checks) {
+        const SweepSequence shortest = Shortened(dir_ / "plug_ins", dir_ / "shorten", tools, sequence, check);
+        report += "shortest sequence that fails the " + check + " check:\n" + shortest.Describe() +
+                  ReproductionScript(shortest, "copy.pdf", "saved.pdf");
+      }
+    }
     if (keep && *keep) {
       const fs::path kept = fs::path(keep) / (page.producer + "-seed" + std::to_string(seed));
       fs::remove_all(kept);

@@ -380,21 +380,41 @@ std::vector<std::string> InspectorRecords(const std::string& out) {
     std::istringstream in(out.substr(at));
     std::string line;
     std::getline(in, line);
-    // How many runs hold the line is the writer's choice (an edited line
-    // is one run a character in the session, fewer once written): the
-    // count of selected objects is left out.
+    // How many runs hold a line is the writer's choice (an edited line is
+    // one run a character in the session, fewer once written): the count
+    // of selected objects is left out, and so are the unit's captions.
     while (std::getline(in, line) && line.rfind("  ", 0) == 0)
-      if (line.rfind("  71001: ", 0) != 0) record += line + "\n";
+      if (line.rfind("  71001: ", 0) != 0 && line.rfind("  71725: ", 0) != 0 && line.rfind("  71735: ", 0) != 0)
+        record += line + "\n";
     records.push_back(record);
   }
   return records;
 }
 
+// The lines of one text and not the other ("<" the first's, ">" the other's).
+std::string LineDifferences(const std::string& a, const std::string& b) {
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> la = lines(a), lb = lines(b);
+  std::string text;
+  for (const std::string& l : la)
+    if (std::find(lb.begin(), lb.end(), l) == lb.end()) text += "  < " + l + "\n";
+  for (const std::string& l : lb)
+    if (std::find(la.begin(), la.end(), l) == la.end()) text += "  > " + l + "\n";
+  return text;
+}
+
+// For each probed place the run there (a click of the select tool), and
+// then the whole page (Select All): the Inspector's text page, and for the
+// whole page its position page (the box of all its objects).
 std::string ProbeScript(const std::vector<PagePoint>& probes) {
   std::string script;
-  for (const PagePoint& p : probes)
-    script += std::string(kSelect) + "click " + At(p) + " none 2\nidle\npanel inspector 71002=2\npanel inspector 71002=5\n";
-  return script + "dialogs\n";
+  for (const PagePoint& p : probes) script += std::string(kSelect) + "click " + At(p) + "\nidle\npanel inspector 71002=2\n";
+  return script + std::string(kSelect) + "menu SelectAll\nidle\npanel inspector 71002=2\npanel inspector 71002=5\ndialogs\n";
 }
 
 std::string Opening(const std::string& file, int page) {
@@ -739,7 +759,7 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
   // A fresh process reads the saves as the session had the page.
   const std::vector<std::string> session = InspectorRecords(runs.first.out);
   const std::vector<std::string> fresh = InspectorRecords(runs.second.out);
-  const size_t n = 2 * runs.probes.size();
+  const size_t n = runs.probes.size() + 2;
   if (session.size() < n || fresh.size() < 2 * n) {
     find("fresh", "the Inspector showed " + std::to_string(session.size()) + " and " + std::to_string(fresh.size()) +
                       " records for " + std::to_string(n) + " probes\n");
@@ -749,9 +769,11 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
       for (size_t i = 0; i < n; ++i) {
         const std::string& now = fresh[fresh.size() - 2 * n + static_cast<size_t>(save) * n + i];
         if (now != kept[i]) {
-          const auto& p = runs.probes[i / 2];
-          find("fresh", std::string("the ") + (save ? "save in place" : "whole save") + " read afresh shows at " +
-                            Number(p[0]) + "," + Number(p[1]) + ":\n" + now + "where the session showed:\n" + kept[i]);
+          const std::string where = i < runs.probes.size() ? "the run at " + Number(runs.probes[i][0]) + "," +
+                                                                 Number(runs.probes[i][1])
+                                                           : std::string("the whole page");
+          find("fresh", std::string("the ") + (save ? "save in place" : "whole save") + " read afresh shows for " + where +
+                            " what the session did not:\n" + LineDifferences(kept[i], now));
           break;
         }
       }

@@ -15,9 +15,10 @@
 //   - qpdf: qpdf --check finds the save in place and the whole save no
 //     worse than the file as opened;
 //   - fresh: a fresh process reads the saved page alike: the Inspector
-//     shows for the line at each probed place (a double-click of the select
-//     tool) what it showed in the session before the save (its font, size,
-//     spacing and box), for the whole save and the save in place;
+//     shows for the run at each probed place (a click of the select tool)
+//     and for the whole page (Select All) what it showed in the session
+//     before the save (font, size, spacing; the box of all objects), for
+//     the whole save and the save in place;
 //   - run: every command of the sequence succeeded, no alert but the font
 //     questions came, and plughost did not crash.
 // A step whose keys can change nothing (a click and Escape, moves of the
