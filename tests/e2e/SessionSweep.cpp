@@ -698,17 +698,22 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
     // probe's run repeats them after.
     const auto& f = frames[static_cast<size_t>(step.frame)];
     TextBand band{f[1] - kBandMargin, f[3] + kBandMargin};
-    // Typing may take the paragraph one line further down when its last
-    // line has no room left for the letters typed and a word.
+    // Typing may take a paragraph of several lines one line further down
+    // when its last line has no room left for the letters typed and a
+    // word. (A paragraph of one line, which its frame holds tight, takes a
+    // few letters by its spacing.)
     const PageLine* last = nullptr;
     double height = 0, longest = 0;
+    int lines = 0;
     for (const PageLine& line : text.lines)
       if ((line.y0 + line.y1) / 2 >= f[1] && (line.y0 + line.y1) / 2 <= f[3]) {
         if (!last || line.y1 > last->y1) last = &line;
         height = std::max(height, line.y1 - line.y0);
         for (const PageWord& w : line.words) longest = std::max(longest, w.x1 - w.x0);
+        ++lines;
       }
-    if (last && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest) band.bottom += 1.3 * height;
+    if (lines >= 2 && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest)
+      band.bottom += 1.3 * height;
     bands.push_back(band);
   }
   if (faults & kFaultForgetTouched) bands.clear();
