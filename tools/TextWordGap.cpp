@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "pdfmodel/resources/XAFont.h"
 
@@ -26,3 +27,11 @@ double WordSpaces::Of(PDEText text, ASInt32 run) {
 }
 
 bool IsWordGap(double gap, double wordSpace) { return gap >= kWordGapShare * wordSpace; }
+
+bool IsWordGapSpacing(PDEFont font, const PDETextState& state) {
+  const double spacing = FixedToDouble(state.charSpacing) * FixedToDouble(state.hScale) / 100;
+  if (spacing <= 0) return false;
+  const int32_t width = XAFont::SpaceWidth(font);
+  const double space = (width > 0 ? width : kDefaultSpace) / 1000.0 * std::fabs(FixedToDouble(state.fontSize));
+  return IsWordGap(spacing, space);
+}

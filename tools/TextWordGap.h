@@ -25,3 +25,8 @@ class WordSpaces {
 
 // Whether a gap of that width parts two words set with that word space.
 bool IsWordGap(double gap, double wordSpace);
+
+// Whether a run's character spacing parts words rather than spaces its
+// letters: as wide as a word gap in its font at its size. Ghostscript sets
+// the gap between two words shown together so (",a" under "3.112 Tc").
+bool IsWordGapSpacing(PDEFont font, const PDETextState& state);
