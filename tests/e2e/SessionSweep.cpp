@@ -257,7 +257,11 @@ class SequenceMaker {
     step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n";
     // The sample's size may be larger: the band grows by the difference.
     const double grow = std::max(0.0, (sample.y1 - sample.y0) - (target.y1 - target.y0));
-    step.touched.push_back(LineBand(text_.lines[static_cast<size_t>(to)], grow));
+    const TextBand band = LineBand(text_.lines[static_cast<size_t>(to)], grow);
+    step.touched.push_back(band);
+    // The target takes the sample's size: a later click on its line may
+    // find its end elsewhere.
+    MarkGone(band);
     step.probe = {b.x, b.y};
     Add(step);
   }
@@ -436,6 +440,9 @@ std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
   for (std::string line; std::getline(err, line);) {
     if (expectUndoRefusal && line.find("menu: the item \"KWEL:Dorvane_Undo\" is disabled") != std::string::npos)
       continue;
+    // An answer given for a font question that did not come (the font
+    // was installed or embedded whole) goes to the next alert.
+    if (line.find("the scripted answer 'Yes' fits no button") != std::string::npos) continue;
     if (!line.empty()) what += line + "\n";
   }
   static const std::regex alert(R"(^alert \([^)]*\): (.*)$)");
