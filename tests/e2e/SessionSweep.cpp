@@ -22,7 +22,7 @@ constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
 constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
 constexpr const char* kSelect = "button KWEL:Dorvane_ToolSelect\n";
 // The resolution of the renders compared outside the touched bands.
-constexpr double kDpi = 72;
+constexpr double kDpi = 144;
 // How far a band reaches beyond the box pdftotext gives its line, in
 // points: accents and descenders that the font's box leaves out.
 constexpr double kBandMargin = 2;
@@ -498,7 +498,29 @@ std::string GlyphDifferences(const std::vector<PageWord>& before, const std::vec
   return lost + doubled + added;
 }
 
-// Pixels that differ outside the bands' rows, and where.
+// Pixels that differ outside the bands' rows, and where. Poppler places a
+// glyph at a quarter of a pixel, and the same place reached by another sum
+// (a line written in words, each with its own move) can fall into the next
+// quarter: a pixel counts as changed only where no pixel of the other
+// render beside it, above or below holds its value (give or take a few
+// levels), either way round. A glyph moved by half a point or more, gone
+// or come still changes pixels.
+bool Explained(const HostRgbImage& by, const HostRgbImage& of, int x, int y) {
+  constexpr int kSlack = 16;
+  for (int c = 0; c < 3; ++c) {
+    int low = 255, high = 0;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= by.width || ny >= by.height) continue;
+      low = std::min<int>(low, by.At(nx, ny)[c]);
+      high = std::max<int>(high, by.At(nx, ny)[c]);
+    }
+    const int v = of.At(x, y)[c];
+    if (v < low - kSlack || v > high + kSlack) return false;
+  }
+  return true;
+}
+
 std::string PixelDifferences(const HostRgbImage& a, const HostRgbImage& b, const std::vector<TextBand>& bands) {
   if (a.width == 0 || b.width == 0) return "a page did not render\n";
   if (a.width != b.width || a.height != b.height) return "the renders differ in size\n";
@@ -513,15 +535,15 @@ std::string PixelDifferences(const HostRgbImage& a, const HostRgbImage& b, const
   for (int y = 0; y < a.height; ++y) {
     if (skip[static_cast<size_t>(y)]) continue;
     for (int x = 0; x < a.width; ++x)
-      if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) {
+      if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y)) && (!Explained(a, b, x, y) || !Explained(b, a, x, y))) {
         ++count;
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
       }
   }
   if (count == 0) return {};
-  return std::to_string(count) + " pixels differ outside the touched lines, within (" + std::to_string(x0) + "," +
-         std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) + ") at " + Number(kDpi) +
-         " dpi (points from the top left)\n";
+  const auto points = [](int v) { return Number(v * 72 / kDpi); };
+  return std::to_string(count) + " pixels at " + Number(kDpi) + " dpi differ outside the touched lines, within (" +
+         points(x0) + "," + points(y0) + ")-(" + points(x1) + "," + points(y1) + ") (points from the top left)\n";
 }
 }  // namespace
 

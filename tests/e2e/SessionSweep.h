@@ -11,7 +11,9 @@
 //   - glyphs: outside the bands of the lines the sequence changed, every
 //     word pdftotext -raw reads (doubled glyphs stay there) is still there,
 //     once and in its place, and no other has come;
-//   - pixels: outside those bands, the page renders (pdftoppm) as before;
+//   - pixels: outside those bands, the page renders (pdftoppm, 144 dpi) as
+//     before, but for the quarter pixel that poppler may place a glyph
+//     apart when the same place is written another way;
 //   - qpdf: qpdf --check finds the save in place and the whole save no
 //     worse than the file as opened;
 //   - fresh: a fresh process reads the saved page alike: the Inspector
