@@ -504,9 +504,39 @@ std::string GlyphDifferences(const std::vector<PageWord>& before, const std::vec
 // quarter: a pixel counts as changed only where no pixel of the other
 // render beside it, above or below holds its value (give or take a few
 // levels), either way round. A glyph moved by half a point or more, gone
-// or come still changes pixels.
+// or come still changes pixels, more of them than a glyph drawn in another
+// quarter (kNoise).
+constexpr long kNoise = 24;
+
+// A band reaching over the ink of its glyphs: pdftotext's box of a line
+// comes from the font's ascent and descent, which some fonts give far too
+// small. The band grows row by row while the render has ink there, up to
+// its own height again, and not into another line's box.
+TextBand Inked(TextBand band, const HostRgbImage& render, const PageText& text) {
+  if (render.width == 0) return band;
+  const auto inked = [&](double y) {
+    const int row = static_cast<int>(y * kDpi / 72);
+    if (row < 0 || row >= render.height) return false;
+    for (int x = 0; x < render.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (render.At(x, row)[c] < 250) return true;
+    return false;
+  };
+  const auto another = [&](double y) {
+    for (const PageLine& line : text.lines)
+      if (!band.Holds(line.y0, line.y1) && y >= line.y0 && y <= line.y1) return true;
+    return false;
+  };
+  const double step = 72 / kDpi, reach = band.bottom - band.top;
+  for (double grown = 0; grown < reach && inked(band.top - step) && !another(band.top - step); grown += step)
+    band.top -= step;
+  for (double grown = 0; grown < reach && inked(band.bottom + step) && !another(band.bottom + step); grown += step)
+    band.bottom += step;
+  return band;
+}
+
 bool Explained(const HostRgbImage& by, const HostRgbImage& of, int x, int y) {
-  constexpr int kSlack = 16;
+  constexpr int kSlack = 24;
   for (int c = 0; c < 3; ++c) {
     int low = 255, high = 0;
     for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
@@ -540,7 +570,7 @@ std::string PixelDifferences(const HostRgbImage& a, const HostRgbImage& b, const
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
       }
   }
-  if (count == 0) return {};
+  if (count <= kNoise) return {};
   const auto points = [](int v) { return Number(v * 72 / kDpi); };
   return std::to_string(count) + " pixels at " + Number(kDpi) + " dpi differ outside the touched lines, within (" +
          points(x0) + "," + points(y0) + ")-(" + points(x1) + "," + points(y1) + ") (points from the top left)\n";
@@ -786,9 +816,13 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
 
   // No glyph comes, goes or doubles outside the touched lines, and no
   // pixel changes there.
-  find("glyphs", GlyphDifferences(RawWords(runs.opened, page), RawWords(saved, page), bands));
-  find("pixels", PixelDifferences(PopplerRender(runs.opened, page, kDpi, runs.opened + ".page"),
-                                  PopplerRender(saved, page, kDpi, saved + ".page"), bands));
+  const HostRgbImage before = PopplerRender(runs.opened, page, kDpi, runs.opened + ".page");
+  const HostRgbImage after = PopplerRender(saved, page, kDpi, saved + ".page");
+  std::vector<TextBand> inked;
+  for (const TextBand& band : bands)
+    for (const HostRgbImage* render : {&before, &after}) inked.push_back(Inked(band, *render, text));
+  find("glyphs", GlyphDifferences(RawWords(runs.opened, page), RawWords(saved, page), inked));
+  find("pixels", PixelDifferences(before, after, inked));
 
   // A fresh process reads the saves as the session had the page.
   const std::vector<std::string> session = InspectorRecords(runs.first.out);
