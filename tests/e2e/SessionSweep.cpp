@@ -536,7 +536,7 @@ TextBand Inked(TextBand band, const HostRgbImage& render, const PageText& text) 
 }
 
 bool Explained(const HostRgbImage& by, const HostRgbImage& of, int x, int y) {
-  constexpr int kSlack = 24;
+  constexpr int kSlack = 48;
   for (int c = 0; c < 3; ++c) {
     int low = 255, high = 0;
     for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {

@@ -40,6 +40,7 @@ struct SweepPage {
   std::string producer;
   std::string file;
   int page = 1;
+  std::vector<uint64_t> ciSeeds = {};  // the seeds CI runs on it
 };
 
 // A horizontal band of the page, in points from the top of its crop box.
