@@ -12,6 +12,7 @@
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
@@ -57,12 +58,6 @@ std::string Number(double v) {
   return s;
 }
 
-double Attribute(const std::string& tag, const char* name) {
-  const std::string key = std::string(name) + "=\"";
-  const size_t at = tag.find(key);
-  return at == std::string::npos ? 0 : std::stod(tag.substr(at + key.size()));
-}
-
 std::string Unescaped(std::string text) {
   static const std::pair<const char*, const char*> entities[] = {
       {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
@@ -72,16 +67,7 @@ std::string Unescaped(std::string text) {
   return text;
 }
 
-std::vector<PageWord> WordsOf(const std::string& xml) {
-  static const std::regex word(R"re(<word ([^>]*)>([^<]*)</word>)re");
-  std::vector<PageWord> words;
-  for (std::sregex_iterator it(xml.begin(), xml.end(), word), end; it != end; ++it) {
-    const std::string tag = (*it)[1].str();
-    words.push_back({Unescaped((*it)[2].str()), Attribute(tag, "xMin"), Attribute(tag, "yMin"),
-                     Attribute(tag, "xMax"), Attribute(tag, "yMax")});
-  }
-  return words;
-}
+PageWord WordOf(const PdfWord& w) { return {Unescaped(w.text), w.x, w.y, w.right, w.bottom}; }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -590,24 +576,18 @@ PageText ReadPageText(const std::string& file, int page) {
     text.width = std::stod((*it)[4].str()) - text.left;
     text.height = text.top - std::stod((*it)[3].str());
   }
-  const std::string xml = ToolOutput("pdftotext -f " + p + " -l " + p + " -bbox-layout '" + file + "' - 2>/dev/null");
-  static const std::regex block(R"re(<block [^>]*>([\s\S]*?)</block>)re");
-  static const std::regex line(R"re(<line ([^>]*)>([\s\S]*?)</line>)re");
-  int blocks = 0;
-  for (std::sregex_iterator b(xml.begin(), xml.end(), block), end; b != end; ++b, ++blocks) {
-    const std::string inside = (*b)[1].str();
-    for (std::sregex_iterator l(inside.begin(), inside.end(), line); l != end; ++l) {
-      const std::string tag = (*l)[1].str();
-      text.lines.push_back({Attribute(tag, "xMin"), Attribute(tag, "yMin"), Attribute(tag, "xMax"),
-                            Attribute(tag, "yMax"), WordsOf((*l)[2].str()), blocks});
-    }
+  for (const PdfLine& line : PdfLines(file, page)) {
+    PageLine l{line.box[0], line.box[1], line.box[2], line.box[3], {}};
+    for (const PdfWord& w : line.words) l.words.push_back(WordOf(w));
+    text.lines.push_back(l);
   }
   return text;
 }
 
 std::vector<PageWord> RawWords(const std::string& file, int page) {
-  const std::string p = std::to_string(page);
-  return WordsOf(ToolOutput("pdftotext -raw -bbox -f " + p + " -l " + p + " '" + file + "' - 2>/dev/null"));
+  std::vector<PageWord> words;
+  for (const PdfWord& w : PdfWords(file, page, true)) words.push_back(WordOf(w));
+  return words;
 }
 
 std::string SweepSequence::Script() const {

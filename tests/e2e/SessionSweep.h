@@ -58,7 +58,6 @@ struct PageWord {
 struct PageLine {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::vector<PageWord> words;
-  int block = 0;  // the pdftotext block it belongs to
 };
 struct PageText {
   double left = 0, top = 0;  // the crop box's top-left corner in page space
