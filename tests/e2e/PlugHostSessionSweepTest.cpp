@@ -10,6 +10,8 @@
 //   DV_SESSION_SWEEP_SEEDS  "FIRST:COUNT" or "S1,S2,..." (instead of the CI seeds)
 //   DV_SESSION_SWEEP_STEPS  steps a sequence (kCiSteps)
 //   DV_SESSION_SWEEP_PAGES  only the pages whose producer holds this text
+//   DV_SESSION_SWEEP_FILES  "PATH:PAGE,PATH:PAGE...": other pages for the
+//                           test SessionSweepOnOtherFiles (skipped without)
 //   DV_SESSION_SWEEP_KEEP   a folder where each failing sequence leaves its
 //                           copies, saves, scripts and report
 //   DV_SESSION_SWEEP_SHORTEN  when set, a failing sequence is shortened:
@@ -59,7 +61,7 @@ constexpr int kCiSteps = 6;
 
 std::vector<uint64_t> Seeds(const SweepPage& page) {
   const char* given = std::getenv("DV_SESSION_SWEEP_SEEDS");
-  if (!given || !*given) return page.ciSeeds;
+  if (!given || !*given) return page.ciSeeds.empty() ? std::vector<uint64_t>{1, 2, 3} : page.ciSeeds;
   const std::string text = given;
   std::vector<uint64_t> seeds;
   if (const size_t colon = text.find(':'); colon != std::string::npos) {
@@ -105,19 +107,19 @@ std::string PageName(const testing::TestParamInfo<SweepPage>& info) { return inf
 // How GoogleTest names a page in its messages.
 void PrintTo(const SweepPage& page, std::ostream* out) { *out << page.producer << " page " << page.page; }
 
-TEST_P(SessionSweep, SequencesKeepThePageWhole) {
-  const SweepPage& page = GetParam();
-  if (const char* only = std::getenv("DV_SESSION_SWEEP_PAGES"); only && *only && page.producer.find(only) == std::string::npos)
-    GTEST_SKIP() << "not among the pages asked for";
+namespace {
+// Every seed's sequence on the page; each failing one reported (and
+// shortened and kept, as the environment asks).
+void SweepThePage(const fs::path& dir, const SweepPage& page) {
   const PageText text = ReadPageText(page.file, page.page);
   ASSERT_GT(text.lines.size(), 3u) << page.file << " page " << page.page;
-  SweepTools tools((dir_ / "tools").string(), 72);
+  SweepTools tools((dir / "tools").string(), 72);
   const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP");
   for (const uint64_t seed : Seeds(page)) {
     const SweepSequence sequence = MakeSequence(page, text, seed, Steps());
     ASSERT_FALSE(sequence.steps.empty());
-    const fs::path work = dir_ / ("seed" + std::to_string(seed));
-    const SweepRuns runs = RunSessions(dir_ / "plug_ins", work, sequence);
+    const fs::path work = dir / ("seed" + std::to_string(seed));
+    const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);
     const SweepResult result = Judge(tools, runs, sequence);
     if (result.findings.empty()) {
       fs::remove_all(work);
@@ -133,7 +135,7 @@ TEST_P(SessionSweep, SequencesKeepThePageWhole) {
       for (const SweepFinding& f : result.findings)
         if (f.check != "run") checks.insert(f.check);
       for (const std::string& check : checks) {
-        const SweepSequence shortest = Shortened(dir_ / "plug_ins", dir_ / "shorten", tools, sequence, check);
+        const SweepSequence shortest = Shortened(dir / "plug_ins", dir / "shorten", tools, sequence, check);
         report += "shortest sequence that fails the " + check + " check:\n" + shortest.Describe() +
                   ReproductionScript(shortest, "copy.pdf", "saved.pdf");
       }
@@ -149,6 +151,28 @@ TEST_P(SessionSweep, SequencesKeepThePageWhole) {
     }
     ADD_FAILURE() << report;
     fs::remove_all(work);
+  }
+}
+}  // namespace
+
+TEST_P(SessionSweep, SequencesKeepThePageWhole) {
+  const SweepPage& page = GetParam();
+  if (const char* only = std::getenv("DV_SESSION_SWEEP_PAGES"); only && *only && page.producer.find(only) == std::string::npos)
+    GTEST_SKIP() << "not among the pages asked for";
+  SweepThePage(dir_, page);
+}
+
+// The same on pages no test keeps, as scripts/session-sweep-long is told.
+TEST_F(PlugHostFolderTest, SessionSweepOnOtherFiles) {
+  const char* given = std::getenv("DV_SESSION_SWEEP_FILES");
+  if (!given || !*given) GTEST_SKIP() << "no other files given";
+  std::istringstream in(given);
+  for (std::string entry; std::getline(in, entry, ',');) {
+    const size_t colon = entry.rfind(':');
+    const SweepPage page{fs::path(entry.substr(0, colon)).stem().string(), entry.substr(0, colon),
+                         colon == std::string::npos ? 1 : std::stoi(entry.substr(colon + 1))};
+    SCOPED_TRACE(entry);
+    SweepThePage(dir_, page);
   }
 }
 
