@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -381,6 +382,19 @@ std::vector<std::string> InspectorRecords(const std::string& out) {
   return records;
 }
 
+// Whether two of the Inspector's lines say the same: the same text, or the
+// same number but for the last of its two decimals (a box written to the
+// file and read again may round the other way).
+bool SameShown(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const size_t ca = a.find(": "), cb = b.find(": ");
+  if (ca == std::string::npos || a.compare(0, ca, b, 0, cb) != 0) return false;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double va = std::strtod(a.c_str() + ca + 2, &endA), vb = std::strtod(b.c_str() + cb + 2, &endB);
+  return *endA == '\0' && *endB == '\0' && endA != a.c_str() + ca + 2 && std::abs(va - vb) < 0.0101;
+}
+
 // The lines of one text and not the other ("<" the first's, ">" the other's).
 std::string LineDifferences(const std::string& a, const std::string& b) {
   const auto lines = [](const std::string& text) {
@@ -391,10 +405,13 @@ std::string LineDifferences(const std::string& a, const std::string& b) {
   };
   const std::vector<std::string> la = lines(a), lb = lines(b);
   std::string text;
+  const auto in = [](const std::string& l, const std::vector<std::string>& all) {
+    return std::any_of(all.begin(), all.end(), [&](const std::string& o) { return SameShown(l, o); });
+  };
   for (const std::string& l : la)
-    if (std::find(lb.begin(), lb.end(), l) == lb.end()) text += "  < " + l + "\n";
+    if (!in(l, lb)) text += "  < " + l + "\n";
   for (const std::string& l : lb)
-    if (std::find(la.begin(), la.end(), l) == la.end()) text += "  > " + l + "\n";
+    if (!in(l, la)) text += "  > " + l + "\n";
   return text;
 }
 
@@ -816,12 +833,12 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
     for (int save = 0; save < 2; ++save)
       for (size_t i = 0; i < n; ++i) {
         const std::string& now = fresh[fresh.size() - 2 * n + static_cast<size_t>(save) * n + i];
-        if (now != kept[i]) {
+        if (const std::string differences = LineDifferences(kept[i], now); !differences.empty()) {
           const std::string where = i < runs.probes.size() ? "the run at " + Number(runs.probes[i][0]) + "," +
                                                                  Number(runs.probes[i][1])
                                                            : std::string("the whole page");
           find("fresh", std::string("the ") + (save ? "save in place" : "whole save") + " read afresh shows for " + where +
-                            " what the session did not:\n" + LineDifferences(kept[i], now));
+                            " what the session did not:\n" + differences);
           break;
         }
       }
