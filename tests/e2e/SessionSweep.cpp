@@ -584,14 +584,11 @@ PageText ReadPageText(const std::string& file, int page) {
   PageText text;
   const std::string p = std::to_string(page);
   const std::string info = ToolOutput("pdfinfo -box -f " + p + " -l " + p + " '" + file + "' 2>/dev/null");
-  std::smatch m;
   const std::regex box("Page +" + p + " (Crop|Media)Box: +([-\\d.]+) +([-\\d.]+) +([-\\d.]+) +([-\\d.]+)");
   // pdfinfo lists the media box before the crop box: the last one found holds.
   for (std::sregex_iterator it(info.begin(), info.end(), box), end; it != end; ++it) {
     text.left = std::stod((*it)[2].str());
     text.top = std::stod((*it)[5].str());
-    text.width = std::stod((*it)[4].str()) - text.left;
-    text.height = text.top - std::stod((*it)[3].str());
   }
   for (const PdfLine& line : PdfLines(file, page)) {
     PageLine l{line.box[0], line.box[1], line.box[2], line.box[3], {}};
@@ -653,7 +650,8 @@ SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {
 
 std::string SweepResult::Report() const {
   std::string text;
-  for (const SweepFinding& f : findings) text += "[" + f.check + "] " + f.detail + (f.detail.empty() || f.detail.back() != '\n' ? "\n" : "");
+  for (const SweepFinding& f : findings)
+    text += "[" + f.check + "] " + f.detail + (f.detail.empty() || f.detail.back() != '\n' ? "\n" : "");
   return text;
 }
 
@@ -678,14 +676,14 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const Sweep
   const std::string steps = sequence.Script();
   const std::string show = "menu KWEL:Dorvane_ShowInspector\n";
 
-  // The places the fresh process probes: each step's, then a few more.
-  for (const SweepStep& step : sequence.steps)
-    if (step.probe.size() == 2 && runs.probes.size() < 5) runs.probes.push_back({step.probe[0], step.probe[1]});
-  std::vector<std::array<double, 2>> probes = runs.probes;
-
-  runs.script = show + Opening(path("in-place.pdf"), page) + steps + "save\nsave " + Quoted(runs.saved) + "\n";
+  // The places the fresh process probes: the first steps' (the whole page
+  // comes after them).
   std::vector<PagePoint> sessionProbes;
-  for (const auto& p : probes) sessionProbes.push_back({p[0], p[1]});
+  for (const SweepStep& step : sequence.steps)
+    if (step.probe.size() == 2 && sessionProbes.size() < 5) {
+      runs.probes.push_back({step.probe[0], step.probe[1]});
+      sessionProbes.push_back({step.probe[0], step.probe[1]});
+    }
   // The first process: the file saved as opened, then the sequence saved in
   // place and whole, and on another copy the sequence undone until the
   // session refuses.
@@ -724,7 +722,6 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const Sweep
 SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults) {
   SweepResult result;
   result.undoSteps = runs.undoSteps;
-  result.script = runs.script;
   const auto find = [&](const char* check, const std::string& detail) {
     if (!detail.empty()) result.findings.push_back({check, detail});
   };

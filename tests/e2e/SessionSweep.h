@@ -61,7 +61,6 @@ struct PageLine {
 };
 struct PageText {
   double left = 0, top = 0;  // the crop box's top-left corner in page space
-  double width = 0, height = 0;
   std::vector<PageLine> lines;
 };
 // The page's lines as pdftotext -bbox-layout reads them, and its crop box.
@@ -115,7 +114,6 @@ struct SweepRuns {
   PlugHostResult first, second;
   int undoSteps = -1;  // the steps the session could undo after the sequence
   std::vector<std::array<double, 2>> probes;  // places the fresh-read check probes
-  std::string script;  // the sequence and its saves, to run again by hand
 };
 
 struct SweepFinding {
@@ -126,7 +124,6 @@ struct SweepFinding {
 struct SweepResult {
   int undoSteps = -1;
   std::vector<SweepFinding> findings;
-  std::string script;
   std::string Report() const;
   bool Has(const std::string& check) const {
     for (const SweepFinding& f : findings)
