@@ -150,6 +150,17 @@ class SequenceMaker {
     }
     return ToPage(text_, x, y);
   }
+  // A line, a word of it and a place in that word.
+  struct Target {
+    int line;
+    const PageWord& word;
+    PagePoint at;
+  };
+  Target PickTarget() {
+    const int l = PickLine();
+    const PageWord& word = PickWord(l);
+    return {l, word, PickPlace(word)};
+  }
   // The lines whose band the moved or pasted text now crosses count as
   // moved too: a click there may take that text.
   void MarkGone(const TextBand& band) {
@@ -161,10 +172,8 @@ class SequenceMaker {
   void Add(SweepStep step) { sequence_.steps.push_back(std::move(step)); }
 
   void EditText(bool paragraph) {
-    const int l = PickLine();
+    const auto [l, word, at] = PickTarget();
     const PageLine& line = text_.lines[static_cast<size_t>(l)];
-    const PageWord& word = PickWord(l);
-    const PagePoint at = PickPlace(word);
     SweepStep step;
     step.what = std::string(paragraph ? "Edit Paragraph" : "Edit Text Line") + " click " + At(at) + " (\"" +
                 word.text + "\"):";
@@ -254,9 +263,7 @@ class SequenceMaker {
   }
 
   void PointSize() {
-    const int l = PickLine();
-    const PageWord& word = PickWord(l);
-    const PagePoint at = PickPlace(word);
+    const auto [l, word, at] = PickTarget();
     static const double factors[] = {0.6, 0.8, 1.25, 1.6};
     const double factor = factors[random_.Below(4)];
     const double size = std::max(4.0, std::round((word.y1 - word.y0) / 1.15 * factor));
@@ -272,9 +279,7 @@ class SequenceMaker {
   }
 
   void SplitInWords() {
-    const int l = PickLine();
-    const PageWord& word = PickWord(l);
-    const PagePoint at = PickPlace(word);
+    const auto [l, word, at] = PickTarget();
     const bool line = random_.Percent(30);
     SweepStep step;
     step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" +
@@ -286,9 +291,7 @@ class SequenceMaker {
   }
 
   void Move() {
-    const int l = PickLine();
-    const PageWord& word = PickWord(l);
-    const PagePoint at = PickPlace(word);
+    const auto [l, word, at] = PickTarget();
     int dx = random_.Below(49) - 24, dy = random_.Below(49) - 24;
     if (dx == 0 && dy == 0) dx = 7;
     SweepStep step;
@@ -307,9 +310,7 @@ class SequenceMaker {
   }
 
   void DeleteRun() {
-    const int l = PickLine();
-    const PageWord& word = PickWord(l);
-    const PagePoint at = PickPlace(word);
+    const auto [l, word, at] = PickTarget();
     SweepStep step;
     step.what = "delete the run at " + At(at) + " (\"" + word.text + "\")";
     step.script = std::string(kSelect) + "click " + At(at) + "\nkey Delete\n";
