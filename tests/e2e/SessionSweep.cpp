@@ -10,9 +10,11 @@
 #include <set>
 #include <sstream>
 
+#include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/platform/win/WinTestRoot.h"
 #include "tests/support/PdfWords.h"
 #include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
@@ -688,6 +690,11 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const Sweep
   // The first process: the file saved as opened, then the sequence saved in
   // place and whole, and on another copy the sequence undone until the
   // session refuses.
+  // The user's settings, shared by the two processes: an undo history
+  // deeper than any sequence (the default keeps 20 steps), so that Undo of
+  // all reaches the page as opened.
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), "\"3\" \"1000\"\r\n");
   const auto run = [&](const char* name, const std::string& script) {
     std::ofstream(work / (std::string(name) + "-script.txt")) << script;
     PlugHostResult r = RunScriptOver(plugins, script);
