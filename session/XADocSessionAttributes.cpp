@@ -98,6 +98,11 @@ class SampleSourceFont : public GModule {
   XAFont fFont;
 };
 SampleSourceFont gSampleSourceFont;
+// The session the last sample was copied in. The sample holds objects of
+// that document (its colour spaces, its font), which a page of another
+// document cannot be written with once it is closed: the sample goes with
+// it.
+const XADocSession* gSampleSession = nullptr;
 
 GBytes SampleName(int32_t counter) {
   GBytes prefix;
@@ -282,13 +287,21 @@ int32_t XADocSession::CopyAttributes(XAElement& source) {
   const bool run = source.GetKind() == kTextRunKind, subPath = source.GetKind() == kSubPathKind;
   WriteAvailability(source, run, subPath);
   gSampleSourceFont.fFont.Clear();
+  gSampleSession = nullptr;
   if (!StoreSample(source, run || subPath, SampleName(++gSampleCounter))) return 0;
+  gSampleSession = this;
   if (run) gSampleSourceFont.fFont = static_cast<XATextRun&>(source).GetFont();
   return run ? kTextSampleText : subPath ? kPathSampleText : kOtherSampleText;
 }
 
+void ForgetAttributeSampleOf(const XADocSession* session) {
+  if (session == nullptr || gSampleSession != session) return;
+  gSampleSession = nullptr;
+  gSampleSourceFont.fFont.Clear();
+}
+
 void XADocSession::PasteAttributes() {
-  if (gSampleCounter == 0) return;
+  if (gSampleCounter == 0 || gSampleSession == nullptr) return;
   PDEContent content = FindSample(SampleName(gSampleCounter));
   if (!content) return;
   XAContent sampleContent(content, -1, GetHostDocument());

@@ -13,7 +13,7 @@
 #include "operations/selections/XAVSelectLastAddedObjects.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "session/XAToolHandler.h"
-#include "tools/TextWordGap.h"
+#include "pdfmodel/elements/TextWordGap.h"
 
 namespace {
 constexpr uint32_t kStartTexteditText = 472583, kMoveAreaText = 472581, kResizeAreaText = 472580;

@@ -117,7 +117,8 @@ bool XAVTextSplitChange::SplitText(XANode& element, Split split) {
   // The runs before the first selected one stay as they were.
   if (!fForEditing) WriteRunsApartAfter(text->GetHostText(), first);
   fSplitPrint = RunsPrint(text->GetHostText());
-  return true;
+  // A text with no word to part keeps its runs: nothing to undo.
+  return fSplitPrint != fWholePrint;
 }
 
 bool XAVSplitInCharacters::ApplyNewValue(XANode& element) {
