@@ -818,6 +818,11 @@ bool TextRunGrouper::LocateParagraph(GPtrArray& elements, ASFixedRect& rect, ASF
         if (std::find(block.lines.begin(), block.lines.end(), paragraph.lines.front()) == block.lines.end()) continue;
         for (int index : block.lines) all[2] = std::max(all[2], Line(index).End());
       }
+    // A first line that starts further left than the others (a hanging
+    // indent, a right-aligned title's longer first line) reaches left of
+    // the frame by the (negative) indent: the frame is where the others
+    // start.
+    all[0] = std::max(all[0], paragraph.style.left);
     rect = FixedRect(all);
     alignment = paragraph.style.alignment;
     indent = DoubleToFixed(paragraph.style.firstLeft) - DoubleToFixed(paragraph.style.left);

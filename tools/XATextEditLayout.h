@@ -197,7 +197,7 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
   void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, const std::vector<Word>& words,
                    size_t from, size_t to, ASFixed baseline, const std::vector<ASFixed>& rises, int32_t line,
-                   bool lastLine, bool asTheyStood) const;
+                   bool lastLine, bool asTheyStood, bool runsOver) const;
   void Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target, ASFixed& wordSpacing,
                ASFixed& charSpacing) const;
   XADocSession* Session() const;
@@ -216,6 +216,11 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   XATextPosition fAnchor;
   XATextPosition fCaret;
   bool fSubsetConfirmed = false;
+  // The edit opened on text the page held (not on new text), and characters
+  // were typed or deleted since the snapshot: a paragraph then keeps its
+  // lines (Reflow).
+  bool fPageText = false;
+  bool fCharactersChanged = false;
   std::vector<ASFixed> fWidthsSnapshot;
   std::vector<ASFixedPoint> fPositionsSnapshot;  // the characters' origins before the change
   std::vector<ASFixed> fBaselines;

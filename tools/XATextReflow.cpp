@@ -66,6 +66,7 @@ std::vector<ASFixed> XATextEditLayout::Rises(const std::vector<ASFixedPoint>& p,
 }
 
 void XATextEditLayout::RecomputeLines() {
+  fCharactersChanged = false;
   fWidthsSnapshot = Widths();
   fPositionsSnapshot = Positions(fPageToLayout);
   fBaselines.clear();
@@ -82,6 +83,7 @@ void XATextEditLayout::ShiftLines(ASFixed dy) {
 }
 
 void XATextEditLayout::AdjustWidths(int32_t position, int32_t newCount, int32_t oldCount) {
+  fCharactersChanged = true;
   auto& w = fWidthsSnapshot;
   const auto at = [&](int32_t i) { return w.begin() + std::clamp<ptrdiff_t>(i, 0, static_cast<ptrdiff_t>(w.size())); };
   if (newCount > oldCount) {
@@ -351,7 +353,7 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
 void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
                                    const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
                                    const std::vector<ASFixed>& rises, int32_t line, bool lastLine,
-                                   bool asTheyStood) const {
+                                   bool asTheyStood, bool runsOver) const {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
   const ASFixed left = fFrame.left + (line == 0 ? fIndent : 0);
   const Word& tail = words[to - 1];
@@ -376,7 +378,9 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
       if (over) evenGap -= static_cast<ASFixed>(std::min<int64_t>(ShrinkableGap(evenGap), overflow / count));
     }
   }
-  const bool justified = fAlignment == 8 && (!lastLine || over);
+  // A last line that keeps what it cannot hold runs past the frame's right
+  // edge from its left one, at its gaps as they fit.
+  const bool justified = fAlignment == 8 && (!lastLine || (over && !runsOver));
   auto gapBefore = [&](size_t k) {
     if (asTheyStood) return words[k].gap;
     return justified && !words[k - 1].parted ? evenGap : words[k].fitGap;
@@ -419,6 +423,9 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
         }
       }
     }
+  } else if (runsOver) {
+    // From the frame's left edge whatever the alignment: centred or set
+    // right, it would run out over the left one.
   } else if (fAlignment == 2) {
     e = ((fFrame.right - inkEnd - fFrame.left) >> 1) + fFrame.left + kFour;
   } else if (fAlignment == 4) {
@@ -473,6 +480,11 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
       // A line of the text that no change reached and that fills the frame
       // as it did stays as it stood.
       size_t end = TakeWords(words, first, limit, true);
+      // Typing into a paragraph of the page keeps its lines: what its last
+      // line cannot hold stays on it, set tight and past the frame, where a
+      // line more would be printed over what follows the paragraph (the
+      // next paragraph, a footnote, the page's foot).
+      const bool keepsLines = fPageText && fCharactersChanged && line == stored - 1;
       size_t stood = first + 1;
       while (stood < words.size() && !words[stood].lineStart) ++stood;
       bool asTheyStood = words[first].lineStart && end == stood;
@@ -481,7 +493,9 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
         asTheyStood = i < fWidthsSnapshot.size() && fWidthsSnapshot[i] == w[i];
       }
       if (!asTheyStood) end = TakeWords(words, first, limit, false);
-      LayOutWords(p, w, words, first, end, baseline, rises, line, end == words.size(), asTheyStood);
+      const bool runsOver = keepsLines && end < words.size();
+      if (runsOver) end = words.size(), asTheyStood = false;
+      LayOutWords(p, w, words, first, end, baseline, rises, line, end == words.size(), asTheyStood, runsOver);
       first = end;
     }
     if (line < stored && stored >= 2)

@@ -39,13 +39,13 @@ std::vector<std::string> RawLines(const std::string& pdf) {
 }
 
 // The point a share of the width of a word's box from its left, halfway
-// down, in page coordinates ("X Y"): the nth box of that word on the first
-// page.
-std::string At(const std::string& pdf, const std::string& word, double share = 0.5, int nth = 0) {
-  const std::string out = ToolOutput("pdftotext -f 1 -l 1 -bbox '" + pdf + "' - 2>/dev/null");
-  std::smatch page;
+// down, in page coordinates ("X Y"): the nth box of that word on the page.
+std::string At(const std::string& pdf, const std::string& word, double share = 0.5, int nth = 0, int page = 1) {
+  const std::string p = std::to_string(page);
+  const std::string out = ToolOutput("pdftotext -f " + p + " -l " + p + " -bbox '" + pdf + "' - 2>/dev/null");
+  std::smatch size;
   static const std::regex height(R"re(<page width="[\d.]+" height="([\d.]+)")re");
-  const double h = std::regex_search(out, page, height) ? std::stod(page[1].str()) : 0;
+  const double h = std::regex_search(out, size, height) ? std::stod(size[1].str()) : 0;
   static const std::regex box(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
   for (std::sregex_iterator it(out.begin(), out.end(), box), end; it != end; ++it) {
     if ((*it)[5].str() != word || nth-- > 0) continue;
@@ -331,4 +331,87 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAJustifiedParagraphChangesItsLineAlone
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Bosnian and Georgian. Version 1.52 ← introduces support for Uyghur."),
             lines.end());
   EXPECT_EQ(lines.size(), RawLines(pdf).size());
+}
+
+// Letters typed into a paragraph of the page, more than its lines can
+// take, and into a paragraph of one line (a title's line, set right): the
+// paragraph keeps its lines, its last one taking what it cannot hold, and
+// the text after it stays where it was; a word once went down onto the line
+// below.
+TEST_F(TextSessionFaults, TypingIntoAParagraphKeepsItsLines) {
+  struct Case {
+    const char* fixture;
+    const char* word;
+    int letters;
+    const char* typed;  // the word as typed into
+    const char* after;  // a word after the paragraph
+  };
+  const Case cases[] = {
+      {"pdftex-setspace.pdf", "overall", 12, "rrrrrrrrrrrroverall", "Three"},
+      {"pdftex-title-page.pdf", "version", 3, "rrrversion", "Fabio"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    std::string keys;
+    for (int i = 0; i < c.letters; ++i) keys += "key r\n";
+    const std::string edit =
+        "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
+    const std::string edited = Session(pdf, edit, c.letters + 2, "lines" + std::to_string(++n));
+    EXPECT_NE(RawText(edited).find(c.typed), std::string::npos);
+    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+    const PdfWord was = FirstWordBox(pdf, c.after), now = FirstWordBox(edited, c.after);
+    EXPECT_NEAR(now.x, was.x, 0.01);
+    EXPECT_NEAR(now.y, was.y, 0.01);
+  }
+}
+
+// A sample copied in a document that was closed since is gone with it:
+// Paste Attributes in another document changes nothing there, and its page
+// is saved whole (its save once failed, and plughost crashed). A sample
+// copied in that document pastes as ever.
+TEST_F(TextSessionFaults, ASampleGoesWithTheDocumentItWasCopiedIn) {
+  const std::string corpus = std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/writer-text.pdf";
+  const std::string first = Path("first.pdf"), second = Path("second.pdf"), saved = Path("second-saved.pdf"),
+                    pasted = Path("second-pasted.pdf");
+  std::filesystem::copy_file(corpus, first);
+  std::filesystem::copy_file(corpus, second);
+  const std::string copy = "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(corpus, "black") + " ctrl\n";
+  const std::string paste = "click " + At(corpus, "report") + "\n";
+  PlugHostResult r = Run("open " + first + "\n" + copy + "close discard\nopen " + second + "\n" +
+                         "button KWEL:Dorvane_ToolCopyAndPaste\n" + paste + "save " + saved + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(saved);
+  EXPECT_EQ(RawText(saved), RawText(corpus));
+  EXPECT_TRUE(SamePixels(Render(saved), Render(corpus)));
+  r = Run("open " + first + "\n" + copy + "close discard\nopen " + second + "\n" + copy + paste + "save " + pasted +
+          "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(pasted);
+  EXPECT_FALSE(SamePixels(Render(pasted), Render(corpus)));
+}
+
+// After an edit of a cairo paragraph (its characters one run each for the
+// rest of the session), the move tool moves the clicked character alone;
+// the saved file moves that one too and leaves the characters after it
+// where they stand, as the session has them. Once they went along with it
+// in the file only.
+TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string word = At(pdf, "message", 0.5, 2);
+  std::istringstream start(word);
+  double x = 0, y = 0;
+  start >> x >> y;
+  std::ostringstream drag;
+  drag << word << " " << x + 12 << " " << y - 16;
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "want", 0.97) +
+                           "\nkey Backspace\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + word +
+                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n";
+  const std::string saved = Session(pdf, edit, 4, "moved");
+  for (const char* after : {"can", "easily"}) {
+    const PdfWord was = FirstWordBox(pdf, after), now = FirstWordBox(saved, after);
+    EXPECT_NEAR(now.x, was.x, 0.01) << after;
+    EXPECT_NEAR(now.y, was.y, 0.01) << after;
+  }
 }
