@@ -298,6 +298,12 @@ void WireDocuments(Host& host) {
       throw;
     }
     host.Files().ReleasePath(params.newPath);
+    // The views now show the file the document was saved to.
+    for (HostDocView* view : host.App().Views())
+      if (view->pdDoc == d && host.App().Documents().fileName) {
+        view->title = host.App().Documents().fileName(d);
+        view->window->title = winimpl::Utf8ToAnsi(view->title);
+      }
   };
   // The document's own answer, as "PDModel" gives it to the plug-ins.
   layer.permitted = [&host](PDDoc d, ASInt32 object, ASInt32 operation) {
