@@ -288,6 +288,8 @@ void WireDocuments(Host& host) {
     docs.Save(d, params);
   };
   layer.saveAs = [&host, &docs](PDDoc d, const std::string& path) {
+    HostDocumentLayer& layer = host.App().Documents();
+    const std::string wasNamed = layer.fileName ? layer.fileName(d) : std::string();
     PDDocSaveParamsRec params;
     params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
     params.newPath = host.Files().NewPath(path);
@@ -298,10 +300,12 @@ void WireDocuments(Host& host) {
       throw;
     }
     host.Files().ReleasePath(params.newPath);
-    // The views now show the file the document was saved to.
+    // A view titled by its file's name takes the new file's; a title given
+    // when it opened stays.
+    if (!layer.fileName) return;
     for (HostDocView* view : host.App().Views())
-      if (view->pdDoc == d && host.App().Documents().fileName) {
-        view->title = host.App().Documents().fileName(d);
+      if (view->pdDoc == d && view->title == wasNamed) {
+        view->title = layer.fileName(d);
         view->window->title = winimpl::Utf8ToAnsi(view->title);
       }
   };
