@@ -9,16 +9,14 @@
 // build with -DDV_BUILD_BENCH=ON and run by hand.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/ChildUsage.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -102,37 +100,6 @@ const Inputs& Prepared() {
   return inputs;
 }
 
-struct Usage {
-  double cpuSeconds = 0;
-  long peakKilobytes = 0;
-  bool ok = false;
-};
-
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// Runs a program with its arguments, its output thrown away, and answers
-// what the system counted for it.
-Usage Run(const std::vector<std::string>& arguments) {
-  Usage usage;
-  const pid_t child = fork();
-  if (child < 0) return usage;
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout)) _exit(127);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage used{};
-  if (wait4(child, &status, 0, &used) != child) return usage;
-  usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  usage.cpuSeconds = Seconds(used.ru_utime) + Seconds(used.ru_stime);
-  usage.peakKilobytes = used.ru_maxrss;
-  return usage;
-}
-
 void BM_ConvertColorToGrayAgainstGhostscript(benchmark::State& state) {
   const Inputs& in = Prepared();
   if (in.pages == 0) {
@@ -146,9 +113,9 @@ void BM_ConvertColorToGrayAgainstGhostscript(benchmark::State& state) {
   double ours = 0, theirs = 0;
   long oursPeak = 0, theirsPeak = 0;
   for (auto _ : state) {
-    const Usage fix = Run(plughost);
+    const ChildUsage fix = RunChild(plughost);
     if (!fix.ok) state.SkipWithError("plughost run failed");
-    const Usage gs = Run(ghostscript);
+    const ChildUsage gs = RunChild(ghostscript);
     if (!gs.ok) state.SkipWithError("gs failed");
     ours += fix.cpuSeconds;
     theirs += gs.cpuSeconds;
