@@ -26,6 +26,22 @@ constexpr int kMaxStateDepth = 4096;
 constexpr unsigned long kMostOperators = 10'000'000;
 constexpr size_t kMostObjects = 250'000;
 
+// Contents the host found too large to read (by their streams, see
+// HostContentBytes): the error and its note; and the last content whose
+// bytes HostContentBytes gave, which the parser marks when it gives up.
+struct TooLargeContents {
+  std::map<std::string, std::pair<ASInt32, std::string>> codes;
+  // Their streams, kept so that no other stream takes their addresses.
+  std::vector<QPDFObjectHandle> kept;
+  std::vector<QPDFObjectHandle> lastStreams;
+  std::string lastKey;
+  size_t lastSize = 0;
+  static TooLargeContents& Of() {
+    static TooLargeContents kept;
+    return kept;
+  }
+};
+
 ASAtom Atom(const std::string& text) { return Host::Running()->Atoms().FromString(text.c_str()); }
 
 double NumOf(QPDFObjectHandle o) {
@@ -377,6 +393,13 @@ void Parser::GiveUp() {
                            std::to_string(kMostOperators) + " operators or " + std::to_string(kMostObjects) +
                            " elements, the most the host reads of one content";
   HostNoteError(what);
+  // The content these bytes came from is refused at once from now on.
+  TooLargeContents& tooLargeContents = TooLargeContents::Of();
+  if (!tooLargeContents.lastKey.empty() && tooLargeContents.lastSize == source_->bytes.size()) {
+    tooLargeContents.codes[tooLargeContents.lastKey] = {kErrPDContentTooLarge, what};
+    tooLargeContents.kept.insert(tooLargeContents.kept.end(), tooLargeContents.lastStreams.begin(),
+                                 tooLargeContents.lastStreams.end());
+  }
   // The user learns it once per file, however often the content is asked for.
   static std::set<std::string> told;
   if (told.insert(what).second) std::fprintf(stderr, "host: %s; it is not read\n", what.c_str());
@@ -1136,6 +1159,19 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
   else if (contents.isArray())
     for (QPDFObjectHandle s : contents.aitems())
       if (s.isStream()) streams.push_back(s);
+  // A content the host found too large to read is refused at once when it
+  // is asked for again (a preflight asks for each page's content once per
+  // check), before its data is decoded: its streams as they stand, by
+  // their objects and lengths, name it.
+  std::string key;
+  for (QPDFObjectHandle& s : streams)
+    key += std::to_string(reinterpret_cast<uintptr_t>(s.getObjectPtr())) + ":" + s.getObjGen().unparse(' ') + ":" +
+           s.getDict().getKey("/Length").unparse() + ";";
+  TooLargeContents& tooLargeContents = TooLargeContents::Of();
+  if (auto known = tooLargeContents.codes.find(key); known != tooLargeContents.codes.end()) {
+    HostNoteError(known->second.second);
+    HostExceptions::Raise(known->second.first);
+  }
   std::string all;
   for (QPDFObjectHandle& s : streams) {
     std::string bytes;
@@ -1145,12 +1181,17 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
     // the memory of the process.
     if (tooLarge || all.size() + bytes.size() > kHostStreamLimit) {
       if (!tooLarge) HostNoteError("the page's content streams decode to more than the host reads of one stream");
+      tooLargeContents.codes[key] = {kErrCosTooLarge, HostLastErrorText()};
+      tooLargeContents.kept.insert(tooLargeContents.kept.end(), streams.begin(), streams.end());
       HostExceptions::Raise(kErrCosTooLarge);
     }
     if (!ok && warnings) warnings->push_back("content stream decoded in part");
     if (!all.empty()) all += '\n';
     all += bytes;
   }
+  tooLargeContents.lastKey = key;
+  tooLargeContents.lastSize = all.size();
+  tooLargeContents.lastStreams = std::move(streams);
   return all;
 }
 

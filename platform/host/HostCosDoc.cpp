@@ -143,6 +143,7 @@ QPDFObjectHandle HostCosDoc::MakeIndirect(QPDFObjectHandle direct) {
     for (const auto& entry : qpdf_->getXRefTable()) top = std::max(top, entry.first.getObj());
     nextNumber_ = top + 1;
   }
+  nextNumber_ = std::max(nextNumber_, lowestNew_);
   // Numbers qpdf gave since (its own new streams, copied objects) are taken.
   QPDFObjGen og(nextNumber_++, 0);
   while (!qpdf_->getObject(og).isNull()) og = QPDFObjGen(nextNumber_++, 0);

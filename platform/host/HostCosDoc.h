@@ -15,6 +15,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,6 +108,21 @@ class HostCosDoc {
   void SetInFile(std::set<QPDFObjGen> objects) { inFile_ = std::move(objects); inFileRead_ = true; }
   void AddInFile(QPDFObjGen og) { FileObjects().insert(og); }
 
+  // The number an object has in the document's file where it differs from
+  // the one it has here: a new object that took a number far past the
+  // file's (after a reference to a number no object has) is written under
+  // the next number the file has free, and keeps it.
+  QPDFObjGen FileNumber(QPDFObjGen og) const {
+    auto it = fileNumbers_.find(og);
+    return it == fileNumbers_.end() ? og : it->second;
+  }
+  bool Renumbered(QPDFObjGen og) const { return fileNumbers_.count(og) != 0; }
+  // The number is the file's from now on: no new object here takes it.
+  void SetFileNumber(QPDFObjGen og, QPDFObjGen inFile) {
+    fileNumbers_[og] = inFile;
+    lowestNew_ = std::max(lowestNew_, inFile.getObj() + 1);
+  }
+
   // Bytes kept alive for CosStringValue answers.
   const std::string& KeepString(CosObj obj, std::string value);
 
@@ -183,6 +200,8 @@ class HostCosDoc {
   std::map<int, int> objectStreams_;
   bool objectStreamsRead_ = false;
   std::set<int> leftOut_;
+  std::map<QPDFObjGen, QPDFObjGen> fileNumbers_;
+  int lowestNew_ = 0;  // the lowest number MakeIndirect may give
   std::set<QPDFObjGen>& FileObjects();
   std::set<QPDFObjGen> inFile_;
   bool inFileRead_ = false;

@@ -213,6 +213,20 @@ std::vector<int> MembersOf(const std::string& head, long long count) {
   }
   return numbers;
 }
+// The number of object number and offset pairs an object stream's first
+// bytes hold, up to the first thing that is not an integer.
+long long PairsIn(const std::string& head) {
+  long long integers = 0;
+  const char* p = head.c_str();
+  const char* end = p + head.size();
+  for (;;) {
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == '\f' || *p == '\0')) ++p;
+    if (p >= end || *p < '0' || *p > '9') break;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    ++integers;
+  }
+  return integers / 2;
+}
 }  // namespace
 
 bool HostCrossReferenceStreamsWithinLimit(const std::shared_ptr<InputSource>& file) {
@@ -321,6 +335,7 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
   // The object streams read through the file as listed so far (which
   // decrypts them); their first bytes pair each object with its place.
   std::map<int, Row> found = rows;
+  std::string copies;  // object streams written again, after the file's bytes
   std::set<int> streams;
   for (const auto& [number, at] : objectStreams) streams.insert(number);
   {
@@ -332,7 +347,8 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
       QPDFObjectHandle stream = reader.getObjectByID(number, 0);
       if (!stream.isStream()) continue;
       QPDFObjectHandle n = stream.getDict().getKey("/N"), f = stream.getDict().getKey("/First");
-      const long long count = n.isInteger() ? n.getIntValue() : 0, first = f.isInteger() ? f.getIntValue() : 0;
+      long long count = n.isInteger() ? n.getIntValue() : 0;
+      const long long first = f.isInteger() ? f.getIntValue() : 0;
       if (count <= 0 || first <= 0 || first > static_cast<long long>(kHostStreamLimit)) continue;
       std::string head;
       // A stream too large to read still names its objects in its first
@@ -345,6 +361,25 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
         notes.push_back(what + " was not read: the objects in it were not found again");
         continue;
       }
+      // An object stream whose /N says fewer (or more) objects than its
+      // first bytes pair with places: readers take the pairs there are, so
+      // the stream is written again after the file's bytes with its count
+      // set right (the later copy counts), where the file is not encrypted.
+      const long long pairs = PairsIn(head);
+      if (pairs > 0 && pairs != count && trailer.find("/Encrypt") == std::string::npos) {
+        std::string data;
+        bool tooLarge = false;
+        if (HostPipeStreamBounded(stream, qpdf_dl_specialized, &data, &tooLarge) && !tooLarge) {
+          const qpdf_offset_t copyAt = static_cast<qpdf_offset_t>(bytes.size() + copies.size() + 1);
+          copies += "\n" + std::to_string(number) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(pairs) +
+                    " /First " + std::to_string(first) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+                    data + "\nendstream\nendobj\n";
+          found[number] = Row{1, static_cast<unsigned long long>(copyAt), 0, copyAt};
+          notes.push_back("object stream " + std::to_string(number) + " 0 holds " + std::to_string(pairs) +
+                          " objects where it says " + std::to_string(count));
+          count = pairs;
+        }
+      }
       const std::vector<int> numbers = MembersOf(head, count);
       for (size_t index = 0; index < numbers.size(); ++index) {
         const int member = numbers[index];
@@ -356,5 +391,5 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
       }
     }
   }
-  return WithCrossReferenceStream(bytes, found, trailer);
+  return WithCrossReferenceStream(bytes + copies, found, trailer);
 }

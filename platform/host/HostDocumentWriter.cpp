@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -95,6 +96,63 @@ void PutBigEndian(std::string& out, unsigned long long v, int width) {
   for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// Object numbers this far past the others are no numbers the file counts
+// on (a /Size of 4294967296, a new object numbered after a dangling
+// reference to 99999999).
+constexpr int kFarPastNumbers = 1024;
+
+// Raises where the highest object number to be listed leaves no number
+// for the cross-reference stream and the /Size after it.
+void CheckRoomForNumbers(long long highest) {
+  if (highest < std::numeric_limits<int>::max() - 16) return;
+  HostNoteError("the file numbers an object " + std::to_string(highest) +
+                ", the highest number there is, so no revision can be added after it");
+  HostExceptions::Raise(kErrPDSaveFailed);
+}
+
+// The numbers a cross-reference section lists, as subsections of
+// consecutive numbers (first, count): the numbers of `entries` (with 0,
+// which heads a whole file's table, when `withZero`), and the numbers of the
+// short gaps between them from `freeFrom` on, listed free, as readers that
+// look at every number expect. A gap of numbers below `freeFrom` (objects
+// of the file an appended revision leaves as they are), or a long one (an
+// object numbered far beyond the others), starts a new subsection instead:
+// the section grows with the objects written, never with their numbers.
+template <class Entry>
+std::vector<std::pair<int, int>> ListedNumbers(const std::map<int, Entry>& entries, bool withZero, int freeFrom) {
+  constexpr int kLongestGapListed = 64;
+  std::vector<int> numbers;
+  if (withZero) numbers.push_back(0);
+  for (const auto& [n, e] : entries)
+    if (n > 0 && (numbers.empty() || n > numbers.back())) numbers.push_back(n);
+  std::vector<std::pair<int, int>> runs;
+  for (int n : numbers) {
+    if (!runs.empty()) {
+      const int next = runs.back().first + runs.back().second;
+      if (n == next || (next >= freeFrom && n - next <= kLongestGapListed)) {
+        runs.back().second = n - runs.back().first + 1;
+        continue;
+      }
+    }
+    runs.emplace_back(n, 1);
+  }
+  return runs;
+}
+
+// The number of objects the file's table makes room for: its trailer's
+// /Size, unless that is below the numbers the table holds (0, -1, a huge
+// negative number), or past any object number (4294967296), where the
+// numbers the table holds count.
+int FileSize(QPDF& q) {
+  long long size = 1;
+  for (const auto& [og, entry] : q.getXRefTable()) size = std::max<long long>(size, og.getObj() + 1LL);
+  QPDFObjectHandle stated = q.getTrailer().getKey("/Size");
+  if (stated.isInteger() && stated.getIntValue() > size &&
+      stated.getIntValue() < std::numeric_limits<int>::max() - kFarPastNumbers)
+    size = stated.getIntValue();
+  return static_cast<int>(size);
+}
+
 // The changed objects and every object they refer to, however deeply, that
 // the file does not hold yet (made since it was read, or copied in from
 // another document): an update that left those out would refer to objects
@@ -167,6 +225,19 @@ void SetModificationDate(HostCosDoc& cos) {
   metadata.replaceStreamData(packet, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
   cos.MarkChanged(metadata.getObjGen());
 }
+// A page whose /Contents is neither a stream nor an array of them (a
+// number where damage cut a reference short) is written without it:
+// readers refuse a page that names such contents, and the page would go
+// missing for them, where without contents it stays, blank.
+QPDFObjectHandle WithReadableContents(QPDFObjectHandle o) {
+  if (!o.isDictionary() || !o.getKey("/Type").isNameAndEquals("/Page") || !o.hasKey("/Contents")) return o;
+  QPDFObjectHandle contents = o.getKey("/Contents");
+  if (contents.isStream() || contents.isArray() || contents.isNull()) return o;
+  QPDFObjectHandle copy = o.shallowCopy();
+  copy.removeKey("/Contents");
+  return copy;
+}
+
 // Raises when a page, or a node of the page tree, could not be read from
 // the file (qpdf reads such an object as null): written whole, the document
 // would lose it without a word.
@@ -190,6 +261,14 @@ void CheckPagesReadable(QPDF& q) {
     }
     if (node.isIndirect() && !seen.insert(node.getObjGen()).second) continue;
     for (int i = kids.getArrayNItems() - 1; i >= 0; --i) todo.push_back(kids.getArrayItem(i));
+  }
+  // The page tree written must hold every page the document has: a file
+  // rewritten with fewer is never put in the place of the user's.
+  const size_t shown = q.getAllPages().size();
+  if (static_cast<size_t>(page) < shown) {
+    HostNoteError("the document has " + std::to_string(shown) + " pages but its page tree leads to " +
+                  std::to_string(page) + " of them, so the document cannot be written whole without losing pages");
+    HostExceptions::Raise(kErrPDSaveFailed);
   }
 }
 
@@ -273,7 +352,9 @@ HostDocumentWriter::~HostDocumentWriter() = default;
 
 std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   if (depth > 256) HostExceptions::Raise(kErrCosCycle);
-  if (o.isIndirect() && depth > 0) return std::to_string(o.getObjectID()) + " " + std::to_string(o.getGeneration()) + " R";
+  // A reference to no object number at all ("-1 0 R") reads as null.
+  if (o.isIndirect() && depth > 0 && o.getObjectID() <= 0) return "null";
+  if (o.isIndirect() && depth > 0) return doc_.cos->FileNumber(o.getObjGen()).unparse(' ') + " R";
   if (o.isString()) {
     if (encryptor_ && !plain_) return HexOf(encryptor_->String(o.getStringValue(), objectNumber_, objectGeneration_));
     return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparseResolved();
@@ -319,7 +400,7 @@ std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjec
     out += data;
     out += "\nendstream";
   } else {
-    out += Serialize(o, 0);
+    out += Serialize(WithReadableContents(o), 0);
   }
   out += "\nendobj\n";
   plain_ = true;
@@ -385,8 +466,11 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDFObjectHandle trailer = q.getTrailer();
   std::map<int, QPDFObjectHandle> reached;
   std::vector<QPDFObjectHandle> todo;
+  // A reference to an object the file does not hold (a number no object
+  // has, or no number at all, as "-1 0 R") reads as null: nothing to write.
+  auto writable = [](QPDFObjectHandle v) { return v.getObjectID() > 0 && !v.isNull(); };
   for (const char* key : {"/Root", "/Info"})
-    if (trailer.getKey(key).isIndirect()) todo.push_back(trailer.getKey(key));
+    if (trailer.getKey(key).isIndirect() && writable(trailer.getKey(key))) todo.push_back(trailer.getKey(key));
   std::vector<QPDFObjectHandle> direct;
   while (!todo.empty()) {
     QPDFObjectHandle o = todo.back();
@@ -398,7 +482,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
       direct.pop_back();
       auto visit = [&](QPDFObjectHandle v) {
         if (v.isIndirect()) {
-          if (!reached.count(v.getObjectID()) && !v.isNull()) todo.push_back(v);
+          if (!reached.count(v.getObjectID()) && writable(v)) todo.push_back(v);
         } else if (v.isArray() || v.isDictionary()) {
           direct.push_back(v);
         }
@@ -429,42 +513,48 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
     out.clear();
   };
   out = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
-  int size = reached.empty() ? 1 : reached.rbegin()->first + 1;
-  std::vector<std::pair<long long, int>> offsets(static_cast<size_t>(size), {-1, 0});
+  // The table lists the objects written, by their numbers: one that the
+  // document gave a high number (or that a dangling reference named) does
+  // not make the table list every number below it.
+  std::map<int, std::pair<long long, int>> offsets;
   QPDFObjectHandle encrypt = trailer.getKey("/Encrypt");
-  if (encrypt.isIndirect() && encrypt.getObjectID() >= size) {
-    size = encrypt.getObjectID() + 1;
-    offsets.resize(static_cast<size_t>(size), {-1, 0});
-  }
+  RenumberFarObjects(reached, 1);
   for (auto& [number, o] : reached) {
-    offsets[static_cast<size_t>(number)] = {position(), o.getGeneration()};
-    out += ObjectText(number, o.getGeneration(), o);
+    const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
+    offsets[og.getObj()] = {position(), og.getGen()};
+    out += ObjectText(og.getObj(), og.getGen(), o);
     if (out.size() >= kFlushAt) flush();
   }
   // The file keeps its security: the encryption dictionary, as it is.
-  if (encrypt.isIndirect() && !reached.count(encrypt.getObjectID())) {
-    offsets[static_cast<size_t>(encrypt.getObjectID())] = {position(), encrypt.getGeneration()};
+  if (encrypt.isIndirect() && encrypt.getObjectID() > 0 && !reached.count(encrypt.getObjectID())) {
+    offsets[encrypt.getObjectID()] = {position(), encrypt.getGeneration()};
     out += ObjectText(encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
   }
+  CheckRoomForNumbers(offsets.empty() ? 0 : offsets.rbegin()->first);
+  const int size = offsets.empty() ? 1 : offsets.rbegin()->first + 1;
   long long xref = position();
-  out += "xref\n0 " + std::to_string(size) + "\n";
-  // Free entries are linked from object 0 in number order.
-  std::vector<int> freeList;
-  for (int i = 1; i < size; ++i)
-    if (offsets[static_cast<size_t>(i)].first < 0) freeList.push_back(i);
-  size_t nextFree = 0;
-  for (int i = 0; i < size; ++i) {
-    if (i == 0 || offsets[static_cast<size_t>(i)].first < 0) {
-      int link = nextFree < freeList.size() ? freeList[nextFree] : 0;
-      if (i != 0) ++nextFree;
-      if (i == 0) link = freeList.empty() ? 0 : freeList[0];
-      out += Offset10(link) + (i == 0 ? " 65535 f\r\n" : " 00001 f\r\n");
-    } else {
-      char gen[8];
-      std::snprintf(gen, sizeof gen, "%05d", offsets[static_cast<size_t>(i)].second);
-      out += Offset10(offsets[static_cast<size_t>(i)].first) + " " + gen + " n\r\n";
+  out += "xref\n";
+  const std::vector<std::pair<int, int>> runs = ListedNumbers(offsets, true, 0);
+  // Free entries are linked from object 0 in number order, among those listed.
+  std::map<int, int> nextFree;
+  int lastFree = 0;
+  for (const auto& [first, count] : runs)
+    for (int i = first; i < first + count; ++i)
+      if (i != 0 && !offsets.count(i)) lastFree = nextFree[lastFree] = i;
+  nextFree[lastFree] = 0;
+  for (const auto& [first, count] : runs) {
+    out += std::to_string(first) + " " + std::to_string(count) + "\n";
+    for (int i = first; i < first + count; ++i) {
+      auto entry = offsets.find(i);
+      if (entry == offsets.end()) {
+        out += Offset10(nextFree.count(i) ? nextFree[i] : 0) + (i == 0 ? " 65535 f\r\n" : " 00001 f\r\n");
+      } else {
+        char gen[8];
+        std::snprintf(gen, sizeof gen, "%05d", entry->second.second);
+        out += Offset10(entry->second.first) + " " + gen + " n\r\n";
+      }
+      if (out.size() >= kFlushAt) flush();
     }
-    if (out.size() >= kFlushAt) flush();
   }
   out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   flush();
@@ -485,6 +575,25 @@ void HostDocumentWriter::WriteNewFile(const std::string& target, const std::stri
   newFile_->Write(file);
   newFile_->Write(revision);
   newFile_->Finish();
+}
+
+void HostDocumentWriter::RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from) {
+  // A new object qpdf numbered after a reference to a number no object has
+  // (99999999) would make readers make room for every number up to it.
+  int next = from;
+  for (const auto& [number, o] : objects) {
+    const QPDFObjGen og = o.getObjGen();
+    if (doc_.cos->Renumbered(og)) {
+      next = std::max(next, doc_.cos->FileNumber(og).getObj() + 1);
+      continue;
+    }
+    if (number > next + kFarPastNumbers && !doc_.cos->InFile(og)) {
+      doc_.cos->SetFileNumber(og, QPDFObjGen(next, 0));
+    } else if (number < next) {
+      continue;
+    }
+    next = doc_.cos->FileNumber(og).getObj() + 1;
+  }
 }
 
 HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
@@ -522,11 +631,18 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   const long long base = static_cast<long long>(file.size() - header);
   std::map<int, std::pair<long long, int>> entries;
   const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
+  const int fileSize = FileSize(q);
+  std::map<int, QPDFObjectHandle> revision;
   for (const QPDFObjGen& og : written) {
     QPDFObjectHandle o = q.getObject(og);
     // An object made since the file was read and destroyed again was never
     // in the file: it stays out of the revision too.
     if (o.isNull() && !doc_.cos->InFile(og)) continue;
+    revision.emplace(og.getObj(), o);
+  }
+  RenumberFarObjects(revision, fileSize);
+  for (auto& [number, o] : revision) {
+    const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
     out += ObjectText(og.getObj(), og.getGen(), o);
   }
@@ -535,24 +651,21 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // behind are not in the file and not counted; those between the file's
   // last number and a new object's stay free (listed so, as readers that
   // check every number expect), and may carry an object in a later revision.
-  const int fileSize = q.getTrailer().getKey("/Size").isInteger()
-                           ? static_cast<int>(std::max<long long>(q.getTrailer().getKey("/Size").getIntValue(), 1))
-                           : 1;
+  // A /Size below the numbers the file's table holds (0, -1, a huge
+  // negative number) does not count: the revision must not list the
+  // objects the file still uses as free.
+  CheckRoomForNumbers(std::max(fileSize, entries.empty() ? 0 : entries.rbegin()->first));
   int size = fileSize;
   if (!entries.empty()) size = std::max(size, entries.rbegin()->first + 1);
+  // Numbers listed but not written are free: the short gaps after the
+  // file's numbers (see ListedNumbers).
   constexpr long long kFree = -1;
-  for (int n = fileSize; n < size; ++n) entries.emplace(n, std::pair<long long, int>{kFree, 0});
   const long long xrefAt = base + static_cast<long long>(out.size());
-  // Subsections of consecutive object numbers.
   std::vector<std::pair<int, int>> runs;
-  auto addRuns = [&](const std::map<int, std::pair<long long, int>>& all) {
-    runs.clear();
-    for (const auto& [n, e] : all) {
-      if (!runs.empty() && runs.back().first + runs.back().second == n)
-        ++runs.back().second;
-      else
-        runs.emplace_back(n, 1);
-    }
+  auto addRuns = [&](const std::map<int, std::pair<long long, int>>& written) {
+    runs = ListedNumbers(written, false, fileSize);
+    for (const auto& [first, count] : runs)
+      for (int n = first; n < first + count; ++n) entries.emplace(n, std::pair<long long, int>{kFree, 0});
   };
   if (!xrefStream) {
     addRuns(entries);
@@ -626,7 +739,7 @@ void HostDocuments::Save(PDDoc handle, PDDocSaveParamsRec params) {
   } catch (const HostError& e) {
     error = e.Code();
   } catch (const std::exception& e) {
-    HostNoteError(e.what());
+    HostNoteError(HostFailureWords(e));
     error = kErrPDSaveFailed;
   }
   // The new file takes the old one's place only after the plug-ins heard of

@@ -2,6 +2,7 @@
 // a revision appended after the file's bytes, which stay as they were.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ class HostDocumentWriter {
   class Encryptor;
   // plain: the object is written as it is (the encryption dictionary).
   std::string ObjectText(int number, int generation, QPDFObjectHandle object, bool plain = false);
+  // Gives the objects numbered far past the others, new since the file was
+  // read, the next numbers from `from` on, for the file (HostCosDoc::FileNumber).
+  void RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from);
   std::string TrailerEntries(int size);
   std::string PreviousTrailerEntries();
   std::string NewFileID();

@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostElements.h"
@@ -28,6 +31,19 @@ QPDFObjectHandle MediaBoxArray(const ASFixedRect& r) {
 }  // namespace
 
 void HostNoteError(const std::string& text) { gLastError = text; }
+
+std::string HostFailureWords(const std::exception& failure) {
+  if (dynamic_cast<const std::length_error*>(&failure) || dynamic_cast<const std::bad_alloc*>(&failure) ||
+      dynamic_cast<const std::bad_array_new_length*>(&failure))
+    return "the file states a size or an object number too large to be held in memory";
+  std::string text = failure.what();
+  // qpdf names the function that noticed, as " (getAllPages)", at the end.
+  static const std::regex kFunctionTag(R"( \([A-Za-z_]+\)$)");
+  text = std::regex_replace(text, kFunctionTag, "");
+  if (text.find("Loop detected in /Pages structure") != std::string::npos)
+    text.replace(text.find("Loop detected in /Pages structure"), 33, "the page tree leads back into itself");
+  return text;
+}
 const std::string& HostLastErrorText() { return gLastError; }
 
 const char* HostDocumentErrorText(ASInt32 code) {
@@ -137,6 +153,83 @@ long long CorrectPageCounts(HostCosDoc& cos, QPDFObjectHandle node, std::set<QPD
   return pages;
 }
 
+// A few stray bytes between the end of an object and the next ("endobj\6 0
+// obj", a byte a transfer changed) hide the next object from a scan that
+// looks for objects at the start of a line; other readers skip them. They
+// become line ends, in the copy the scan reads (every offset stays).
+void SeparateObjects(std::string& bytes) {
+  for (size_t at = bytes.find("endobj"); at != std::string::npos; at = bytes.find("endobj", at + 6)) {
+    size_t p = at + 6, stray = p;
+    while (stray < bytes.size() && stray - p < 8 && !std::isspace(static_cast<unsigned char>(bytes[stray])) &&
+           !std::isdigit(static_cast<unsigned char>(bytes[stray])))
+      ++stray;
+    if (stray == p || stray >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[stray]))) continue;
+    // Only before "N G obj".
+    size_t q = stray;
+    while (q < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[q]))) ++q;
+    if (q >= bytes.size() || bytes[q] != ' ') continue;
+    ++q;
+    const size_t generation = q;
+    while (q < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[q]))) ++q;
+    if (q == generation || bytes.compare(q, 4, " obj") != 0) continue;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.begin() + static_cast<std::ptrdiff_t>(stray), '\n');
+  }
+}
+
+// Takes out of the page tree each kid that is a node above it (a loop);
+// answers how many were. A node met again through another parent is not
+// walked again (`done`), so that a tree whose nodes are shared cannot hold
+// the walk.
+int CutPageTreeLoops(HostCosDoc& cos, QPDFObjectHandle node, std::vector<QPDFObjGen>& path,
+                     std::set<QPDFObjGen>& done) {
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  if (!kids.isArray() || path.size() > 256) return 0;
+  if (node.isIndirect() && !done.insert(node.getObjGen()).second) return 0;
+  int cut = 0;
+  if (node.isIndirect()) path.push_back(node.getObjGen());
+  for (int i = 0; i < kids.getArrayNItems();) {
+    QPDFObjectHandle kid = kids.getArrayItem(i);
+    if (kid.isIndirect() && std::find(path.begin(), path.end(), kid.getObjGen()) != path.end()) {
+      kids.eraseItem(i);
+      cos.MarkChanged(kids.isIndirect() ? kids.getObjGen() : node.getObjGen());
+      ++cut;
+      continue;
+    }
+    if (kid.isDictionary() && kid.getKey("/Kids").isArray()) cut += CutPageTreeLoops(cos, kid, path, done);
+    ++i;
+  }
+  if (node.isIndirect()) path.pop_back();
+  return cut;
+}
+
+// What the page tree leads to: the pages that can be read, and the kids
+// that are references its file's cross-references resolve to nothing.
+struct PageTreeReading {
+  long long pages = 0;
+  int unresolved = 0;
+};
+PageTreeReading ReadPageTree(QPDF& q) {
+  PageTreeReading out;
+  std::set<QPDFObjGen> seen;
+  std::vector<std::pair<QPDFObjectHandle, int>> todo{{q.getRoot().getKey("/Pages"), 0}};
+  while (!todo.empty()) {
+    auto [node, depth] = todo.back();
+    todo.pop_back();
+    if (!node.isDictionary()) {
+      if (node.isIndirect() && node.isNull()) ++out.unresolved;
+      continue;
+    }
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) {
+      ++out.pages;
+      continue;
+    }
+    if (depth > 256 || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) continue;
+    for (int i = 0; i < kids.getArrayNItems(); ++i) todo.emplace_back(kids.getArrayItem(i), depth + 1);
+  }
+  return out;
+}
+
 bool NeededReconstruction(const std::vector<QPDFExc>& warnings) {
   for (const QPDFExc& w : warnings)
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) return true;
@@ -158,12 +251,20 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // The catalog and the page tree must be readable; qpdf repairs what it can
   // while walking them. Object streams too large to read are left out first,
   // before anything reads an object inside one.
-  auto check = [&doc](HostCosDoc& cos) {
+  int loopsCut = 0;
+  auto check = [&doc, &loopsCut, repair](HostCosDoc& cos) {
     HostLeaveOutLargeObjectStreams(cos, doc->warnings);
     QPDF& pdf = cos.Qpdf();
     QPDFObjectHandle root = pdf.getRoot();
     if (!root.isDictionary() || !root.getKey("/Pages").isDictionary())
       throw std::runtime_error("the document has no page tree");
+    // A node of the page tree among its own kids (a loop) leaves them, as
+    // other readers leave it: the pages are those they find.
+    if (repair) {
+      std::vector<QPDFObjGen> path;
+      std::set<QPDFObjGen> done;
+      loopsCut = CutPageTreeLoops(cos, root.getKey("/Pages"), path, done);
+    }
     pdf.getAllPages();
   };
   // The password the host was given answers a document that asks for one;
@@ -198,11 +299,11 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
         q->setAttemptRecovery(repair);
         continue;
       }
-      HostNoteError(path + ": " + e.what());
+      HostNoteError(path + ": " + HostFailureWords(e));
       if (!repair) HostExceptions::Raise(kErrPDFileOpen);
       q = nullptr;
     } catch (const std::exception& e) {
-      HostNoteError(path + ": " + e.what());
+      HostNoteError(path + ": " + HostFailureWords(e));
       if (!repair) HostExceptions::Raise(kErrPDFileOpen);
       q = nullptr;
     }
@@ -239,24 +340,56 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   // qpdf's own rebuild finds no object inside an object stream: a file that
   // has them is rebuilt here instead.
   if (repair && q && !rebuilt && NeededReconstruction(warnings) && HostHoldsStreamsOfObjects(bytes)) q = nullptr;
-  if (!q) {
-    // The cross-references lead astray: rebuild them from the objects
-    // themselves, by reading the file without its pointer to them.
+  // The file read anew from the objects it holds, as readers do where its
+  // cross-references lead astray: without its pointer to them.
+  auto fromObjects = [&](HostCosDoc& cos, std::vector<std::string>& notes) -> QPDF& {
     if (bytes.empty()) bytes = ReadFileBytes(path);
     if (bytes.compare(0, 5, "%PDF-") != 0 && bytes.find("%PDF-") == std::string::npos) HostExceptions::Raise(kErrPDFileOpen);
-    for (size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at + 9))
-      bytes.replace(at, 9, "startxxxx");
+    std::string scanned = bytes;
+    for (size_t at = scanned.find("startxref"); at != std::string::npos; at = scanned.find("startxref", at + 9))
+      scanned.replace(at, 9, "startxxxx");
+    SeparateObjects(scanned);
+    if (HostHoldsStreamsOfObjects(scanned)) scanned = HostRebuiltCrossReferences(scanned, path, password, notes);
+    QPDF& pdf = cos.RestartFromMemory(std::move(scanned), path, password);
+    check(cos);
+    return pdf;
+  };
+  if (!q) {
     try {
-      if (HostHoldsStreamsOfObjects(bytes)) bytes = HostRebuiltCrossReferences(bytes, path, password, doc->warnings);
-      q = &doc->cos->RestartFromMemory(std::move(bytes), path, password);
-      check(*doc->cos);
+      q = &fromObjects(*doc->cos, doc->warnings);
+    } catch (const HostError&) {
+      throw;
     } catch (const std::exception& e) {
-      HostNoteError(path + ": " + e.what());
+      HostNoteError(path + ": " + HostFailureWords(e));
       HostExceptions::Raise(kErrPDBadFile);
     }
     doc->warnings.push_back("the cross-reference table was rebuilt");
     rebuilt = true;
     warnings = q->getWarnings();
+  } else if (repair) {
+    // A page the page tree names that its cross-references do not lead to
+    // (an entry of another number or generation, an object stream that
+    // lists fewer objects than it holds) is looked for among the file's
+    // objects, as other readers do: the file read so counts where it finds
+    // more pages.
+    const PageTreeReading read = HostQpdfCall(kErrPDBadFile, [&] { return ReadPageTree(*q); });
+    if (read.unresolved > 0) {
+      try {
+        auto candidate = std::make_unique<HostCosDoc>(doc->id);
+        std::vector<std::string> notes;
+        QPDF& scanned = fromObjects(*candidate, notes);
+        if (ReadPageTree(scanned).pages > read.pages) {
+          doc->cos = std::move(candidate);
+          q = &scanned;
+          warnings = scanned.getWarnings();
+          doc->warnings.insert(doc->warnings.end(), notes.begin(), notes.end());
+          doc->warnings.push_back("pages the cross-reference table does not lead to were found among the file's objects");
+          rebuilt = true;
+        }
+      } catch (const std::exception&) {
+        // Read so, the file holds no more: it stays as first read.
+      }
+    }
   }
   // Warnings alone (an odd but readable entry) leave the file as it is: it
   // counts as repaired only when qpdf had to rebuild its cross-references,
@@ -264,6 +397,10 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
   for (const QPDFExc& w : warnings) {
     doc->warnings.push_back(w.what());
     if (w.getMessageDetail().find("reconstruct") != std::string::npos) rebuilt = true;
+  }
+  if (loopsCut) {
+    doc->warnings.push_back(std::to_string(loopsCut) + " entries of the page tree that led back into it were left out");
+    rebuilt = true;
   }
   if (repair) {
     // Page counts that disagree with the pages are repaired, so that a save

@@ -194,7 +194,7 @@ auto HostQpdfCall(ASInt32 code, F&& f) -> decltype(f()) {
   } catch (const HostError&) {
     throw;
   } catch (const std::exception& e) {
-    HostNoteError(e.what());
+    HostNoteError(HostFailureWords(e));
     HostExceptions::Raise(code);
   }
 }

@@ -68,7 +68,11 @@ HostError HostErrorLeaving(const char* entry) {
     code = kErrFileRead;
   } catch (const std::runtime_error& e) {
     // qpdf's errors about the data it reads (QPDFExc, stream decoding).
-    HostNoteError(e.what());
+    HostNoteError(HostFailureWords(e));
+    code = kErrPDBadFile;
+  } catch (const std::length_error& e) {
+    // A size or a number the file states, too large to hold.
+    HostNoteError(HostFailureWords(e));
     code = kErrPDBadFile;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "host: internal fault in %s: %s\n", entry, e.what());

@@ -3,6 +3,8 @@
 // count `plughost open` printed. Shared by the tests of damaged files.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,13 @@ inline int RenderedPages(const std::string& path, const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) pages += e.path().extension() == ".ppm";
   std::filesystem::remove_all(folder);
   return status == 0 ? pages : -1;
+}
+
+// The peak resident memory of the largest run this process started so far.
+inline long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
 }
 
 // The page count `plughost open` printed.

@@ -103,12 +103,6 @@ class PlugHostDamagedFiles : public WinRootTest {
     return ToolOutput("pdftotext -q -layout " + ShellQuoted(path) + " -");
   }
   static std::string Profile() { return std::string(DV_SAMPLES_DIR) + "/press-check.vqz"; }
-  // The peak resident memory of the largest run of this process so far.
-  static long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
-  }
 };
 }  // namespace
 

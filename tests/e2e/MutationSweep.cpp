@@ -1,0 +1,369 @@
+#include "tests/e2e/MutationSweep.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "tests/support/PdfToolChecks.h"
+#include "tests/support/ToolOutput.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+using Random = std::mt19937_64;
+
+size_t Pick(Random& rng, size_t n) { return n == 0 ? 0 : static_cast<size_t>(rng() % n); }
+
+// The places where a pattern matches, as (offset, length).
+std::vector<std::pair<size_t, size_t>> Matches(const std::string& bytes, const std::regex& pattern) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), pattern); it != std::sregex_iterator(); ++it)
+    out.emplace_back(static_cast<size_t>(it->position()), static_cast<size_t>(it->length()));
+  return out;
+}
+
+// Replaces one match of the pattern, chosen by the seed, with what `make`
+// gives for the matched text; false when nothing matches.
+template <class Make>
+bool ReplaceOne(Random& rng, std::string& bytes, const std::regex& pattern, Make make) {
+  const auto found = Matches(bytes, pattern);
+  if (found.empty()) return false;
+  const auto [at, length] = found[Pick(rng, found.size())];
+  bytes.replace(at, length, make(bytes.substr(at, length)));
+  return true;
+}
+
+// Numbers that break readers: zero, negative, past 32 bits, past 64 bits.
+std::string HostileNumber(Random& rng) {
+  static const char* kNumbers[] = {"0",          "-1",         "-2147483648", "2147483647", "4294967296",
+                                   "99999999",   "2000000",    "-99999999999", "1e308",     "99999999999999999999999",
+                                   "3.4e38",     "-0"};
+  return kNumbers[Pick(rng, std::size(kNumbers))];
+}
+
+// Keeps the text's length where the new text fits (so that every offset
+// of the file stays), else takes the new text as it is.
+std::string SameLength(const std::string& old, std::string now) {
+  if (now.size() < old.size()) now.append(old.size() - now.size(), ' ');
+  return now;
+}
+
+std::string Nested(Random& rng) {
+  const size_t depth = 200 + Pick(rng, 20000);
+  const bool dictionaries = rng() % 2;
+  std::string out;
+  for (size_t i = 0; i < depth; ++i) out += dictionaries ? "<</A " : "[";
+  for (size_t i = 0; i < depth; ++i) out += dictionaries ? ">>" : "]";
+  return out;
+}
+}  // namespace
+
+Mutant MutateFile(const std::string& source, uint64_t seed) {
+  Random rng(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+  Mutant m{{}, source};
+  std::string& b = m.bytes;
+  // A number with the delimiter before it, which stays.
+  const std::regex integer(R"([\s\[](-?\d{1,10})(?=[\s\]>/]))");
+  for (int attempt = 0; attempt < 8 && m.what.empty(); ++attempt) {
+    switch (Pick(rng, 12)) {
+      case 0: {  // bytes flipped
+        const size_t n = 1 + Pick(rng, 8);
+        for (size_t i = 0; i < n && !b.empty(); ++i) b[Pick(rng, b.size())] = static_cast<char>(rng());
+        m.what = std::to_string(n) + " bytes changed";
+        break;
+      }
+      case 1: {  // cut short
+        const size_t keep = b.size() / 3 + Pick(rng, b.size() - b.size() / 3);
+        b.resize(keep);
+        m.what = "cut after " + std::to_string(keep) + " bytes";
+        break;
+      }
+      case 2:
+        if (ReplaceOne(rng, b, std::regex(R"(/Length\s+\d+(\s+\d+\s+R)?)"),
+                       [&](const std::string& old) { return SameLength(old, "/Length " + HostileNumber(rng)); }))
+          m.what = "a stream's /Length broken";
+        break;
+      case 3:  // an entry of a classic table, as a page's became "0000000001 65535 n"
+        if (ReplaceOne(rng, b, std::regex(R"(\d{10} \d{5} n)"), [&](const std::string&) {
+              return rng() % 2 ? std::string("0000000001 65535 n")
+                               : std::string(10 - 1, '0') + std::to_string(Pick(rng, 10)) + " 00000 n";
+            }))
+          m.what = "a cross-reference entry broken";
+        break;
+      case 4:
+        if (ReplaceOne(rng, b, std::regex(R"(/Size\s+\d+)"),
+                       [&](const std::string& old) { return SameLength(old, "/Size " + HostileNumber(rng)); }))
+          m.what = "the trailer's /Size broken";
+        break;
+      case 5:
+        if (ReplaceOne(rng, b, std::regex(R"(/(N|First)\s+\d+)"), [&](const std::string& old) {
+              const long long value = std::atoll(old.c_str() + old.find_first_of("0123456789"));
+              const long long delta = static_cast<long long>(Pick(rng, 9)) - 4;
+              const std::string key = old.substr(0, old.find_first_of(" \r\n\t"));
+              return SameLength(old, key + " " + (rng() % 4 ? std::to_string(value + delta) : HostileNumber(rng)));
+            }))
+          m.what = "an object stream's /N or /First broken";
+        break;
+      case 6:
+        if (ReplaceOne(rng, b, std::regex(R"(/Type\s*/Page\b)"),
+                       [&](const std::string& old) { return "/Deep " + Nested(rng) + " " + old; }))
+          m.what = "deep nesting in a page";
+        break;
+      case 7:
+        if (ReplaceOne(rng, b, integer, [&](const std::string& old) { return old.substr(0, 1) + HostileNumber(rng); }))
+          m.what = "a number made hostile";
+        break;
+      case 8:
+        if (ReplaceOne(rng, b, std::regex(R"(\b\d+ \d+ R\b)"),
+                       [&](const std::string& old) { return SameLength(old, HostileNumber(rng) + " 0 R"); }))
+          m.what = "a reference made dangling";
+        break;
+      case 9:
+        if (ReplaceOne(rng, b, std::regex(R"(/Info\s+\d+\s+\d+\s+R)"),
+                       [&](const std::string&) { return "/Info " + HostileNumber(rng) + " 0 R"; }))
+          m.what = "the trailer's /Info made dangling";
+        break;
+      case 10:
+        if (ReplaceOne(rng, b, std::regex(R"(startxref\s+\d+)"), [&](const std::string&) {
+              return "startxref\n" + std::to_string(Pick(rng, b.size() + 64));
+            }))
+          m.what = "startxref led astray";
+        break;
+      case 11:
+        if (ReplaceOne(rng, b, std::regex(R"(\bendobj\b|\bendstream\b|\d+ \d+ obj\b)"),
+                       [&](const std::string& old) { return std::string(old.size(), ' '); }))
+          m.what = "an object's keyword blanked";
+        break;
+    }
+  }
+  if (m.what.empty()) {
+    b.resize(b.size() / 2);
+    m.what = "cut in half";
+  }
+  return m;
+}
+
+LimitedRun RunLimited(const std::vector<std::string>& argv, const SweepLimits& limits,
+                      const std::vector<std::string>& environment) {
+  LimitedRun run;
+  // The environment is made before the fork: the child of a program with
+  // threads calls nothing that allocates.
+  std::vector<std::string> variables = environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    if (std::none_of(environment.begin(), environment.end(),
+                     [&](const std::string& v) { return v.compare(0, name.size(), name) == 0; }))
+      variables.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  int out[2], err[2];
+  if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return run;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    const rlimit space{static_cast<rlim_t>(limits.addressSpaceKilobytes) * 1024,
+                       static_cast<rlim_t>(limits.addressSpaceKilobytes) * 1024};
+    setrlimit(RLIMIT_AS, &space);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (child < 0) {
+    close(out[0]);
+    close(err[0]);
+    return run;
+  }
+  setpgid(child, child);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.timedOut = true;
+      kill(-child, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[65536];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        // Enough of what it printed to tell what happened.
+        if (sinks[i]->size() < (size_t{1} << 20)) sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  // A run whose outputs closed still has to end within the limit.
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(child, &status, run.timedOut ? 0 : WNOHANG, &usage);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) return run;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      run.timedOut = true;
+      kill(-child, SIGKILL);
+      continue;
+    }
+    usleep(10000);
+  }
+  run.peakKilobytes = usage.ru_maxrss;
+  if (WIFEXITED(status) && !run.timedOut) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status) && !run.timedOut) run.signal = WTERMSIG(status);
+  return run;
+}
+
+int ReadersPages(const std::string& path) {
+  // The pages poppler can read, each with a size: its page count alone is
+  // the page tree's /Count, which a damaged tree keeps while poppler reads
+  // none of its pages (each then 0 x 0).
+  int status = -1;
+  const std::string info = ProgramOutput({"pdfinfo", "-f", "1", "-l", "100000", path}, &status);
+  if (status == 0) {
+    int pages = 0;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);)
+      if (line.compare(0, 5, "Page ") == 0 && line.find(" size: ") != std::string::npos &&
+          line.find(" size:  0 x 0 pts") == std::string::npos)
+        ++pages;
+    return pages;
+  }
+  return QpdfPages(path);
+}
+
+int QpdfPages(const std::string& path) {
+  int status = -1;
+  const std::string out = ProgramOutput({"qpdf", "--show-npages", path}, &status);
+  // qpdf answers 3 when it read the file with warnings.
+  return (status == 0 || status == 3) && !out.empty() ? std::atoi(out.c_str()) : -1;
+}
+
+void JudgeRun(const std::string& step, const LimitedRun& run, const SweepLimits& limits,
+              std::vector<std::string>& faults) {
+  if (run.timedOut) faults.push_back(step + ": still running after " + std::to_string(limits.seconds) + " s");
+  if (run.signal) faults.push_back(step + ": ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")");
+  if (run.peakKilobytes > limits.kilobytes)
+    faults.push_back(step + ": took " + std::to_string(run.peakKilobytes / 1024) + " MB of memory");
+  if (!run.timedOut && !run.signal && run.exitCode != 0 && run.err.find("plughost: ") == std::string::npos)
+    faults.push_back(step + ": failed (exit " + std::to_string(run.exitCode) + ") without saying why");
+}
+
+void JudgeUnchanged(const std::string& step, const std::string& path, const std::string& before,
+                    std::vector<std::string>& faults) {
+  if (FileBytes(path) != before) faults.push_back(step + ": changed its input file");
+}
+
+void JudgeSave(const std::string& step, const LimitedRun& run, const std::string& target, const std::string& before,
+               int pages, bool inputAccepted, std::vector<std::string>& faults) {
+  if (run.timedOut || run.signal) return;  // told by JudgeRun
+  std::error_code ec;
+  if (run.exitCode != 0) {
+    const bool there = fs::exists(target, ec);
+    if (before.empty() ? there : FileBytes(target) != before)
+      faults.push_back(step + ": failed, yet " + (before.empty() ? "left a file at its target" : "changed its target"));
+    return;
+  }
+  // Where qpdf finds errors in the input too (data a byte flip broke inside
+  // a compressed stream, which a save keeps as it is), it must still read
+  // the saved file.
+  const int check = inputAccepted ? QpdfCheck(target) : QpdfPages(target) >= 0 ? 0 : 2;
+  if (check != 0 && check != 3) {
+    faults.push_back(step + ": said it saved, but qpdf does not " + (inputAccepted ? "accept" : "read") +
+                     " the file (qpdf exit " + std::to_string(check) + ")");
+    return;
+  }
+  const int saved = ReadersPages(target);
+  if (pages >= 0 && saved < pages)
+    faults.push_back(step + ": wrote " + std::to_string(saved) + " pages where other readers find " +
+                     std::to_string(pages) + " in the input");
+}
+
+std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string& mutantBytes) {
+  std::vector<std::string> faults;
+  std::error_code ec;
+  fs::remove_all(setup.work, ec);
+  fs::create_directories(setup.work + "/root/User/AppData/Roaming", ec);
+  // The certification plug-in asks for the user's details at its first
+  // start unless told not to.
+  {
+    const std::string text =
+        "#BEGINPREFS\r\n\r\n\"Sealify\"\r\n#BEGINDICT\r\n\"18\" \"1\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : text) utf16 += {c, '\0'};
+    std::ofstream(setup.work + "/root/User/AppData/Roaming/SealvantPDF.uprefs", std::ios::binary) << utf16;
+  }
+  const std::string input = setup.work + "/mutant.pdf";
+  std::ofstream(input, std::ios::binary) << mutantBytes;
+  const int pages = ReadersPages(input);
+  const int inputCheck = QpdfCheck(input);
+  const bool accepted = inputCheck == 0 || inputCheck == 3;
+  auto plughost = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {setup.plughost, "--plugins", setup.plugins});
+    return RunLimited(args, setup.limits, {"DV_WIN_ROOT=" + setup.work + "/root"});
+  };
+
+  LimitedRun opened = plughost({"open", input});
+  JudgeRun("open", opened, setup.limits, faults);
+  JudgeUnchanged("open", input, mutantBytes, faults);
+
+  LimitedRun checked = plughost({"preflight", input, setup.profile});
+  JudgeRun("preflight", checked, setup.limits, faults);
+  JudgeUnchanged("preflight", input, mutantBytes, faults);
+
+  const std::string whole = setup.work + "/whole.pdf";
+  LimitedRun saved = plughost({"save", input, whole, "full"});
+  JudgeRun("whole save", saved, setup.limits, faults);
+  JudgeUnchanged("whole save", input, mutantBytes, faults);
+  JudgeSave("whole save", saved, whole, "", pages, accepted, faults);
+
+  // An edit, saved in place: the file is the target.
+  const std::string script = setup.work + "/edit.txt";
+  std::ofstream(script) << "open " << input << "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 20 40 60 100\nsave\n";
+  LimitedRun edited = plughost({"run", script});
+  JudgeRun("edit and save in place", edited, setup.limits, faults);
+  JudgeSave("edit and save in place", edited, input, mutantBytes, pages, accepted, faults);
+  return faults;
+}
