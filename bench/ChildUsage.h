@@ -1,6 +1,6 @@
-// What the system counted for a child program: its CPU time and peak
-// memory, for the benchmarks that run plughost (or another program) as a
-// user would.
+// For the benchmarks that run plughost (or another program) as a user
+// would: what the system counted for a child program (its CPU time and peak
+// memory), and the Action List file a run takes.
 #pragma once
 
 #include <sys/resource.h>
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,4 +44,21 @@ inline ChildUsage RunChild(const std::vector<std::string>& arguments) {
   usage.cpuSeconds = ChildSeconds(used.ru_utime) + ChildSeconds(used.ru_stime);
   usage.peakKilobytes = used.ru_maxrss;
   return usage;
+}
+
+// Writes an Action List file of one list named `name` holding one enabled
+// action (its type code and its own keys, as the plug-in stores them) to
+// `list`, through `raw` (qpdf writes its cross-reference table).
+inline void WriteActionList(const std::string& raw, const std::string& list, const std::string& name, int typeCode,
+                            const std::string& keys) {
+  std::ofstream(raw) << "%PDF-1.7\n"
+                        "1 0 obj << /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase "
+                        "[4 0 R] /NextIDWithinDatabase 2 >> >> >> endobj\n"
+                        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >> endobj\n"
+                        "4 0 obj << /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << /Name ("
+                     << name << ") /LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 " << typeCode
+                     << " /100001 2 /100003 true " << keys << " >>] >> endobj\n"
+                        "trailer << /Root 1 0 R /Size 5 >>\n%%EOF\n";
+  std::system(("qpdf '" + raw + "' '" + list + "' 2>/dev/null").c_str());
 }

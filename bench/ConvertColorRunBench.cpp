@@ -76,19 +76,10 @@ const Inputs& Prepared() {
       std::ifstream(count) >> in.pages;
 
     // An Action List file of one list: Convert Color (2007) to gray, fill
-    // and stroke; qpdf writes its cross-reference table.
+    // and stroke.
     const std::string raw = (Folder() / "list-raw.pdf").string();
     const std::string list = (Folder() / "gray-list.pdf").string();
-    std::ofstream(raw) << "%PDF-1.7\n"
-                          "1 0 obj << /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase "
-                          "[4 0 R] /NextIDWithinDatabase 2 >> >> >> endobj\n"
-                          "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >> endobj\n"
-                          "4 0 obj << /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << "
-                          "/Name (Gray) /LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 2007 "
-                          "/100001 2 /100003 true /1 0 /2 3 >>] >> endobj\n"
-                          "trailer << /Root 1 0 R /Size 5 >>\n%%EOF\n";
-    std::system(("qpdf '" + raw + "' '" + list + "' 2>/dev/null").c_str());
+    WriteActionList(raw, list, "Gray", 2007, "/1 0 /2 3");
 
     in.converted = (Folder() / "converted.pdf").string();
     in.gray = (Folder() / "gs-gray.pdf").string();

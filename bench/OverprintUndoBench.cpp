@@ -38,18 +38,8 @@ const Inputs& Prepared(const std::string& manual) {
     const fs::path dir = fs::temp_directory_path() / "overprintundobench";
     fs::create_directories(dir);
     const std::string raw = (dir / "list-raw.pdf").string(), list = (dir / "overprint-list.pdf").string();
-    // Change Overprint (1003): fill and stroke on; qpdf writes the
-    // cross-reference table.
-    std::ofstream(raw) << "%PDF-1.7\n"
-                          "1 0 obj << /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase "
-                          "[4 0 R] /NextIDWithinDatabase 2 >> >> >> endobj\n"
-                          "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >> endobj\n"
-                          "4 0 obj << /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << "
-                          "/Name (Overprint) /LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 "
-                          "1003 /100001 2 /100003 true /1 2 /2 2 /3 2 /4 2 >>] >> endobj\n"
-                          "trailer << /Root 1 0 R /Size 5 >>\n%%EOF\n";
-    std::system(("qpdf '" + raw + "' '" + list + "' 2>/dev/null").c_str());
+    // Change Overprint (1003): fill and stroke on.
+    WriteActionList(raw, list, "Overprint", 1003, "/1 2 /2 2 /3 2 /4 2");
     Inputs in;
     in.runOnly = (dir / "run.txt").string();
     in.runAndUndo = (dir / "run-undo.txt").string();

@@ -1078,15 +1078,20 @@ void XAEditCommand::UndoChanges() {
   const std::set<int32_t> skipsStructure = PagesGivenBackWhole();
   auto finish = [&](int32_t page, int32_t insertAt) {
     if (page < 0) return;
-    XAPage* p = GetPageByIndex(page);
-    if (!p) return;
+    // A page given back whole is not read into elements unless its
+    // structure is recorded.
     const PageObjects* kept = KeptObjectsOf(page);
-    if (kept)
+    XAPage* p = nullptr;
+    if (kept) {
       RestoreOriginal(page, *kept);
-    else if (fPageTouched)
-      SavePage(p, fContentTouched);
-    if (record && kept) p = GetPageByIndex(page);
-    if (record && p && !skipsStructure.count(page)) {
+    } else {
+      p = GetPageByIndex(page);
+      if (!p) return;
+      if (fPageTouched) SavePage(p, fContentTouched);
+    }
+    const bool recordsStructure = record && !skipsStructure.count(page);
+    if (recordsStructure && kept) p = GetPageByIndex(page);
+    if (recordsStructure && p) {
       XAVPageStructureRecorder recorder(insertAt);
       const int32_t before = ChangeCount();
       VisitWithItem(recorder, *p);
