@@ -108,7 +108,7 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
   // itself has moved.
   element->ConcatMatrix(fApplied);
   if (!fCarry) fCarry = std::make_shared<XAClipCarry>();
-  element->CarryClip(fApplied, fCarry.get());
+  fCarried = element->CarryClip(fApplied, fCarry.get());
   return true;
 }
 
@@ -118,14 +118,14 @@ void XAVChangeMatrix::RestoreOldValue(XANode& node) {
   // Every applied matrix was refused unless it could be inverted.
   if (element == nullptr || !Invert(fApplied, inverse)) return;
   element->ConcatMatrix(inverse);
-  element->CarryClip(inverse, nullptr);
+  if (fCarried) element->CarryClip(inverse, nullptr);
 }
 
 void XAVChangeMatrix::ReapplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   element->ConcatMatrix(fApplied);
-  element->CarryClip(fApplied, nullptr);
+  if (fCarried) element->CarryClip(fApplied, nullptr);
 }
 
 void XAVChangeMatrix::EndRun() {

@@ -79,4 +79,6 @@ class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
   // The clips this run's elements took along (shared with the clones the
   // run leaves, which do not use them).
   std::shared_ptr<XAClipCarry> fCarry;
+  // Whether the element's clip moved with it (its undo and redo move it too).
+  bool fCarried = false;
 };

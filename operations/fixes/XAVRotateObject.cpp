@@ -88,7 +88,7 @@ bool XAVRotateObject::ApplyNewValue(XANode& node) {
   const double m[6] = {c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
   for (int i = 0; i < 6; ++i) fMatrix[i] = m[i];
   element->ConcatMatrix(fMatrix);
-  element->CarryClip(fMatrix, nullptr);
+  fCarried = element->CarryClip(fMatrix, nullptr);
   return true;
 }
 
@@ -100,14 +100,14 @@ void XAVRotateObject::RestoreOldValue(XANode& node) {
   double m[6];
   inverse.ToArray(m);
   element->ConcatMatrix(m);
-  element->CarryClip(m, nullptr);
+  if (fCarried) element->CarryClip(m, nullptr);
 }
 
 void XAVRotateObject::ReapplyNewValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   if (element == nullptr) return;
   element->ConcatMatrix(fMatrix);
-  element->CarryClip(fMatrix, nullptr);
+  if (fCarried) element->CarryClip(fMatrix, nullptr);
 }
 
 bool XAVRotateObject::Report(XACosDict& record, ReportWriter& writer) {

@@ -399,32 +399,41 @@ void TransformClipLeaves(PDEClip clip, const XAMatrix& t, int depth = 0) {
 }
 }  // namespace
 
-void XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
-  if (!fHost) return;
+bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
+  if (!fHost) return false;
   PDEClip clip = PDEElementGetClip(fHost);
-  if (clip == nullptr || PDEClipGetNumElems(clip) == 0) return;
+  if (clip == nullptr || PDEClipGetNumElems(clip) == 0) return false;
+  if (fClip != nullptr && fClip->GetCount() > 0) {
+    bool allSelected = true;
+    for (int32_t i = 0; i < fClip->GetCount() && allSelected; ++i) {
+      const XAElement* leaf = fClip->GetChild(i, kWholeElement);
+      allSelected = leaf != nullptr && leaf->TopBit();
+    }
+    if (allSelected) return false;
+  }
   XAElementSharedReads::Forget();
   PDEClip moved = carry != nullptr ? carry->Find(clip) : nullptr;
   if (moved != nullptr) {
     PDEAcquire(moved);
   } else {
     moved = CopyClip(clip);
-    if (moved == nullptr) return;
+    if (moved == nullptr) return false;
     TransformClipLeaves(moved, XAMatrix::FromArray(t));
     if (carry != nullptr) carry->Add(clip, moved);
   }
   PDEElementSetClip(fHost, moved);
   PDERelease(moved);
   // The clip container over the new clip, in the map of the old one.
-  if (fClip == nullptr) return;
+  if (fClip == nullptr) return true;
   XAElementMap* map = fClip->GetElementMap();
-  if (map == nullptr) return;
+  if (map == nullptr) return true;
   XAClip* node = map->FindClip(moved);
   if (node == nullptr) {
     node = new XAClip(moved, map, fPageNumber);
     node->SetMatrix(fClip->GetMatrix());
   }
   SetClip(node);
+  return true;
 }
 
 bool XAElement::FollowPatterns(const XAMatrix& t) {

@@ -200,8 +200,10 @@ class XAElement : public XANode {
   // becomes its own, and every other element keeps the clip as it was.
   // With a carry, the elements the same transform moves share one copy of
   // a clip they shared. A part (a run, a sub-path) shares its host's clip
-  // with the parts that stay and keeps it.
-  virtual void CarryClip(const double t[6], XAClipCarry* carry);
+  // with the parts that stay and keeps it. A clip whose paths are selected
+  // too moves with them (a run over all elements of a page): it is not
+  // moved twice. Answers whether the clip moved.
+  virtual bool CarryClip(const double t[6], XAClipCarry* carry);
   // A transform given in the space the parent's matrix maps to, turned into
   // the parent's own space.
   virtual void ToContainerSpace(double t[6]) const;

@@ -57,7 +57,7 @@ class XASubPath : public XAElement {
   bool ConcatMatrix(const double t[6]) override;
   // The path's clip moves with a sub-path that is all it paints; it stays
   // with sub-paths that move apart from the others.
-  void CarryClip(const double t[6], XAClipCarry* carry) override;
+  bool CarryClip(const double t[6], XAClipCarry* carry) override;
   // Painted with a fill or a stroke by the path's paint operation; mapped
   // sub-paths (clip paths) paint nothing.
   bool HasFill() const override;

@@ -334,8 +334,8 @@ void XATextRun::GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const {
   PDETextGetBBox(GetHostText(), kPDETextChar, charIndex, &out);
 }
 
-void XATextRun::CarryClip(const double t[6], XAClipCarry* carry) {
-  if (fText != nullptr && fText->GetRunCount() == 1) fText->CarryClip(t, carry);
+bool XATextRun::CarryClip(const double t[6], XAClipCarry* carry) {
+  return fText != nullptr && fText->GetRunCount() == 1 && fText->CarryClip(t, carry);
 }
 
 bool XATextRun::ConcatMatrix(const double t[6]) {

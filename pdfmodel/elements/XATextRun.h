@@ -100,7 +100,7 @@ class XATextRun : public XAElement {
   bool ConcatMatrix(const double t[6]) override;
   // The text's clip moves with its only run; it stays with runs that move
   // apart from the others.
-  void CarryClip(const double t[6], XAClipCarry* carry) override;
+  bool CarryClip(const double t[6], XAClipCarry* carry) override;
   bool HasFill() const override;
   bool HasStroke() const override;
   void GetFillColor(XAColor& out) const override;
