@@ -734,6 +734,10 @@ const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
   if (fOriginal.empty()) return nullptr;
   const CosObj dict = PageDictAt(page);
   if (CosObjGetType(dict) != CosDict) return nullptr;
+  // The same handle first (no call into the host for every page kept),
+  // then any handle of the same object.
+  for (const KeptPage& entry : fOriginal)
+    if (entry.page == dict) return &entry;
   for (const KeptPage& entry : fOriginal)
     if (CosObjEqual(entry.page, dict)) return &entry;
   return nullptr;
