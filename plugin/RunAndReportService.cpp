@@ -10,6 +10,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFile.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "plugin/GServiceRegistry.h"
 #include "profiles/ActionList.h"
@@ -70,9 +71,17 @@ intptr_t Report(RunAndReportRequest& request, PDDoc document, JobProfile* profil
       if (result == ReportRunResult::kOpenFailed) Tell(request, "the report was written but could not be opened");
       return 1;
     }
-    case ReportRunResult::kWriteFailed:
-      Copy(request.message, sizeof request.message, GetLocalizedText(4086));
+    case ReportRunResult::kWriteFailed: {
+      GText message = GetLocalizedText(4086);
+      const ReportWriter& writer = ReportWriter::Get();
+      if (!writer.GetReportFailure().IsEmpty()) {
+        message.Append(GText(": "));
+        message.Append(writer.GetReportFailure());
+      }
+      request.causeTold = writer.IsReportFailureCauseKnown() ? 1 : 0;
+      Copy(request.message, sizeof request.message, message);
       return 0;
+    }
     case ReportRunResult::kNothingRun:
       Tell(request, "the run did not take place (another edit runs, or it was stopped)");
       return 0;
@@ -206,6 +215,7 @@ intptr_t Serve(intptr_t argument) {
   request->report[0] = 0;
   request->message[0] = 0;
   request->findings = 0;
+  request->causeTold = 0;
   intptr_t done = 0;
   // An error the host raised during the run is told in the host's words.
   const ASInt32 error = RunInHostFrame([&] { done = Run(*request); });

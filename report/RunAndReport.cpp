@@ -1,5 +1,6 @@
 #include "report/RunAndReport.h"
 
+#include <cerrno>
 #include <iterator>
 #include <memory>
 
@@ -339,10 +340,11 @@ ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage
   // shares them.
   GFileArray recordPaths;
   info.SetOriginNames(profile);
-  const int32_t written = MakeRecordFilePaths(recordPaths)
-                              ? ReportWriter::Get().WriteReport(document, *scratch, output, info, recordPaths,
-                                                                state.omittedSections, 0)
-                              : 3;
+  int32_t written = 3;
+  if (MakeRecordFilePaths(recordPaths))
+    written = ReportWriter::Get().WriteReport(document, *scratch, output, info, recordPaths, state.omittedSections, 0);
+  else
+    ReportWriter::Get().NoteReportFailure(errno, 0, output, output);
   ReportRunResult result = ReportRunResult::kWriteFailed;
   // A report that could not be built left the previous one as it was.
   if (written == 1 || written == 2) {

@@ -167,11 +167,11 @@ TEST_F(PlugHostPreflight, ADocumentWithoutProblemsGetsAReportWithoutErrorLines) 
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
 }
 
-// A report that cannot be written is an error and leaves what stood there
-// as it was: a folder where the report goes, or the previous report when the
-// new one cannot be staged beside it (the run then fails after its record
-// files were written). Folders block whoever runs the test, the superuser
-// included.
+// A report that cannot be written is an error that tells why, and leaves
+// what stood there as it was: a folder where the report goes, or the
+// previous report when the new one cannot be staged beside it (the run then
+// fails after its record files were written) or the disk is full. Folders
+// block whoever runs the test, the superuser included.
 TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodThere) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
@@ -192,7 +192,13 @@ TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodT
     Write(blocked + "/kept", "mine");
     PlugHostResult r = RunPlugHost(run);
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
+    // What stood in the way, and what became of the report.
+    const std::string told =
+        stagingBlocked ? "plughost: preflight: The report could not be created: the previous report is as it was (" +
+                             blocked + ": not a regular file"
+                       : "plughost: preflight: The report could not be created: a folder stands where the report "
+                         "goes (" + report + "); no report was written\n";
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
     EXPECT_EQ(Read(blocked + "/kept"), "mine");
     if (stagingBlocked) {
@@ -210,6 +216,18 @@ TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodT
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_NE(Text(report).find("Font Helvetica is not embedded"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(report + ".part"));
+  // A full disk (a file-size limit stands for it) is told as the cause,
+  // with the folder, and the previous report stays.
+  const std::string previous = Read(report);
+  PlugHostResult full = RunPlugHost(run, 4096);
+  EXPECT_EQ(full.exitCode, 1) << full.out << full.err;
+  EXPECT_NE(full.err.find("plughost: preflight: The report could not be created: the disk is full or the "
+                          "file-size limit was reached (" +
+                          std::filesystem::path(report).parent_path().string() +
+                          "); the previous report is as it was\n"),
+            std::string::npos)
+      << full.err;
+  EXPECT_EQ(Read(report), previous);
 }
 
 TEST_F(PlugHostPreflight, TheReportCarriesTheProfileWithoutItsPassword) {
