@@ -63,12 +63,15 @@ intptr_t Report(RunAndReportRequest& request, PDDoc document, JobProfile* profil
   switch (result) {
     case ReportRunResult::kWritten:
     case ReportRunResult::kWrittenWithProblems:
-    case ReportRunResult::kOpenFailed: {
+    case ReportRunResult::kOpenFailed:
+    case ReportRunResult::kNotKept: {
       GText path;
       ReportOutputFile(ReportRunKind::kReport).GetNativePath(path);
       Copy(request.report, sizeof request.report, path);
       request.findings = result == ReportRunResult::kWrittenWithProblems ? 1 : 0;
       if (result == ReportRunResult::kOpenFailed) Tell(request, "the report was written but could not be opened");
+      if (result == ReportRunResult::kNotKept)
+        Tell(request, "the report is open, but its file could not take its results and document information");
       return 1;
     }
     case ReportRunResult::kWriteFailed: {

@@ -190,7 +190,7 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     ASFileSysReleasePath(ASGetDefaultFileSys(), path);
     return ReportRunResult::kOpenFailed;
   }
-  const ASInt32 error = RunInHostFrame([&] {
+  ASInt32 error = RunInHostFrame([&] {
     ReportDatabase database(report, true);
     database.CopyEntriesFrom(scratch);
     const CosDoc cos = PDDocGetCosDoc(report);
@@ -200,6 +200,16 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     else
       EmbedReportActionLists(cos, privateDict);
     info.WriteFileInfo(cos, privateDict);
+  });
+  // The report file a user keeps is the report as it opens here: its
+  // results, profile and document information go into it (appended), so
+  // that it opens checked and its links find their document later too.
+  bool kept = true;
+  if (error == 0 && kind == ReportRunKind::kReport)
+    kept = RunInHostFrame([&] {
+             PDDocSave(report, PDSaveIncremental, path, ASGetDefaultFileSys(), nullptr, nullptr);
+           }) == 0;
+  if (error == 0) error = RunInHostFrame([&] {
     if (openReport) {
       GText title;
       output.GetFileName(title);
@@ -210,7 +220,8 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     }
   });
   ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-  return error == 0 ? ReportRunResult::kWritten : ReportRunResult::kOpenFailed;
+  if (error != 0) return ReportRunResult::kOpenFailed;
+  return kept ? ReportRunResult::kWritten : ReportRunResult::kNotKept;
 }
 }  // namespace
 

@@ -279,6 +279,45 @@ TEST_F(PlugHostPreflight, AReportLinkFollowedFindsTheCheckedDocument) {
   EXPECT_NE(r.out.find("2. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
 }
 
+// The report file that a preflight prints is the report as it opens in a
+// session: its title and author, its results, the profile and the checked
+// document's information are in the file. Kept elsewhere and opened by a
+// later process, a followed link finds the checked document and the
+// Navigator shows the report's results there.
+TEST_F(PlugHostPreflight, TheReportFileIsTheReportWithItsResultsAndLinks) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3) /12011 (3) /12012 (595.276 841.89)"));
+  const PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = ReportPath(r);
+  ASSERT_FALSE(report.empty()) << r.out;
+  const std::string info = ToolOutput("pdfinfo '" + report + "' 2>&1");
+  EXPECT_NE(info.find("Title:           Tarlemo Dorvane Report\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Author:          Tarlemo Software\n"), std::string::npos) << info;
+  int status = -1;
+  ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  ToolOutput("qpdf --qdf --object-streams=disable '" + report + "' '" + Path("qdf.pdf") + "' 2>&1");
+  const std::string objects = FileBytes(Path("qdf.pdf"));
+  for (const std::string& part : {std::string("/ReportDatabase"), std::string("/FileInfo"),
+                                  "/DIPath (" + Path("jobs/checked.pdf") + ")", std::string("/Name (Press)")})
+    EXPECT_NE(objects.find(part), std::string::npos) << part;
+
+  std::filesystem::create_directories(Path("kept"));
+  std::filesystem::copy_file(report, Path("kept/press report.pdf"));
+  // The second result line: the trim box of page 2.
+  Write(Path("later.txt"), "open \"" + Path("kept/press report.pdf") +
+                               "\"\nclick 50 642\nviews\npanel navigator draw:" + Path("navigator.png") +
+                               "\ndialogs\n");
+  const PlugHostResult later = RunPlugHost({"run", Path("later.txt")});
+  ASSERT_EQ(later.exitCode, 0) << later.out << later.err;
+  EXPECT_NE(later.out.find("1. \"checked.pdf\"  page 2 of 2"), std::string::npos) << later.out;
+  EXPECT_NE(later.out.find("panel dialog \"Tarlemo Dorvane Navigator Panel using Press\""), std::string::npos)
+      << later.out;
+  EXPECT_NE(later.out.find("TrimBox differs from the requested size"), std::string::npos) << later.out;
+  EXPECT_EQ(later.out.find("This document is not checked"), std::string::npos) << later.out;
+}
+
 TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/fonts.vqz"), ProfileFile("Fonts", "/13100 (3)"));
