@@ -93,6 +93,23 @@ std::string FirstPageRender(const std::string& pdf) {
   return ToolOutput("pdftoppm -r 36 -f 1 -l 1 -png '" + pdf + "' 2>/dev/null");
 }
 
+// A fix and the Action List element that runs it.
+struct NamedAction {
+  const char* name;
+  std::string action;
+};
+
+// The fixes that write an ExtGState over every element of a page, each set
+// so that it changes the file.
+std::vector<NamedAction> ExtGStateFixes() {
+  return {
+      {"fill and stroke to overprint", EnabledAction(1003, "/1 2 /2 2 /3 2 /4 2")},
+      {"overprint mode 1", EnabledAction(3232, "/1 1")},
+      {"perceptual rendering intent", EnabledAction(1018, "/1 3")},
+      {"blend mode Normal", EnabledAction(3124, "/4 true /8 1 /9 (Normal)")},
+  };
+}
+
 class PlugHostWriteBack : public WinRootTest {
  protected:
   PlugHostResult RunScript(const std::string& script) {
@@ -657,15 +674,7 @@ TEST_F(PlugHostWriteBack, ARenderingIntentChangesNothingElseOnThePage) {
 // system the file set it in; Undo gives back the file.
 TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSetThem) {
   const std::string input = kFixtures + "/pgf-fadings.pdf";
-  const struct {
-    const char* name;
-    std::string action;
-  } lists[] = {
-      {"fill and stroke to overprint", EnabledAction(1003, "/1 2 /2 2 /3 2 /4 2")},
-      {"overprint mode 1", EnabledAction(3232, "/1 1")},
-      {"perceptual rendering intent", EnabledAction(1018, "/1 3")},
-      {"blend mode Normal", EnabledAction(3124, "/4 true /8 1 /9 (Normal)")},
-  };
+  const std::vector<NamedAction> lists = ExtGStateFixes();
   const std::string open = "open " + input + " doc\n";
   ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
   const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
@@ -684,6 +693,41 @@ TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSet
     const HostRenderComparison c = CompareRenders(PopplerRender(Path("edited.pdf"), 1, 72, Path("edited")), shown,
                                                   kHostRenderThreshold);
     EXPECT_LE(c.Fraction(), 0.0002) << c.Describe();
+    const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
+    EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+  }
+}
+
+// The same fixes on a pdfTeX page of XeTeX and LaTeX logos: ActualText spans
+// opened before a matrix that mirrors the "E", or before one that moves the
+// text back from it and closed inside the text object after it. Readers
+// place a span's text by the matrix in force at its end, so the written
+// spans end in the matrix the file ended them in: the page's text is
+// extracted as before (none of it lost off the page or moved to another
+// line), no pixel changes, and Undo gives back the file.
+TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsTheTextOfMirroredLogos) {
+  const std::string input = kFixtures + "/pdftex-logos.pdf";
+  const std::string open = "open " + input + " doc\n";
+  ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+  const std::string text = ToolOutput("pdftotext '" + input + "' - 2>/dev/null");
+  ASSERT_NE(text.find("TeX: most prominently"), std::string::npos);
+  const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
+  ASSERT_GT(shown.width, 0);
+  for (const NamedAction& list : ExtGStateFixes()) {
+    SCOPED_TRACE(list.name);
+    Write(Path("list.pdf"), ActionListFile("Run", list.action));
+    const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
+    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
+                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    int status = -1;
+    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(QpdfNormalForm(Path("edited.pdf")), QpdfNormalForm(Path("before.pdf")));
+    EXPECT_EQ(ToolOutput("pdftotext '" + Path("edited.pdf") + "' - 2>/dev/null"), text);
+    const HostRenderComparison c = CompareRenders(PopplerRender(Path("edited.pdf"), 1, 72, Path("edited")), shown,
+                                                  kHostRenderThreshold);
+    EXPECT_EQ(c.Fraction(), 0.0) << c.Describe();
     const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
     EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
   }
