@@ -698,38 +698,57 @@ TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSet
   }
 }
 
-// The same fixes on a pdfTeX page of XeTeX and LaTeX logos: ActualText spans
-// opened before a matrix that mirrors the "E", or before one that moves the
-// text back from it and closed inside the text object after it. Readers
-// place a span's text by the matrix in force at its end, so the written
-// spans end in the matrix the file ended them in: the page's text is
-// extracted as before (none of it lost off the page or moved to another
-// line), no pixel changes, and Undo gives back the file.
-TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsTheTextOfMirroredLogos) {
-  const std::string input = kFixtures + "/pdftex-logos.pdf";
-  const std::string open = "open " + input + " doc\n";
-  ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
-  const std::string text = ToolOutput("pdftotext '" + input + "' - 2>/dev/null");
-  ASSERT_NE(text.find("TeX: most prominently"), std::string::npos);
-  const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
-  ASSERT_GT(shown.width, 0);
-  for (const NamedAction& list : ExtGStateFixes()) {
-    SCOPED_TRACE(list.name);
-    Write(Path("list.pdf"), ActionListFile("Run", list.action));
-    const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
-    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
-                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    int status = -1;
-    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(QpdfNormalForm(Path("edited.pdf")), QpdfNormalForm(Path("before.pdf")));
-    EXPECT_EQ(ToolOutput("pdftotext '" + Path("edited.pdf") + "' - 2>/dev/null"), text);
-    const HostRenderComparison c = CompareRenders(PopplerRender(Path("edited.pdf"), 1, 72, Path("edited")), shown,
-                                                  kHostRenderThreshold);
-    EXPECT_EQ(c.Fraction(), 0.0) << c.Describe();
-    const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
-    EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+// The same fixes on two pdfTeX pages whose text a reader finds by what the
+// file left in force around it. One of XeTeX and LaTeX logos: ActualText
+// spans opened before a matrix that mirrors the "E", or before one that
+// moves the text back from it and closed inside the text object after it;
+// readers place a span's text by the matrix in force at its end, so the
+// written spans end in the matrix the file ended them in. One whose content
+// holds the words of a macro that pdfTeX wrote as they stood, a dictionary
+// among them that opens and closes around a bad key; its close stays, so
+// that no reader takes the text after it into a dictionary left open. On
+// both, the page's text is extracted as before (none of it lost off the
+// page, moved to another line or swallowed), no pixel changes, and Undo
+// gives back the file.
+TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsTheTextOfPdfTeXPages) {
+  const struct {
+    const char* fixture;
+    const char* shown;  // words the page shows, which the text must hold
+  } pages[] = {
+      {"pdftex-logos.pdf", "TeX: most prominently"},
+      {"pdftex-stray-dictionary.pdf", "this must be issued on every page!"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.fixture);
+    const std::string input = kFixtures + "/" + page.fixture;
+    const std::string open = "open " + input + " doc\n";
+    ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+    const std::string text = ToolOutput("pdftotext '" + input + "' - 2>/dev/null");
+    ASSERT_NE(text.find(page.shown), std::string::npos);
+    const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
+    ASSERT_GT(shown.width, 0);
+    // qpdf warns of the bad key in the file as read; the edit adds nothing
+    // it has to warn of.
+    int readStatus = -1;
+    const size_t readWarnings = Count(ToolOutput("qpdf --check '" + input + "' 2>&1", &readStatus), "WARNING");
+    for (const NamedAction& list : ExtGStateFixes()) {
+      SCOPED_TRACE(list.name);
+      Write(Path("list.pdf"), ActionListFile("Run", list.action));
+      const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
+      const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
+                                         "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
+      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+      int status = -1;
+      EXPECT_EQ(Count(ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status), "WARNING"), readWarnings);
+      EXPECT_EQ(status, readStatus);
+      EXPECT_NE(QpdfNormalForm(Path("edited.pdf")), QpdfNormalForm(Path("before.pdf")));
+      EXPECT_EQ(ToolOutput("pdftotext '" + Path("edited.pdf") + "' - 2>/dev/null"), text);
+      const HostRenderComparison c = CompareRenders(PopplerRender(Path("edited.pdf"), 1, 72, Path("edited")), shown,
+                                                    kHostRenderThreshold);
+      EXPECT_EQ(c.Fraction(), 0.0) << c.Describe();
+      const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
+      EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+    }
   }
 }
 
