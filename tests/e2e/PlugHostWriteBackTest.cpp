@@ -116,6 +116,16 @@ class PlugHostWriteBack : public WinRootTest {
     Write(Path("script.txt"), script);
     return RunPlugHost({"run", Path("script.txt")});
   }
+  // Runs a list of one Action List element on `input` and saves the result
+  // as edited.pdf; then runs it again and saves its Undo as undone.pdf.
+  bool RunThenUndo(const std::string& input, const std::string& action) {
+    Write(Path("list.pdf"), ActionListFile("Run", action));
+    const std::string edit = "open " + input + " doc\nrunlist " + Path("list.pdf") + "\nactivate doc\n";
+    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
+                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return r.exitCode == 0;
+  }
 };
 
 // Change Overprint sets the fill overprint of every element: the saved file
@@ -675,17 +685,12 @@ TEST_F(PlugHostWriteBack, ARenderingIntentChangesNothingElseOnThePage) {
 TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSetThem) {
   const std::string input = kFixtures + "/pgf-fadings.pdf";
   const std::vector<NamedAction> lists = ExtGStateFixes();
-  const std::string open = "open " + input + " doc\n";
-  ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+  ASSERT_EQ(RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
   const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
   ASSERT_GT(shown.width, 0);
   for (const auto& list : lists) {
     SCOPED_TRACE(list.name);
-    Write(Path("list.pdf"), ActionListFile("Run", list.action));
-    const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
-    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
-                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ASSERT_TRUE(RunThenUndo(input, list.action));
     int status = -1;
     ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
     EXPECT_EQ(status, 0);
@@ -721,8 +726,7 @@ TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsTheTextOfPdfTeXPages) {
   for (const auto& page : pages) {
     SCOPED_TRACE(page.fixture);
     const std::string input = kFixtures + "/" + page.fixture;
-    const std::string open = "open " + input + " doc\n";
-    ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+    ASSERT_EQ(RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
     const std::string text = ToolOutput("pdftotext '" + input + "' - 2>/dev/null");
     ASSERT_NE(text.find(page.shown), std::string::npos);
     const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
@@ -733,11 +737,7 @@ TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsTheTextOfPdfTeXPages) {
     const size_t readWarnings = Count(ToolOutput("qpdf --check '" + input + "' 2>&1", &readStatus), "WARNING");
     for (const NamedAction& list : ExtGStateFixes()) {
       SCOPED_TRACE(list.name);
-      Write(Path("list.pdf"), ActionListFile("Run", list.action));
-      const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
-      const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
-                                         "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
-      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+      ASSERT_TRUE(RunThenUndo(input, list.action));
       int status = -1;
       EXPECT_EQ(Count(ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status), "WARNING"), readWarnings);
       EXPECT_EQ(status, readStatus);
