@@ -12,6 +12,7 @@
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
+#include "foundation/base/XARect.h"
 #include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "platform/hostapi/PDFEdit.h"
@@ -173,6 +174,7 @@ class TextRunGrouper {
   bool fVertical;
   XAElementCollector fCollector;
   double fX0 = 0, fY0 = 0, fSlope = 0;
+  XAPoint fDirection{1, 0};  // the way the clicked run's text runs on the page
   double fAngle = 0;
   ASFixedMatrix fDeRotation;
   ASFixedMatrix fReRotation;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "binding/CosCalls.h"
+#include "binding/HostCalls.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
 #include "binding/ViewCalls.h"
@@ -17,6 +20,7 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "platform/win/WinWindows.h"
@@ -343,7 +347,65 @@ bool AfterWhatItCovered(const GPtrArray& runs, XAContainer& parent, int32_t at, 
   return true;
 }
 
-void PlaceOfLine(const GPtrArray& runs, LinePlace& place) {
+// The marked content holding an element whose properties give the text of
+// what it shows (an ActualText span, as pdfTeX sets around a logo's glyphs),
+// outermost first.
+std::vector<XAMarkedContent*> ReplacingSpansAround(const XAElement* element) {
+  std::vector<XAMarkedContent*> spans;
+  for (XAContainer* parent = element != nullptr ? element->GetParent() : nullptr; parent != nullptr;) {
+    auto* owner = dynamic_cast<XAElement*>(parent->GetOwner());
+    if (owner == nullptr) break;
+    CosObj dict;
+    bool isInline = false;
+    if (auto* span = dynamic_cast<XAMarkedContent*>(owner);
+        span != nullptr && span->GetPropertiesDict(dict, isInline) && CosObjGetType(dict) == CosDict &&
+        CosDictKnown(dict, ASAtomFromString("ActualText")))
+      spans.insert(spans.begin(), span);
+    parent = owner->GetParent();
+  }
+  return spans;
+}
+
+// The line's runs that may anchor its new text: those in no span that
+// replaces its glyphs' text unless the span holds the whole line. Readers
+// take a span's text for every glyph inside it, so a line anchored in a
+// logo's span would read as the logo. With none such (the line lies in
+// spans all of whose glyphs it does not hold), the outermost span of its
+// first run, whose place the line takes.
+XAElement* RunsOutsideForeignSpans(const GPtrArray& runs, GPtrArray& outside) {
+  auto holdsLine = [&runs](const XAMarkedContent* span) {
+    for (int32_t i = 0; i < runs.Count(); ++i) {
+      const std::vector<XAMarkedContent*> around = ReplacingSpansAround(static_cast<XATextRun*>(runs[i])->GetText());
+      if (std::find(around.begin(), around.end(), span) == around.end()) return false;
+    }
+    return true;
+  };
+  XAElement* firstForeign = nullptr;
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    XAElement* foreign = nullptr;
+    for (XAMarkedContent* span : ReplacingSpansAround(static_cast<XATextRun*>(runs[i])->GetText()))
+      if (!holdsLine(span)) {
+        foreign = span;
+        break;
+      }
+    if (foreign == nullptr) outside.Append(runs[i]);
+    else if (firstForeign == nullptr) firstForeign = foreign;
+  }
+  return firstForeign;
+}
+
+void PlaceOfLine(const GPtrArray& lineRuns, LinePlace& place) {
+  GPtrArray runs;
+  if (XAElement* span = RunsOutsideForeignSpans(lineRuns, runs); runs.Count() == 0) {
+    // Where that span stands, before it.
+    XAContainer* parent = span->GetParent();
+    XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
+    const int32_t number = map != nullptr ? map->GetContainerIndex(parent) : 0;
+    if (number == 0) return;
+    place.container = number;
+    place.index = parent->IndexOf(span);
+    return;
+  }
   XAText* anchor = static_cast<XATextRun*>(runs[0])->GetText();
   XAContainer* parent = anchor != nullptr ? anchor->GetParent() : nullptr;
   if (parent == nullptr) return;

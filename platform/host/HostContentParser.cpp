@@ -856,13 +856,15 @@ void Parser::InlineImage() {
 }
 
 bool Parser::MarksRuns(bool withProps) {
-  if (!inText_ || mark_ || !withProps || ops_.size() < 2 || !ops_[0].IsName() || ops_[0].text != "Span" ||
-      !ops_[1].IsDict())
+  if (mark_ || !withProps || ops_.size() < 2 || !ops_[0].IsName() || ops_[0].text != "Span" || !ops_[1].IsDict())
     return false;
   QPDFObjectHandle props = Cos(ops_[1]);
   if (!props.isDictionary() || !props.hasKey("/ActualText") || props.hasKey("/MCID")) return false;
   // Its end comes before the text object's, with nothing but text shown
-  // and stated in between.
+  // and stated in between. Opened before the text object (pdfTeX's logos
+  // after a mirrored one), it holds a placement and that text object's
+  // opening first, and ends inside it.
+  bool inText = inText_;
   HostContentLexer ahead(source_->bytes, nullptr);
   ahead.Seek(opEnd_);
   HostContentLexer::Token t;
@@ -870,6 +872,11 @@ bool Parser::MarksRuns(bool withProps) {
     ahead.Next(t);
     if (t.kind == HostContentLexer::kEnd) return false;
     if (t.kind != HostContentLexer::kKeyword) continue;
+    if (!inText) {
+      if (t.text == "BT") inText = true;
+      else if (t.text != "cm") return false;
+      continue;
+    }
     if (t.text == "EMC") {
       mark_ = std::make_shared<const HostRunMark>(HostRunMark{"Span", props});
       return true;

@@ -415,3 +415,42 @@ TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
     EXPECT_NEAR(now.y, was.y, 0.01) << after;
   }
 }
+
+// A pdfTeX paragraph whose first line starts with the XeTeX logo (a
+// mirrored "X" and "E" in a span reading "Xe", then "TeX" in a span opened
+// before its text object and closed inside it): Edit Paragraph and Edit
+// Text Line, closed at once, leave its text and pixels; a letter typed
+// goes in as typed and Undo of all gives the page back. (The paragraph once
+// went into the logo's span, and pdftotext read its six lines as "TeX".)
+TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
+  const std::string pdf = Fixture("pdftex-logos.pdf");
+  const std::string original = RawText(pdf);
+  ASSERT_NE(original.find("TeX: most prominently"), std::string::npos);
+  struct Case {
+    const char* tool;
+    const char* word;
+    const char* key;  // none: Escape at once
+    int steps;
+  };
+  const Case cases[] = {
+      {"EditParagraph", "various", nullptr, 2},
+      {"EditParagraph", "most", "x", 3},
+      {"EditLine", "most", "x", 3},
+      {"EditLine", "TeX:", nullptr, 2},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.word);
+    const std::string edit = std::string("button KWEL:Dorvane_Tool") + c.tool + "\nclick " + At(pdf, c.word, 0.01) +
+                             "\n" + (c.key ? std::string("key ") + c.key + "\n" : "") + "key Escape\n";
+    const std::string edited = Session(pdf, edit, c.steps, "logo" + std::to_string(++n));
+    if (c.key == nullptr) {
+      EXPECT_EQ(RawText(edited), original);
+      EXPECT_TRUE(SamePixels(Render(edited), Render(pdf)));
+      continue;
+    }
+    std::string typed = original;
+    typed.replace(typed.find("TeX: most"), 9, "TeX: xmost");
+    EXPECT_EQ(RawText(edited), typed);
+  }
+}
