@@ -42,6 +42,8 @@ namespace {
 // (scripts/session-sweep-long lists them).
 const SweepPage kSweepPages[] = {
     {"pdfTeX", FIXTURE("libtasn1.pdf"), 6, {1, 2, 3}},
+    // TeX logos in ActualText spans, one after a mirrored glyph
+    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
     {"xdvipdfmx", FIXTURE("xdvipdfmx-luapackageloader.pdf"), 1, {1, 2, 3}},
     {"FOP", FIXTURE("fop-pages.pdf"), 1, {1, 2, 3}},
