@@ -63,14 +63,16 @@ XAMatrix PlacementOf(PDEText text) {
   return FixedMatrixToXAMatrix(placement);
 }
 
-// The way a run's text runs on the page: its text space's x axis there.
-XAPoint RunDirection(PDEText text, ASInt32 run) {
+// A run's text space on the page (its text matrix and placement).
+XAMatrix RunOnPage(PDEText text, ASInt32 run) {
   ASFixedMatrix tm;
   PDETextGetTextMatrix(text, kPDETextRun, run, &tm);
   XAMatrix onPage = FixedMatrixToXAMatrix(tm);
   onPage.Concat(PlacementOf(text));
-  return XAPoint{onPage.a, onPage.b};
+  return onPage;
 }
+
+bool IsMirrored(const XAMatrix& m) { return m.a * m.d - m.b * m.c < 0; }
 
 // Sets a run's text matrix for the life of the guard, so that the run
 // stands turned into the upright frame on the page, and the saved one back
@@ -272,7 +274,10 @@ TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnl
     : fContent(content), fElement(element), fJoinOnly(joinOnly), fVertical(vertical), fDeRotation(kIdentity),
       fReRotation(kIdentity) {
   GetRunBaseline(element.GetHostText(), element.GetRunIndex(), vertical, fX0, fY0, fSlope);
-  fDirection = RunDirection(element.GetHostText(), element.GetRunIndex());
+  if (const XAMatrix clicked = RunOnPage(element.GetHostText(), element.GetRunIndex()); !IsMirrored(clicked)) {
+    fDirection = XAPoint{clicked.a, clicked.b};
+    fLeavesMirrored = true;
+  }
   // Every text run of the content, its selection bits as they were after.
   XAVKindSelection collect(kTextRunKind, &fCollector);
   fContent.AcceptExecute(collect);
@@ -322,11 +327,12 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     if (PDETextGetFont(text, kPDETextRun, index) == nullptr) continue;
     if (!IsRunOnBaseline(text, index, fVertical, fX0, fY0, fSlope, !fJoinOnly) && !IsRunRaisedOnLine(text, index))
       continue;
-    // A run drawn the other way along the baseline (a mirrored glyph, the
-    // reversed "E" of the XeTeX logo) is no part of the line's text flow.
-    if (!fVertical) {
-      const XAPoint way = RunDirection(text, index);
-      if (way.x * fDirection.x + way.y * fDirection.y < 0) continue;
+    // A mirrored glyph drawn the other way along the baseline (the reversed
+    // "E" of the XeTeX logo) is no part of the text flow of the line
+    // clicked in; clicked itself, it goes with the line as any run.
+    if (fLeavesMirrored && !fVertical) {
+      const XAMatrix m = RunOnPage(text, index);
+      if (IsMirrored(m) && m.a * fDirection.x + m.b * fDirection.y < 0) continue;
     }
     auto record = std::make_unique<GroupedRun>();
     record->text = text;

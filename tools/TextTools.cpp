@@ -394,6 +394,15 @@ XAElement* RunsOutsideForeignSpans(const GPtrArray& runs, GPtrArray& outside) {
   return firstForeign;
 }
 
+// Whether the runs hold that run of its host text.
+bool Holds(const GPtrArray& runs, const XATextRun& run) {
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    const auto* r = static_cast<XATextRun*>(runs[i]);
+    if (r->GetHostText() == run.GetHostText() && r->GetRunIndex() == run.GetRunIndex()) return true;
+  }
+  return false;
+}
+
 void PlaceOfLine(const GPtrArray& lineRuns, LinePlace& place) {
   GPtrArray runs;
   if (XAElement* span = RunsOutsideForeignSpans(lineRuns, runs); runs.Count() == 0) {
@@ -485,6 +494,23 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       TextRunGrouper grouper(*content, *run, !paragraph, vertical);
       if (paragraph) grouper.LocateParagraph(elements, rect, upright, back, alignment, indent);
       else grouper.LocateElement(elements, rect, upright, back);
+    }
+    // The glyphs of a span that reads as other text than the line (the
+    // mirrored "E" of a XeTeX logo, in the span "Xe") stay in it: the
+    // edit takes the line's other runs, or, when such a glyph was clicked,
+    // the line's glyphs in that span alone.
+    if (GPtrArray own; RunsOutsideForeignSpans(elements, own) != nullptr) {
+      if (!Holds(own, *run)) {
+        const XAMarkedContent* span = ReplacingSpansAround(run->GetText()).front();
+        own.RemoveAll();
+        for (int32_t i = 0; i < elements.Count(); ++i) {
+          const std::vector<XAMarkedContent*> around =
+              ReplacingSpansAround(static_cast<XATextRun*>(elements[i])->GetText());
+          if (std::find(around.begin(), around.end(), span) != around.end()) own.Append(elements[i]);
+        }
+      }
+      elements.RemoveAll();
+      for (int32_t i = 0; i < own.Count(); ++i) elements.Append(own[i]);
     }
     if (elements.Count() > 0) {
       // One new text object with copies of the runs, in line order.

@@ -428,21 +428,21 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
   ASSERT_NE(original.find("TeX: most prominently"), std::string::npos);
   struct Case {
     const char* tool;
-    const char* word;
-    const char* key;  // none: Escape at once
+    const char* word;  // clicked at its start; "" for the mirrored "E" (pdftotext reads no word there)
+    const char* key;   // none: Escape at once
     int steps;
   };
   const Case cases[] = {
-      {"EditParagraph", "various", nullptr, 2},
-      {"EditParagraph", "most", "x", 3},
-      {"EditLine", "most", "x", 3},
-      {"EditLine", "TeX:", nullptr, 2},
+      {"EditParagraph", "various", nullptr, 2}, {"EditParagraph", "most", "x", 3},
+      {"EditLine", "most", "x", 3},             {"EditLine", "TeX:", nullptr, 2},
+      {"EditParagraph", "", nullptr, 2},        {"EditLine", "", nullptr, 2},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.word);
-    const std::string edit = std::string("button KWEL:Dorvane_Tool") + c.tool + "\nclick " + At(pdf, c.word, 0.01) +
-                             "\n" + (c.key ? std::string("key ") + c.key + "\n" : "") + "key Escape\n";
+    const std::string at = *c.word ? At(pdf, c.word, 0.01) : "167.4 441.5";
+    const std::string edit = std::string("button KWEL:Dorvane_Tool") + c.tool + "\nclick " + at + "\n" +
+                             (c.key ? std::string("key ") + c.key + "\n" : "") + "key Escape\n";
     const std::string edited = Session(pdf, edit, c.steps, "logo" + std::to_string(++n));
     if (c.key == nullptr) {
       EXPECT_EQ(RawText(edited), original);
