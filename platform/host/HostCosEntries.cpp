@@ -254,7 +254,10 @@ void ObjDestroy(CosObj obj) {
   Ref r = Get(obj);
   if (!r.obj.isIndirect()) return;
   QPDFObjGen og = r.obj.getObjGen();
-  HostQpdfCall(kErrGeneral, [&] { r.doc.Qpdf().replaceObject(og, QPDFObjectHandle::newNull()); });
+  HostQpdfCall(kErrGeneral, [&] {
+    r.doc.ReleaseDirectParts(r.obj);
+    r.doc.Qpdf().replaceObject(og, QPDFObjectHandle::newNull());
+  });
   r.doc.MarkChanged(og);
 }
 
