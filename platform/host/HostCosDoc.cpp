@@ -39,7 +39,7 @@ CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
   }
   // Should the entry not be stored, the slot stays 0: free for the next look.
   const ASUns32 container = object.isIndirect() ? 0 : parent;
-  entries_.push_back(Entry{std::move(object), container, false});
+  entries_.push_back(Entry{std::move(object), container, false, false});
   slot = static_cast<ASUns32>(entries_.size());
   return CosObj{id_, slot};
 }
@@ -76,7 +76,7 @@ void HostCosDoc::Release(ASUns32 slot, const QPDFObject* object) {
   // Gone with its container: no holder is left to look for.
   loose_.erase(object);
   strings_.erase(slot);
-  entries_[slot - 1] = Entry{released_, 0, false};
+  entries_[slot - 1] = Entry{released_, 0, false, false};
 }
 
 size_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
@@ -207,7 +207,18 @@ void HostCosDoc::Adopt(CosObj container, CosObj value) {
   Entry& e = entries_[value.b - 1];
   if (e.object.isIndirect() || e.object.isNull()) return;
   if (e.parent && e.parent != container.b) e.shared = true;
+  // A new object changed before it was first put needs no holder looked
+  // for at the next save: the put marks its container changed, and no
+  // object of the file held it before (made before the last save, it may
+  // have been put elsewhere by other means in the meantime).
+  if (e.made && !e.parent && value.b >= firstSinceSave_) loose_.erase(e.object.getObjectPtr());
   e.parent = container.b;
+}
+
+void HostCosDoc::MarkMade(CosObj obj) {
+  if (!Owns(obj) || !IsTableHandle(obj.b)) return;
+  Entry& e = entries_[obj.b - 1];
+  if (!e.object.isIndirect()) e.made = true;
 }
 
 QPDFObjectHandle HostCosDoc::MakeIndirect(QPDFObjectHandle direct) {

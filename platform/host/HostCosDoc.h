@@ -73,11 +73,15 @@ class HostCosDoc {
   void Touch(CosObj obj);
   // Records that a value now lives in a container (its new owner).
   void Adopt(CosObj container, CosObj value);
+  // Records that a handle names a direct object just made: until it is put
+  // into a container, no object of the file can hold it.
+  void MarkMade(CosObj obj);
   void MarkChanged(QPDFObjGen og);
   const std::set<QPDFObjGen>& Changed() const { return changed_; }
   void ClearChanged() {
     changed_.clear();
     loose_.clear();
+    firstSinceSave_ = static_cast<ASUns32>(entries_.size()) + 1;
   }
   // Narrows the changed objects to these (the ones a save has to write).
   void KeepChanged(std::set<QPDFObjGen> objects) { changed_ = std::move(objects); }
@@ -169,6 +173,8 @@ class HostCosDoc {
     // Reached through or put into a second container as well: it may
     // outlive the first, so it is never released with it.
     bool shared = false;
+    // Made here as a new direct object (so no object of the file held it).
+    bool made = false;
   };
   // Frees the entry of a released part: its handle reads as null.
   void Release(ASUns32 slot, const QPDFObject* object);
@@ -214,6 +220,8 @@ class HostCosDoc {
   // Direct objects changed without a known indirect holder, kept alive
   // while they are looked for.
   std::unordered_map<const QPDFObject*, QPDFObjectHandle> loose_;
+  // The first table index given since the last save.
+  ASUns32 firstSinceSave_ = 1;
   uint64_t changeCount_ = 0;
   static inline uint64_t anyChangeCount_ = 0;
   bool pageTreeTouched_ = false;

@@ -93,8 +93,11 @@ CosObj Made(HostCosDoc& doc, QPDFObjectHandle o, ASBool indirect) {
   if (indirect) {
     o = doc.MakeIndirect(o);
     doc.MarkChanged(o.getObjGen());
+    return doc.Handle(o);
   }
-  return doc.Handle(o);
+  const CosObj made = doc.Handle(o);
+  doc.MarkMade(made);
+  return made;
 }
 
 ASBool ObjEqual(CosObj a, CosObj b) {
