@@ -117,7 +117,9 @@ TEST_F(ReportRunParts, MovedEntriesAreWhatACopyGivesAndLeaveTheirSource) {
     const CosObj b = CosDictGet(moved.Root(), ParamKeyToAtom(key));
     ASSERT_EQ(CosArrayLength(a), CosArrayLength(b)) << key;
     EXPECT_EQ(CosObjIsIndirect(a), CosObjIsIndirect(b)) << key;
-    if (CosObjIsIndirect(a)) EXPECT_EQ(CosObjGetID(a), CosObjGetID(b)) << key;
+    if (CosObjIsIndirect(a)) {
+      EXPECT_EQ(CosObjGetID(a), CosObjGetID(b)) << key;
+    }
     for (ASInt32 i = 0; i < CosArrayLength(a); ++i) {
       EXPECT_EQ(CosObjGetDoc(CosArrayGet(b, i)), PDDocGetCosDoc(movedTo));
       EXPECT_TRUE(CosObjDeepEqual(CosArrayGet(a, i), CosArrayGet(b, i))) << key << " " << i;
