@@ -415,3 +415,41 @@ TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
     EXPECT_NEAR(now.y, was.y, 0.01) << after;
   }
 }
+
+// Undo of a letter typed into a line leaves the edit open, its caret at the
+// line's start: the letters typed next go in there, and Escape ends the edit with its step recorded (once
+// they and the Escape were lost without a word). Then the same with Paste
+// Attributes after the edit, every step undone and redone.
+TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
+  struct Case {
+    const char* fixture;
+    const char* word;
+    const char* line;  // the line as edited
+  };
+  const Case cases[] = {
+      {"gropdf-letter.pdf", "It", "eIt has come to my attention that you have been lobbying the US government to pro-"},
+      {"devref-gs.pdf", "common", "eIt is common for developers to have periods of absence, whether those are planned "
+                                  "vacations or simply being buried"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, c.word, 0.01) + "\nkey s\n" +
+                             kStepUndo + "key e\nkey Escape\nmenus Edit\n";
+    const PlugHostResult r = Run("open " + pdf + "\n" + edit);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\"Undo End Text Line Edit\""), std::string::npos) << r.out;
+    const std::string edited = Session(pdf, edit, 3, "undo-typed" + std::to_string(++n));
+    const auto [gone, added] = Changed(pdf, edited);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], c.line);
+    EXPECT_EQ(gone.size(), 1u);
+  }
+  const std::string pdf = Fixture("gropdf-letter.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "It", 0.01) + "\nkey A\n" +
+                           kStepUndo + "key A\nkey D\nkey Enter\nbutton KWEL:Dorvane_ToolCopyAndPaste\nclick " +
+                           At(pdf, "Barrières,") + " ctrl\nclick " + At(pdf, "It", 0.01) + "\n";
+  const std::string edited = Session(pdf, edit, 5, "undo-typed-pasted");
+  EXPECT_NE(RawText(edited).find("ADIt has come"), std::string::npos) << RawText(edited);
+}
