@@ -188,15 +188,6 @@ XADocument* XAEditCommand::SessionDocument() const { return fSession ? fSession-
 
 int32_t XAEditCommand::GetShownPageIndex() const { return fSession ? fSession->GetCurrentPageNumber() : 0; }
 
-// A page given back whole is read anew, but for a text edit open on it: the
-// edit's text would go with the old elements (and the content read back
-// joins the edited text with the texts around it, where the edit's steps no
-// longer find it). Its records have brought the elements to what the
-// objects given back hold.
-bool XAEditCommand::TextEditOpenOn(int32_t page) const {
-  return page >= 0 && page == GetShownPageIndex() && ActiveTextLayout() != nullptr;
-}
-
 XAPage* XAEditCommand::GetPageByIndex(int32_t page) {
   XADocument* model = SessionDocument();
   if (!model || page < 0 || page >= model->GetPageCount()) return nullptr;
@@ -785,8 +776,7 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   // flags, in page order: the restored content's elements take them over
   // when the page keeps its structure.
   std::vector<bool> marks, added;
-  const bool keepElements = TextEditOpenOn(page) && model->HasCurrentPage();
-  if (shown && model->HasCurrentPage() && !keepElements)
+  if (shown && model->HasCurrentPage())
     for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) {
       marks.push_back(node->GetMark());
       // Only a redo brings back elements an insertion added.
@@ -794,7 +784,7 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
     }
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
-  if (shown && !keepElements) model->ReleaseCurrentPage();
+  if (shown) model->ReleaseCurrentPage();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   CosObj dict = PDPageGetCosObj(host);
   const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");

@@ -101,8 +101,6 @@ class XAEditCommand : public XAEditUndoEntry {
 
   // ---- Services for the operations and their change records ----
   int32_t GetShownPageIndex() const;
-  // Whether a text edit is open on the page (the one shown).
-  bool TextEditOpenOn(int32_t page) const;
   XARecordDatabase* GetReportRecord() const { return fReport; }
   void SetReportTarget(XARecordDatabase* report) { fReport = report; }
   // The dictionary the run's results go to, and where a run that keeps

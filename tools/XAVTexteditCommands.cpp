@@ -127,17 +127,14 @@ bool XAVTexteditCommand::ApplyNewValue(XANode& element) {
     Begin(*text, false);
     return true;
   }
-  // Only the edited text is recorded: an undo begins the edit again on
-  // the texts recorded, and another marked text would open an edit of its
-  // own.
-  XATextEditLayout* layout = LayoutOf(*text);
-  if (layout == nullptr) return false;
-  fPageToLayout = layout->GetPageToLayout();
-  fFrame = layout->GetFrameRect();
-  fSavedMode = !layout->IsSingleLine() ? 2 : layout->IsVertical() ? 3 : 1;
-  fAlignment = layout->GetAlignment();
-  fIndent = layout->GetIndent();
-  fPageView = nullptr;
+  if (XATextEditLayout* layout = LayoutOf(*text)) {
+    fPageToLayout = layout->GetPageToLayout();
+    fFrame = layout->GetFrameRect();
+    fSavedMode = !layout->IsSingleLine() ? 2 : layout->IsVertical() ? 3 : 1;
+    fAlignment = layout->GetAlignment();
+    fIndent = layout->GetIndent();
+    fPageView = nullptr;
+  }
   End(*text);
   return true;
 }
