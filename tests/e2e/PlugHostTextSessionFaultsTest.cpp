@@ -440,3 +440,22 @@ TEST_F(TextSessionFaults, ALigatureKeepsItsTextThroughAParagraphEdit) {
       << RawText(typed);
   EXPECT_EQ(spans(typed), spans(pdf));
 }
+
+// pdfTeX's circled characters on an iText page: a small letter drawn first,
+// then the circle over it. Edit Paragraph opened and closed on their
+// paragraph, or typed into, keeps that order, so the text reads as before
+// (once "renders as O" / "2 .", the circle ahead of its letter).
+TEST_F(TextSessionFaults, ACircledCharacterKeepsItsOrderThroughAParagraphEdit) {
+  const std::string pdf = Fixture("itext-cochineal.pdf");
+  const std::string closed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "circled:") +
+                                              "\nkey Escape\n", 2, "circled");
+  EXPECT_EQ(RawText(closed), RawText(pdf));
+  const std::string typed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "circled:", 0.01) +
+                                             "\nkey x\nkey Escape\n",
+                                    3, "circled-typed");
+  const std::vector<std::string> lines = RawLines(typed);
+  const auto line = std::find(lines.begin(), lines.end(), "xcircled: \\textcircled{2} renders as 2");
+  ASSERT_NE(line, lines.end()) << RawText(typed);
+  ASSERT_NE(line + 1, lines.end());
+  EXPECT_EQ(line[1], "O.");
+}
