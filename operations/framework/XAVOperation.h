@@ -62,6 +62,20 @@ inline constexpr uint32_t kShortTypeNameBase = 100000;
 inline constexpr uint32_t kReportNameBase = 110000;
 inline constexpr uint32_t kProgressTextBase = 120000;
 
+// What an operation's visits of the elements inside a form depend on
+// besides the form's own content and resources and the elements' selected
+// flags. Where two uses of a form agree on it, the second takes the
+// findings of the first (its flags and record writes) instead of a walk.
+enum class XAVFormDependence {
+  // Anything, the use's place on its page among it: every use is walked.
+  kEveryUse,
+  // The graphics state the form inherits where it is drawn.
+  kInheritedState,
+  // That and the scale of the placement (its matrix without the offset):
+  // sizes, line weights and resolutions in page space.
+  kInheritedStateAndScale,
+};
+
 class XAVOperation : public XANodeVisitor {
  public:
   XAVOperation() = default;
@@ -168,6 +182,9 @@ class XAVOperation : public XANodeVisitor {
     const int32_t kind = GetKind();
     return kind == kSelectionOperation || kind == kCheckOperation || kind == kGathererOperation;
   }
+  // Whether its visits may change the elements they visit (beyond their
+  // selected flags).
+  virtual bool ChangesElements() const { return !OnlyReads(); }
   // The operation's category in the list of types the Action List editor
   // offers for new entries (3 action, 4 check, ...); 1 for a variant that is
   // reached through another type's editor; 0 never listed.
@@ -217,6 +234,10 @@ class XAVOperation : public XANodeVisitor {
   virtual bool TopDown() const { return true; }
   virtual bool EnterForm(XAElement&) const { return true; }
   virtual bool WantsGenericElements() const { return false; }
+  // Only operations that only read and whose visits change nothing but
+  // the elements' selected flags and the hits they count into records may
+  // answer more than kEveryUse.
+  virtual XAVFormDependence GetFormDependence() const { return XAVFormDependence::kEveryUse; }
 
   // A recorded change: undo and redo, the page to load first (-1 none) and
   // the location of the changed element, one entry per nesting level.
@@ -296,6 +317,9 @@ class XAVOperation : public XANodeVisitor {
   bool VisitsContainersFirst() const final { return TopDown(); }
   bool DescendsIntoForm(XAElement& e) const final { return EnterForm(e); }
   bool AcceptsUnknownElements() const final { return WantsGenericElements(); }
+  // Walks the form's content, or places what an earlier use of the same
+  // form gave (XAVFormFindings).
+  void WalkFormContent(XAForm& form) final;
 
  private:
   bool fEnabled = false;
