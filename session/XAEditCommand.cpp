@@ -1,6 +1,8 @@
 #include "session/XAEditCommand.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -668,7 +670,11 @@ void XAEditCommand::SavePage(XAPage* page, bool content) {
 }
 
 namespace {
-void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::string& out) {
+// A stream's /Length is left out, its length printed beside its dictionary:
+// the host fills the key in later on a stream it copied in from another
+// document (a pasted sample's font program) without a change of its bytes,
+// and the written objects must still count as the run left them.
+void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::string& out, bool streamDict = false) {
   if (CosObjIsIndirect(obj)) {
     const std::pair<ASInt32, ASInt32> id{CosObjGetID(obj), CosObjGetGeneration(obj)};
     out += "R" + std::to_string(id.first) + "." + std::to_string(id.second);
@@ -695,13 +701,16 @@ void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::s
       struct Walk {
         std::set<std::pair<ASInt32, ASInt32>>& seen;
         std::string& out;
-      } walk{seen, out};
+        bool streamDict;
+      } walk{seen, out, streamDict};
       out += "<<";
       CosObjEnum(
           obj,
           [](CosObj key, CosObj value, void* data) -> ASBool {
             auto* w = static_cast<Walk*>(data);
-            w->out += std::string("/") + ASAtomGetString(CosNameValue(key));
+            const char* name = ASAtomGetString(CosNameValue(key));
+            if (w->streamDict && std::string_view(name) == "Length") return true;
+            w->out += std::string("/") + name;
             AppendPrint(value, w->seen, w->out);
             return true;
           },
@@ -710,7 +719,7 @@ void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::s
       break;
     }
     case CosStream:
-      AppendPrint(CosStreamDict(obj), seen, out);
+      AppendPrint(CosStreamDict(obj), seen, out, true);
       out += "s" + std::to_string(CosStreamLength(obj));
       break;
     default: out += "n"; break;
@@ -739,6 +748,10 @@ const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
   if (fOriginal.empty()) return nullptr;
   const CosObj dict = PageDictAt(page);
   if (CosObjGetType(dict) != CosDict) return nullptr;
+  // The same handle first (no call into the host for every page kept),
+  // then any handle of the same object.
+  for (const KeptPage& entry : fOriginal)
+    if (entry.page == dict) return &entry;
   for (const KeptPage& entry : fOriginal)
     if (CosObjEqual(entry.page, dict)) return &entry;
   return nullptr;
@@ -992,15 +1005,32 @@ bool XAEditCommand::PagesStayedInPlace() const {
                      [&](const auto& p) { return CosObjEqual(PageDictAt(p.first), p.second); });
 }
 
-bool XAEditCommand::OnlyWholeContentRecords(int32_t page) const {
-  bool any = false;
+std::set<int32_t> XAEditCommand::PagesGivenBackWhole() const {
+  // One pass over the records: a page is out once a record of it needs
+  // its structure.
+  std::set<int32_t> whole, needs;
+  std::map<int32_t, bool> keptWritten;  // asked once per page
   for (int32_t i = 0; i < ChangeCount(); ++i) {
     XAVOperation* change = ChangeAt(i);
-    if (change->GetChangePage() != page) continue;
-    if (dynamic_cast<XAPageContentChange*>(change) == nullptr) return false;
-    any = true;
+    const int32_t page = change->GetChangePage();
+    if (page < 0 || needs.count(page)) continue;
+    if (dynamic_cast<XAPageContentChange*>(change) != nullptr) {
+      whole.insert(page);
+      continue;
+    }
+    auto known = keptWritten.find(page);
+    if (known == keptWritten.end()) {
+      const KeptPage* kept = KeptPageOf(page);
+      known = keptWritten.emplace(page, kept != nullptr && kept->wrote && !kept->writtenPrint.empty()).first;
+    }
+    if (change->ChangesOnlyPageContent() && known->second) {
+      whole.insert(page);
+    } else {
+      needs.insert(page);
+      whole.erase(page);
+    }
   }
-  return any;
+  return whole;
 }
 
 bool XAEditCommand::CheckPageStructures() {
@@ -1074,17 +1104,23 @@ void XAEditCommand::UndoChanges() {
   // would check this one (the page before the edit) against the page as
   // the redo left it and refuse, and a check touches the page, which would
   // then be saved again from its elements in a form of its own.
+  const std::set<int32_t> skipsStructure = PagesGivenBackWhole();
   auto finish = [&](int32_t page, int32_t insertAt) {
     if (page < 0) return;
-    XAPage* p = GetPageByIndex(page);
-    if (!p) return;
+    // A page given back whole is not read into elements unless its
+    // structure is recorded.
     const PageObjects* kept = KeptObjectsOf(page);
-    if (kept)
+    XAPage* p = nullptr;
+    if (kept) {
       RestoreOriginal(page, *kept);
-    else if (fPageTouched)
-      SavePage(p, fContentTouched);
-    if (record && kept) p = GetPageByIndex(page);
-    if (record && p && !OnlyWholeContentRecords(page)) {
+    } else {
+      p = GetPageByIndex(page);
+      if (!p) return;
+      if (fPageTouched) SavePage(p, fContentTouched);
+    }
+    const bool recordsStructure = record && !skipsStructure.count(page);
+    if (recordsStructure && kept) p = GetPageByIndex(page);
+    if (recordsStructure && p) {
       XAVPageStructureRecorder recorder(insertAt);
       const int32_t before = ChangeCount();
       VisitWithItem(recorder, *p);
@@ -1099,6 +1135,8 @@ void XAEditCommand::UndoChanges() {
   int32_t lowest = n;
   fPageTouched = false;
   fContentTouched = false;
+  // Whether the page the records are on now comes back whole.
+  bool keptWhole = false;
   for (int32_t position = n - 1; position >= 0; --position) {
     fChangePosition = position;
     XAVOperation* change = ChangeAt(position);
@@ -1108,10 +1146,18 @@ void XAEditCommand::UndoChanges() {
     if (page != previous) {
       finish(previous, lowest);
       previous = page;
+      keptWhole = page >= 0 && IsKeptWhole(page);
     }
     // A document's record (no page) leaves every page's content to the
     // records of that page.
     if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
+    // A change that lives in the content alone goes with the content a page
+    // given back whole replaces: nothing of it is left to undo.
+    if (keptWhole && change->ChangesOnlyPageContent()) {
+      lowest = position;
+      if (progress) progress->Advance(n - position);
+      continue;
+    }
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) {
@@ -1228,6 +1274,11 @@ void XAEditCommand::Redo() {
     // A document's record (no page) leaves every page's content to the
     // records of that page.
     if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
+    // The objects the run wrote hold what such a change gave the content.
+    if (written && change->ChangesOnlyPageContent()) {
+      if (progress) progress->Advance(position + 1);
+      continue;
+    }
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
     // A record that removed or inserted the page leaves another page at the

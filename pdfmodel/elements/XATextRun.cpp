@@ -334,6 +334,10 @@ void XATextRun::GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const {
   PDETextGetBBox(GetHostText(), kPDETextChar, charIndex, &out);
 }
 
+bool XATextRun::CarryClip(const double t[6], XAClipCarry* carry) {
+  return fText != nullptr && fText->GetRunCount() == 1 && fText->CarryClip(t, carry);
+}
+
 bool XATextRun::ConcatMatrix(const double t[6]) {
   ASFixedMatrix fixed;
   GetMatrix(fixed);
@@ -589,8 +593,12 @@ bool XATextRun::SetFont(XAFont font, bool convert) {
       GBytes bytes, transcoded;
       GetTextBytes(bytes);
       if (!TranscodeText(bytes, current, font, transcoded)) return false;
-      ReplaceText(transcoded, font);
-      return true;
+      // Codes that stay as they were keep the run, and with it the gaps the
+      // file set between its glyphs, which a run added anew would lose.
+      if (!(transcoded == bytes)) {
+        ReplaceText(transcoded, font);
+        return true;
+      }
     }
   }
   PDETextRunSetFont(GetHostText(), fRun, font.GetPDEFont());
