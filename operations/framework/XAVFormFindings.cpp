@@ -39,6 +39,29 @@ bool AddColor(std::vector<int64_t>& out, const PDEColorSpec& spec) {
 
 }  // namespace
 
+// The inner elements' selected flags in walk order as runs of equal values
+// (a selection leaves most of a form's elements alike; a form of many
+// thousand elements is kept in a few words).
+struct XAVFormFindings::FlagRuns {
+  std::vector<std::pair<int32_t, uint32_t>> runs;
+  void Read(const std::vector<XANode*>& nodes) {
+    runs.clear();
+    for (const XANode* node : nodes) {
+      const int32_t bits = node->GetBitStack();
+      if (!runs.empty() && runs.back().first == bits)
+        ++runs.back().second;
+      else
+        runs.emplace_back(bits, 1u);
+    }
+  }
+  void Apply(const std::vector<XANode*>& nodes) const {
+    size_t i = 0;
+    for (const auto& [bits, count] : runs)
+      for (uint32_t k = 0; k < count; ++k) nodes[i++]->SetBitStack(bits);
+  }
+  bool operator==(const FlagRuns& other) const { return runs == other.runs; }
+};
+
 // What the walks of one use depend on by the operation's own answer; equal
 // contexts give equal findings.
 struct XAVFormFindings::Context {
@@ -109,7 +132,7 @@ struct XAVFormFindings::Recording : XARecordWriteLog {
   };
 
   std::vector<int64_t> context;
-  std::vector<int32_t> flagsBefore, flagsAfter;
+  FlagRuns flagsBefore, flagsAfter;
   std::vector<Write> writes;
   int32_t page = 0;
   bool placeable = true;
@@ -151,12 +174,6 @@ struct XAVFormFindings::Recording : XARecordWriteLog {
 };
 
 namespace {
-// Reads the inner elements' selected flags.
-void ReadFlags(const std::vector<XANode*>& nodes, std::vector<int32_t>& out) {
-  out.resize(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) out[i] = nodes[i]->GetBitStack();
-}
-
 // Tells the record layer's log for the duration of a walk.
 class LogScope {
  public:
@@ -186,17 +203,22 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   };
   // A form inside another form is drawn in the state its outer form gives:
   // it is walked.
-  const std::vector<XANode*>* nodes = form.IsInFormContent() ? nullptr : form.GetContentNodes();
+  if (form.IsInFormContent()) return walk();
+  // A form drawn once gains nothing from a recording: the first use of each
+  // form is walked as it is, the next recorded.
+  const CosObj object = form.GetFormCosObj();
+  const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, &form).first;
+  if (first->second == &form) return walk();
+  const std::vector<XANode*>* nodes = form.GetContentNodes();
   Context context;
   if (nodes == nullptr || !context.Read(item, form)) return walk();
-  std::vector<int32_t> flags;
-  ReadFlags(*nodes, flags);
+  FlagRuns flags;
+  flags.Read(*nodes);
   const uint64_t hash = context.Hash();
   auto& kept = fRecordings[hash];
   for (const auto& r : kept) {
-    if (r->context != context.words || r->flagsBefore != flags) continue;
-    if (r->flagsAfter != flags)
-      for (size_t i = 0; i < nodes->size(); ++i) (*nodes)[i]->SetBitStack(r->flagsAfter[i]);
+    if (r->context != context.words || !(r->flagsBefore == flags)) continue;
+    if (!(r->flagsAfter == flags)) r->flagsAfter.Apply(*nodes);
     r->Place(form.GetPageNumber());
     return;
   }
@@ -209,6 +231,6 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
   recording->context = std::move(context.words);
   recording->flagsBefore = std::move(flags);
-  ReadFlags(*nodes, recording->flagsAfter);
+  recording->flagsAfter.Read(*nodes);
   kept.push_back(std::move(recording));
 }

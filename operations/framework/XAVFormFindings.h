@@ -7,7 +7,8 @@
 // this use: the flags it left and the hits it counted into the records, in
 // their order, each on this use's page. A walk whose record writes were
 // anything but counted hits (a new record, a first hit's reference) is
-// kept for nothing and the next use is walked again.
+// kept for nothing and the next use is walked again. The first use of each
+// form is walked without a recording: most forms are drawn once.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class XAVFormFindings {
 
   struct Recording;
   struct Context;
+  struct FlagRuns;
 
  private:
   void WalkOrPlace(XAVOperation& item, XAForm& form);
@@ -41,4 +43,6 @@ class XAVFormFindings {
   bool fEnabled;
   XAVFormFindings* fOuter;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
+  // Each form's first use (by the form object), walked without a recording.
+  std::unordered_map<uint64_t, const XAForm*> fFirstUses;
 };
