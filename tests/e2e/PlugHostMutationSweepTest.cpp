@@ -54,6 +54,8 @@ std::vector<std::string> MutationSources() {
       tests + "/e2e/fixtures/five-pages.pdf",               // qpdf: pages of several producers joined
       tests + "/e2e/fixtures/groff-pages.pdf",              // groff's gropdf
       tests + "/e2e/sweep/gs-shared.pdf",                   // Ghostscript rewritten with object streams
+      tests + "/e2e/fixtures/luatex-lua-typo-demo.pdf",     // LuaTeX: cross-reference and object streams
+      tests + "/e2e/fixtures/excel-ezra-chart.pdf",         // Microsoft Excel through Distiller: linearized
   };
 }
 
