@@ -130,6 +130,11 @@ inline CosObj CosDocGetTrailer(CosDoc doc) {
 inline CosObj CosObjCopyFiltered(CosObj obj, CosDoc target, ASBool copyIndirect, CosObjCopyFilterProc filter, void* clientData) {
   return HostEntry<CosObjCopyFilteredProc>(gHostBinding.cos.table, kCosSel_CosObjCopyFiltered)(obj, target, copyIndirect, filter, clientData);
 }
+inline ASInt32 CosDocCryptString(CosDoc doc, ASInt32 number, ASInt32 generation, ASBool encrypt, const char* bytes,
+                                 ASInt32 length, char* out, ASInt32 outSize) {
+  return HostEntry<CosDocCryptStringProc>(gHostBinding.cos.table, kCosSel_CosDocCryptString)(
+      doc, number, generation, encrypt, bytes, length, out, outSize);
+}
 inline ASBool CosObjIsCompressed(CosObj obj) {
   return HostEntry<CosObjIsCompressedProc>(gHostBinding.cos.table, kCosSel_CosObjIsCompressed)(obj);
 }

@@ -1,5 +1,7 @@
 #include "certification/engine/SVCertData.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -12,6 +14,7 @@
 #include "certification/engine/SVFileHeader.h"
 #include "certification/engine/SVFileSource.h"
 #include "certification/engine/SVHistorySession.h"
+#include "certification/engine/SVRawObject.h"
 #include "certification/engine/SVSessionList.h"
 #include "certification/engine/SVSessionWriter.h"
 #include "certification/engine/SVTokenScanner.h"
@@ -128,6 +131,7 @@ void SVCertData::Start() {
     // revision, or repairs it): the certification is lost, and the user
     // hears of it as of any certified file the host had to repair.
     if (FileLostCertification()) {
+      fLostCertificationAtOpening = true;
       fChangedOutsideAtOpening = true;
       fForeignComment = GText();
       Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
@@ -212,28 +216,60 @@ bool SVCertData::HasBytesBeforeHeader() {
   return file && SVFileSource(file).HeaderOffset() > 0;
 }
 
+namespace {
+// Whether the bytes hold a piece of a certification: the key that names its
+// dictionary, the dictionary's stamp array, or a session entry's stamp
+// string (a cut may have kept any of them without the others).
+bool ShowsCertification(const std::string& bytes) {
+  if (bytes.find("/SealvantWF") != std::string::npos) return true;
+  for (size_t at = bytes.find("/Stamp"); at != std::string::npos; at = bytes.find("/Stamp", at + 1)) {
+    size_t p = at + 6;
+    while (p < bytes.size() && IsPdfWhiteSpace(bytes[p])) ++p;
+    if (p >= bytes.size()) break;
+    if (bytes[p] == '[') {
+      ++p;
+      while (p < bytes.size() && IsPdfWhiteSpace(bytes[p])) ++p;
+      if (p < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[p]))) return true;
+    } else if (bytes[p] == '<') {
+      size_t digits = 0;
+      while (p + 1 + digits < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[p + 1 + digits]))) ++digits;
+      if (digits >= 32) return true;
+    }
+  }
+  return false;
+}
+
+// The same over [from, to) of the file, read in overlapping blocks.
+bool FileShowsCertification(const SVHostFile& file, int64_t from, int64_t to) {
+  constexpr int64_t kBlock = 1 << 20, kOverlap = 256;
+  std::string block;
+  for (int64_t at = from; at < to; at += kBlock - kOverlap) {
+    if (!ReadRawBytes(file, at, std::min(kBlock, to - at), block)) return false;
+    if (ShowsCertification(block)) return true;
+    if (at + kBlock >= to) break;
+  }
+  return false;
+}
+}  // namespace
+
 bool SVCertData::FileLostCertification() {
   ASFile file = nullptr;
   RunInHostFrame([&] { file = PDDocGetFile(fInfo.GetDocument()); });
   if (!file) return false;
   SVFileSource source(file);
-  static const std::string kName = "/SealvantWF";
-  // The host rebuilt the file from what it found: anywhere in it.
-  if (WasRepairedAtOpening()) return source.FindLast(kName) >= 0;
+  const int64_t length = source.Length();
+  // The host rebuilt the file from what it found, or read it up to its
+  // last complete revision: anywhere in it.
+  if (WasRepairedAtOpening()) return FileShowsCertification(source.File(), 0, length);
   // Else only bytes after the last end marker, a revision that never
   // ended, which the host leaves out.
   const int64_t end = source.FindLast("%%EOF");
-  if (end < 0) return false;
-  const int64_t from = end + 5, length = source.Length();
-  if (length - from < static_cast<int64_t>(kName.size())) return false;
-  std::string tail(static_cast<size_t>(length - from), '\0');
-  if (!source.File().SetPosition(from) ||
-      source.File().Read(tail.data(), static_cast<int32_t>(tail.size())) != static_cast<int32_t>(tail.size()))
-    return false;
-  return tail.find(kName) != std::string::npos;
+  return end >= 0 && FileShowsCertification(source.File(), end + 5, length);
 }
 
-bool SVCertData::NeedsWholeRewrite() { return !fSavedSinceOpening && WasRepairedAtOpening(); }
+bool SVCertData::NeedsWholeRewrite() {
+  return !fSavedSinceOpening && (WasRepairedAtOpening() || fLostCertificationAtOpening);
+}
 
 bool SVCertData::WasRepairedAtOpening() {
   ASInt32 flags = 0;
@@ -374,6 +410,19 @@ void SVCertData::OnWillSave(PDDocSaveParams params) {
   fSaveStopped = false;
   ReleaseChosenPlace();
   const std::string path = PathText(params);
+  if (!fInfo.IsCertified() && fLostCertificationAtOpening && !fSavedSinceOpening) {
+    // The file holds a certification that a cut took from the document:
+    // it keeps its bytes, and the document, uncertified, is written whole
+    // where the user says (the same file only when the user names it). No
+    // place chosen, no save.
+    if (IsInPlace(params) && !ChooseSavePlace(params)) {
+      if (params) params->cancelProc = &CancelSave;
+      fSaveStopped = true;
+    } else if (params) {
+      params->saveFlags =
+          static_cast<ASUns16>((params->saveFlags | PDSaveFull | PDSaveCollectGarbage) & ~PDSaveForceIncremental);
+    }
+  }
   if (fInfo.IsCertified()) {
     fSaving = true;
     // A file the host repaired has no revision to append to: any save of

@@ -117,8 +117,9 @@ class SVCertData {
   // told why (its session or stamp could not be written) or by the user's
   // own answer (a question cancelled, no place chosen).
   bool WasSaveStopped() const { return fSaveStopped; }
-  // The host repaired the file when it opened it and the document has not
-  // been saved since: the next save rewrites the file whole.
+  // The host repaired the file when it opened it, or a cut took the
+  // certification from it, and the document has not been saved since: the
+  // next save rewrites the file whole.
   bool NeedsWholeRewrite();
   // The reduced handlers of a save that records no session entry: the
   // will-save step only lists a pending session of kind 4 (edited outside
@@ -215,9 +216,10 @@ class SVCertData {
   bool EarliestVouchHolds();
   // The document's file does not begin with its header.
   bool HasBytesBeforeHeader();
-  // The file names a certification dictionary that the document as
-  // opened lacks: in a file the host repaired, or after its last end
-  // marker (a revision cut short).
+  // The file holds a piece of a certification (its dictionary, its key or
+  // a session entry's stamp) that the document as opened lacks: in a file
+  // the host repaired or read up to an earlier revision, or after its last
+  // end marker (a revision cut short).
   bool FileLostCertification();
   bool WasRepairedAtOpening();
   // The minor version of the file's header as probed, -1 when unknown.
@@ -230,6 +232,9 @@ class SVCertData {
   std::unique_ptr<SVSession> fSession;
   GText fForeignComment;
   bool fChangedOutsideAtOpening = false;
+  // The file names a certification the document as opened lacks
+  // (FileLostCertification).
+  bool fLostCertificationAtOpening = false;
   bool fSaving = false;
   bool fEntryWritten = false;
   // The index of the session entry added for the save under way.

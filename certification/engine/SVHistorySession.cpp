@@ -49,6 +49,12 @@ void ReadDate(CosObj obj, GDayTime& out) {
   if (!text.empty()) out.FromPDFString(GBytes(text.c_str()));
 }
 
+// The Cos document whose security the certified file's strings carry.
+CosDoc CosSecurityOf(PDDoc certified) {
+  CosDoc doc = nullptr;
+  RunInHostFrame([&] { doc = PDDocGetCosDoc(certified); });
+  return doc;
+}
 }  // namespace
 
 SVHistorySession::SVHistorySession(PDDoc certified, CosObj sessions, int32_t index)
@@ -130,7 +136,7 @@ bool SVHistorySession::GetStamp(uint8_t out[16]) const {
   SVFileSource source(file);
   int64_t offset = source.FindObjectOffsetOf(fEntry);
   while (offset > source.HeaderOffset()) {
-    SVStampLocator locator(source.File(), offset);
+    SVStampLocator locator(source.File(), offset, CosSecurityOf(fCertified));
     if (!locator.GetStamp(out)) return false;
     if (std::memcmp(out, zero, 16) != 0) return true;
     // Still the placeholder: the copy an earlier revision stored.
@@ -155,17 +161,20 @@ bool SVHistorySession::Verify(SVHeaderPatch& patch) {
     SVFileSource source(file);
     if (source.Length() < covered) return;
     int64_t offset = source.FindObjectOffsetOf(fEntry);
-    // A later save moved the entry beyond the bytes this stamp covers.
-    if (offset >= covered) offset = EntryOffsetInRevision(source.File(), covered);
+    // A later save moved the entry beyond the bytes this stamp covers, or
+    // the file's end no longer leads to it (a later revision cut short):
+    // the file as it was when the stamp was made says where it lies.
+    if (offset < 0 || offset >= covered) offset = EntryOffsetInRevision(source.File(), covered);
     uint8_t digest[16];
     if (offset >= 0) {
-      SVStampLocator locator(source.File(), offset);
+      SVStampLocator locator(source.File(), offset, CosSecurityOf(fCertified));
       const int64_t position = locator.StampPosition();
       if (position < 0) return;
       // A stamp among the bytes it covers was made after its own save,
       // without its own value; one beyond them covers revisions that were
       // on disk before it.
-      if (position < covered ? !ComputeSessionStamp(source.File(), position, covered, patch, digest)
+      if (position < covered ? !ComputeSessionStamp(source.File(), position, locator.ValueLength(), covered, patch,
+                                                    digest)
                              : !ComputeFileStamp(source.File(), covered, patch, digest))
         return;
     } else if (!ComputeFileStamp(source.File(), covered, patch, digest)) {

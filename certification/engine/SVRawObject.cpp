@@ -8,6 +8,8 @@
 #include "binding/SupportCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
+bool IsPdfWhiteSpace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; }
+
 namespace {
 constexpr int kMaxDepth = 64;
 constexpr int64_t kFirstWindow = 4096;
@@ -15,9 +17,8 @@ constexpr int64_t kFirstWindow = 4096;
 constexpr int64_t kMaxWindow = 4 << 20;
 constexpr int32_t kReadBlock = 65536;
 
-bool IsWhite(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; }
 bool IsDelimiter(char c) { return std::strchr("()<>[]{}/%", c) != nullptr && c != '\0'; }
-bool IsRegular(char c) { return !IsWhite(c) && !IsDelimiter(c); }
+bool IsRegular(char c) { return !IsPdfWhiteSpace(c) && !IsDelimiter(c); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,7 +29,7 @@ int Hex(char c) {
 
 void SkipBlanks(const std::string& b, size_t& at) {
   while (at < b.size()) {
-    if (IsWhite(b[at])) {
+    if (IsPdfWhiteSpace(b[at])) {
       ++at;
     } else if (b[at] == '%') {
       while (at < b.size() && b[at] != '\r' && b[at] != '\n') ++at;
@@ -131,7 +132,7 @@ bool ParseHexString(const std::string& b, size_t& at, std::string& out) {
   int high = -1;
   while (at < b.size() && b[at] != '>') {
     const char c = b[at++];
-    if (IsWhite(c)) continue;
+    if (IsPdfWhiteSpace(c)) continue;
     const int v = Hex(c);
     if (v < 0) return false;
     if (high < 0) {

@@ -33,6 +33,8 @@ struct SVRawValue {
   bool IsName(const std::string& name) const { return kind == kName && text == name; }
 };
 
+// PDF's white-space bytes: space, CR, LF, tab, form feed and NUL.
+bool IsPdfWhiteSpace(char c);
 // Parses one value starting at `at` (blanks and comments first skipped);
 // `at` moves past it. False for bytes that are no complete value.
 bool ParseRawValue(const std::string& bytes, size_t& at, SVRawValue& out);

@@ -241,10 +241,13 @@ bool StampAfterSave(SVCertInfo& info) {
   SVFileSource source(file);
   const int64_t offset = source.FindObjectOffsetOf(entry);
   if (offset < 0) return false;
-  SVStampLocator locator(source.File(), offset);
+  SVStampLocator locator(source.File(), offset, info.GetCosDoc());
   if (locator.StampPosition() < 0) return false;
   SVHeaderPatch none;
   uint8_t stamp[16];
-  if (!ComputeSessionStamp(source.File(), locator.StampPosition(), source.Length(), none, stamp)) return false;
-  return RunInHostFrame([&] { locator.WriteStamp(stamp); }) == 0;
+  if (!ComputeSessionStamp(source.File(), locator.StampPosition(), locator.ValueLength(), source.Length(), none,
+                           stamp))
+    return false;
+  bool written = false;
+  return RunInHostFrame([&] { written = locator.WriteStamp(stamp); }) == 0 && written;
 }

@@ -99,14 +99,13 @@ bool ComputeFileStamp(const SVHostFile& file, int64_t length, SVHeaderPatch& pat
   return true;
 }
 
-bool ComputeSessionStamp(const SVHostFile& file, int64_t valuePosition, int64_t length, SVHeaderPatch& patch,
-                         uint8_t out[16]) {
-  if (valuePosition < 0 || valuePosition + kStampValueLength > length || length > UINT32_MAX ||
-      file.GetSize() < length)
+bool ComputeSessionStamp(const SVHostFile& file, int64_t valuePosition, int32_t valueLength, int64_t length,
+                         SVHeaderPatch& patch, uint8_t out[16]) {
+  if (valuePosition < 0 || valueLength < kStampValueLength || valuePosition + valueLength > length ||
+      length > UINT32_MAX || file.GetSize() < length)
     return false;
   SVDigestSink sink(patch);
-  if (!DigestRange(file, 0, valuePosition, sink) ||
-      !DigestRange(file, valuePosition + kStampValueLength, length, sink))
+  if (!DigestRange(file, 0, valuePosition, sink) || !DigestRange(file, valuePosition + valueLength, length, sink))
     return false;
   sink.Finish(out);
   SetStampLength(out, static_cast<uint32_t>(length));

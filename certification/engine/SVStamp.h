@@ -55,9 +55,10 @@ SVHeaderPatch HeaderPatchFromSessions(CosObj sessions, int32_t index);
 // one of a revision made outside the workflow): false when the file holds
 // fewer bytes.
 bool ComputeFileStamp(const SVHostFile& file, int64_t length, SVHeaderPatch& patch, uint8_t out[16]);
-// The stamp of the whole file with the 34 bytes at valuePosition left out
-// (a session stamp).
-bool ComputeSessionStamp(const SVHostFile& file, int64_t valuePosition, int64_t length, SVHeaderPatch& patch,
-                         uint8_t out[16]);
+// The stamp of the whole file with the stamp's own value (the valueLength
+// bytes at valuePosition: 34, or more where the document's security
+// encrypted it) left out (a session stamp).
+bool ComputeSessionStamp(const SVHostFile& file, int64_t valuePosition, int32_t valueLength, int64_t length,
+                         SVHeaderPatch& patch, uint8_t out[16]);
 // The 16-byte MD4 digest of a stream's decoded data.
 bool DigestStreamData(CosObj stream, uint8_t out[16]);

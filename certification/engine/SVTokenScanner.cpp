@@ -1,9 +1,13 @@
 #include "certification/engine/SVTokenScanner.h"
 
+#include <climits>
 #include <cstring>
 
+#include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
+#include "certification/engine/SVXRefTable.h"
 
 namespace {
 constexpr int32_t kHeaderSearch = 1048;
@@ -112,22 +116,62 @@ int64_t SVTokenScanner::NextToken(std::string& token, bool& lineEnd) {
   return position;
 }
 
-SVStampLocator::SVStampLocator(const SVHostFile& file, int64_t position) : SVTokenScanner(file, position) {
+SVStampLocator::SVStampLocator(const SVHostFile& file, int64_t position, CosDoc security)
+    : SVTokenScanner(file, position), fSecurity(security) {
+  // Without its number (an offset that leads to no object header) the
+  // value can still be read in a file without security.
+  if (fSecurity && !ReadObjectNumber()) Seek(position);
   std::string token;
   while (NextToken(token) >= 0) {
     if (token.compare(0, 5, "%%EOF") == 0) return;
     if (token != "/Stamp") continue;
     const int64_t at = NextToken(token);
-    if (at < 0 || token.size() < 33 || token[0] != '<') return;
-    for (int i = 0; i < 16; ++i) {
-      const int hi = HexValue(token[1 + 2 * i]), lo = HexValue(token[2 + 2 * i]);
+    // A hexadecimal string of whole bytes, 16 of them or, encrypted, more.
+    const size_t close = token.find('>');
+    if (at < 0 || token.empty() || token[0] != '<' || close == std::string::npos || close % 2 == 0 || close < 33)
+      return;
+    std::string bytes;
+    for (size_t i = 1; i < close; i += 2) {
+      const int hi = HexValue(token[i]), lo = HexValue(token[i + 1]);
       if (hi < 0 || lo < 0) return;
-      fStamp[i] = static_cast<uint8_t>(hi << 4 | lo);
+      bytes.push_back(static_cast<char>(hi << 4 | lo));
     }
+    if (fSecurity && !Crypt(false, bytes)) return;
+    if (bytes.size() != sizeof fStamp) return;
+    std::memcpy(fStamp, bytes.data(), sizeof fStamp);
     fStampPosition = at;
+    fValueLength = static_cast<int32_t>(close + 1);
     fFound = true;
     return;
   }
+}
+
+bool SVStampLocator::ReadObjectNumber() {
+  // "number generation obj" at the entry's position.
+  std::string number, generation, keyword;
+  int64_t n = 0, g = 0;
+  if (NextToken(number) < 0 || NextToken(generation) < 0 || NextToken(keyword) < 0) return false;
+  if (!ParseTokenNumber(number, n) || !ParseTokenNumber(generation, g) || keyword.compare(0, 3, "obj") != 0 ||
+      n <= 0 || n > INT32_MAX || g < 0 || g > 65535)
+    return false;
+  fNumber = static_cast<int32_t>(n);
+  fGeneration = static_cast<int32_t>(g);
+  return true;
+}
+
+bool SVStampLocator::Crypt(bool encrypt, std::string& bytes) const {
+  // Encryption adds at most a block and the chain's start (AES).
+  std::string out(bytes.size() + 64, '\0');
+  ASInt32 n = -1;
+  if (RunInHostFrame([&] {
+        n = CosDocCryptString(fSecurity, fNumber, fGeneration, encrypt, bytes.data(), static_cast<ASInt32>(bytes.size()),
+                              out.data(), static_cast<ASInt32>(out.size()));
+      }) != 0 ||
+      n < 0 || n > static_cast<ASInt32>(out.size()))
+    return false;
+  out.resize(static_cast<size_t>(n));
+  bytes = std::move(out);
+  return true;
 }
 
 bool SVStampLocator::GetStamp(uint8_t out[16]) const {
@@ -135,25 +179,31 @@ bool SVStampLocator::GetStamp(uint8_t out[16]) const {
   return fFound;
 }
 
-std::string FormatStampValue(const uint8_t stamp[16]) {
+std::string FormatHexValue(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string text = "<";
-  for (int i = 0; i < 16; ++i) {
-    text.push_back(kDigits[stamp[i] >> 4]);
-    text.push_back(kDigits[stamp[i] & 0xF]);
+  for (const char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    text.push_back(kDigits[b >> 4]);
+    text.push_back(kDigits[b & 0xF]);
   }
   text.push_back('>');
   return text;
 }
 
-void SVStampLocator::WriteStamp(const uint8_t stamp[16]) {
-  if (!fFound) return;
+bool SVStampLocator::WriteStamp(const uint8_t stamp[16]) {
+  if (!fFound) return false;
+  std::string bytes(reinterpret_cast<const char*>(stamp), 16);
+  // An encrypted form is as long as the placeholder's: both hold 16 bytes.
+  if (fSecurity && !Crypt(true, bytes)) return false;
+  const std::string text = FormatHexValue(bytes);
+  if (text.size() != static_cast<size_t>(fValueLength)) return false;
   std::memcpy(fStamp, stamp, 16);
-  const std::string text = FormatStampValue(stamp);
   ASFile file = fFile.GetFile();
   const ASFilePos back = ASFileGetPos(file);
   ASFileSetMode(file, kASFileModeWrite);
   ASFileSetPos(file, static_cast<ASFilePos>(fStampPosition));
   ASFileWrite(file, text.data(), static_cast<ASInt32>(text.size()));
   ASFileSetPos(file, back);
+  return true;
 }

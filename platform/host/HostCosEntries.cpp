@@ -10,6 +10,7 @@
 #include "platform/host/HostMatrix.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostEncryption.h"
 #include "platform/hostapi/Cos.h"
 
 namespace {
@@ -544,6 +545,27 @@ void StringSetHexFlag(CosObj obj, ASBool hex) {
   r.doc.SetHex(r.obj, hex != 0);
   r.doc.Touch(obj);
 }
+ASInt32 DocCryptString(CosDoc doc, ASInt32 number, ASInt32 generation, ASBool encrypt, const char* bytes,
+                       ASInt32 length, char* out, ASInt32 outSize) {
+  HostDocument& d = Docs().DocOf(doc);
+  if (length < 0 || (length > 0 && !bytes) || outSize < 0) Fail(kErrBadParameter);
+  std::string data(bytes ? bytes : "", static_cast<size_t>(length)), result = data;
+  if (d.encrypted) {
+    if (number <= 0 || generation < 0) Fail(kErrBadParameter);
+    const bool done = HostQpdfCall(kErrGeneral, [&] {
+      HostEncryption security(d.cos->Qpdf());
+      if (encrypt) {
+        result = security.EncryptString(data, number, generation);
+        return true;
+      }
+      return security.DecryptString(data, number, generation, result);
+    });
+    if (!done) return -1;
+  }
+  const ASInt32 size = static_cast<ASInt32>(result.size());
+  if (out && outSize >= size) std::memcpy(out, result.data(), result.size());
+  return size;
+}
 ASBool ObjIsCompressed(CosObj obj) {
   if (obj == CosObj{}) return false;
   Ref r = Get(obj);
@@ -602,6 +624,7 @@ void InstallCosEntries(Host& host) {
   set(kCosSel_CosDocGetObjByID, HostGuarded<&DocGetObjByID>);
   set(kCosSel_CosStringGetHexFlag, HostGuarded<&StringGetHexFlag>);
   set(kCosSel_CosStringSetHexFlag, HostGuarded<&StringSetHexFlag>);
+  set(kCosSel_CosDocCryptString, HostGuarded<&DocCryptString>);
   set(kCosSel_CosObjIsCompressed, HostGuarded<&ObjIsCompressed>);
   set(kCosSel_CosObjUncompress, HostGuarded<&ObjUncompress>);
 }

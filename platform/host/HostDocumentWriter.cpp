@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/host/HostEncryption.h"
 #include "platform/host/HostRevisionObjects.h"
 #include "platform/host/HostXmpDates.h"
 #include "platform/win/Windows.h"
@@ -284,68 +284,9 @@ void CheckObjectStreamsRead(HostCosDoc& cos) {
 }
 }  // namespace
 
-// Encryption with the file's own key and methods (RC4, AES-128, AES-256).
-class HostDocumentWriter::Encryptor {
- public:
-  explicit Encryptor(QPDF& q) : crypto_(QPDFCryptoProvider::getImpl()) {
-    int R = 0, P = 0;
-    q.isEncrypted(R, P, V_, streamMethod_, stringMethod_, fileMethod_);
-    R_ = R;
-    // Before crypt filters (V < 4) everything is RC4 and qpdf names no method.
-    if (V_ < 4) streamMethod_ = stringMethod_ = fileMethod_ = QPDF::e_rc4;
-    key_ = q.getEncryptionKey();
-    QPDFObjectHandle enc = q.getTrailer().getKey("/Encrypt");
-    QPDFObjectHandle em = enc.getKey("/EncryptMetadata");
-    encryptMetadata_ = !em.isBool() || em.getBoolValue();
-  }
-  std::string String(const std::string& data, int num, int gen) { return Apply(stringMethod_, data, num, gen); }
-  std::string Stream(QPDFObjectHandle dict, const std::string& data, int num, int gen) {
-    if (dict.getKey("/Type").isNameAndEquals("/XRef")) return data;
-    if (!encryptMetadata_ && dict.getKey("/Type").isNameAndEquals("/Metadata")) return data;
-    return Apply(streamMethod_, data, num, gen);
-  }
-
- private:
-  std::string Apply(QPDF::encryption_method_e method, const std::string& data, int num, int gen) {
-    if (method == QPDF::e_none || method == QPDF::e_unknown) return data;
-    const bool aes = method == QPDF::e_aes || method == QPDF::e_aesv3;
-    std::string key = QPDF::compute_data_key(key_, num, gen, aes, V_, R_);
-    if (!aes) {
-      std::string out(data.size(), '\0');
-      crypto_->RC4_init(reinterpret_cast<const unsigned char*>(key.data()), static_cast<int>(key.size()));
-      crypto_->RC4_process(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                           reinterpret_cast<unsigned char*>(out.data()));
-      crypto_->RC4_finalize();
-      return out;
-    }
-    // AES in CBC mode: a random first block, then the data padded to whole blocks.
-    unsigned char iv[16];
-    crypto_->provideRandomData(iv, sizeof iv);
-    std::string padded = data;
-    size_t pad = 16 - padded.size() % 16;
-    padded.append(pad, static_cast<char>(pad));
-    std::string out(reinterpret_cast<const char*>(iv), sizeof iv);
-    out.resize(16 + padded.size());
-    unsigned char chain[16];
-    std::memcpy(chain, iv, sizeof chain);
-    crypto_->rijndael_init(true, reinterpret_cast<const unsigned char*>(key.data()), key.size(), true, chain);
-    for (size_t i = 0; i < padded.size(); i += 16)
-      crypto_->rijndael_process(reinterpret_cast<unsigned char*>(padded.data() + i),
-                                reinterpret_cast<unsigned char*>(out.data() + 16 + i));
-    crypto_->rijndael_finalize();
-    return out;
-  }
-
-  std::shared_ptr<QPDFCryptoImpl> crypto_;
-  int V_ = 0, R_ = 0;
-  QPDF::encryption_method_e streamMethod_ = QPDF::e_none, stringMethod_ = QPDF::e_none, fileMethod_ = QPDF::e_none;
-  std::string key_;
-  bool encryptMetadata_ = true;
-};
-
 HostDocumentWriter::HostDocumentWriter(HostDocument& doc, std::string version)
     : doc_(doc), version_(std::move(version)) {
-  if (doc_.encrypted) encryptor_ = std::make_unique<Encryptor>(doc_.cos->Qpdf());
+  if (doc_.encrypted) encryptor_ = std::make_unique<HostEncryption>(doc_.cos->Qpdf());
 }
 
 HostDocumentWriter::~HostDocumentWriter() = default;
@@ -356,7 +297,7 @@ std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
   if (o.isIndirect() && depth > 0 && o.getObjectID() <= 0) return "null";
   if (o.isIndirect() && depth > 0) return doc_.cos->FileNumber(o.getObjGen()).unparse(' ') + " R";
   if (o.isString()) {
-    if (encryptor_ && !plain_) return HexOf(encryptor_->String(o.getStringValue(), objectNumber_, objectGeneration_));
+    if (encryptor_ && !plain_) return HexOf(encryptor_->EncryptString(o.getStringValue(), objectNumber_, objectGeneration_));
     return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparseResolved();
   }
   if (o.isArray()) {
@@ -392,7 +333,7 @@ std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjec
   if (o.isStream()) {
     std::shared_ptr<Buffer> raw = o.getRawStreamData();
     std::string data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
-    if (encryptor_ && !plain) data = encryptor_->Stream(o.getDict(), data, number, generation);
+    if (encryptor_ && !plain) data = encryptor_->EncryptStream(o.getDict(), data, number, generation);
     QPDFObjectHandle dict = o.getDict().shallowCopy();
     dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
     out += Serialize(dict, 1);

@@ -9,6 +9,8 @@
 #include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
 
+class HostEncryption;
+
 class HostDocumentWriter {
  public:
   HostDocumentWriter(HostDocument& doc, std::string version);
@@ -33,7 +35,6 @@ class HostDocumentWriter {
   std::string Serialize(QPDFObjectHandle object, int depth = 0);
 
  private:
-  class Encryptor;
   // plain: the object is written as it is (the encryption dictionary).
   std::string ObjectText(int number, int generation, QPDFObjectHandle object, bool plain = false);
   // Gives the objects numbered far past the others, new since the file was
@@ -49,7 +50,7 @@ class HostDocumentWriter {
   std::string version_;  // header version to write, empty: the document's
   // Strings and streams of an encrypted document are encrypted again with
   // the file's key, for the object being written.
-  std::unique_ptr<Encryptor> encryptor_;
+  std::unique_ptr<HostEncryption> encryptor_;
   int objectNumber_ = 0, objectGeneration_ = 0;
   bool plain_ = true;
   std::unique_ptr<HostAtomicFile> newFile_;

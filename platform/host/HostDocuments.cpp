@@ -319,10 +319,21 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     // not finish) opens as it was at the end of its last complete revision,
     // rather than rebuilt from whatever objects the cut left.
     bytes = ReadFileBytes(path);
+    // The cut may have hidden from the first read that the file asks for a
+    // password: an earlier revision that asks is read with the one given.
+    auto readEarlier = [&](HostCosDoc& candidate, size_t end) -> QPDF& {
+      try {
+        return candidate.RestartFromMemory(bytes.substr(0, end), path, password, false);
+      } catch (const QPDFExc& e) {
+        if (e.getErrorCode() != qpdf_e_password || password || password_.empty()) throw;
+        password = password_.c_str();
+        return candidate.RestartFromMemory(bytes.substr(0, end), path, password, false);
+      }
+    };
     for (size_t end : EarlierRevisionEnds(bytes)) {
       try {
         auto candidate = std::make_unique<HostCosDoc>(doc->id);
-        QPDF& earlier = candidate->RestartFromMemory(bytes.substr(0, end), path, password, false);
+        QPDF& earlier = readEarlier(*candidate, end);
         check(*candidate);
         std::vector<QPDFExc> earlierWarnings = earlier.getWarnings();
         if (NeededReconstruction(earlierWarnings)) continue;

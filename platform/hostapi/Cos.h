@@ -71,6 +71,7 @@ enum CosSelector : ASUns32 {
   kCosSel_CosStringSetHexFlag = 40,
   kCosSel_CosDocGetTrailer = 41,
   kCosSel_CosObjCopyFiltered = 42,
+  kCosSel_CosDocCryptString = 43,
   kCosSel_CosObjIsCompressed = 63,
   kCosSel_CosObjUncompress = 68,
   kCosSel_Count = 128
@@ -130,5 +131,13 @@ using CosObjGetGenerationProc = ASInt32 (*)(CosObj obj);
 using CosDocGetObjByIDProc = CosObj (*)(CosDoc doc, ASInt32 id);
 using CosStringGetHexFlagProc = ASBool (*)(CosObj obj);
 using CosStringSetHexFlagProc = void (*)(CosObj obj, ASBool hex);
+// A string of the indirect object (number, generation) as the document's
+// security writes it into the file (encrypt non-zero) or as a reader
+// decrypts it from there (0); a document without security, or whose strings
+// it leaves plain, answers the bytes unchanged. Answers the result's length
+// (the bytes written to out when it holds that many), or -1 for bytes that
+// no string of the document can hold encrypted.
+using CosDocCryptStringProc = ASInt32 (*)(CosDoc doc, ASInt32 number, ASInt32 generation, ASBool encrypt,
+                                          const char* bytes, ASInt32 length, char* out, ASInt32 outSize);
 using CosObjIsCompressedProc = ASBool (*)(CosObj obj);
 using CosObjUncompressProc = void (*)(CosObj obj);

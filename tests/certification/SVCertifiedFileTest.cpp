@@ -575,9 +575,10 @@ TEST_F(SVRawReader, StampLocatorReadsAndPatchesExactlyThirtyFourBytes) {
     uint8_t stamp[16];
     ASSERT_TRUE(locator.GetStamp(stamp));
     EXPECT_EQ(locator.StampPosition(), static_cast<int64_t>(head.size() - 1));
+    EXPECT_EQ(locator.ValueLength(), 34);
     uint8_t value[16];
     for (int i = 0; i < 16; ++i) value[i] = static_cast<uint8_t>(0xA0 + i);
-    locator.WriteStamp(value);
+    EXPECT_TRUE(locator.WriteStamp(value));
   }
   ASFileClose(writable);
   const std::string patched = Read(path);

@@ -64,9 +64,9 @@ class PlugHostCertifiedFaults : public CertificationPlugHostTest {
   std::string ImportProfile() const { return "profiles import " + (dir_ / "press-check.vqz").string() + "\n"; }
   // The five-page fixture (a classic cross-reference table) certified by
   // the workflow and saved once with a rectangle on its first page.
-  fs::path CertifiedFivePages(const std::string& name) {
+  fs::path CertifiedFivePages(const std::string& name, const std::string& fixture = "five-pages.pdf") {
     const fs::path file = dir_ / name;
-    fs::copy_file(Fixtures() / "five-pages.pdf", file, fs::copy_options::overwrite_existing);
+    fs::copy_file(Fixtures() / fixture, file, fs::copy_options::overwrite_existing);
     const PlugHostResult r = Run(ImportProfile() + "open " + file.string() + "\n" + StartScript() +
                                  "button KWEL:Dorvane_ToolRectangle\ndrag 200 40 260 100\n"
                                  "dialog \"101005:First round,101007\"\nmenu KWEL:TSW:Preflight_and_save\n");
@@ -245,19 +245,72 @@ TEST_F(PlugHostCertifiedFaults, ACertificationThatNoLongerHoldsIsToldAtEveryOpen
   EXPECT_THAT(text, Not(HasSubstr("Not Preflightable")));
 }
 
-// A certified file cut inside its first certified revision opens as the
-// file it was before it was certified; the user is told that the certified
-// file is corrupt rather than shown an uncertified document in silence.
-TEST_F(PlugHostCertifiedFaults, ACertifiedFileCutShortIsToldAsCorrupt) {
-  const std::string original = Read(Fixtures() / "five-pages.pdf");
-  const std::string certified = Read(CertifiedFivePages("certified.pdf"));
-  const fs::path cut = Write("cut.pdf", certified.substr(0, certified.find("/SealvantWF") + 200));
-  const PlugHostResult r = Run("open " + cut.string() + "\ndialogs\n");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_THAT(r.out, HasSubstr("modal dialog \"Tarlemo Sealvant PDF: Document has been Changed\""));
-  EXPECT_THAT(r.out, HasSubstr("cut.pdf is corrupt, no regular save will be possible."));
+// A certified file of Apache FOP's cut short: by 10 or 500 bytes, or inside
+// its certification revision right after the certification's stamp array
+// (before the key that names it). Each opens told as corrupt. A plain save
+// asks where the document goes and, with no answer, writes nothing; an edit
+// closed with a save goes where the user says. The file on disk keeps its
+// bytes throughout. A file that lost its certification to the cut is saved
+// uncertified and whole; one whose earlier session still stands (cut inside
+// its second session) is asked the Save As question first and stays
+// certified: the new file's stamp holds by MD4 computed here, and its edit
+// log reads the session the cut left whole.
+TEST_F(PlugHostCertifiedFaults, ACertifiedFileCutShortKeepsItsBytesAndIsSavedOnlyWhereTheUserSays) {
+  const std::string once = Read(CertifiedFivePages("once.pdf", "fop-pages.pdf"));
+  const fs::path twiceFile = CertifiedFivePages("twice.pdf", "fop-pages.pdf");
+  ASSERT_EQ(Run("open " + twiceFile.string() + "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 300 40 360 100\n"
+                "dialog 105104\nsave\n").exitCode, 0);
+  const std::string twice = Read(twiceFile);
+  const size_t stampArray = once.find("/Stamp [");
+  ASSERT_GT(once.find("/SealvantWF", stampArray), stampArray + 12);  // the key comes after the cut
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool certifiedLeft;  // an earlier revision of the cut file is certified
+  };
+  const Case cases[] = {
+      {"cut by 10 bytes", once.substr(0, once.size() - 10), false},
+      {"cut by 500 bytes", once.substr(0, once.size() - 500), false},
+      {"cut after the certification's stamp", once.substr(0, stampArray + 12), false},
+      {"cut by 10 bytes inside the second session", twice.substr(0, twice.size() - 10), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = Write("cut.pdf", c.bytes);
+    const std::string question = c.certifiedLeft ? "dialog 105306\n" : "";
+    PlugHostResult r = Run("dialog 105506\nopen " + file.string() + "\n" + question + "save\n");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr("save: The save was cancelled."));
+    EXPECT_EQ(Read(file), c.bytes);
+
+    const fs::path copy = dir_ / "copy.pdf";
+    fs::remove(copy);
+    r = Run("dialog 105506\nopen " + file.string() + "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 200 140 260 200\n" +
+            question + "dialog " + copy.string() + "\nclose save\nalerts\ndialogs\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("cut.pdf is corrupt, no regular save will be possible."));
+    EXPECT_EQ(r.out.find("modal dialog \"Tarlemo Sealvant PDF: Save As\"") != std::string::npos, c.certifiedLeft);
+    EXPECT_THAT(r.out, HasSubstr("save dialog \"Save document\" proposing \"cut.pdf\" -> \"" + copy.string()));
+    EXPECT_EQ(Read(file), c.bytes);
+    EXPECT_TRUE(QpdfChecks(copy));
+    const std::string written = Read(copy);
+    EXPECT_EQ(written.find("/SealvantWF") != std::string::npos, c.certifiedLeft);
+    if (!c.certifiedLeft) continue;
+    const auto stamps = FileStamps(written);
+    ASSERT_FALSE(stamps.empty());
+    EXPECT_TRUE(StampHolds(written, stamps.back().first, stamps.back().second));
+    EXPECT_EQ(BigEndianAt(stamps.back().second, 12), written.size());
+    const fs::path log = dir_ / "edit-log.pdf";
+    r = Run("open " + copy.string() + "\nmenu KWEL:TSW:Show_Edit_Log\nsave " + log.string() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string text = ToolOutput("pdftotext -layout '" + log.string() + "' - 2>/dev/null");
+    // The session whose revision the cut left whole still holds; the one
+    // that records the damage vouches for a file the copy is not.
+    EXPECT_THAT(text, testing::ContainsRegex("Session 1 - [^\n]*\n(.*\n)*Comments +First round\n"));
+    EXPECT_THAT(text, testing::ContainsRegex("Session 2\n\nSession Info\n+ +THIS SESSION IS CORRUPT"));
+  }
   // The file of another program that merely needed repair asks nothing.
-  std::string shifted = original;
+  std::string shifted = Read(Fixtures() / "five-pages.pdf");
   const size_t value = shifted.rfind("startxref") + 10;
   shifted.insert(value, "1");
   const PlugHostResult other = Run("open " + Write("other.pdf", shifted).string() + "\ndialogs\n");

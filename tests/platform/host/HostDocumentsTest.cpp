@@ -222,6 +222,64 @@ TEST_F(HostDocumentsTest, EncryptedFilesOpenWithTheirPermissions) {
   EXPECT_EQ(PDDocPermRequest(plain, 1, 11, nullptr), kPDPermAllowed);
 }
 
+// A plug-in that patches a string of a saved file in place writes it as the
+// file's security encrypts it for that object: qpdf, reading the patched
+// file on its own, decrypts the plain bytes. The host also decrypts what it
+// encrypted, answers bytes no AES string can be as undecryptable, and
+// leaves the strings of a file without security as they are.
+TEST_F(HostDocumentsTest, StringsArePatchedAsTheFileSecurityWritesThem) {
+  const std::string plainBytes("\x01\x02stamp bytes\x00\xFF\x7F", 16);
+  for (const char* method : {"rc4", "aes128", "aes256"}) {
+    SCOPED_TRACE(method);
+    PdfSpec spec;
+    spec.encryption = method;
+    PDDoc doc = Open(WriteFixturePdf(TempPath(std::string(method) + ".pdf"), spec));
+    const CosDoc cos = PDDocGetCosDoc(doc);
+    const CosObj holder = CosNewDict(cos, true, 1);
+    const CosObj zero = CosNewString(cos, false, std::string(16, '\0').data(), 16);
+    CosStringSetHexFlag(zero, true);
+    CosDictPut(holder, A("Stamp"), zero);
+    CosDictPut(CosDocGetRoot(cos), A("Holder"), holder);
+    const std::string saved = TempPath(std::string(method) + "-saved.pdf");
+    Save(doc, PDSaveIncremental, saved);
+    const ASInt32 number = CosObjGetID(holder), generation = CosObjGetGeneration(holder);
+    const bool aes = std::string(method) != "rc4";
+    char encrypted[64] = {};
+    const ASInt32 n = CosDocCryptString(cos, number, generation, true, plainBytes.data(), 16, encrypted, sizeof encrypted);
+    ASSERT_EQ(n, aes ? 48 : 16);
+    EXPECT_NE(std::string(encrypted, 16), plainBytes);
+    char back[64] = {};
+    EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, n, back, sizeof back), 16);
+    EXPECT_EQ(std::string(back, 16), plainBytes);
+    EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, n, nullptr, 0), 16);  // the size alone
+    if (aes) {
+      EXPECT_EQ(CosDocCryptString(cos, number, generation, false, encrypted, 40, back, sizeof back), -1);
+    }
+    PDDocClose(doc);
+
+    // The placeholder the save wrote is as long as the patch.
+    std::string bytes = ReadFileBytes(saved);
+    const std::string header = std::to_string(number) + " " + std::to_string(generation) + " obj";
+    const size_t value = bytes.find('<', bytes.find("/Stamp", bytes.rfind(header)));
+    ASSERT_NE(value, std::string::npos);
+    const size_t end = bytes.find('>', value);
+    ASSERT_EQ(end - value - 1, static_cast<size_t>(2 * n));
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (ASInt32 i = 0; i < n; ++i) hex += {digits[static_cast<uint8_t>(encrypted[i]) >> 4], digits[encrypted[i] & 15]};
+    bytes.replace(value + 1, hex.size(), hex);
+    WriteFileBytes(saved, bytes);
+    QPDF q;
+    q.processFile(saved.c_str());
+    EXPECT_EQ(q.getObject(number, generation).getKey("/Stamp").getStringValue(), plainBytes);
+  }
+  PDDoc plain = Open(WriteFixturePdf(TempPath("plain.pdf")));
+  char out[16] = {};
+  EXPECT_EQ(CosDocCryptString(PDDocGetCosDoc(plain), 1, 0, true, plainBytes.data(), 16, out, sizeof out), 16);
+  EXPECT_EQ(std::string(out, 16), plainBytes);
+  PDDocClose(plain);
+}
+
 TEST_F(HostDocumentsTest, NewDocumentsAreSavedWholeToTheirFirstPath) {
   PDDoc doc = PDDocCreate();
   EXPECT_EQ(PDDocGetNumPages(doc), 0);
