@@ -275,10 +275,17 @@ int ReadersPages(const std::string& path) {
 }
 
 int QpdfPages(const std::string& path) {
+  // The pages qpdf finds walking the page tree, one line each: its page
+  // count alone is the tree's /Count as the file states it.
   int status = -1;
-  const std::string out = ProgramOutput({"qpdf", "--show-npages", path}, &status);
+  const std::string out = ProgramOutput({"qpdf", "--show-pages", path}, &status);
   // qpdf answers 3 when it read the file with warnings.
-  return (status == 0 || status == 3) && !out.empty() ? std::atoi(out.c_str()) : -1;
+  if (status != 0 && status != 3) return -1;
+  int pages = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.compare(0, 5, "page ") == 0) ++pages;
+  return pages;
 }
 
 void JudgeRun(const std::string& step, const LimitedRun& run, const SweepLimits& limits,

@@ -54,7 +54,7 @@ struct SweepSetup {
 // The pages other readers find in a file: those poppler reads, else qpdf's
 // count; -1 when neither reads it.
 int ReadersPages(const std::string& path);
-// qpdf's page count, -1 when it cannot read the file.
+// The pages qpdf finds in the page tree, -1 when it cannot read the file.
 int QpdfPages(const std::string& path);
 
 // Takes one mutant through open, preflight, a whole save to a new file, and

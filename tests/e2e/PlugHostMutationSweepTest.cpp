@@ -139,6 +139,18 @@ TEST(MutationSweepMutants, TheSameSeedGivesTheSameMutantAndSeedsDiffer) {
   EXPECT_GE(kinds.size(), 12u) << ::testing::PrintToString(kinds);
 }
 
+// The pages other readers find are those they read, not the count a
+// damaged page tree states: where poppler gives up on a /Count far above
+// the file's objects, qpdf's walk of the tree counts.
+TEST_F(PlugHostMutationSweep, ThePagesOtherReadersFindAreNotTheStatedCount) {
+  const std::string path = Path("counted.pdf");
+  std::ofstream(path, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 99999999 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  EXPECT_EQ(ReadersPages(path), 2);
+  EXPECT_EQ(QpdfPages(path), 2);
+}
+
 // A stand-in for plughost, a shell script, that commits one fault at the
 // step the sweep names by its command; every other step goes well (a save
 // copies its input).
