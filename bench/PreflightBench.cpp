@@ -379,10 +379,12 @@ BENCHMARK(BM_PreflightAgainstTools)
     ->Iterations(1);
 
 // Pages whose content the host will not read: 30 million "q Q" (120 MB
-// decoded from about 120 KB of Flate data), one page's own and, on the other
-// pages, each in a form of its own. A preflight refuses each such content
-// and names the page in error; it should cost about what a whole save of
-// the file costs (which reads no content), not minutes.
+// decoded from about 120 KB of Flate data), each in a form of its own that
+// the page draws, and on the last page the page's own content. A preflight
+// refuses each such content (the run goes on over the pages that draw the
+// forms and ends at the last) and names the first page in error; it should
+// cost seconds, like a whole save of the file (which reads no content), not
+// minutes.
 void WriteContentsTooLargeToRead(int pages, const std::string& file) {
   QPDF q;
   q.emptyPDF();
@@ -393,7 +395,7 @@ void WriteContentsTooLargeToRead(int pages, const std::string& file) {
     // Each content differs, so that none is known from another.
     QPDFObjectHandle data = QPDFObjectHandle::newStream(&q, operators + "% " + std::to_string(p) + "\n");
     QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-    if (p == 0) {
+    if (p == pages - 1) {
       page.replaceKey("/Contents", data);
     } else {
       data.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
