@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,49 @@ std::string SameLength(const std::string& old, std::string now) {
   return now;
 }
 
+// A revision appended as another program appends one: an object of the
+// file given again, as null or with one of its numbers made hostile, in a
+// classic table whose trailer leads back to the file's last one. False
+// when the file names no catalog or no cross-references to lead back to.
+bool AppendRevision(Random& rng, std::string& bytes) {
+  std::string rootText, startText;
+  long long size = 0;
+  for (const auto& [at, length] : Matches(bytes, std::regex(R"(/Root\s+\d+\s+\d+\s+R)")))
+    rootText = bytes.substr(at, length);
+  for (const auto& [at, length] : Matches(bytes, std::regex(R"(startxref\s+\d+)")))
+    startText = std::to_string(std::atoll(bytes.c_str() + bytes.find_first_of("0123456789", at)));
+  for (const auto& [at, length] : Matches(bytes, std::regex(R"(/Size\s+\d{1,9}\b)")))
+    size = std::max(size, std::atoll(bytes.c_str() + bytes.find_first_of("0123456789", at)));
+  const auto headers = Matches(bytes, std::regex(R"(\b\d{1,7} 0 obj\b)"));
+  if (rootText.empty() || startText.empty() || headers.empty()) return false;
+  const size_t at = headers[Pick(rng, headers.size())].first;
+  const size_t end = bytes.find("endobj", at);
+  if (end == std::string::npos) return false;
+  std::string object = bytes.substr(at, end + 6 - at);
+  const std::string number = object.substr(0, object.find(' '));
+  if (rng() % 3 == 0) {
+    object = number + " 0 obj\nnull\nendobj";
+  } else {
+    const std::regex integer(R"([\s\[](-?\d{1,10})(?=[\s\]>/]))");
+    const auto numbers = Matches(object, integer);
+    // The object's own number and generation stay.
+    if (numbers.size() > 1) {
+      const auto [n, l] = numbers[1 + Pick(rng, numbers.size() - 1)];
+      object.replace(n + 1, l - 1, HostileNumber(rng));
+    }
+  }
+  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+  const size_t offset = bytes.size();
+  bytes += object + "\n";
+  const size_t table = bytes.size();
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+  size = std::max(size, std::atoll(number.c_str()) + 1);
+  bytes += "xref\n0 1\n0000000000 65535 f \n" + number + " 1\n" + entry + "trailer\n<< /Size " + std::to_string(size) +
+           " " + rootText + " /Prev " + startText + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  return true;
+}
+
 std::string Nested(Random& rng) {
   const size_t depth = 200 + Pick(rng, 20000);
   const bool dictionaries = rng() % 2;
@@ -81,7 +125,7 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
   // A number with the delimiter before it, which stays.
   const std::regex integer(R"([\s\[](-?\d{1,10})(?=[\s\]>/]))");
   for (int attempt = 0; attempt < 8 && m.what.empty(); ++attempt) {
-    switch (Pick(rng, 12)) {
+    switch (Pick(rng, 15)) {
       case 0: {  // bytes flipped
         const size_t n = 1 + Pick(rng, 8);
         for (size_t i = 0; i < n && !b.empty(); ++i) b[Pick(rng, b.size())] = static_cast<char>(rng());
@@ -149,6 +193,27 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
         if (ReplaceOne(rng, b, std::regex(R"(\bendobj\b|\bendstream\b|\d+ \d+ obj\b)"),
                        [&](const std::string& old) { return std::string(old.size(), ' '); }))
           m.what = "an object's keyword blanked";
+        break;
+      case 12:
+        if (AppendRevision(rng, b)) m.what = "a revision appended that replaces an object badly";
+        break;
+      case 13:
+        if (ReplaceOne(rng, b, std::regex(R"(/FlateDecode\b)"), [&](const std::string& old) {
+              static const char* kFilters[] = {"/LZWDecode", "/ASCII85Decode", "/RunLengthDecode", "/DCTDecode",
+                                               "/JBIG2Decode", "/CCITTFaxDecode", "/NoSuchDecode"};
+              return SameLength(old, kFilters[Pick(rng, std::size(kFilters))]);
+            }))
+          m.what = "a stream's filter swapped";
+        break;
+      case 14:
+        if (ReplaceOne(rng, b, std::regex(R"(/(W|Index)\s*\[[^\]]*\])"), [&](const std::string& old) {
+              const bool widths = old.compare(0, 2, "/W") == 0;
+              std::string now = widths ? "/W [" : "/Index [";
+              for (int i = 0; i < (widths ? 3 : 2); ++i)
+                now += (rng() % 3 ? std::to_string(Pick(rng, 9)) : HostileNumber(rng)) + " ";
+              return SameLength(old, now + "]");
+            }))
+          m.what = "a cross-reference stream's /W or /Index broken";
         break;
     }
   }

@@ -1,6 +1,7 @@
 // The mutation sweep: seeded mutations of small real files (byte flips,
 // truncations, broken lengths and cross-references, object streams, deep
-// nesting, huge numbers, dangling references), each taken through what a
+// nesting, huge numbers, dangling references, swapped filters, revisions
+// appended that replace an object badly), each taken through what a
 // user does with a file in fresh plughost processes under a time and memory
 // limit, and judged: no signal, no hang, memory bounded, the input left as
 // it was, and a save that either fails with a message (leaving its target

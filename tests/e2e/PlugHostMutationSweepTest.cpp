@@ -136,7 +136,7 @@ TEST(MutationSweepMutants, TheSameSeedGivesTheSameMutantAndSeedsDiffer) {
   }
   EXPECT_GE(changed, 195u);
   // Every kind of damage the sweep makes turns up among 200 seeds.
-  EXPECT_GE(kinds.size(), 12u) << ::testing::PrintToString(kinds);
+  EXPECT_GE(kinds.size(), 14u) << ::testing::PrintToString(kinds);
 }
 
 // The pages other readers find are those they read, not the count a
