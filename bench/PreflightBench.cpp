@@ -6,11 +6,14 @@
 // qpdf --check go over the same file; they check less, so the preflight with
 // its report should take less CPU time than the three together.
 //
-// Two documents: a synthetic one (text in an embedded and a non-embedded
+// The documents: a synthetic one (text in an embedded and a non-embedded
 // font, RGB, CMYK and spot-colour images, link and note annotations on every
 // page) and one of real pages (the PDF manuals of the installed Debian
 // packages joined with qpdf, repeated as needed), each at 100, 1,000,
-// 5,000 and 20,000 pages so that the growth with the page count shows. CPU time
+// 5,000 and 20,000 pages so that the growth with the page count shows; one
+// whose pages place figures as dvipdfmx does, many uses of a few large form
+// XObjects (31 and 300 pages); and the TikZ and PGF manual as Debian
+// installs it (1,321 pages of LuaTeX's forms, patterns and shadings). CPU time
 // (user + system) comes from the kernel's account of the finished child,
 // peak memory (maximum resident set) from GNU time around it. Not run by
 // CI: build with -DDV_BUILD_BENCH=ON and run by hand.
@@ -52,6 +55,10 @@ namespace {
 constexpr int kImageSide = 48;
 constexpr int kSynthetic = 0;
 constexpr int kRealPages = 1;
+constexpr int kFormUses = 2;
+constexpr int kTikZManual = 3;
+// Where Debian's texlive-pictures-doc puts the TikZ and PGF manual.
+constexpr const char* kTikZManualPath = "/usr/share/doc/texlive-doc/generic/pgf/pgfmanual.pdf";
 
 namespace fs = std::filesystem;
 
@@ -193,6 +200,64 @@ void WriteMixedDocument(int pages, const std::string& file) {
   w.write();
 }
 
+// A figure as dvipdfmx places an EPS file that Ghostscript turned into PDF:
+// a form XObject of a thousand or more operators (rules and tick labels in
+// small text runs under an ExtGState), which the pages draw again and again.
+std::string FigureContent(int figure) {
+  std::string c = "q 0.23 0 0 0.23 0 0 cm /R7 gs 0 g\n";
+  const int rules = 150 + 100 * figure;
+  for (int i = 0; i < rules; ++i)
+    c += std::to_string(700 + (i * 37) % 1500) + " " + std::to_string(2300 + (i * 53) % 900) + " 20.89 2.09 re f\n";
+  c += "0 G q 4.35 0 0 4.35 0 0 cm BT\n";
+  for (int i = 0; i < rules; ++i)
+    c += "/R9 0.12 Tf " + std::string(i == 0 ? "1 0 0 -1 141.26 535.19 Tm" : "7.8 -2.5 Td") + " (" +
+         std::to_string(i % 10) + ".5) Tj\n";
+  c += "ET Q Q\n";
+  return c;
+}
+
+// Pages of text that each place five of four figures (dvipdfmx's many form
+// uses: Debian's miniplot manual draws its four figures 160 times on 31 pages).
+void WriteFormUsesDocument(int pages, const std::string& file) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle resources = QPDFObjectHandle::parse(
+      "<< /ExtGState << /R7 << /Type /ExtGState /OPM 1 /SA true >> >>"
+      " /Font << /R9 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+  std::vector<QPDFObjectHandle> figures;
+  for (int f = 0; f < 4; ++f) {
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&q, FigureContent(f));
+    form.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 300 200] >>"));
+    form.getDict().replaceKey("/Resources", resources);
+    figures.push_back(form);
+  }
+  QPDFObjectHandle font = q.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"));
+  for (int p = 0; p < pages; ++p) {
+    std::string c = "BT /F1 10 Tf 72 760 Td 12 TL";
+    for (int line = 0; line < 10; ++line) c += " (A line of the text around the figures, page " + std::to_string(p) + ") '";
+    c += " ET\n";
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    for (int use = 0; use < 5; ++use) {
+      const int figure = (p + use) % 4;
+      xobjects.replaceKey("/Fm" + std::to_string(figure), figures[static_cast<size_t>(figure)]);
+      c += "q 1 0 0 1 " + std::to_string(72 + 150 * (use % 2)) + " " + std::to_string(80 + 120 * use) + " cm /Fm" +
+           std::to_string(figure) + " Do Q\n";
+    }
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    QPDFObjectHandle pageResources = QPDFObjectHandle::newDictionary();
+    pageResources.replaceKey("/XObject", xobjects);
+    pageResources.replaceKey("/Font", QPDFObjectHandle::parse("<< >>"));
+    pageResources.getKey("/Font").replaceKey("/F1", font);
+    page.replaceKey("/Resources", pageResources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, c));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+  }
+  QPDFWriter w(q, file.c_str());
+  w.setCompressStreams(true);
+  w.write();
+}
+
 // The installed manuals, unpacked where they are compressed, in name order.
 std::vector<std::string> Manuals() {
   const fs::path dir = fs::path(BenchFolder()) / "manuals";
@@ -256,11 +321,19 @@ const std::string& Document(int kind, int pages) {
   static std::map<std::pair<int, int>, std::string> written;
   auto it = written.find({kind, pages});
   if (it != written.end()) return it->second;
-  const std::string file =
-      BenchFolder() + (kind == kSynthetic ? "/mixed-" : "/manuals-") + std::to_string(pages) + ".pdf";
+  if (kind == kTikZManual) {
+    // As installed, whole; its page count is its own.
+    const char* other = std::getenv("DV_TIKZ_MANUAL");
+    const std::string manual = other && *other ? other : kTikZManualPath;
+    return written[{kind, pages}] = fs::exists(manual) ? manual : std::string();
+  }
+  const char* names[] = {"/mixed-", "/manuals-", "/forms-"};
+  const std::string file = BenchFolder() + names[kind] + std::to_string(pages) + ".pdf";
   bool ok = true;
   if (kind == kSynthetic)
     WriteMixedDocument(pages, file);
+  else if (kind == kFormUses)
+    WriteFormUsesDocument(pages, file);
   else
     ok = WriteRealDocument(pages, file);
   return written[{kind, pages}] = ok ? file : std::string();
@@ -330,7 +403,8 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(1));
   const std::string& file = Document(kind, pages);
   if (file.empty()) {
-    state.SkipWithError("the document could not be written");
+    state.SkipWithError(kind == kTikZManual ? "no TikZ manual: install texlive-pictures-doc or set DV_TIKZ_MANUAL"
+                                            : "the document could not be written");
     return;
   }
   const auto [database, profileId] = EveryCheckProfile();
@@ -357,8 +431,10 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   state.counters["every_over_tools"] = every.cpuSeconds / tools.cpuSeconds;
   state.counters["sample_over_tools"] = sample.cpuSeconds / tools.cpuSeconds;
   // Equal across the page counts when the cost grows linearly.
-  state.counters["every_ms_per_page"] = 1000.0 * every.cpuSeconds / n / pages;
-  state.counters["sample_ms_per_page"] = 1000.0 * sample.cpuSeconds / n / pages;
+  if (pages > 0) {
+    state.counters["every_ms_per_page"] = 1000.0 * every.cpuSeconds / n / pages;
+    state.counters["sample_ms_per_page"] = 1000.0 * sample.cpuSeconds / n / pages;
+  }
   // Goal: the peak stays below 4 times the file size plus 200 MB.
   state.counters["file_MB"] = fileMB;
   state.counters["every_peak_MB"] = every.peakMB;
@@ -366,7 +442,7 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   state.counters["peak_limit_MB"] = 4 * fileMB + 200;
 }
 BENCHMARK(BM_PreflightAgainstTools)
-    ->ArgNames({"real", "pages"})
+    ->ArgNames({"kind", "pages"})
     ->Args({kSynthetic, 100})
     ->Args({kSynthetic, 1000})
     ->Args({kSynthetic, 5000})
@@ -375,6 +451,9 @@ BENCHMARK(BM_PreflightAgainstTools)
     ->Args({kRealPages, 1000})
     ->Args({kRealPages, 5000})
     ->Args({kRealPages, 20000})
+    ->Args({kFormUses, 31})
+    ->Args({kFormUses, 300})
+    ->Args({kTikZManual, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -37,6 +37,8 @@ class XAEggPageObjectsSelection : public XAVSelection {
 // Removes what is marked, marked-content containers whole.
 class XAEggRemoveObjects : public XAVRemoveSelection {
  public:
+  // The games' own edits are not taken into Action Lists.
+  int32_t GetListCategory() const override { return 0; }
   uint32_t GetObjectMask() const override;
   void VisitMarkedContent(XAElement& e) override { RemovePath(e); }
 };

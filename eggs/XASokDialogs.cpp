@@ -69,7 +69,7 @@ constexpr int32_t kInfoLayout[] = {
     SOK_TEXT(310007, 20, 240, 260, 100, 310012),
     SOK_TEXT(310010, 20, 40, 260, 65, 310020),
     SOK_TEXT(310011, 20, 150, 260, 60, 310021),
-    SOK_TEXT(310012, 20, 200, 260, 100, 310022),
+    SOK_TEXT(310012, 20, 215, 260, 100, 310022),
     kClassTextButton, kInfoOK,  30, 4, 220, 370, 70, 22,  2, 1, kOKText,  0,
     0};
 
@@ -79,7 +79,7 @@ constexpr int32_t kChooserLayout[] = {
     kClassCaption, 310110,  30, 4, 10, 5, 150, 16,  2, 1, 310101,  0,
     kClassCaption, 310111,  30, 4, 48, 25, 60, 16,  2, 1, 310102,  0,
     kClassCaption, 310112,  30, 4, 330, 25, 40, 16,  2, 1, 310103,  0,
-    kClassTabListBox, kLevelList,  30, 4, 15, 43, 370, 280,
+    kClassTabListBox, kLevelList,  30, 4, 15, 43, 370, 270,
       40, 1, 3,  41, 2, 0, 3,  41, 2, 1, 33,  41, 2, 2, 315,  29, 1, kLevelDoubleClick,  0,
     kClassTextButton, kChooserCancel,  30, 4, 240, 320, 70, 22,  2, 1, kCancelText,  0,
     kClassTextButton, kChooserOK,  30, 4, 320, 320, 70, 22,  2, 1, kOKText,  0,

@@ -53,7 +53,7 @@ bool OpenFile(PlugHostContext& context, const std::string& path, OpenedDoc& open
     opened.doc = Entry<PDDocOpenProc>(host, kPDModelHFTName, kPDModelSel_PDDocOpen)(name, fileSys, nullptr, true);
     host.Files().ReleasePath(name);
   } catch (const HostError& e) {
-    context.err << "plughost: cannot open " << path << ": " << HostErrorMessage(host, e.Code()) << "\n";
+    context.err << "plughost: cannot open " << path << ": " << HostErrorMessage(host, e.Code(), path) << "\n";
     return false;
   }
   return true;
@@ -110,7 +110,7 @@ int RunOpenCommand(PlugHostContext& context, const std::vector<std::string>& arg
         },
         &walk);
   } catch (const HostError& e) {
-    context.err << "plughost: " << arguments[0] << ": " << HostErrorMessage(host, e.Code()) << "\n";
+    context.err << "plughost: " << arguments[0] << ": " << HostErrorMessage(host, e.Code(), arguments[0]) << "\n";
     return kExitFailed;
   }
   return kExitOk;
@@ -138,7 +138,8 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
         nullptr, nullptr);
     host.Files().ReleasePath(target);
   } catch (const HostError& e) {
-    context.err << "plughost: cannot save " << arguments[1] << ": " << HostErrorMessage(host, e.Code()) << "\n";
+    context.err << "plughost: cannot save " << arguments[1] << ": " << HostErrorMessage(host, e.Code(), arguments[1])
+                << "\n";
     return kExitFailed;
   }
   // What the save did, which an incremental request does not decide: a

@@ -69,17 +69,23 @@ std::string FullPath(const std::string& path) {
   return error || path.empty() ? path : full.lexically_normal().string();
 }
 
-std::string HostErrorMessage(Host& host, ASInt32 code) {
+std::string HostErrorMessage(Host& host, ASInt32 code, const std::string& named) {
   char text[1024];
   const auto message =
       reinterpret_cast<ASGetErrorStringProc>(host.Table(kAcroSupportHFTName)[kAcroSupportSel_ASGetErrorString]);
   message(code, text, sizeof text);
-  return WithHostNote(text);
+  return WithHostNote(text, named);
 }
 
-std::string WithHostNote(const std::string& message) {
-  std::string out = message;
-  if (!HostLastErrorText().empty()) out += " (" + HostLastErrorText() + ")";
+std::string WithHostNote(const std::string& message, const std::string& named) {
+  std::string note = HostLastErrorText();
   HostNoteError(std::string());
-  return out;
+  // The host's note begins with the file it is about, as the host knows it.
+  for (const std::string& name : {named, FullPath(named)}) {
+    if (!name.empty() && note.rfind(name + ": ", 0) == 0) {
+      note.erase(0, name.size() + 2);
+      break;
+    }
+  }
+  return note.empty() ? message : message + " (" + note + ")";
 }

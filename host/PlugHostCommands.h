@@ -43,7 +43,9 @@ const PlugHostCommand* FindPlugHostCommand(const std::string& name);
 
 // The message of an error the host raised, in the host's words, followed by
 // what the failure noted of itself (a file's name, the system's reason).
-std::string HostErrorMessage(Host& host, ASInt32 code);
+// `named`: the file the message is given about, which the note then does not
+// name a second time.
+std::string HostErrorMessage(Host& host, ASInt32 code, const std::string& named = {});
 // A failure's message followed by what the host noted of it since the last
 // message; the note is taken, so that a later failure does not repeat it.
-std::string WithHostNote(const std::string& message);
+std::string WithHostNote(const std::string& message, const std::string& named = {});

@@ -2,18 +2,27 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 #include "host/PlugHostCommands.h"
 #include "host/PlugHostSession.h"
+#include "platform/host/Host.h"
 
 namespace {
 bool ParseTableVersion(const std::string& text, HostSettings* settings, std::string* error) {
   auto eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
     *error = "--table wants NAME=VERSION, for example AcroView=0x50000 (0 withholds the table)";
+    return false;
+  }
+  const std::string name = text.substr(0, eq);
+  const std::vector<std::string> tables = Host::TableNames();
+  if (std::find(tables.begin(), tables.end(), name) == tables.end()) {
+    *error = "--table: the host has no table '" + VisibleText(name) + "'; its tables are";
+    for (const std::string& table : tables) *error += (table == tables.front() ? " " : ", ") + table;
     return false;
   }
   const std::string value = text.substr(eq + 1);
@@ -23,7 +32,7 @@ bool ParseTableVersion(const std::string& text, HostSettings* settings, std::str
     *error = "--table: '" + value + "' is not a table version";
     return false;
   }
-  settings->tableVersions[text.substr(0, eq)] = static_cast<ASVersion>(v);
+  settings->tableVersions[name] = static_cast<ASVersion>(v);
   return true;
 }
 }  // namespace

@@ -3,20 +3,27 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostApplication.h"
+#include "platform/host/HostRegularFile.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinText.h"
 
 namespace {
 // Ticks the host lets pass between two commands: a second, so every idle
 // procedure runs once.
 constexpr ASUns32 kPauseTicks = 60;
+
+// The UTF-8 byte-order mark some editors put at the start of a text file.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 struct ReportState {
   size_t alerts = 0;
@@ -45,8 +52,59 @@ std::string DisplayText(const std::string& systemText) {
   return out;
 }
 
+namespace {
+// Characters that print nothing, or print as a blank, on a terminal.
+bool IsInvisible(uint32_t c) {
+  return (c >= 0x80 && c <= 0xA0) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 ||
+         c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180E) || (c >= 0x2000 && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0x3164 ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) ||
+         (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+std::string Code(const char* format, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+std::string VisibleText(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = std::min<size_t>(
+        lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1, text.size() - i);
+    const std::string sequence = text.substr(i, length);
+    const std::u16string units = winimpl::Utf8ToUtf16(sequence);
+    const bool malformed = (lead >= 0x80 && length == 1) || units.empty() ||
+                           (units.find(u'\uFFFD') != std::u16string::npos && sequence != "\xEF\xBF\xBD");
+    if (malformed) {
+      out += Code("\\x%02X", lead);
+      ++i;
+      continue;
+    }
+    const uint32_t c = units.size() == 2 ? 0x10000 + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u) : units[0];
+    if (c < 0x20 || c == 0x7F)
+      out += Code("\\x%02X", c);
+    else if (IsInvisible(c))
+      out += Code("<U+%04X>", c);
+    else
+      out += sequence;
+    i += length;
+  }
+  return out;
+}
+
 bool SplitCommandLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
   words->clear();
+  // A name holding one would be cut short at it and lead to another file.
+  if (const size_t nul = line.find('\0'); nul != std::string::npos) {
+    *error = "the line holds a NUL byte (byte " + std::to_string(nul + 1) +
+             "), which no command, file name or text can hold; nothing of it was run";
+    return false;
+  }
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
@@ -138,6 +196,8 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
     if (interactive) context.out << "plughost> " << std::flush;
     if (!std::getline(in, line)) break;
     ++number;
+    // A text file saved with a byte-order mark starts as any other.
+    if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, sizeof kByteOrderMark - 1);
     std::vector<std::string> words;
     std::string error;
     const std::string where = interactive ? std::string() : source + ":" + std::to_string(number) + ": ";
@@ -154,8 +214,8 @@ int RunPlugHostSession(PlugHostContext& context, std::istream& in, const std::st
     WithHostNote(std::string());
     int status = kExitUsage;
     if (!command || command->name == "run") {
-      context.err << "plughost: " << where << (command ? "run cannot be nested" : "unknown command '" + words[0] + "'")
-                  << "\n";
+      context.err << "plughost: " << where
+                  << (command ? "run cannot be nested" : "unknown command '" + VisibleText(words[0]) + "'") << "\n";
     } else {
       // Each command reports its own errors, prefixed here with the place.
       std::ostringstream err;
@@ -189,10 +249,30 @@ int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& a
   HostPause(context);
   if (arguments.empty() || arguments[0] == "-")
     return RunPlugHostSession(context, std::cin, "stdin", isatty(0) != 0);
-  std::ifstream script(arguments[0]);
-  if (!script) {
-    context.err << "plughost: run: cannot read the script " << arguments[0] << "\n";
+  // Only a regular file is read as a script: a folder reads as an empty
+  // script, and a FIFO would wait for a writer that may never come.
+  std::string why;
+  const int fd = HostOpenRegularFile(arguments[0], &why);
+  std::string text;
+  if (fd >= 0) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) why = std::strerror(errno);
+      if (got <= 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+  }
+  if (!why.empty()) {
+    context.err << "plughost: run: cannot read the script " << arguments[0] << ": " << why
+                << (why.rfind("not a regular file", 0) == 0
+                        ? "; give a script file, or - to read the commands from standard input"
+                        : "")
+                << "\n";
     return kExitUsage;
   }
+  std::istringstream script(text);
   return RunPlugHostSession(context, script, arguments[0], false);
 }

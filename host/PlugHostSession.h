@@ -17,7 +17,8 @@
 const std::vector<PlugHostCommand>& PlugHostSessionCommands();
 const PlugHostCommand* FindSessionCommand(const std::string& name);
 
-// Splits a line into words; false with a reason for an unclosed quote.
+// Splits a line into words; false with a reason for an unclosed quote or a
+// NUL byte (which would cut a file name short).
 bool SplitCommandLine(const std::string& line, std::vector<std::string>* words, std::string* error);
 
 // Runs the lines of a stream; prompts when interactive. Answers the exit code
@@ -36,6 +37,12 @@ void HostPause(PlugHostContext& context);
 // alerts are in the system code page: 1252 unless DV_SYSTEM_CODEPAGE names
 // another) as UTF-8 for the terminal; unchanged when it cannot be converted.
 std::string DisplayText(const std::string& systemText);
+
+// A word as it was typed, with what a terminal does not show made visible:
+// control bytes and bytes of no character as \xHH, characters that print
+// nothing or pass for a blank (a byte-order mark, a zero-width or no-break
+// space, a direction mark) as <U+XXXX>.
+std::string VisibleText(const std::string& text);
 
 // "run [SCRIPT]": the command that starts a session.
 int RunScriptCommand(PlugHostContext& context, const std::vector<std::string>& arguments);

@@ -45,8 +45,9 @@ int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<
   // What the host notes of a failure during the run tells why it failed.
   WithHostNote(std::string());
   if (call(kind.service, reinterpret_cast<intptr_t>(&request)) != 1) {
-    context.err << "plughost: " << kind.command << ": "
-                << WithHostNote(request.message[0] ? request.message : "no report was written") << "\n";
+    const std::string message = request.message[0] ? request.message : "no report was written";
+    context.err << "plughost: " << kind.command << ": " << (request.causeTold ? message : WithHostNote(message)) << "\n";
+    WithHostNote(std::string());
     return kExitFailed;
   }
   context.out << "report: " << request.report << "\n";
@@ -92,8 +93,8 @@ int SaveCorrected(PlugHostContext& context, PDDoc document, const std::string& f
   try {
     layer.saveAs(document, FullPath(target));
   } catch (const HostError& e) {
-    context.err << "plughost: runlist: cannot save " << target << ": " << HostErrorMessage(context.host, e.Code())
-                << "\n";
+    context.err << "plughost: runlist: cannot save " << target << ": "
+                << HostErrorMessage(context.host, e.Code(), target) << "\n";
     return kExitFailed;
   }
   context.out << "saved: " << target << "\n";
@@ -118,7 +119,7 @@ int RunOnFile(PlugHostContext& context, const RunKind& kind, std::vector<std::st
     document = context.host.App().OpenFile(FullPath(arguments[0]), "").pdDoc;
   } catch (const HostError& e) {
     context.err << "plughost: " << kind.command << ": cannot open " << arguments[0] << ": "
-                << HostErrorMessage(context.host, e.Code()) << "\n";
+                << HostErrorMessage(context.host, e.Code(), arguments[0]) << "\n";
     return kExitFailed;
   }
   const int status = RunOnFront(context, kind, {arguments.begin() + 1, arguments.end()});

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const PlugHostCommand* command = FindPlugHostCommand(options.command);
   if (!command) command = FindSessionCommand(options.command);
   if (!command) {
-    std::cerr << "plughost: unknown command '" << options.command << "'\n\n" << PlugHostUsage();
+    std::cerr << "plughost: unknown command '" << VisibleText(options.command) << "'\n\n" << PlugHostUsage();
     return kExitUsage;
   }
   // Each run scripts and records the plug-ins' dialogs of its own.

@@ -19,34 +19,35 @@ constexpr int32_t kChangeKind = 2;
 constexpr int32_t kCheckKind = 3;
 
 // The list with its buttons on the left; the selected operation's report
-// choice and parameter editor on the right, the fault line under them.
+// choice and parameter editor on the right, the fault line under them. The
+// place of the parameter editors holds the largest of them (420 by 300).
 constexpr int32_t kLayout[] = {
     kClassDialogWindow, ActionListEditor::kDefinition, 0x656E5553,
-    30, 4, 100, 100, 580, 400,  2, 1, 14500,  48, 1, 3,
+    30, 4, 100, 100, 730, 430,  2, 1, 14500,  48, 1, 3,
     20, 1, ActionListEditor::kOK,  21, 1, ActionListEditor::kCancel,  1,
-    kClassGroupBox, ActionListEditor::kListFrame,  30, 4, 10, 10, 260, 340,  2, 1, 14520,  1,
-      kClassTabListBox, ActionListEditor::kRows,  30, 4, 10, 20, 240, 250,  0,
-      kClassTextButton, ActionListEditor::kUp,  30, 4, 10, 280, 75, 22,  2, 1, 14526,  0,
-      kClassTextButton, ActionListEditor::kDown,  30, 4, 92, 280, 75, 22,  2, 1, 14527,  0,
-      kClassTextButton, ActionListEditor::kAdd,  30, 4, 175, 280, 75, 22,  2, 1, 14530,  0,
-      kClassTextButton, ActionListEditor::kRemove,  30, 4, 10, 308, 75, 22,  2, 1, 14531,  0,
-      kClassTextButton, ActionListEditor::kGrabUndo,  30, 4, 92, 308, 158, 22,  2, 1, 14532,  0,
+    kClassGroupBox, ActionListEditor::kListFrame,  30, 4, 10, 10, 260, 352,  2, 1, 14520,  1,
+      kClassTabListBox, ActionListEditor::kRows,  30, 4, 10, 20, 240, 262,  0,
+      kClassTextButton, ActionListEditor::kUp,  30, 4, 10, 292, 75, 22,  2, 1, 14526,  0,
+      kClassTextButton, ActionListEditor::kDown,  30, 4, 92, 292, 75, 22,  2, 1, 14527,  0,
+      kClassTextButton, ActionListEditor::kAdd,  30, 4, 175, 292, 75, 22,  2, 1, 14530,  0,
+      kClassTextButton, ActionListEditor::kRemove,  30, 4, 10, 320, 75, 22,  2, 1, 14531,  0,
+      kClassTextButton, ActionListEditor::kGrabUndo,  30, 4, 92, 320, 158, 22,  2, 1, 14532,  0,
       0,
-    kClassGroupBox, ActionListEditor::kAttributes,  30, 4, 280, 10, 290, 300,  2, 1, 14510,  1,
+    kClassGroupBox, ActionListEditor::kAttributes,  30, 4, 280, 10, 440, 352,  2, 1, 14510,  1,
       kClassCaption, ActionListEditor::kReportCaption,  30, 4, 10, 22, 60, 16,  2, 1, 14541,  0,
       kClassPopupMenu, ActionListEditor::kChangeReport,  30, 4, 75, 20, 150, 20,  0,
       kClassPopupMenu, ActionListEditor::kCheckReport,  30, 4, 75, 20, 150, 20,  0,
-      kClassView, ActionListEditor::kPanePlace, 0x656E5553,  30, 4, 0, 46, 290, 250,  0,
+      kClassView, ActionListEditor::kPanePlace, 0x656E5553,  30, 4, 10, 46, 420, 300,  0,
       0,
-    kClassIconButton, ActionListEditor::kFaultIcon,  30, 4, 280, 318, 20, 20,  0,
-    kClassCaption, ActionListEditor::kFaultText,  30, 4, 305, 320, 265, 16,  0,
-    kClassTextButton, ActionListEditor::kCancel,  30, 4, 380, 365, 90, 22,  2, 1, 12,  0,
-    kClassTextButton, ActionListEditor::kOK,  30, 4, 480, 365, 90, 22,  2, 1, 11,  0,
+    kClassIconButton, ActionListEditor::kFaultIcon,  30, 4, 280, 370, 20, 20,  0,
+    kClassCaption, ActionListEditor::kFaultText,  30, 4, 305, 372, 415, 16,  0,
+    kClassTextButton, ActionListEditor::kCancel,  30, 4, 530, 398, 90, 22,  2, 1, 12,  0,
+    kClassTextButton, ActionListEditor::kOK,  30, 4, 630, 398, 90, 22,  2, 1, 11,  0,
     0};
 
 // The pane of an operation without a parameter editor.
 constexpr int32_t kNoAttributesLayout[] = {
-    kClassView, kNoAttributesView, 0x656E5553,  30, 4, 0, 0, 290, 60,  1,
+    kClassView, kNoAttributesView, 0x656E5553,  30, 4, 0, 0, 420, 60,  1,
       kClassCaption, 14516,  30, 4, 10, 10, 260, 16,  2, 1, 14516,  0,
       0};
 
@@ -62,6 +63,16 @@ const GText& FaultMarker() {
 ActionAttributePane::ActionAttributePane(ActionListEditor& editor, UIViewObject* place, XAVOperation* operation,
                                          int32_t definitionId)
     : UIPanel(&editor, place, definitionId, nullptr), fEditor(editor), fOperation(operation) {}
+
+void ActionAttributePane::OnViewCreated() {
+  // The editors' frames were made for other hosts (some stand at 253, 35,
+  // most are narrower than what they hold): here each fills its place.
+  UIViewObject* view = GetRootView();
+  UIViewObject* place = fEditor.GetControl(ActionListEditor::kPanePlace);
+  if (!view || !place) return;
+  view->MoveTo(0, 0);
+  view->SetSize(place->GetWidth(), place->GetHeight());
+}
 
 void ActionAttributePane::Update() {
   fEditor.SetControlValue(ActionListEditor::kUnitChoice, UnitField().GetUnit());

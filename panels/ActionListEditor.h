@@ -27,6 +27,11 @@ class ActionAttributePane : public UIPanel {
   // value to the operation.
   virtual void OnControl(int32_t id);
 
+ protected:
+  // The operation's editor stands at the top left of the pane's place,
+  // wherever its own frame puts it.
+  void OnViewCreated() override;
+
  private:
   ActionListEditor& fEditor;
   XAVOperation* fOperation;

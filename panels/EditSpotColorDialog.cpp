@@ -27,7 +27,7 @@ const GStringTableEntry kTexts[] = {
 
 // One row of the CMYK group: label, slider, field in percent, unit.
 #define ES_ROW(k, y, label)                                                                                   \
-  kClassCaption, 70760 + 5 * (k), 30, 4, 17, y + 3, 55, 15, 2, 1, label, 0,                                  \
+  kClassCaption, 70760 + 5 * (k), 30, 4, 17, y + 3, 47, 15, 2, 1, label, 0,                                  \
   kClassSliderButton, 70761 + 5 * (k), 30, 4, 66, y, 150, 22, 8, 1, 7831 + (k), 0,                           \
   kClassEditField, 70762 + 5 * (k), 30, 4, 221, y, 40, 22, 3, 1, 4020, 5, 1, 6, 0,                           \
   kClassCaption, 70763 + 5 * (k), 30, 4, 264, y + 3, 10, 15, 2, 1, 71144, 0

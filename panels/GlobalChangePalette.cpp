@@ -33,7 +33,7 @@ constexpr int32_t kPaletteWindow[] = {
     kClassGroupBox, 80005, 30, 4, 5, 387, 385, 74, 2, 1, 80210, 24, 1, 1, 25, 1, 1, 0,
     kClassPopupMenu, 80006, 30, 4, 14, 403, 130, 22, 0,
     kClassPopupMenu, 80007, 30, 4, 14, 430, 130, 22, 7, 1, 80035, 0,
-    kClassView, 80010, kEnglish, 30, 4, 155, 403, 210, 50, 1,
+    kClassView, 80010, kEnglish, 30, 4, 155, 403, 230, 50, 1,
         kClassRadioButton, 80015, 30, 4, 0, 3, 16, 16, 0,
         kClassSpinValue, 80016, 30, 4, 18, 0, 60, 22, 26, 1, 5, 39, 3, 0, 2, 1, 0,
         kClassCaption, 80017, 30, 4, 85, 3, 145, 16, 2, 1, 80039, 0,
@@ -47,7 +47,7 @@ constexpr int32_t kPaletteWindow[] = {
 
 // The two categories: a view with its own tab strip, hidden until chosen.
 #define CATEGORY(id, tabs)                                                               \
-  {kClassView, id, kEnglish, 30, 4, 5, 25, 504, 353, 34, 1, 2, 1,                          \
+  {kClassView, id, kEnglish, 30, 4, 5, 25, 500, 353, 34, 1, 2, 1,                          \
    kClassTabPages, tabs, 30, 4, 3, 3, 494, 347, 7, 1, tabs, 0,                             \
    0}
 constexpr int32_t kObjectCategory[] = CATEGORY(80050, 80054);

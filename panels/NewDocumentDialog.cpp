@@ -198,8 +198,13 @@ void NewDocumentDialog::OnControl(int32_t id) {
 
 bool RunNewDocumentDialog(int32_t& pages, double& width, double& height) {
   NewDocumentDialog dialog;
+  // The size and the program-wide unit are stored as they are chosen; a
+  // cancelled dialog leaves the preferences as they were before it.
+  GPrefs::BeginChangesAll();
+  const bool accepted = dialog.Run(0, false) == NewDocumentDialog::kOK;
+  GPrefs::EndChangesAll(accepted);
   // However the run ended, answers no page can be made of make nothing.
-  if (dialog.Run(0, false) != NewDocumentDialog::kOK || !dialog.HasValidAnswers()) return false;
+  if (!accepted || !dialog.HasValidAnswers()) return false;
   pages = dialog.GetPageCount();
   width = dialog.GetWidth();
   height = dialog.GetHeight();

@@ -40,7 +40,7 @@ class NewDocumentDialog : public UIModalDialog {
   // What a page may measure, in points (the sides PDF readers take), and
   // the most pages one document is made with.
   static constexpr double kMinPageSide = 3, kMaxPageSide = 14400;
-  enum : int32_t { kMaxPages = 9999 };
+  static constexpr int32_t kMaxPages = 9999;
 
   // Starts from the last size chosen (A4 the first time) and one page.
   NewDocumentDialog();

@@ -223,7 +223,7 @@ constexpr int32_t kColorManagementLayout[] = {
         LABEL(90502, 10, 24, 200, 90502),
         DV_PROFILE_ROW(90503, 48), DV_PROFILE_ROW(90508, 76), DV_PROFILE_ROW(90513, 104), DV_PROFILE_ROW(90528, 132),
         0,
-      kClassCheckBox, 90501,  30, 4, 18, 0, 190, 16,  2, 1, 90500,  0,
+      kClassCheckBox, 90501,  30, 4, 18, 8, 190, 16,  2, 1, 90500,  0,
       0};
 
 #undef DV_BOX

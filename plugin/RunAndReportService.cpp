@@ -10,6 +10,7 @@
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UTF8Encoding.h"
 #include "foundation/system/GFile.h"
+#include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "plugin/GServiceRegistry.h"
 #include "profiles/ActionList.h"
@@ -62,17 +63,28 @@ intptr_t Report(RunAndReportRequest& request, PDDoc document, JobProfile* profil
   switch (result) {
     case ReportRunResult::kWritten:
     case ReportRunResult::kWrittenWithProblems:
-    case ReportRunResult::kOpenFailed: {
+    case ReportRunResult::kOpenFailed:
+    case ReportRunResult::kNotKept: {
       GText path;
       ReportOutputFile(ReportRunKind::kReport).GetNativePath(path);
       Copy(request.report, sizeof request.report, path);
       request.findings = result == ReportRunResult::kWrittenWithProblems ? 1 : 0;
       if (result == ReportRunResult::kOpenFailed) Tell(request, "the report was written but could not be opened");
+      if (result == ReportRunResult::kNotKept)
+        Tell(request, "the report is open, but its file could not take its results and document information");
       return 1;
     }
-    case ReportRunResult::kWriteFailed:
-      Copy(request.message, sizeof request.message, GetLocalizedText(4086));
+    case ReportRunResult::kWriteFailed: {
+      GText message = GetLocalizedText(4086);
+      const ReportWriter& writer = ReportWriter::Get();
+      if (!writer.GetReportFailure().IsEmpty()) {
+        message.Append(GText(": "));
+        message.Append(writer.GetReportFailure());
+      }
+      request.causeTold = writer.IsReportFailureCauseKnown() ? 1 : 0;
+      Copy(request.message, sizeof request.message, message);
       return 0;
+    }
     case ReportRunResult::kNothingRun:
       Tell(request, "the run did not take place (another edit runs, or it was stopped)");
       return 0;
@@ -206,6 +218,7 @@ intptr_t Serve(intptr_t argument) {
   request->report[0] = 0;
   request->message[0] = 0;
   request->findings = 0;
+  request->causeTold = 0;
   intptr_t done = 0;
   // An error the host raised during the run is told in the host's words.
   const ASInt32 error = RunInHostFrame([&] { done = Run(*request); });

@@ -35,16 +35,28 @@ DatabaseRegistry::Entry* DatabaseRegistry::Find(Entries& entries, const GFile& f
 }
 
 ItemDatabase* DatabaseRegistry::Acquire(Entries& entries, const GFile& file, bool actionLists) {
-  if (Entry* entry = Find(entries, file)) {
-    ++entry->uses;
-    if (entry->database != nullptr) return entry->database;
-    // An earlier open failed: try again. The count stays as raised: every
-    // earlier user still gives the file back once.
-    entry->database = actionLists ? OpenActionListDatabase(file) : OpenProfileDatabase(file);
-    return entry->database;
+  Entry* entry = Find(entries, file);
+  if (entry == nullptr) {
+    entries.push_back({file, nullptr, 0});
+    entry = &entries.back();
   }
+  // An earlier open that failed is tried again; the count is raised either
+  // way, so every user gives the file back once.
+  ++entry->uses;
+  if (entry->database != nullptr || entry->opening) return entry->database;
+  // Opened a second time from within its own opening, a database just made
+  // would read as damaged (its first save is not yet in place), be moved to
+  // a backup and made again, without end.
+  entry->opening = true;
   ItemDatabase* database = actionLists ? OpenActionListDatabase(file) : OpenProfileDatabase(file);
-  entries.push_back({file, database, 1});
+  // The list may have changed meanwhile.
+  entry = Find(entries, file);
+  if (entry == nullptr) {
+    entries.push_back({file, nullptr, 1});
+    entry = &entries.back();
+  }
+  entry->opening = false;
+  entry->database = database;
   return database;
 }
 

@@ -75,8 +75,11 @@ class DatabaseRegistry {
  private:
   struct Entry {
     GFile file;
-    ItemDatabase* database;
-    int32_t uses;
+    ItemDatabase* database = nullptr;
+    int32_t uses = 0;
+    // The file is being opened: a new database is made and saved meanwhile,
+    // and whoever hears of that save and asks for it gets none.
+    bool opening = false;
   };
   using Entries = std::vector<Entry>;
   static Entry* Find(Entries& entries, const GFile& file);

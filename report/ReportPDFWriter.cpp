@@ -219,6 +219,8 @@ class ReportBuild {
   // Saves into a new file beside the report, which then takes the report's
   // place; false, with the report file untouched, when either step fails.
   bool Save();
+  // The host's error of a save that failed; 0 when none was raised.
+  ASInt32 SaveError() const { return fSaveError; }
 
  private:
   void NewPage(int32_t after) {
@@ -273,6 +275,7 @@ class ReportBuild {
   bool fNameFontMade = false;
   OpenPage fPage;
   int32_t fAddedPages = 0;  // pages added by page breaks
+  ASInt32 fSaveError = 0;
 };
 
 void ReportBuild::AddBookmark(const GText& title) {
@@ -456,6 +459,7 @@ bool ReportBuild::Save() {
   const ASInt32 error = RunInHostFrame([&] {
     PDDocSave(fDoc, PDSaveFull, path, ASGetDefaultFileSys(), nullptr, nullptr);
   });
+  fSaveError = error;
   if (path != nullptr) ASFileSysReleasePath(ASGetDefaultFileSys(), path);
   const std::u16string from = gpath::Wide(tempPath), to = gpath::Wide(reportPath);
   if (error != 0 || MoveFileExW(reinterpret_cast<LPCWSTR>(from.c_str()), reinterpret_cast<LPCWSTR>(to.c_str()),
@@ -734,6 +738,7 @@ void ReportPDFWriter::DecodeCellText(GText& cell) {
 bool ReportPDFWriter::BuildReport(const GFile& checkedFile, const GFileArray& recordFiles, const GText& releaseLabel,
                                   const GFile& reportFile, const GText& product) {
   bool built = false;
+  fSaveError = 0;
   try {
     ReportBuild build(*this, checkedFile, reportFile, product);
     const ASInt32 error = RunInHostFrame([&] {
@@ -746,6 +751,7 @@ bool ReportPDFWriter::BuildReport(const GFile& checkedFile, const GFileArray& re
       }
     });
     if (error != 0) built = false;
+    fSaveError = build.SaveError();
   } catch (...) {
     built = false;
   }

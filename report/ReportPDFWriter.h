@@ -39,6 +39,10 @@ class ReportPDFWriter {
   bool BuildReport(const GFile& checkedFile, const GFileArray& recordFiles, const GText& releaseLabel,
                    const GFile& reportFile, const GText& product);
 
+  // The host's error of the last build's save when it failed there; 0 when
+  // the save raised none.
+  ASInt32 GetSaveError() const { return fSaveError; }
+
   // Whether the interface language is now Japanese.
   bool IsJapanese() const;
 
@@ -88,5 +92,6 @@ class ReportPDFWriter {
   PDEFont fJapanese[3] = {nullptr, nullptr, nullptr};
   PDEFont fSymbol2 = nullptr;
   GEncoding* fTextEncoding = nullptr;
+  ASInt32 fSaveError = 0;
   bool fFontsReady = false;
 };

@@ -1,5 +1,6 @@
 #include "report/RunAndReport.h"
 
+#include <cerrno>
 #include <iterator>
 #include <memory>
 
@@ -189,7 +190,7 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     ASFileSysReleasePath(ASGetDefaultFileSys(), path);
     return ReportRunResult::kOpenFailed;
   }
-  const ASInt32 error = RunInHostFrame([&] {
+  ASInt32 error = RunInHostFrame([&] {
     ReportDatabase database(report, true);
     database.CopyEntriesFrom(scratch);
     const CosDoc cos = PDDocGetCosDoc(report);
@@ -199,6 +200,16 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     else
       EmbedReportActionLists(cos, privateDict);
     info.WriteFileInfo(cos, privateDict);
+  });
+  // The report file a user keeps is the report as it opens here: its
+  // results, profile and document information go into it (appended), so
+  // that it opens checked and its links find their document later too.
+  bool kept = true;
+  if (error == 0 && kind == ReportRunKind::kReport)
+    kept = RunInHostFrame([&] {
+             PDDocSave(report, PDSaveIncremental, path, ASGetDefaultFileSys(), nullptr, nullptr);
+           }) == 0;
+  if (error == 0) error = RunInHostFrame([&] {
     if (openReport) {
       GText title;
       output.GetFileName(title);
@@ -209,7 +220,8 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     }
   });
   ASFileSysReleasePath(ASGetDefaultFileSys(), path);
-  return error == 0 ? ReportRunResult::kWritten : ReportRunResult::kOpenFailed;
+  if (error != 0) return ReportRunResult::kOpenFailed;
+  return kept ? ReportRunResult::kWritten : ReportRunResult::kNotKept;
 }
 }  // namespace
 
@@ -339,10 +351,11 @@ ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage
   // shares them.
   GFileArray recordPaths;
   info.SetOriginNames(profile);
-  const int32_t written = MakeRecordFilePaths(recordPaths)
-                              ? ReportWriter::Get().WriteReport(document, *scratch, output, info, recordPaths,
-                                                                state.omittedSections, 0)
-                              : 3;
+  int32_t written = 3;
+  if (MakeRecordFilePaths(recordPaths))
+    written = ReportWriter::Get().WriteReport(document, *scratch, output, info, recordPaths, state.omittedSections, 0);
+  else
+    ReportWriter::Get().NoteReportFailure(errno, 0, output, output);
   ReportRunResult result = ReportRunResult::kWriteFailed;
   // A report that could not be built left the previous one as it was.
   if (written == 1 || written == 2) {

@@ -77,6 +77,7 @@ enum class ReportRunResult : int32_t {
   kWrittenWithProblems = 2,
   kWriteFailed = 3,  // the report writer failed; nothing was opened
   kOpenFailed = 4,   // written, but the host could not open it
+  kNotKept = 5,      // opened, but its file could not take its results and information
 };
 
 // Runs the profile (or, without one, the caller's sequence, which stays the

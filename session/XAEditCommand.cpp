@@ -567,7 +567,12 @@ void XAEditCommand::NotePageHostError(int32_t page) {
 }
 
 ASInt32 XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
-  const ASInt32 code = RunInHostFrame([&] { node.AcceptExecute(item); });
+  // The item's hits on the node are counted into its records and written
+  // once, when the visit ends.
+  const ASInt32 code = RunInHostFrame([&] {
+    const XARecordHitBatch hits;
+    node.AcceptExecute(item);
+  });
   if (code != 0) fFaults.push_back({fCurrentPage, fCurrentItem, code});
   return code;
 }
@@ -813,7 +818,10 @@ void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool b
     fCurrentItem = i;
     fLogging = certified && item->GetKind() == kActionOperation;
     // The document visit alone: the pages come in the pages pass.
-    const ASInt32 code = RunInHostFrame([&] { item->VisitDocument(*model); });
+    const ASInt32 code = RunInHostFrame([&] {
+      const XARecordHitBatch hits;
+      item->VisitDocument(*model);
+    });
     if (code != 0) fFaults.push_back({-1, i, code});
     CollectChanges(i);
   }
@@ -1270,6 +1278,10 @@ bool XAEditCommand::SameAs(const XAEditCommand& other) const {
         return false;
   }
   return true;
+}
+
+bool XAEditCommand::ChangedNothing() const {
+  return fNoStepWhenUnchanged && fApplied && ChangeCount() == 0 && fOriginal.empty() && fRemovals.empty() && !fPagesMoved && fSent.empty();
 }
 
 bool XAEditCommand::MergeWith(XAUndoable* newer) {

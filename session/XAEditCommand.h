@@ -83,6 +83,10 @@ class XAEditCommand : public XAEditUndoEntry {
   bool IsApplied() const override { return fApplied; }
   int32_t GetNameCode() const override { return fTypeCode; }
   bool MergeWith(XAUndoable* newer) override;
+  // Set for an edit that is no undo step when its first run recorded no
+  // change, wrote no page and moved none.
+  void SetNoStepWhenUnchanged(bool on) { fNoStepWhenUnchanged = on; }
+  bool ChangedNothing() const override;
   bool ConfirmPush(XADocSession& session) override;
   bool CopySequenceTo(XAVActionSequence& out) const override;
   // Whether the other command changes the same objects in the same way.
@@ -261,6 +265,7 @@ class XAEditCommand : public XAEditUndoEntry {
   // The descriptions of the items, asked once per item.
   std::unordered_map<int32_t, std::vector<XAEditText>> fTexts;
   bool fNoRedraw;
+  bool fNoStepWhenUnchanged = false;
   bool fApplied = false;
   bool fFirstRun = true;
   bool fUndoneBefore = false;
@@ -359,6 +364,20 @@ XAElement* FindElementByPaths(XAPage& page, const GArray<int32_t>& a, const GArr
 
 // True, after a beep, while a command runs, undoes or redoes.
 bool EditLibraryBusy();
+
+// While one lives, the edits run are no undo step when they change nothing
+// (an attribute typed over the same value). Runs of lists and profiles, and
+// the tools' commands, stay one step each also then.
+class XANoStepForUnchangedEdits {
+ public:
+  XANoStepForUnchangedEdits();
+  ~XANoStepForUnchangedEdits();
+  XANoStepForUnchangedEdits(const XANoStepForUnchangedEdits&) = delete;
+  XANoStepForUnchangedEdits& operator=(const XANoStepForUnchangedEdits&) = delete;
+
+ private:
+  bool fWas;
+};
 
 // Run a sequence (or one operation) as an undoable edit of the current (or
 // the given) editing session. The command takes over the operations; the

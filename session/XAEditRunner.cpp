@@ -19,9 +19,12 @@ constexpr int32_t kBusy = 1;
 // The current record when it is an ordinary document.
 XADocSession* OrdinarySession() { return GetCurrentDocumentSession(); }
 
+bool gNoStepForUnchanged = false;
+
 void RunAsCommand(XAVActionSequence& sequence, XADocSession* session, XARecordDatabase* report) {
   auto* command = new XAEditCommand(sequence, nullptr, false);
   command->SetReportTarget(report);
+  command->SetNoStepWhenUnchanged(gNoStepForUnchanged);
   XAEditUndoEntry::PushTo(command, session);
 }
 
@@ -31,6 +34,9 @@ void RunWithoutUndo(XAVActionSequence& sequence, XADocSession& session, XARecord
   ExecuteWithoutUndo(command, session);
 }
 }  // namespace
+
+XANoStepForUnchangedEdits::XANoStepForUnchangedEdits() : fWas(gNoStepForUnchanged) { gNoStepForUnchanged = true; }
+XANoStepForUnchangedEdits::~XANoStepForUnchangedEdits() { gNoStepForUnchanged = fWas; }
 
 int32_t ExecuteWithoutUndo(XAEditCommand& command, XADocSession& session) {
   session.BeginLock();

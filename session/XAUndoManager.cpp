@@ -31,6 +31,11 @@ void XAUndoManager::Delete(int32_t slot) {
 void XAUndoManager::Push(XAUndoable* entry) {
   if (!entry) return;
   entry->Apply();
+  if (entry->ChangedNothing()) {
+    delete entry;
+    fMerge = false;
+    return;
+  }
   XAUndoable* last = fEntries[Before(fTop)];
   if (fMerge && last && last->MergeWith(entry)) {
     delete entry;

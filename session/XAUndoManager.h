@@ -19,6 +19,9 @@ class XAUndoable {
   // localised text 100000 + the code.
   virtual int32_t GetNameCode() const = 0;
   void GetName(GText& out) const;
+  // After its first Apply: whether it changed nothing and is to be no step
+  // of the history then.
+  virtual bool ChangedNothing() const { return false; }
   // Whether the newer entry may be folded into this one (it is then
   // deleted); no merging by default.
   virtual bool MergeWith(XAUndoable* newer) {
@@ -37,6 +40,9 @@ class XAUndoManager {
 
   // Applies the entry and stores it (null does nothing); the redo entries
   // after it go. Right after another push the entry before may absorb it.
+  // An entry that changed nothing and asks to be no step then is deleted
+  // and leaves the history as it was, but that the next push does not
+  // merge.
   void Push(XAUndoable* entry);
   // An undo or redo whose entry raises empties the ring and passes the
   // error on.

@@ -87,7 +87,9 @@ constexpr int32_t kCorruptLayout[] = {
     kClassTextButton, kCorruptOK,  30, 4, 350, 118, 90, 22,  2, 1, kOKText,  0,
     0};
 
-// The cancelling button of the save question lies outside the window.
+// The cancelling button of the save question only ends it: it is never
+// shown (the visible "Cancel" of older hosts is 105103), and lies where that
+// one does rather than outside the window.
 constexpr int32_t kSaveLayout[] = {
     kClassDialogWindow, kSave, 0x656E5553,
     30, 4, 100, 100, 350, 120,  2, 1, kSave,  48, 1, 3,  20, 1, kSavePreflight,  21, 1, kSaveCancel,  1,
@@ -96,7 +98,7 @@ constexpr int32_t kSaveLayout[] = {
     kClassTextButton, kSaveDoNotSave,  30, 4, 10, 88, 90, 22,  2, 1, kCancelText,  0,
     kClassTextButton, kSaveWithout,  30, 4, 130, 88, 90, 22,  2, 1, kSaveWithout,  0,
     kClassTextButton, kSavePreflight,  30, 4, 230, 88, 110, 22,  2, 1, kSavePreflight,  0,
-    kClassTextButton, kSaveCancel,  30, 4, 400, 88, 90, 22,  2, 1, kCancelText,  0,
+    kClassTextButton, kSaveCancel,  30, 4, 10, 88, 90, 22,  2, 1, kCancelText,  34, 1, 2,  0,
     0};
 // Each way of saving: its caption above its button.
 constexpr int32_t kSaveAsLayout[] = {
@@ -104,7 +106,7 @@ constexpr int32_t kSaveAsLayout[] = {
     30, 4, 100, 100, 400, 234,  2, 1, kSaveAs,  48, 1, 3,  20, 1, kSaveAsCopy,  21, 1, kSaveAsCancel,  1,
     kClassIconButton, kSaveAsIcon,  30, 4, 10, 10, 32, 32,  8, 1, kCautionIcon,  0,
     kClassCaption, kSaveAsCopyText,  30, 4, 52, 10, 338, 32,  2, 1, kSaveAsCopyText,  0,
-    kClassTextButton, kSaveAsCopy,  30, 4, 240, 44, 150, 22,  2, 1, kSaveAsCopy,  0,
+    kClassTextButton, kSaveAsCopy,  30, 4, 240, 46, 150, 22,  2, 1, kSaveAsCopy,  0,
     kClassCaption, kSaveAsFullCaption,  30, 4, 52, 76, 338, 32,  2, 1, kSaveAsCancel,  0,
     kClassTextButton, kSaveAsFull,  30, 4, 240, 110, 150, 22,  2, 1, kSaveAsFull,  0,
     kClassCaption, kSaveAsUncertifiedText,  30, 4, 52, 142, 338, 32,  2, 1, kSaveAsUncertifiedText,  0,

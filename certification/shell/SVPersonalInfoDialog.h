@@ -16,7 +16,7 @@ class UIPanel;
 #define SV_INFO_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 290, 20, 0
 
 #define SV_INFO_RECORD_PAGE_AT(top) \
-    kClassView, SVInfoRecordPage::kView, 0x656E5553,  30, 4, 10, (top), 430, 385,  1, \
+    kClassView, SVInfoRecordPage::kView, 0x656E5553,  30, 4, 10, (top), 430, 375,  1, \
       SV_INFO_LABEL(106101, 10, 10),  SV_INFO_FIELD(106102, 130, 8), \
       SV_INFO_LABEL(106103, 10, 40),  SV_INFO_FIELD(106104, 130, 38), \
       SV_INFO_LABEL(106105, 10, 70),  kClassEditText, 106106,  30, 4, 130, 68, 290, 44,  0, \

@@ -1,5 +1,6 @@
 #include "foundation/system/GReportFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -61,22 +62,28 @@ GReportFile::GReportFile(const GFile& path, int32_t lineEndType, bool append)
     : GOutputTextStream(lineEndType), fPath(path) {
   GText native;
   fPath.GetNativePath(native);
+  errno = 0;
   if (!native.IsEmpty()) fFile = _fsopen(gpath::Ansi(native).c_str(), append ? "ab" : "wb", _SH_DENYNO);
-  fFailed = fFile == nullptr;
+  if (fFile == nullptr) NoteFailure();
+}
+
+void GReportFile::NoteFailure() {
+  if (!fFailed) fError = errno;
+  fFailed = true;
 }
 
 GReportFile::~GReportFile() { Close(); }
 
 bool GReportFile::Close() {
   if (fFile == nullptr) return false;
-  if (std::fclose(fFile) != 0) fFailed = true;
+  if (std::fclose(fFile) != 0) NoteFailure();
   fFile = nullptr;
   return !fFailed;
 }
 
 void GReportFile::MoveFileTo(int32_t position) {
   if (fFile == nullptr) return;
-  if (std::ftell(fFile) != position && std::fseek(fFile, position, SEEK_SET) != 0) fFailed = true;
+  if (std::ftell(fFile) != position && std::fseek(fFile, position, SEEK_SET) != 0) NoteFailure();
 }
 
 void GReportFile::Seek(int32_t offset, int32_t mode) {
@@ -102,7 +109,7 @@ int32_t GReportFile::WriteBytes(const void* bytes, int32_t count) {
   // A file that could not be opened takes nothing: its counters stay.
   if (fFile == nullptr || count <= 0 || bytes == nullptr) return fPosition;
   const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), fFile);
-  if (written != static_cast<size_t>(count)) fFailed = true;
+  if (written != static_cast<size_t>(count)) NoteFailure();
   fPosition += static_cast<int32_t>(written);
   if (fPosition > fSize) fSize = fPosition;
   return fPosition;

@@ -52,6 +52,9 @@ class GReportFile : public GOutputTextStream {
   // True when the file could not be opened or a write or seek fell short:
   // callers that must not hand on a damaged file check it before closing.
   bool Failed() const { return fFailed; }
+  // The system's error number (errno) of the first failure; 0 when it
+  // gave none.
+  int GetError() const { return fError; }
   // Flushes and closes; false when the file was not open or anything of it
   // could not be written. Later writes write nothing.
   bool Close();
@@ -80,10 +83,12 @@ class GReportFile : public GOutputTextStream {
 
  private:
   void MoveFileTo(int32_t position);
+  void NoteFailure();
 
   int32_t fPosition = 0;
   int32_t fSize = 0;
   FILE* fFile = nullptr;
   GFile fPath;
   bool fFailed = false;
+  int fError = 0;
 };

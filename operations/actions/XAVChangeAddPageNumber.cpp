@@ -62,7 +62,7 @@ constexpr int32_t kEditorWords[] = {
       kClassCaption, 0,  30, 4, 15, 168, 130, 16,  2, 1, 471817,  0,
       kClassSpinValue, kVariableField,  30, 4, 150, 165, 50, 22,  3, 1, 4020,  39, 3, 0, 1, 1,  0,
       0,
-    kClassView, kOptionsView, kEditorLanguageEnUS,  30, 4, 6, 32, 286, 254,  1,
+    kClassView, kOptionsView, kEditorLanguageEnUS,  30, 4, 2, 25, 286, 254,  1,
       kClassCheckBox, 20,  30, 4, 15, 10, 15, 15,  0,
       kClassCaption, 0,  30, 4, 35, 10, 240, 16,  2, 1, 471820,  0,
       kClassCheckBox, 21,  30, 4, 15, 40, 15, 15,  0,
@@ -399,6 +399,10 @@ void XAVChangeAddPageNumber::GetEditorTable(const XAVEditorTable** out) const {
 }
 
 void XAVChangeAddPageNumber::ToEditor(UIDialog& editor) const {
+  // The page of the tab shown, and only that one: the two share a place.
+  const bool first = editor.GetControlValue(kTabs) == 0;
+  editor.ShowControl(kNumberView, first);
+  editor.ShowControl(kOptionsView, !first);
   const bool sample = fSample != nullptr;
   for (int32_t a = 1; a <= 3; ++a) {
     editor.SetControlValue(kLeftRadio + a - 1, fAlignment == a ? 1 : 0);

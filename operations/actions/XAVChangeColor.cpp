@@ -32,9 +32,9 @@ constexpr int32_t kCMYKSource = 7;
 #define DV_COLOR_BLOCK(b, y, title)                                                                      \
   kClassGroupBox, 0, 30, 4, 0, y + 3, 290, 135, 2, 1, title, 0,                                          \
   kClassCheckBox, b, 30, 4, 9, y + 3, 16, 16, 0,                                                         \
-  kClassColorField, b + 1, 30, 4, 241, y, 40, 22, 0,                                                     \
+  kClassColorField, b + 1, 30, 4, 241, y + 3, 40, 22, 0,                                                 \
   kClassRadioButton, b + 2, 30, 4, 26, y + 30, 16, 16, 0,                                                \
-  kClassCaption, 0, 30, 4, 44, y + 30, 100, 16, 2, 1, 471202, 0,                                         \
+  kClassCaption, 0, 30, 4, 44, y + 30, 95, 16, 2, 1, 471202, 0,                                          \
   kClassTextButton, b + 3, 30, 4, 141, y + 27, 50, 22, 2, 1, 471205, 0,                                  \
   kClassRadioButton, b + 7, 30, 4, 26, y + 64, 16, 16, 0,                                                \
   kClassCaption, 0, 30, 4, 44, y + 64, 200, 16, 2, 1, 471204, 0,                                         \

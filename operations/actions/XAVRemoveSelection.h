@@ -20,6 +20,8 @@ class XAVRemoveSelection : public virtual XAVTarget {
   XAVOperation* Clone() const override { return new XAVRemoveSelection(*this); }
   bool ExecuteOnSelection(XAEditContext& edit) override;
   int32_t GetKind() const override { return kActionOperation; }
+  // Listed among the changes of the Action List editor.
+  int32_t GetListCategory() const override { return 3; }
   void GetName(GText& out) const override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
 

@@ -1,5 +1,6 @@
 #include "operations/checks/XAVCheckFontType.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -106,9 +107,14 @@ constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 struct ReportedFonts {
   std::vector<XAFont> fonts;
   std::vector<int32_t> order;
+  // The index of the font last hit or added by each font dictionary: the
+  // fonts with one are found by it (a document of a few thousand fonts is not
+  // searched font by font for every text run); the others go through order.
+  std::unordered_map<uint64_t, int32_t> byDictionary;
   void Clear() {
     fonts.clear();
     order.clear();
+    byDictionary.clear();
   }
 };
 ReportedFonts gReported[8];
@@ -139,6 +145,18 @@ bool SameFont(const XAFont& a, const XAFont& b) {
   PDEFontGetCosObj(reinterpret_cast<PDEObject>(first), &x);
   PDEFontGetCosObj(reinterpret_cast<PDEObject>(second), &y);
   return CosObjEqual(x, y) != 0;
+}
+
+// The dictionary by which SameFont knows a font that the host holds, when
+// it is not null.
+bool FontDictionaryKey(const XAFont& font, uint64_t& key) {
+  PDEFont held = font.HeldPDEFont();
+  if (held == nullptr) return false;
+  CosObj dict;
+  PDEFontGetCosObj(reinterpret_cast<PDEObject>(held), &dict);
+  if (CosObjGetType(dict) == CosNull) return false;
+  key = (static_cast<uint64_t>(dict.a) << 32) | dict.b;
+  return true;
 }
 
 GText ResultText(int32_t fontType, const XACosDict& record) {
@@ -239,7 +257,16 @@ void XAVCheckFontType::TestObject(XANode& item, XARecordDatabase* report) {
   if (!hit) return;
   ReportedFonts& lists = gReported[fFontType];
   const int32_t code = GetTypeCode();
-  if (!IsReportDataMode()) {
+  uint64_t dictionary = 0;
+  const bool byDictionary = FontDictionaryKey(font, dictionary);
+  if (!IsReportDataMode() && byDictionary) {
+    const auto found = lists.byDictionary.find(dictionary);
+    if (found != lists.byDictionary.end()) {
+      XACosDict record = XACosDict::OpenChildAt(report, code, found->second);
+      WriteObjectEntry(record, *run, true);
+      return;
+    }
+  } else if (!IsReportDataMode()) {
     for (size_t k = lists.order.size(); k-- > 0;) {
       const int32_t index = lists.order[k];
       if (!SameFont(lists.fonts[static_cast<size_t>(index)], font)) continue;
@@ -251,6 +278,7 @@ void XAVCheckFontType::TestObject(XANode& item, XARecordDatabase* report) {
       return;
     }
   }
+  if (byDictionary) lists.byDictionary[dictionary] = static_cast<int32_t>(lists.fonts.size());
   lists.order.push_back(static_cast<int32_t>(lists.fonts.size()));
   lists.fonts.push_back(font);
   XACosDict record = XACosDict::OpenChild(report, code, true);

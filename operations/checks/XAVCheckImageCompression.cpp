@@ -3,6 +3,7 @@
 #include "binding/HostFrame.h"
 #include "foundation/base/GArray.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVComparisonMode.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -115,7 +116,7 @@ bool XAVCheckImageCompression::Report(XACosDict& record, ReportWriter& writer) {
     const bool negated = mode == 1 || mode == 3 || mode == 6;
     const uint32_t words = (mode == 2 || mode == 6) ? kMoreThan : (mode == 3 || mode == 4) ? kEqualTo : kLessThan;
     GText line = CheckText(kResultText);
-    line.Format3(negated ? CheckText(kNotText) : GText(""), CheckText(words), GText(limit, 1));
+    line.Format3(negated ? CheckText(kNotText) : GText(""), CheckText(words), LimitText(limit, 1));
     writer.AddCountedTextResult(SeverityTextOf(record), line, OccurrencesOf(record), 1, ref.page + 1, ref);
     result = IsWarningRecord(record) && result;
   }

@@ -94,11 +94,11 @@ constexpr int32_t kCurrentFormWords[] = {
         31, 6, kBobLanguageAny, kOtherPlatform, 302, 35, 300, 300,  34, 1, 2,  1,
     kClassCaption, 0,  30, 4, 0, 0, 250, 16,  2, 1, 410554,  0,
     kClassCaption, 1,  30, 4, 10, 22, 100, 16,  2, 1, 492170,  0,
-    kClassPopupMenu, kInfoKeyPopup,  30, 4, 105, 20, 150, 22,  7, 1, kInfoKeyTexts,  0,
+    kClassPopupMenu, kInfoKeyPopup,  30, 4, 115, 20, 150, 22,  7, 1, kInfoKeyTexts,  0,
     kClassCaption, 2,  30, 4, 10, 46, 100, 16,  2, 1, 492171,  0,
-    kClassPopupMenu, kOperatorPopup,  30, 4, 105, 44, 150, 22,  7, 1, kOperatorTexts,  0,
+    kClassPopupMenu, kOperatorPopup,  30, 4, 115, 44, 150, 22,  7, 1, kOperatorTexts,  0,
     kClassCaption, 21,  30, 4, 10, 70, 100, 16,  2, 1, 492172,  0,
-    kClassEditField, kCompareField,  30, 4, 105, 68, 150, 22,  3, 1, kFieldLeft,  6, 1, kDrawBox,  0,
+    kClassEditField, kCompareField,  30, 4, 115, 68, 150, 22,  3, 1, kFieldLeft,  6, 1, kDrawBox,  0,
     kClassCheckBox, kMatchCaseBox,  30, 4, 10, 100, 150, 22,  2, 1, 492159,  0,
     0};
 constexpr int32_t kFirstFormWords[] = {

@@ -1,6 +1,7 @@
 #include "operations/checks/XAVCheckLineWeight.h"
 
 #include "operations/checks/XAVReportedSettings.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/elements/XAElement.h"
 
@@ -29,7 +30,7 @@ XAVCheckRegistration gRegistration("XAVCheckLineWeight", [] { return static_cast
 // The settings this class reported in the current run.
 XAVReportedSettings gReported;
 
-GText LineWeightArgument(double limit) { return GText(limit, 2); }
+GText LineWeightArgument(double limit) { return LimitText(limit, 2); }
 }  // namespace
 
 XAVCheckLineWeight::XAVCheckLineWeight(double limit, int32_t mode) : fLimit(limit), fMode(mode) {

@@ -6,6 +6,7 @@
 
 #include "foundation/base/UnicodeEncoding.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAPage.h"
@@ -247,13 +248,23 @@ bool XAVCheckPageBox::Report(XACosDict& record, ReportWriter& writer) {
     Parse(record, kMeasuredKey, measured, size ? 2 : 4);
     Parse(record, kRequiredKey, required, size ? 2 : 4);
     const int32_t page = IntOf(record, kPageOrOuterKey);
+    // As many decimals, in the unit shown, as the two boxes take to read
+    // apart.
+    const int32_t n = size ? 2 : 4;
+    double measuredShown[4], requiredShown[4];
+    for (int32_t k = 0; k < n; ++k) {
+      measuredShown[k] = UnitField::FromPoints(measured[k]);
+      requiredShown[k] = UnitField::FromPoints(required[k]);
+    }
+    const int32_t least = GlobalUnitDecimals(0);
+    const int32_t decimals = TellingDecimals(measuredShown, requiredShown, n, least) - least;
     GText found, asked;
     if (size) {
-      FormatValueList(found, measured[0], measured[1], 0);
-      FormatValueList(asked, required[0], required[1], 0);
+      FormatValueList(found, measured[0], measured[1], decimals);
+      FormatValueList(asked, required[0], required[1], decimals);
     } else {
-      FormatValueListEx(found, measured[0], measured[1], measured[2], measured[3], 0);
-      FormatValueListEx(asked, required[0], required[1], required[2], required[3], 0);
+      FormatValueListEx(found, measured[0], measured[1], measured[2], measured[3], decimals);
+      FormatValueListEx(asked, required[0], required[1], required[2], required[3], decimals);
     }
     GText message = CheckText(textId);
     message.Format3(found, GText(page + 1), asked);

@@ -5,6 +5,7 @@
 #include "foundation/base/GNumeric.h"
 #include "foundation/base/XARect.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -169,7 +170,7 @@ bool XAVCheckPageBoxes::BleedBoxHit(const XAPage& page, GText& words, GText& dis
   bool hasReference = false;
   if (fReferenceBox == kCropBox || fReferenceBox == kTrimBox) hasReference = page.GetBox(fReferenceBox, true, ref);
   reference = BoxName(fReferenceBox);
-  distance = GText(fDistance, 0);
+  distance = LimitText(fDistance, 0);
   if (!hasBleed) {
     words = GText();
     return hasReference;

@@ -2,6 +2,7 @@
 
 #include "operations/checks/CheckResultLine.h"
 #include "operations/checks/XAVCheckScope.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -108,8 +109,12 @@ void XAVCheckTextPointSize::ReportObject(XANode& element, XARecordDatabase* reco
 }
 
 bool XAVCheckTextPointSize::Report(XACosDict& record, ReportWriter& writer) {
-  const GText limit(RealOf(record, kLimitKey), 1);
-  const GText size(RealOf(record, kSizeKey), 1);
+  // The size shows as many decimals as it takes to read below (or above)
+  // the limit, which shows as it is set.
+  const double limitValue = RealOf(record, kLimitKey), sizeValue = RealOf(record, kSizeKey);
+  const int32_t decimals = ComparedDecimals(sizeValue, limitValue, 1);
+  const GText limit = ComparedText(limitValue, decimals, 1);
+  const GText size = ComparedText(sizeValue, decimals, 1);
   GText message;
   switch (GetTypeCode()) {
     case kCheckTextPointSizeMinCode:
@@ -118,7 +123,7 @@ bool XAVCheckTextPointSize::Report(XACosDict& record, ReportWriter& writer) {
       break;
     case kCheckTextPointSizeMaxCode:
       message = CheckText(kTooLargeText);
-      message.Format1(limit);
+      message.Format1(LimitText(limitValue, 1));
       break;
     case kCheckTextPointSizePlatesCode: {
       int32_t plates = 0;

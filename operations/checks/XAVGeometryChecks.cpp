@@ -5,6 +5,7 @@
 
 #include "operations/checks/CheckResultLine.h"
 #include "operations/checks/XAVCheckScope.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -94,12 +95,16 @@ void XAVCheckXYScalingDifference::ReportObject(XANode& node, XARecordDatabase* r
 
 bool XAVCheckXYScalingDifference::Report(XACosDict& record, ReportWriter& writer) {
   double v = 0;
+  int32_t limit = 0;
   record.GetReal(kValueKey, v);
-  // Whole percent, shown up to the largest integer.
+  record.GetInt(kLimitKey, limit);
+  // Whole percent, shown up to the largest integer; a difference that
+  // whole percent would show at the limit shows the decimals that read
+  // above it.
   const double truncated = std::trunc(v);
   const int32_t percent = truncated >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(truncated);
   GText message = CheckText(301121);
-  message.Format1(GText(percent));
+  message.Format1(percent > limit ? GText(percent) : ComparedText(v, ComparedDecimals(v, limit, 0), 0));
   return PostLocatedCheckLine(record, writer, message);
 }
 

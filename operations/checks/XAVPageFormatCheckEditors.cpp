@@ -34,7 +34,7 @@ constexpr int32_t kFormatWords[] = {
     FORMAT_LABEL(0, 0, 3, 250, 492223),
     kClassCheckBox, kColumnsBox,  30, 4, 20, 40, 150, 16,  2, 1, 492224,  0,
     FORMAT_LABEL(2, 30, 65, 100, 492225),  FORMAT_FIELD(kColumnWidthField, 65),  FORMAT_UNIT(4, 68),
-    FORMAT_LABEL(5, 30, 90, 150, 492226),  FORMAT_FIELD(kColumnSpacingField, 90),  FORMAT_UNIT(7, 93),
+    FORMAT_LABEL(5, 30, 90, 100, 492226),  FORMAT_FIELD(kColumnSpacingField, 90),  FORMAT_UNIT(7, 93),
     kClassCheckBox, kRowsBox,  30, 4, 20, 140, 150, 16,  2, 1, 492227,  0,
     FORMAT_LABEL(9, 30, 165, 100, 492228),  FORMAT_FIELD(kRowHeightField, 165),  FORMAT_UNIT(11, 168),
     FORMAT_LABEL(12, 30, 190, 100, 492229),  FORMAT_FIELD(kRowSpacingField, 190),  FORMAT_UNIT(14, 193),

@@ -47,9 +47,9 @@ constexpr int32_t kFieldRight = 4020, kCaptionRight = 4050;
 #define SO_COLOR_BLOCK(b, groupHeight, title)                                           \
   kClassGroupBox, 0, 30, 4, 0, 13, 280, groupHeight, 2, 1, title, 0,                     \
   kClassCheckBox, b, 30, 4, 9, 13, 16, 16, 0,                                            \
-  kClassColorField, b + 1, 30, 4, 225, 10, 40, 22, 0,                                    \
+  kClassColorField, b + 1, 30, 4, 225, 13, 40, 22, 0,                                    \
   SO_RADIO(b + 2, 16, 40),                                                               \
-  SO_CAPTION(0, 34, 40, 100, 16, 471202),                                                \
+  SO_CAPTION(0, 34, 40, 95, 16, 471202),                                                 \
   kClassTextButton, b + 3, 30, 4, 131, 37, 50, 22, 2, 1, 471205, 0,                      \
   SO_RADIO(b + 7, 16, 74),                                                               \
   SO_CAPTION(0, 34, 74, 200, 16, 471204),                                                \
@@ -83,11 +83,11 @@ constexpr int32_t kEditorWords[] = {
         SO_POPUP(kLayerPopup, 165, 7, 100, kLayerTexts),
         // A rectangle's or an ellipse's size.
         SO_CAPTION(20, 10, 35, 45, 16, 471530),
-        SO_RIGHT_FIELD(kWidthField, 55, 32, 60, kFilterPositiveNumber),
-        SO_UNIT(22, 120, 35, 16),
-        SO_CAPTION(23, 150, 35, 45, 16, 471531),
-        SO_RIGHT_FIELD(kHeightField, 195, 32, 60, kFilterPositiveNumber),
-        SO_UNIT(25, 260, 35, 16),
+        SO_RIGHT_FIELD(kWidthField, 55, 32, 55, kFilterPositiveNumber),
+        SO_UNIT(22, 113, 35, 16),
+        SO_CAPTION(23, 143, 35, 45, 16, 471531),
+        SO_RIGHT_FIELD(kHeightField, 188, 32, 55, kFilterPositiveNumber),
+        SO_UNIT(25, 246, 35, 16),
         // The text, its font and size.
         SO_CAPTION(30, 10, 35, 45, 16, 471534),
         SO_FIELD(kTextField, 55, 32, 150, kFilterPrintingChar),

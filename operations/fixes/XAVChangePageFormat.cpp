@@ -45,7 +45,7 @@ constexpr int32_t kEditorWords[] = {
     kClassCaption, 2,  30, 4, 30, 65, 100, 16,  2, 1, 405383,  0,
     kClassSpinValue, kColumnWidthField,  30, 4, 130, 65, 70, 22,  3, 1, kFieldStyle,  39, 3, 2, 100, 100,  0,
     kClassCaption, kColumnWidthUnit,  30, 4, 205, 68, 32, 16,  0,
-    kClassCaption, 5,  30, 4, 30, 90, 150, 16,  2, 1, 405384,  0,
+    kClassCaption, 5,  30, 4, 30, 90, 100, 16,  2, 1, 405384,  0,
     kClassSpinValue, kColumnSpacingField,  30, 4, 130, 90, 70, 22,  3, 1, kFieldStyle,  39, 3, 2, 100, 100,  0,
     kClassCaption, kColumnSpacingUnit,  30, 4, 205, 93, 32, 16,  0,
     kClassCheckBox, kRowsCheck,  30, 4, 20, 140, 150, 16,  2, 1, 405385,  0,

@@ -13,11 +13,12 @@ constexpr int32_t kInvisible = 2, kModalLayer = 3;
 #define RR_RADIO(id, x, y) kClassRadioButton, id, 30, 4, x, y, 16, 16, 0
 #define RR_FIELD(id, x, y) kClassEditField, id, 30, 4, x, y, 40, 22, 3, 1, 4020, 5, 1, 6, 0
 #define RR_POPUP(id, x, y, w, firstText) kClassPopupMenu, id, 30, 4, x, y, w, 22, 18, 1, (firstText) - 1, 0
-#define RR_PAGE(id) kClassView, id, kEditorLanguageEnUS, 30, 4, 5, 50, 215, 215, 34, 1, kInvisible, 1
+// A page of one kind, as high as its group leaves room for (From 215, To 158).
+#define RR_PAGE(id, h) kClassView, id, kEditorLanguageEnUS, 30, 4, 5, 50, 215, h, 34, 1, kInvisible, 1
 // A colour page: the repository colour or a process colour with its
 // component rows, and the colour's field; ids from the page's id.
-#define RR_COLOR_PAGE(b)                                                                                    \
-  RR_PAGE(b), RR_RADIO(b + 1, 5, 0), kClassCaption, b + 2, 30, 4, 25, 0, 120, 16, 2, 1, 15102, 14, 1, 1, 0, \
+#define RR_COLOR_PAGE(b, h)                                                                                 \
+  RR_PAGE(b, h), RR_RADIO(b + 1, 5, 0), kClassCaption, b + 2, 30, 4, 25, 0, 120, 16, 2, 1, 15102, 14, 1, 1, 0, \
       kClassTextButton, b + 3, 30, 4, 150, 0, 60, 22, 2, 1, 15103, 0, RR_RADIO(b + 4, 5, 30),                \
       RR_POPUP(b + 5, 25, 27, 150, 15190), RR_CAPTION(b + 6, 25, 60, 20, 15180), RR_FIELD(b + 7, 50, 57),   \
       RR_CAPTION(b + 8, 25, 85, 20, 15180), RR_FIELD(b + 9, 50, 82), RR_CAPTION(b + 10, 25, 110, 20, 15180), \
@@ -29,21 +30,21 @@ constexpr int32_t kInvisible = 2, kModalLayer = 3;
       RR_CAPTION(b + 3, 100, y + 3, 35, 15205), RR_FIELD(b + 4, 135, y), RR_CAPTION(b + 5, 180, y + 3, 20, 15207)
 
 constexpr int32_t kDialogWords[] = {
-    kClassDialogWindow, 15000, kEditorLanguageEnUS,  30, 4, 100, 100, 480, 330,  2, 1, 15000,  48, 1, kModalLayer,
+    kClassDialogWindow, 15000, kEditorLanguageEnUS,  30, 4, 100, 100, 480, 340,  2, 1, 15000,  48, 1, kModalLayer,
         20, 1, 15001,  21, 1, 15002,  1,
     kClassGroupBox, 15011,  30, 4, 10, 10, 225, 275,  2, 1, 15011,  1,
         RR_POPUP(15012, 10, 20, 200, 15080),
         kClassCaption, 15015,  30, 4, 10, 23, 200, 16,  2, 1, 15015,  34, 1, kInvisible,  0,
-        RR_COLOR_PAGE(15100),
-        RR_PAGE(15200),
+        RR_COLOR_PAGE(15100, 215),
+        RR_PAGE(15200, 215),
             RR_POPUP(15201, 5, 0, 150, 15190),
             RR_RANGE_ROW(15202, 35), RR_RANGE_ROW(15208, 65), RR_RANGE_ROW(15214, 95), RR_RANGE_ROW(15220, 125),
         0,
-        RR_PAGE(15300),
+        RR_PAGE(15300, 215),
             RR_RADIO(15301, 5, 0), RR_CAPTION(15302, 25, 0, 180, 15302),
             RR_RADIO(15303, 5, 25), RR_CAPTION(15304, 25, 25, 180, 15304),
         0,
-        RR_PAGE(15400),
+        RR_PAGE(15400, 215),
             RR_RADIO(15416, 5, 0), RR_CAPTION(15401, 25, 0, 180, 15401),
             RR_RADIO(15402, 5, 22), RR_CAPTION(15403, 25, 22, 180, 15403),
             RR_RADIO(15404, 5, 44), RR_CAPTION(15405, 25, 44, 180, 15405),
@@ -54,11 +55,11 @@ constexpr int32_t kDialogWords[] = {
             RR_RADIO(15414, 5, 154), RR_CAPTION(15415, 25, 154, 190, 15415),
         0,
     0,
-    kClassGroupBox, 15013,  30, 4, 245, 10, 225, 200,  2, 1, 15013,  1,
+    kClassGroupBox, 15013,  30, 4, 245, 10, 225, 210,  2, 1, 15013,  1,
         RR_POPUP(15014, 10, 20, 200, 15090),
-        RR_PAGE(15500),  0,
-        RR_COLOR_PAGE(15600),
-        RR_PAGE(15700),
+        RR_PAGE(15500, 158),  0,
+        RR_COLOR_PAGE(15600, 158),
+        RR_PAGE(15700, 158),
             RR_RADIO(15717, 5, 0), RR_CAPTION(15701, 25, 0, 180, 15401),
             RR_RADIO(15702, 5, 20), RR_CAPTION(15703, 25, 20, 180, 15403),
             RR_RADIO(15704, 5, 40), RR_CAPTION(15705, 25, 40, 180, 15405),
@@ -70,13 +71,13 @@ constexpr int32_t kDialogWords[] = {
             kClassTextButton, 15716,  30, 4, 140, 117, 60, 22,  2, 1, 15716,  0,
         0,
     0,
-    kClassGroupBox, 15003,  30, 4, 245, 215, 225, 70,  2, 1, 15003,  1,
+    kClassGroupBox, 15003,  30, 4, 245, 225, 225, 70,  2, 1, 15003,  1,
         RR_RADIO(15004, 10, 20), RR_CAPTION(15005, 30, 20, 50, 15005),
         RR_RADIO(15006, 80, 20), RR_CAPTION(15007, 100, 20, 50, 15007),
         RR_RADIO(15008, 150, 20), RR_CAPTION(15009, 170, 20, 50, 15009),
     0,
-    kClassTextButton, 15002,  30, 4, 280, 295, 90, 22,  2, 1, 15002,  0,
-    kClassTextButton, 15001,  30, 4, 380, 295, 90, 22,  2, 1, 15001,  0,
+    kClassTextButton, 15002,  30, 4, 280, 305, 90, 22,  2, 1, 15002,  0,
+    kClassTextButton, 15001,  30, 4, 380, 305, 90, 22,  2, 1, 15001,  0,
     0};
 #undef RR_CAPTION
 #undef RR_RADIO

@@ -123,6 +123,7 @@ bool ReportWriter::OpenRecordFiles(const GFile& /*reportFile*/, const GFileArray
   SetCurrentInstance(-1);
   fKeepDez2Uz = false;
   fOmittedSections = 0;
+  fRecordFileError = 0;
 
   fPaths = std::make_unique<GFileArray>();
   fFlags.clear();
@@ -134,6 +135,7 @@ bool ReportWriter::OpenRecordFiles(const GFile& /*reportFile*/, const GFileArray
   bool opened = true;
   for (int32_t i = 0; i < kRecordFileCount && i < fPaths->Count(); ++i) {
     fFiles[i] = std::make_unique<GReportFile>((*fPaths)[i], kRecordLineEnd, false);
+    if (opened && fFiles[i]->Failed()) fRecordFileError = fFiles[i]->GetError();
     opened = opened && !fFiles[i]->Failed();
   }
   if (!opened) {
@@ -152,7 +154,10 @@ bool ReportWriter::CloseRecordFiles() {
   const bool dez2UzOpen = IsRecordFileOpen(kDez2UzRecordFile);
   bool written = true;
   for (std::unique_ptr<GReportFile>& file : fFiles) {
-    if (file && !file->Close()) written = false;
+    if (file && !file->Close()) {
+      if (written) fRecordFileError = file->GetError();
+      written = false;
+    }
     file.reset();
   }
   if (!fPaths) return written;

@@ -186,6 +186,18 @@ class ReportWriter {
                       DocumentInfo& documentInfo, const GFileArray& recordPaths, int32_t omittedSections,
                       int32_t spare);
 
+  // Why the last report could not be built, in the user's words: what kept
+  // a file from being written, where, and what became of the previous
+  // report; empty after a report that was built.
+  const GText& GetReportFailure() const { return fFailure; }
+  // Whether that text tells the cause (a full disk, a folder that may not be
+  // written to, the system's reason), not only that the report failed.
+  bool IsReportFailureCauseKnown() const { return fFailureCauseKnown; }
+  // Notes why the report was not built: the system's error number or the
+  // host's error of the save that failed, and a file in the folder it
+  // wrote to.
+  void NoteReportFailure(int systemError, ASInt32 hostError, const GFile& writtenIn, const GFile& reportFile);
+
   // Record files of one report.
   // Creates the record files (the first eight paths, each deleted first),
   // then writes the heading blocks and the file-information block; the
@@ -197,6 +209,9 @@ class ReportWriter {
   // sections); their paths leave the path list. False when a file could
   // not be written completely.
   bool CloseRecordFiles();
+  // The system's error number (errno) of the record file that could not be
+  // made or written completely; 0 when none failed or the system gave none.
+  int GetRecordFileError() const { return fRecordFileError; }
   // Deletes every listed file and frees the list.
   void DeleteRecordFiles();
   // The paths of the files that remain (null between reports).
@@ -358,4 +373,7 @@ class ReportWriter {
   int32_t fOmittedSections = 0;
   std::unique_ptr<GReportFile> fFiles[kRecordFileCount];
   std::unique_ptr<GFileArray> fPaths;
+  int fRecordFileError = 0;
+  GText fFailure;
+  bool fFailureCauseKnown = false;
 };

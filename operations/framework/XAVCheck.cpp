@@ -19,9 +19,8 @@ void XAVCheck::SetSeverity(int32_t level) {
 void XAVCheck::WriteReportHeader(XACosDict& record) { WriteRecordHeader(record, HeaderOf(*this)); }
 
 void XAVCheck::WriteObjectEntry(XACosDict& record, XAElement& element, bool separate) {
-  XAObjectRef ref;
-  element.GetObjectRef(ref);
-  WriteRefEntry(record, HeaderOf(*this), separate, kRecordGraphicElement, ref);
+  WriteRefEntry(record, HeaderOf(*this), separate, kRecordGraphicElement, element.GetPageNumber(),
+                [&](XAObjectRef& ref) { element.GetObjectRef(ref); });
 }
 
 void XAVCheck::WriteAnnotationEntry(XACosDict& record, XANode& annotation, bool separate) {

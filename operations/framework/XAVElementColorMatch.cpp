@@ -106,13 +106,7 @@ void RecordElementHit(XACosDict& record, const XAElement& element, bool recordFl
     record.SetObjectRef(kRecordReferenceKey, ref);
     return;
   }
-  int32_t count = 0;
-  if (record.IsInt(kRecordOccurrencesKey)) {
-    record.GetInt(kRecordOccurrencesKey, count);
-    record.SetInt(kRecordOccurrencesKey, count < INT32_MAX ? count + 1 : count);
-    if (page >= 0) AddRecordPage(record, page);
-    return;
-  }
+  if (record.CountHit(kRecordOccurrencesKey, -1, 0, kRecordPageRangeKey, page >= 0, page, false)) return;
   record.SetName(kRecordTypeKey, ParamKeyRef{kRecordTypeActionDict});
   record.SetName(kRecordActionIdKey, ParamKeyRef{key});
   record.SetName(kRecordActionTypeKey, ParamKeyRef{kActionTypeError});

@@ -16,31 +16,28 @@ void WriteRecordHeader(XACosDict& record, const XAVRecordHeader& header) {
 
 void AddRecordPage(XACosDict& record, int32_t pageIndex) { record.AddToRangeList(kRecordPageRangeKey, pageIndex); }
 
-namespace {
-// The count of hits after this one; a damaged record's count at the limit
-// stays there.
-int32_t NextOccurrence(const XACosDict& record) {
-  int32_t n = 0;
-  if (!record.GetInt(kRecordOccurrencesKey, n) || n < 0) return 1;
-  return n < INT32_MAX ? n + 1 : n;
-}
-}  // namespace
-
 void WriteRefEntry(XACosDict& record, const XAVRecordHeader& header, bool separate, int32_t kind,
                    const XAObjectRef& ref) {
+  WriteRefEntry(record, header, separate, kind, ref.page, [&](XAObjectRef& out) {
+    out.Build(ref.page, ref.paths[0], ref.paths[1], ref.paths[2], ref.bbox[0], ref.bbox[1], ref.bbox[2], ref.bbox[3]);
+  });
+}
+
+void WriteRefEntry(XACosDict& record, const XAVRecordHeader& header, bool separate, int32_t kind, int32_t page,
+                   const std::function<void(XAObjectRef&)>& makeRef) {
   if (separate && IsReportDataMode()) {
+    XAObjectRef ref;
+    makeRef(ref);
     WriteRecordHeader(record, header);
     record.SetInt(kRecordKindKey, kind);
     record.SetObjectRef(kRecordReferenceKey, ref);
     return;
   }
-  if (record.IsInt(kRecordOccurrencesKey)) {
-    const int32_t n = NextOccurrence(record);
-    record.SetInt(kRecordKindKey, kind);
-    AddRecordPage(record, ref.page);
-    record.SetInt(kRecordOccurrencesKey, n);
-    return;
-  }
+  // A further hit counts and adds its page; only the first one needs the
+  // object's reference.
+  if (record.CountHit(kRecordOccurrencesKey, kRecordKindKey, kind, kRecordPageRangeKey, true, page)) return;
+  XAObjectRef ref;
+  makeRef(ref);
   WriteRecordHeader(record, header);
   record.SetInt(kRecordKindKey, kind);
   record.SetObjectRef(kRecordFirstKey, ref);
@@ -56,11 +53,7 @@ void WritePageIndexEntry(XACosDict& record, const XAVRecordHeader& header, bool 
     if (pageIndex >= 0) record.SetInt(kRecordPageKey, pageIndex);
     return;
   }
-  if (record.IsInt(kRecordOccurrencesKey)) {
-    record.SetInt(kRecordOccurrencesKey, NextOccurrence(record));
-    if (pageIndex >= 0) AddRecordPage(record, pageIndex);
-    return;
-  }
+  if (record.CountHit(kRecordOccurrencesKey, -1, 0, kRecordPageRangeKey, pageIndex >= 0, pageIndex)) return;
   WriteRecordHeader(record, header);
   if (pageIndex >= 0) {
     record.SetInt(kRecordPageKey, pageIndex);

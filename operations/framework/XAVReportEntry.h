@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class XACosDict;
 class XANode;
@@ -52,6 +53,11 @@ void WriteRecordHeader(XACosDict& record, const XAVRecordHeader& header);
 // An entry for an object given by its reference, with its kind under key 28.
 void WriteRefEntry(XACosDict& record, const XAVRecordHeader& header, bool separate, int32_t kind,
                    const XAObjectRef& ref);
+// The same for an object on the page given, whose reference makeRef fills
+// in only when the entry needs it (a further hit of a counting record does
+// not).
+void WriteRefEntry(XACosDict& record, const XAVRecordHeader& header, bool separate, int32_t kind, int32_t page,
+                   const std::function<void(XAObjectRef&)>& makeRef);
 
 // An entry for a page (or a node without a page when the index is negative:
 // the hit still counts).

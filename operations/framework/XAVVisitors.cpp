@@ -90,14 +90,19 @@ void XAVColorInfoCollector::Add(const XAColor& source, bool asValue) {
   if (!asValue) return;
   const int32_t n = color.GetComponentCount();
   if (n < 0 || n > 32) return;  // no colour space has more components
-  double mine[32] = {0}, theirs[32] = {0};
+  double mine[32] = {0};
   color.GetComponents(mine, n);
+  for (size_t i = fOtherFacts.size(); i < static_cast<size_t>(fOtherColors->Count()); ++i) {
+    const XAColor& c = (*fOtherColors)[static_cast<int>(i)];
+    ValueFacts facts{c.GetFamily(), c.GetComponentCount(), {0}};
+    if (facts.count >= 0 && facts.count <= 32) c.GetComponents(facts.components, facts.count);
+    fOtherFacts.push_back(facts);
+  }
   for (int i = fOtherColors->Count() - 1; i >= 0; --i) {
-    const XAColor& c = (*fOtherColors)[i];
-    if (c.GetFamily() != family || c.GetComponentCount() != n) continue;
-    c.GetComponents(theirs, n);
+    const ValueFacts& c = fOtherFacts[static_cast<size_t>(i)];
+    if (c.family != family || c.count != n) continue;
     bool same = true;
-    for (int k = 0; k < n && same; ++k) same = theirs[k] - mine[k] < 0.01 && mine[k] - theirs[k] < 0.01;
+    for (int k = 0; k < n && same; ++k) same = c.components[k] - mine[k] < 0.01 && mine[k] - c.components[k] < 0.01;
     if (same) return;
   }
   fOtherColors->Append(color);

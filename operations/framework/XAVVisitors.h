@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/base/GArray.h"
 #include "operations/framework/XAVOperation.h"
@@ -63,8 +64,17 @@ class XAVColorInfoCollector : public XAVOperation {
   void AddPaint(XAElement& e);
   void Add(const XAColor& color, bool asValue);
 
+  // What each colour of the values list answers when a colour is compared
+  // with it, read once (through the host) when it joins the list.
+  struct ValueFacts {
+    int32_t family;
+    int32_t count;
+    double components[32];
+  };
+
   GArray<XAColor>* fColors;
   GArray<XAColor>* fOtherColors;
+  std::vector<ValueFacts> fOtherFacts;
   bool fEnterForms = true;
   bool fMatchSpotsByValue;
 };

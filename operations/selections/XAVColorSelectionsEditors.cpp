@@ -119,7 +119,7 @@ constexpr int32_t kBlockEnd = 21;  // the last control of a block: its base + 21
 #define COLOR_BLOCK(b, dy, groupText)                                                                              \
   kClassGroupBox, 0, 30, 4, 0, 3 + (dy), 290, 135, 2, 1, groupText, 0,                                             \
   SELECTION_CHECKBOX((b) + 100, 9, 3 + (dy)),                                                                      \
-  kClassColorField, (b) + 101, 30, 4, 241, (dy), 40, 22, 0,                                                        \
+  kClassColorField, (b) + 101, 30, 4, 241, 3 + (dy), 40, 22, 0,                                                    \
   kClassRadioButton, (b) + 102, 30, 4, 26, 30 + (dy), 16, 16, 0,                                                   \
   COLOR_CAPTION(0, 44, 30 + (dy), 95, 471202),                                                                     \
   kClassTextButton, (b) + 103, 30, 4, 141, 27 + (dy), 50, 22, 2, 1, 471205, 0,                                     \

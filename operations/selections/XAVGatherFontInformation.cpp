@@ -85,6 +85,17 @@ bool SameFont(const XAFont& a, const XAFont& b) {
   return CosObjGetType(dx) != CosNull && CosObjEqual(dx, dy);
 }
 
+// The font dictionary by which SameFont knows a font, when it has one.
+bool FontDictionaryKey(const XAFont& font, uint64_t& key) {
+  PDEFont held = font.HeldPDEFont();
+  if (held == nullptr) return false;
+  CosObj dict{};
+  PDEFontGetCosObj(held, &dict);
+  if (CosObjGetType(dict) == CosNull) return false;
+  key = (static_cast<uint64_t>(dict.a) << 32) | dict.b;
+  return true;
+}
+
 XAVSelectionRegistration gFonts("XAVGatherFontInformation",
                                 {[] { return static_cast<XAVOperation*>(new XAVItemWrapper(new XAVGatherFontInformation)); }},
                                 kTexts, static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]), OperationGroup::kGatherers);
@@ -95,7 +106,8 @@ XAVGatherFontInformation::XAVGatherFontInformation() {
   SetTypeCode(kGatherFontCode);
 }
 
-XAVGatherFontInformation::XAVGatherFontInformation(const XAVGatherFontInformation& other) : XAVLightGatherer(other) {
+XAVGatherFontInformation::XAVGatherFontInformation(const XAVGatherFontInformation& other)
+    : XAVLightGatherer(other), fDictionaries(other.fDictionaries) {
   gFonts.Touch();
   fFonts.AppendArray(other.fFonts);
   fOrder.AppendArray(other.fOrder);
@@ -104,6 +116,10 @@ XAVGatherFontInformation::XAVGatherFontInformation(const XAVGatherFontInformatio
 void XAVGatherFontInformation::GetName(GText& out) const { GetNeutralText(400210, out); }
 
 bool XAVGatherFontInformation::Seen(const XAFont& font) {
+  // A font with a dictionary is the same as one met before exactly when
+  // that one had the same dictionary (the same font handle has the same).
+  uint64_t key = 0;
+  if (FontDictionaryKey(font, key)) return !fDictionaries.insert(key).second;
   for (int32_t i = fOrder.Count(); i-- > 0;) {
     const int32_t index = fOrder[i];
     if (!SameFont(fFonts[index], font)) continue;

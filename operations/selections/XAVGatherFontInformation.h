@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "foundation/base/GArray.h"
 #include "operations/framework/XAVLightOperation.h"
@@ -33,4 +34,7 @@ class XAVGatherFontInformation : public XAVLightGatherer {
   XAFontArray fFonts;
   // Indexes into fFonts, the most recently met last.
   GArray<int32_t> fOrder;
+  // The font dictionaries of the fonts met (a document of a few thousand
+  // fonts is not searched font by font for every text run).
+  std::unordered_set<uint64_t> fDictionaries;
 };

@@ -109,7 +109,7 @@ constexpr int32_t kPageBoxWords[] = {
         3, 1, kTextStyleFieldRight,  0,
     kClassCaption, 44,  30, 4, 191, 222, 0, 0,  ITALIAN(191, 232, 0, 0),  0,
     kClassPopupMenu, kUnitPopup,  30, 4, 191, 222, 85, 22,  ITALIAN(191, 232, 85, 22),  18, 1, 1300 - 1,  0,
-    kClassCaption, 45,  30, 4, 41, 252, 90, 16,  ITALIAN(41, 262, 90, 16),  2, 1, 405162,  0,
+    kClassCaption, 45,  30, 4, 41, 252, 85, 16,  ITALIAN(41, 262, 85, 16),  2, 1, 405162,  0,
     kClassPopupMenu, kReferencePopup,  30, 4, 126, 249, 110, 22,  ITALIAN(126, 259, 110, 22),  18, 1, 405163 - 1,  0,
     0};
 #undef ITALIAN

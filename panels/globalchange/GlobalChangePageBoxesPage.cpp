@@ -38,7 +38,7 @@ constexpr auto Popup(int32_t id, int32_t x, int32_t y, int32_t w, int32_t list) 
 constexpr auto Coordinate(int32_t id, int32_t x, int32_t y) {
   return bob::SpinField(id, {x, y, 70, 22}, bob::Justify(bob::Justification::kRight), bob::SpinParams(4, 0, 10000));
 }
-constexpr auto Unit(int32_t id, int32_t x, int32_t y) { return bob::Caption(id, {x, y + 3, 30, 16}, bob::Text(81012)); }
+constexpr auto Unit(int32_t id, int32_t x, int32_t y) { return bob::Caption(id, {x, y + 3, 25, 16}, bob::Text(81012)); }
 // A caption whose text the page sets.
 constexpr auto Named(int32_t id, int32_t x, int32_t y, int32_t w) { return bob::Caption(id, {x, y + 3, w, 16}); }
 constexpr auto Label(int32_t id, int32_t x, int32_t y, int32_t w, int32_t text) {
@@ -51,8 +51,8 @@ constexpr auto Grab(int32_t id, int32_t y) { return bob::TextButton(id, {220, y,
 constexpr auto kLayout = bob::Layout(
     bob::View(81000, kGlobalChangeLanguage, {5, 30, 490, 320}, bob::State(bob::ControlState::kInvisible)),
     bob::GroupBox(81001, {5, 15, 325, 240}),
-    Popup(81002, 15, 5, 110, 81002),
-    Box(81003, 15, 35, 305, 125, 81010),
+    Popup(81002, 15, 15, 110, 81002),
+    Box(81003, 15, 40, 305, 125, 81010),
     Named(81004, 25, 53, 40), Coordinate(81005, 65, 53), Unit(81006, 137, 53),
     Named(81007, 180, 53, 40), Coordinate(81008, 220, 53), Unit(81009, 292, 53),
     Named(81010, 25, 78, 40), Coordinate(81011, 65, 78), Unit(81012, 137, 78),
@@ -60,8 +60,8 @@ constexpr auto kLayout = bob::Layout(
     Label(81016, 25, 106, 220, 81016),
     Popup(81017, 130, 126, 130, 80700),
     Box(81020, 15, 165, 305, 80, 81020),
-    Label(81021, 25, 185, 100, 81021), Popup(81022, 105, 183, 105, 81002), Grab(81023, 184),
-    Label(81024, 25, 212, 100, 81024), Popup(81025, 105, 210, 105, 81030), Grab(81026, 211),
+    Label(81021, 25, 185, 100, 81021), Popup(81022, 128, 183, 88, 81002), Grab(81023, 184),
+    Label(81024, 25, 212, 100, 81024), Popup(81025, 128, 210, 88, 81030), Grab(81026, 211),
     Box(81050, 5, 260, 150, 53, 80812), Popup(81051, 15, 278, 130, 1300),
     Box(81052, 180, 260, 150, 53, 81052), Popup(81053, 190, 278, 130, 81053),
     Box(81065, 335, 8, 150, 247, 81065),

@@ -23,11 +23,14 @@
 #include "ui/toolkit/ColorField.h"
 #include "ui/toolkit/UIViewObject.h"
 
+// A value set over the same one changes nothing and is no undo step.
 void ApplyInspectorAction(XAVOperation* action, int32_t typeCode) {
+  XANoStepForUnchangedEdits noStep;
   if (RunActionAsEdit(action, typeCode, 2, -1, -1) != 0) delete action;
 }
 
 void ApplyInspectorLightAction(XAVLightOperation* action) {
+  XANoStepForUnchangedEdits noStep;
   if (RunLightActionAsEdit(action, 0, 2, -1, -1) != 0) delete action;
 }
 
@@ -49,6 +52,7 @@ void ShowSharedColor(UIPanel& page, int32_t field, bool same, const XAColor& col
 void RunInspectorSequence(XAVActionSequence& sequence) {
   try {
     // A busy edit library runs nothing; the operations stay the sequence's.
+    XANoStepForUnchangedEdits noStep;
     if (RunEditCommandFor(&sequence, GetCurrentDocumentSession(), nullptr) != 0) sequence.Clear();
   } catch (const HostError&) {
     // The host refused to read or write the page: the edit did not happen.

@@ -52,7 +52,7 @@ constexpr auto kSummaryPage = bob::Layout(
     PageView(71610),
     FrameBox(71611),
     Label(71612, 12, 15, 60), Label(71613, 95, 15, 45), ValueCaption(71621, 15),
-    Label(71614, 95, 36, 70), ValueCaption(71622, 36),
+    Label(71614, 95, 36, 48), ValueCaption(71622, 36),
     Label(71615, 12, 57, 130), ValueCaption(71623, 57),
     Label(71616, 12, 78, 130), ValueCaption(71624, 78),
     Label(71617, 12, 99, 130), ValueCaption(71625, 99),

@@ -35,8 +35,8 @@ double gStoredBox[4] = {0, 0, 0, 0};
 #define GROUP(x, y, w, h, text) kClassGroupBox, 1, 30, 4, x, y, w, h, 2, 1, text, 24, 1, 1, 25, 1, 1, 0
 // The box rows of every page (definition id b).
 #define BOX_ROWS(b)                                                                                           \
-  CAPTION((b) + 2, 20, 34, 65, 71711, 4050), CAPTION((b) + 3, 80, 34, 65, 71712, 4050),                      \
-      CAPTION((b) + 4, 145, 34, 65, 71713, 4050), CAPTION((b) + 5, 13, 52, 12, 71721, 4050),                  \
+  CAPTION((b) + 2, 28, 34, 55, 71711, 4050), CAPTION((b) + 3, 88, 34, 55, 71712, 4050),                      \
+      CAPTION((b) + 4, 148, 34, 55, 71713, 4050), CAPTION((b) + 5, 13, 52, 12, 71721, 4050),                  \
       VALUE((b) + 6, 28, 52, 55), VALUE((b) + 7, 88, 52, 55), VALUE((b) + 8, 148, 52, 55),                    \
       CAPTION((b) + 9, 208, 52, 22, 71725, 4030), CAPTION((b) + 10, 13, 70, 12, 71731, 4050),                 \
       VALUE((b) + 11, 28, 70, 55), VALUE((b) + 12, 88, 70, 55), VALUE((b) + 13, 148, 70, 55),                 \
@@ -58,7 +58,7 @@ constexpr int32_t kRotatePage[] = {
     GROUP(235, 5, 150, 170, 70312),
     CAPTION(70335, 239, 34, 82, 70335, 4030), ANGLE_FIELD(70336, 326, 30), CAPTION(70337, 359, 34, 23, 70334, 4030),
     CAPTION(70338, 239, 77, 80, 70338, 4030), COLOR_FIELD(70339, 326, 73, 30),
-    CAPTION(70340, 239, 120, 120, 70340, 4030), UNIT_POPUP(70341, 257, 133),
+    CAPTION(70340, 239, 120, 120, 70340, 4030), UNIT_POPUP(70341, 257, 136),
     0};
 constexpr int32_t kShearPage[] = {
     PAGE_VIEW(70360), GROUP(7, 5, 225, 188, 70311), BOX_ROWS(70360), CROSS_HAIR_ROWS(70360),
@@ -67,7 +67,7 @@ constexpr int32_t kShearPage[] = {
     GROUP(235, 5, 150, 188, 70312),
     CAPTION(70385, 239, 34, 82, 70335, 4030), ANGLE_FIELD(70386, 326, 30), CAPTION(70387, 359, 34, 23, 70334, 4030),
     CAPTION(70388, 239, 86, 82, 70338, 4030), COLOR_FIELD(70389, 326, 82, 30),
-    CAPTION(70390, 239, 138, 120, 70340, 4030), UNIT_POPUP(70391, 257, 151),
+    CAPTION(70390, 239, 138, 120, 70340, 4030), UNIT_POPUP(70391, 257, 154),
     0};
 constexpr int32_t kScalePage[] = {
     PAGE_VIEW(70410), GROUP(7, 5, 225, 188, 70311), BOX_ROWS(70410), CROSS_HAIR_ROWS(70410),

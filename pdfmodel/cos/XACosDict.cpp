@@ -1,10 +1,13 @@
 #include "pdfmodel/cos/XACosDict.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
+#include "binding/HostFrame.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 
@@ -16,16 +19,27 @@ bool IsTagName(CosObj v, const char* tag) {
   return CosObjGetType(v) == CosName && std::strcmp(ASAtomGetString(CosNameValue(v)), tag) == 0;
 }
 
-// The effective version of an instance under the key's version v, or -1.
-int32_t EffectiveVersion(CosObj instance, int32_t v) {
-  const CosObj list = CosDictGet(instance, ParamKeyToAtom(kRecordVersionKey));
-  const CosType t = CosObjGetType(list);
-  if (t == CosNull) return 1;
-  if (t != CosArray) return -1;
-  for (ASInt32 i = CosArrayLength(list) - 1; i >= 0; --i) {
-    const CosObj e = CosArrayGet(list, i);
-    if (CosObjGetType(e) == CosInteger && CosIntegerValue(e) <= v) return CosIntegerValue(e);
+uint64_t DictKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
+
+// The effective version of an instance under the key's version v, or -1;
+// its version list read once into the database's keeping.
+int32_t EffectiveVersion(XARecordDatabase& owner, CosObj instance, int32_t v) {
+  auto [kept, added] = owner.KeptVersionLists().try_emplace(DictKey(instance));
+  XARecordDatabase::VersionList& versions = kept->second;
+  if (added) {
+    const CosObj list = CosDictGet(instance, ParamKeyToAtom(kRecordVersionKey));
+    const CosType t = CosObjGetType(list);
+    versions.absent = t == CosNull;
+    versions.array = t == CosArray;
+    for (ASInt32 i = 0, n = versions.array ? CosArrayLength(list) : 0; i < n; ++i) {
+      const CosObj e = CosArrayGet(list, i);
+      if (CosObjGetType(e) == CosInteger) versions.integers.push_back(CosIntegerValue(e));
+    }
   }
+  if (versions.absent) return 1;
+  if (!versions.array) return -1;
+  for (size_t i = versions.integers.size(); i-- > 0;)
+    if (versions.integers[i] <= v) return versions.integers[i];
   return -1;
 }
 
@@ -162,6 +176,131 @@ int32_t GetCurrentRecordInstance() { return gCurrentRecordInstance; }
 bool IsReportDataMode() { return gReportDataMode; }
 void SetReportDataMode(bool on) { gReportDataMode = on; }
 
+// ---- hits kept while a batch is open -------------------------------------------
+
+namespace {
+struct KeptHits {
+  XARecordDatabase* owner;
+  CosObj dict;
+  int32_t countKey, kindKey, pagesKey;
+  bool restartNegative;
+  int64_t count = 0;
+  bool kindSet = false;
+  int32_t kind = 0;
+  // The pages in the order of their hits, a page repeated at once kept once
+  // (adding it again changes nothing).
+  std::vector<int32_t> pages;
+  // What the record's other keys were given meanwhile, the last value of
+  // each.
+  std::vector<std::pair<int32_t, CosObj>> puts;
+};
+int gHitBatchDepth = 0;
+std::unordered_map<uint64_t, KeptHits> gKeptHits;
+
+// While a batch is open, the instances that OpenChildAt found, by database,
+// key and number: a check that keeps a record per value opens the same few
+// for each hit. Forgotten when an instance is added, and when the batch
+// closes.
+struct OpenedKey {
+  const XARecordDatabase* owner;
+  int32_t key, n;
+  bool operator==(const OpenedKey&) const = default;
+};
+struct OpenedKeyHash {
+  size_t operator()(const OpenedKey& k) const {
+    return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(static_cast<uint32_t>(k.key)) << 20) ^
+           static_cast<size_t>(static_cast<uint32_t>(k.n));
+  }
+};
+struct OpenedInstance {
+  CosObj dict;
+  int32_t index;
+};
+std::unordered_map<OpenedKey, OpenedInstance, OpenedKeyHash> gOpened;
+// The number under which OpenChild's own instance is kept there.
+constexpr int32_t kOpenedForWriting = -2;
+// And the instance array and version selection of each key, while no
+// instance is added (the database's own cache keeps a selection by the
+// array's length too).
+struct KeptSelection {
+  CosObj array;
+  std::vector<int32_t> selection;
+};
+std::unordered_map<OpenedKey, KeptSelection, OpenedKeyHash> gSelections;
+
+void ForgetOpened() {
+  gOpened.clear();
+  gSelections.clear();
+}
+
+uint64_t HitsKey(CosObj dict) { return DictKey(dict); }
+}  // namespace
+
+// Written as the hits would have been one by one; the entry leaves the table
+// first, so that the writes below do not come back here.
+void XACosDict::WriteKeptHits(CosObj dict) {
+  const auto it = gKeptHits.find(HitsKey(dict));
+  if (it == gKeptHits.end()) return;
+  const KeptHits kept = std::move(it->second);
+  gKeptHits.erase(it);
+  XACosDict record(kept.owner, kept.dict);
+  int32_t stored = 0;
+  int64_t base = record.GetInt(kept.countKey, stored) ? stored : 0;
+  if (kept.restartNegative && base < 0) base = 0;
+  if (kept.kindSet) record.SetInt(kept.kindKey, kept.kind);
+  for (int32_t page : kept.pages) record.AddToRangeList(kept.pagesKey, page);
+  record.SetInt(kept.countKey, static_cast<int32_t>(std::min<int64_t>(base + kept.count, INT32_MAX)));
+  for (const auto& [key, value] : kept.puts) record.Put(key, value);
+}
+
+XARecordHitBatch::XARecordHitBatch() { ++gHitBatchDepth; }
+
+XARecordHitBatch::~XARecordHitBatch() {
+  if (--gHitBatchDepth > 0) return;
+  ForgetOpened();
+  while (!gKeptHits.empty()) {
+    const CosObj dict = gKeptHits.begin()->second.dict;
+    try {
+      RunInHostFrame([&] { XACosDict::WriteKeptHits(dict); });
+    } catch (...) {
+    }
+    gKeptHits.erase(HitsKey(dict));
+  }
+}
+
+void XARecordHitBatch::WriteAll() {
+  while (!gKeptHits.empty()) XACosDict::WriteKeptHits(gKeptHits.begin()->second.dict);
+}
+
+bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_t pagesKey, bool addPage,
+                         int32_t page, bool restartNegative) {
+  KeptHits* kept = nullptr;
+  if (gHitBatchDepth > 0) {
+    const auto it = gKeptHits.find(HitsKey(fDict));
+    if (it != gKeptHits.end() && it->second.countKey == countKey && it->second.kindKey == kindKey &&
+        it->second.pagesKey == pagesKey && it->second.restartNegative == restartNegative &&
+        it->second.owner == fOwner)
+      kept = &it->second;
+  }
+  if (kept == nullptr) {
+    if (!IsInt(countKey)) return false;  // also writes hits kept under other keys
+    if (gHitBatchDepth == 0) {
+      int32_t n = 0;
+      GetInt(countKey, n);
+      n = n < 0 && restartNegative ? 1 : (n < INT32_MAX ? n + 1 : n);
+      if (kindKey != -1) SetInt(kindKey, kind);
+      if (addPage) AddToRangeList(pagesKey, page);
+      SetInt(countKey, n);
+      return true;
+    }
+    kept = &gKeptHits.emplace(HitsKey(fDict), KeptHits{fOwner, fDict, countKey, kindKey, pagesKey, restartNegative}).first->second;
+  }
+  ++kept->count;
+  if (kindKey != -1) kept->kindSet = true, kept->kind = kind;
+  if (addPage && (kept->pages.empty() || kept->pages.back() != page)) kept->pages.push_back(page);
+  return true;
+}
+
 // ---- XAObjectRef -------------------------------------------------------------
 
 void XAObjectRef::Build(int32_t p, const GArray<int32_t>& path1, const GArray<int32_t>& path2,
@@ -179,18 +318,37 @@ void XAObjectRef::GetBBox(double out[4]) const {
 // ---- opening -------------------------------------------------------------------
 
 const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
+  if (gHitBatchDepth > 0) {
+    const auto kept = gSelections.find({fOwner, key, 0});
+    if (kept != gSelections.end()) return kept->second.selection;
+  }
   const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
   if (CosObjGetType(array) != CosArray) return kEmptySelection;
   const ASInt32 length = CosArrayLength(array);
-  if (const std::vector<int32_t>* cached = fOwner->FindCachedInstances(key, length)) return *cached;
+  auto keep = [&](const std::vector<int32_t>& selection) -> const std::vector<int32_t>& {
+    if (gHitBatchDepth == 0) return selection;
+    KeptSelection& kept = gSelections[{fOwner, key, 0}];
+    kept = KeptSelection{array, selection};
+    return kept.selection;
+  };
+  if (const std::vector<int32_t>* cached = fOwner->FindCachedInstances(key, length)) return keep(*cached);
   std::vector<int32_t> selection;
   const int32_t v = RecordKeyVersion(key);
   if (v >= 0) {
+    XARecordDatabase::KeptInstances& read = fOwner->KeptInstanceArrays()[key];
+    if (!CosObjEqual(read.array, array) || read.instances.size() > static_cast<size_t>(length)) {
+      read.array = array;
+      read.instances.clear();
+    }
+    for (ASInt32 i = static_cast<ASInt32>(read.instances.size()); i < length; ++i) {
+      const CosObj instance = CosArrayGet(array, i);
+      read.instances.emplace_back(instance, CosObjGetType(instance) == CosDict);
+    }
     int32_t best = -1;
     for (ASInt32 i = 0; i < length; ++i) {
-      const CosObj instance = CosArrayGet(array, i);
-      if (CosObjGetType(instance) != CosDict) continue;
-      int32_t e = EffectiveVersion(instance, v);
+      const auto& [instance, isDict] = read.instances[static_cast<size_t>(i)];
+      if (!isDict) continue;
+      int32_t e = EffectiveVersion(*fOwner, instance, v);
       if (e < best) e = -1;
       if (e == -1) continue;
       if (e == best) {
@@ -202,7 +360,7 @@ const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
     }
   }
   fOwner->StoreCachedInstances(key, length, std::move(selection));
-  return *fOwner->FindCachedInstances(key, length);
+  return keep(*fOwner->FindCachedInstances(key, length));
 }
 
 std::vector<int32_t> XACosDict::PlainSelection(int32_t key) {
@@ -222,6 +380,10 @@ CosObj XACosDict::Pick(const std::vector<int32_t>& selection, int32_t key, int32
   }
   if (n < 0 || n >= static_cast<int32_t>(selection.size())) n = 0;
   index = selection[n];
+  if (gHitBatchDepth > 0) {
+    const auto kept = gSelections.find({fOwner, key, 0});
+    if (kept != gSelections.end()) return CosArrayGet(kept->second.array, index);
+  }
   return CosArrayGet(CosDictGet(fOwner->Root(), ParamKeyToAtom(key)), index);
 }
 
@@ -241,9 +403,19 @@ void XACosDict::OpenSelected(int32_t key, int32_t n, bool plain) {
 
 XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append) {
   XACosDict d(owner, CosObj{});
+  if (gHitBatchDepth > 0 && !append && !IsReportDataMode()) {
+    const auto found = gOpened.find({owner, key, kOpenedForWriting});
+    if (found != gOpened.end()) {
+      d.fDict = found->second.dict;
+      SetCurrentRecordInstance(found->second.index);
+      return d;
+    }
+  }
   const ASAtom atom = ParamKeyToAtom(key);
   const CosObj root = owner->Root();
   if (!CosDictKnown(root, atom)) {
+    // Any instance added changes what the numbers select.
+    ForgetOpened();
     const CosObj array = CosNewArray(owner->Doc(), 1, 1);
     CosDictPut(root, atom, array);
     d.fDict = CosNewDict(owner->Doc(), 1, 1);
@@ -264,10 +436,12 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
     if (index >= 0) {
       d.fDict = instance;
       SetCurrentRecordInstance(index);
+      if (gHitBatchDepth > 0) gOpened[{owner, key, kOpenedForWriting}] = {instance, index};
       return d;
     }
   }
   const ASInt32 length = CosArrayLength(array);
+  ForgetOpened();
   d.fDict = CosNewDict(owner->Doc(), 1, 1);
   CosArrayInsert(array, length, d.fDict);
   SetCurrentRecordInstance(length);
@@ -276,8 +450,18 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
 
 XACosDict XACosDict::OpenChildAt(XARecordDatabase* owner, int32_t key, int32_t n) {
   XACosDict d(owner, CosObj{});
+  if (gHitBatchDepth > 0) {
+    const auto found = gOpened.find({owner, key, n});
+    if (found != gOpened.end()) {
+      d.fDict = found->second.dict;
+      SetCurrentRecordInstance(found->second.index);
+      return d;
+    }
+  }
   d.CountChildren(key);
   d.OpenSelected(key, n, false);
+  const int32_t index = GetCurrentRecordInstance();
+  if (gHitBatchDepth > 0 && index >= 0) gOpened[{owner, key, n}] = {d.fDict, index};
   return d;
 }
 
@@ -302,8 +486,49 @@ int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(P
 // ---- values --------------------------------------------------------------------
 
 // An absent key reads as the null object.
-CosObj XACosDict::Value(int32_t key) const { return CosDictGet(fDict, ParamKeyToAtom(key)); }
-void XACosDict::Put(int32_t key, CosObj value) { CosDictPut(fDict, ParamKeyToAtom(key), value); }
+CosObj XACosDict::Value(int32_t key) const {
+  if (!gKeptHits.empty()) {
+    const auto it = gKeptHits.find(HitsKey(fDict));
+    if (it != gKeptHits.end()) {
+      const KeptHits& kept = it->second;
+      if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey) {
+        WriteKeptHits(fDict);
+      } else {
+        for (const auto& put : kept.puts)
+          if (put.first == key) return put.second;
+      }
+    }
+  }
+  return CosDictGet(fDict, ParamKeyToAtom(key));
+}
+void XACosDict::Put(int32_t key, CosObj value) {
+  if (key == kRecordVersionKey && fOwner != nullptr) fOwner->KeptVersionLists().erase(DictKey(fDict));
+  if (!gKeptHits.empty()) {
+    const auto it = gKeptHits.find(HitsKey(fDict));
+    if (it != gKeptHits.end()) {
+      KeptHits& kept = it->second;
+      // A key the hits write goes after them, and further hits after it; the
+      // version list is read directly when instances are selected.
+      if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey || key == kRecordVersionKey) {
+        WriteKeptHits(fDict);
+      } else {
+        for (auto& put : kept.puts) {
+          if (put.first == key) {
+            put.second = value;
+            return;
+          }
+        }
+        kept.puts.emplace_back(key, value);
+        return;
+      }
+    }
+  }
+  CosDictPut(fDict, ParamKeyToAtom(key), value);
+}
+CosObj XACosDict::Dict() const {
+  if (!gKeptHits.empty()) WriteKeptHits(fDict);
+  return fDict;
+}
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
 void XACosDict::SetBool(int32_t key, bool value) { Put(key, CosNewBoolean(fOwner->Doc(), 0, value)); }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/GArray.h"
@@ -30,6 +32,27 @@ class XARecordDatabase {
   // Stores the selection for the key and length, replacing an older one.
   virtual void StoreCachedInstances(int32_t key, int32_t arrayLength, std::vector<int32_t> selection) = 0;
 
+  // The version list (key 29) of each instance read while selecting, by its
+  // dictionary: a key whose records grow one by one has its selection made
+  // again at every new instance. XACosDict forgets an instance's list when
+  // it writes one.
+  struct VersionList {
+    bool absent = false;    // no list: version 1
+    bool array = false;     // else not an array: no version
+    std::vector<int32_t> integers;
+  };
+  std::unordered_map<uint64_t, VersionList>& KeptVersionLists() { return fVersionLists; }
+  // The instances of each key's array read while selecting, with whether
+  // each is a dictionary: instances are only ever added at the end.
+  struct KeptInstances {
+    CosObj array;
+    std::vector<std::pair<CosObj, bool>> instances;
+  };
+  std::unordered_map<int32_t, KeptInstances>& KeptInstanceArrays() { return fInstanceArrays; }
+
+ private:
+  std::unordered_map<uint64_t, VersionList> fVersionLists;
+  std::unordered_map<int32_t, KeptInstances> fInstanceArrays;
 };
 
 // The array index of the record instance opened last (-1 for none), which
@@ -73,7 +96,8 @@ class XACosDict {
   CosObj GetInstanceDict(int32_t key, int32_t n, int32_t& index);
   CosObj GetInstanceDictAlt(int32_t key, int32_t n, int32_t& index);
 
-  CosObj Dict() const { return fDict; }
+  // The instance dictionary, with any hits still kept for it written.
+  CosObj Dict() const;
 
   void SetBool(int32_t key, bool value);
   void SetInt(int32_t key, int32_t value);
@@ -116,7 +140,21 @@ class XACosDict {
   void SetVersionRange(int32_t first, int32_t second);
   int32_t GetVersion(int32_t v) const;
 
+  // One more hit of a record that already counts its hits: the integer
+  // under countKey one more (a negative count starting again from 0 when
+  // restartNegative is set, the largest integer staying), the kind under kindKey when kindKey is not -1,
+  // the page added to the range list under pagesKey when addPage is set.
+  // Answers false, changing nothing, when the count is not an integer.
+  // While an XARecordHitBatch is open, the hits are counted in memory and
+  // written into the record once: when the batch closes, or before anything
+  // else reads or writes that record.
+  bool CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_t pagesKey, bool addPage, int32_t page,
+                bool restartNegative = true);
+
  private:
+  friend class XARecordHitBatch;
+  // Writes the hits kept for the dictionary, if any.
+  static void WriteKeptHits(CosObj dict);
   XACosDict(XARecordDatabase* owner, CosObj dict) : fOwner(owner), fDict(dict) {}
   CosObj Value(int32_t key) const;  // null when absent
   void Put(int32_t key, CosObj value);
@@ -129,6 +167,21 @@ class XACosDict {
 
   XARecordDatabase* fOwner;
   CosObj fDict;
+};
+
+// While one is open (they nest), the hits counted into records are kept
+// and written when the outermost closes: a check that finds thousands of
+// hits on a page writes each record it counts into once.
+class XARecordHitBatch {
+ public:
+  XARecordHitBatch();
+  // Writes what was kept; a host error on the way loses only the counts of
+  // that record.
+  ~XARecordHitBatch();
+  XARecordHitBatch(const XARecordHitBatch&) = delete;
+  XARecordHitBatch& operator=(const XARecordHitBatch&) = delete;
+  // Writes every kept count now.
+  static void WriteAll();
 };
 
 // The current version of a record key: the report version of the operation

@@ -3,6 +3,7 @@
 // then pooled with the document's objects and installed as a new host
 // ExtGState; the host's ExtGState objects are never changed in place.
 #include <cstring>
+#include <unordered_map>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -62,6 +63,25 @@ bool UsesTransparency(CosObj d) {
   return IsBool(CosDictGet(d, Atom("TK")), false);
 }
 
+// While the elements' reads are shared, the answer for each dictionary is
+// kept: the elements of a content mostly share a few ExtGStates.
+bool KeptUsesTransparency(CosObj d) {
+  const uint32_t round = XAElementSharedReads::Round();
+  if (round == 0) return UsesTransparency(d);
+  static uint32_t keptRound = 0;
+  static std::unordered_map<uint64_t, bool> answers;
+  if (keptRound != round) {
+    answers.clear();
+    keptRound = round;
+  }
+  const uint64_t key = (static_cast<uint64_t>(d.a) << 32) | d.b;
+  const auto found = answers.find(key);
+  if (found != answers.end()) return found->second;
+  const bool uses = UsesTransparency(d);
+  answers.emplace(key, uses);
+  return uses;
+}
+
 }  // namespace
 
 void XAElement::GetExtGStateDict(CosObj& out, bool copy) const {
@@ -114,7 +134,7 @@ bool XAElement::ExtGStateUsesTransparency() const {
   if (kept != nullptr && (kept->held & XAKeptReads::kTransparency) != 0) return kept->transparency;
   CosObj d;
   GetExtGStateDict(d, false);
-  const bool uses = IsDict(d) && UsesTransparency(d);
+  const bool uses = IsDict(d) && KeptUsesTransparency(d);
   if (kept != nullptr) {
     kept->transparency = uses;
     kept->held |= XAKeptReads::kTransparency;

@@ -70,6 +70,14 @@ Host::~Host() {
 
 Host* Host::Running() { return gRunningHost; }
 
+std::vector<std::string> Host::TableNames() {
+  std::vector<std::string> names;
+  for (const TableShape& shape : kPlainTables) names.emplace_back(shape.name);
+  names.emplace_back(kPDFEditWriteHFTName);
+  names.emplace_back(kAcroViewHFTName);
+  return names;
+}
+
 void Host::CreateTables() {
   for (const TableShape& shape : kPlainTables) {
     ASVersion last = settings_.TableVersion(shape.name);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/HostAtoms.h"
 #include "platform/host/HostExceptions.h"
@@ -38,6 +39,8 @@ class Host {
   HostFiles& Files() { return *files_; }
   HostDocuments& Documents() { return *documents_; }
 
+  // The names of the tables a host serves unless its settings withhold them.
+  static std::vector<std::string> TableNames();
   // The host's own table of a name, in the binding asked at the version.
   HFT Table(const std::string& name, ASVersion version = 0x40000) const;
   // Installs an entry of a host table at the selector the plug-ins call it

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -21,6 +22,29 @@
 namespace {
 constexpr const char kSavingMark[] = ".saving-";
 constexpr size_t kUniqueLength = 6;  // the XXXXXX of mkstemp
+
+// The signals that stop the program, after the new file a save is writing
+// is removed.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Holds those signals back while a file is written over in place, so that
+// one that comes meanwhile stops the program only once the file is whole
+// again, new or as it was.
+class HeldStopSignals {
+ public:
+  HeldStopSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kStopSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~HeldStopSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldStopSignals(const HeldStopSignals&) = delete;
+  HeldStopSignals& operator=(const HeldStopSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // The new file a save is writing, for the signal handler to remove.
 char gUnfinished[PATH_MAX + 1];
@@ -91,7 +115,11 @@ void HostAtomicFile::HandleSignals() {
   struct sigaction action {};
   action.sa_handler = &RemoveUnfinishedAndStop;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
+}
+
+std::string HostAtomicFile::Untouched(const std::string& why) const {
+  return why + (exists_ ? "; the file is as it was" : "; no file was made");
 }
 
 void HostAtomicFile::Refuse(int code, const std::string& why) {
@@ -121,6 +149,12 @@ HostAtomicFile::HostAtomicFile(const std::string& path, const Plan& plan) : path
     if ((old_.st_mode & 0222) == 0) Refuse(kErrPDSaveReadOnly, "its permissions let no one write it");
     if (::access(target_.c_str(), W_OK) != 0) Refuse(kErrPDSaveReadOnly, "the user may not write it");
     ownFile = plan.readFrom.Known() && plan.readFrom.SameFile(HostFileIdentity::Of(old_));
+    if (old_.st_nlink > 1) {
+      otherNames_ = old_.st_nlink - 1;
+      // Only a revision appended to the document's own file leaves the
+      // file's bytes as they are.
+      keepLinks_ = ownFile && plan.appends;
+    }
   }
   RemoveLeftovers();
   temp_ = TemporaryName();
@@ -128,7 +162,8 @@ HostAtomicFile::HostAtomicFile(const std::string& path, const Plan& plan) : path
   if (fd_ < 0) {
     const int error = errno;
     temp_.clear();
-    if (!exists_ || (error != EACCES && error != EPERM)) Refuse(kErrPDSaveFailed, std::strerror(error));
+    if (error == ENOENT || error == ENOTDIR) Refuse(kErrPDSaveFailed, "the folder it would go in does not exist");
+    if (!exists_ || (error != EACCES && error != EPERM)) Refuse(kErrPDSaveFailed, Untouched(std::strerror(error)));
     if (ownFile && !plan.appends)
       Refuse(kErrPDSaveFailed,
              "no new file can be made in its folder, and the document cannot be written whole over the file it "
@@ -204,7 +239,8 @@ void HostAtomicFile::StageInPlace(const std::string& why) {
   // The content is made in the system's temporary folder, then written over
   // the file where it differs.
   fd_ = AnonymousTemporaryFile();
-  if (fd_ < 0) Refuse(kErrPDSaveFailed, why + ", and none in the temporary folder: " + std::strerror(errno));
+  if (fd_ < 0)
+    Refuse(kErrPDSaveFailed, Untouched(why + ", and none in the temporary folder: " + std::strerror(errno)));
   inPlace_ = true;
   inPlaceWhy_ = why;
 }
@@ -225,7 +261,7 @@ void HostAtomicFile::Finish() {
       error_ = errno;
     }
   }
-  if (!ok_) Refuse(IsFullDisk(error_) ? kErrPDSaveDiskFull : kErrPDSaveFailed, std::strerror(error_));
+  if (!ok_) Refuse(IsFullDisk(error_) ? kErrPDSaveDiskFull : kErrPDSaveFailed, Untouched(std::strerror(error_)));
   finished_ = true;
 }
 
@@ -245,10 +281,21 @@ void HostAtomicFile::Commit() {
   // What was written into the new file since it was finished (a stamp)
   // reaches the disk before the file takes the path's place.
   int error = ::fsync(fd_) == 0 ? 0 : errno;
+  if (keepLinks_ && error == 0) {
+    // The complete new file is the source of the bytes the file gets.
+    CommitInPlace();
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    gHasUnfinished = 0;
+    inPlace_ = true;
+    return;
+  }
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
   if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) Refuse(IsFullDisk(error) ? kErrPDSaveDiskFull : kErrPDSaveFailed, std::strerror(error));
+  if (error != 0) Refuse(IsFullDisk(error) ? kErrPDSaveDiskFull : kErrPDSaveFailed, Untouched(std::strerror(error)));
   temp_.clear();
   gHasUnfinished = 0;
   // The rename itself reaches the disk before the save counts as done.
@@ -257,6 +304,12 @@ void HostAtomicFile::Commit() {
     ::fsync(folder);
     ::close(folder);
   }
+  if (otherNames_ > 0)
+    std::fprintf(stderr,
+                 "host: %s: the document was written whole, so it is a new file under this name; the %lu other "
+                 "name%s of the old file (hard link%s) still show%s the old document\n",
+                 path_.c_str(), static_cast<unsigned long>(otherNames_), otherNames_ == 1 ? "" : "s",
+                 otherNames_ == 1 ? "" : "s", otherNames_ == 1 ? "s" : "");
 }
 
 void HostAtomicFile::CommitInPlace() {
@@ -264,16 +317,17 @@ void HostAtomicFile::CommitInPlace() {
   // the temporary folder, so that a write that fails puts the file back as
   // it was; bytes the new content keeps (an appended revision's) stay.
   const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
-  if (target < 0) Refuse(kErrPDSaveFailed, std::strerror(errno));
+  if (target < 0) Refuse(kErrPDSaveFailed, Untouched(std::strerror(errno)));
   struct stat oldStatus {}, newStatus {};
   const int backup = AnonymousTemporaryFile();
   if (backup < 0 || ::fstat(target, &oldStatus) != 0 || ::fstat(fd_, &newStatus) != 0) {
     const int error = errno;
     if (backup >= 0) ::close(backup);
     ::close(target);
-    Refuse(kErrPDSaveFailed, std::strerror(error));
+    Refuse(kErrPDSaveFailed, Untouched(std::strerror(error)));
   }
   const off_t oldSize = oldStatus.st_size, newSize = newStatus.st_size;
+  const HeldStopSignals held;
   constexpr size_t kBlock = 64 * 1024;
   std::vector<char> wanted(kBlock), present(kBlock);
   std::vector<std::pair<off_t, size_t>> kept;  // offset in the file, length; in the backup one after another
@@ -319,5 +373,6 @@ void HostAtomicFile::CommitInPlace() {
   }
   ::close(backup);
   ::close(target);
-  std::fprintf(stderr, "host: %s: %s, so the file was written in place\n", path_.c_str(), inPlaceWhy_.c_str());
+  if (!inPlaceWhy_.empty())
+    std::fprintf(stderr, "host: %s: %s, so the file was written in place\n", path_.c_str(), inPlaceWhy_.c_str());
 }

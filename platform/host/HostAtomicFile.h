@@ -2,6 +2,13 @@
 // replaces and moved over it when complete, so that a save cut short (a full
 // disk, a crash) leaves the old file as it was. Only a regular file (or one
 // a link leads to) is replaced, never one the user may not write.
+//
+// A file with other names (hard links) keeps them where that is safe: a
+// revision appended to the file goes into the file itself once the new file
+// beside it is complete (only bytes past the old end change, and a failure
+// cuts them off again). A document written whole would have to be written
+// over the file's bytes, which a crash could leave neither old nor new: it
+// becomes a file of its own under the path, and the host says so.
 #pragma once
 
 #include <string>
@@ -47,9 +54,10 @@ class HostAtomicFile {
 
   // The file written, links followed.
   const std::string& Target() const { return target_; }
-  // No new file could be made beside the old one (a folder the user cannot
-  // write to, or an owner the new file cannot keep): the content was
-  // written over the old file in place.
+  // The content was written over the old file in place: no new file could
+  // be made beside it (a folder the user cannot write to, or an owner the
+  // new file cannot keep), or a revision was appended to a file that other
+  // names lead to.
   bool InPlace() const { return inPlace_; }
 
   // A file-size limit fails the write instead of stopping the program, and
@@ -58,6 +66,9 @@ class HostAtomicFile {
 
  private:
   [[noreturn]] void Refuse(int code, const std::string& why);
+  // The reason a save failed before anything reached the path, with what
+  // became of the file there.
+  std::string Untouched(const std::string& why) const;
   void RemoveLeftovers() const;
   std::string TemporaryName() const;
   void StageInPlace(const std::string& why);
@@ -70,6 +81,10 @@ class HostAtomicFile {
   bool exists_ = false;
   bool inPlace_ = false;
   std::string inPlaceWhy_;
+  // The names of the file besides the path (hard links), and whether the
+  // content goes into the file itself to keep them.
+  nlink_t otherNames_ = 0;
+  bool keepLinks_ = false;
   int fd_ = -1;
   bool ok_ = true;
   int error_ = 0;

@@ -87,6 +87,7 @@ void HostCosDoc::Touch(CosObj obj) {
   // An integer or a kept value holds nothing that could change.
   if (!Owns(obj) || !IsTableHandle(obj.b)) return;
   ++changeCount_;
+  ++anyChangeCount_;
   // Follow the containers up to an indirect object; the walk is bounded by
   // the table size so that a cycle cannot hold it.
   ASUns32 n = obj.b;
@@ -155,6 +156,7 @@ void HostCosDoc::MarkChanged(QPDFObjGen og) {
   if (!og.isIndirect()) return;
   changed_.insert(og);
   ++changeCount_;
+  ++anyChangeCount_;
 }
 
 void HostCosDoc::SetHex(QPDFObjectHandle string, bool hex) {

@@ -81,6 +81,8 @@ class HostCosDoc {
   bool AnyChanged() const { return !changed_.empty(); }
   // Grows with every change; the document's needs-save flag follows it.
   uint64_t ChangeCount() const { return changeCount_; }
+  // Grows with every change of any document's objects through Cos calls.
+  static uint64_t AnyChangeCount() { return anyChangeCount_; }
   // Set when a page-tree node changed through Cos calls.
   bool TakePageTreeTouched() { bool t = pageTreeTouched_; pageTreeTouched_ = false; return t; }
 
@@ -194,6 +196,7 @@ class HostCosDoc {
   std::set<const QPDFObject*> loose_;
   std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for
   uint64_t changeCount_ = 0;
+  static inline uint64_t anyChangeCount_ = 0;
   bool pageTreeTouched_ = false;
   std::set<const QPDFObject*> hex_;
   std::set<QPDFObjGen> uncompressed_;

@@ -50,6 +50,38 @@ bool SameRecord(const PDEGraphicState& a, const PDEGraphicState& b) {
          a.renderIntent == b.renderIntent && a.extGState == b.extGState;
 }
 
+// What the written ExtGStates of two dictionaries against the one read
+// compared as, kept while no object changes through Cos calls: the runs of
+// a text, and the elements a form's content completes with the form's
+// ExtGState, ask the same question again and again. The entries hold the
+// dictionaries, so that their identities stay theirs.
+struct WrittenAnswer {
+  QPDFObjectHandle a, b, read;
+  bool same;
+};
+std::vector<WrittenAnswer>& WrittenAnswers() {
+  static std::vector<WrittenAnswer> answers;
+  return answers;
+}
+bool SameWrittenExtGState(QPDFObjectHandle a, QPDFObjectHandle b, QPDFObjectHandle read) {
+  static uint64_t keptAt = 0;
+  std::vector<WrittenAnswer>& answers = WrittenAnswers();
+  if (keptAt != HostCosDoc::AnyChangeCount()) {
+    answers.clear();
+    keptAt = HostCosDoc::AnyChangeCount();
+  }
+  auto same = [](QPDFObjectHandle x, QPDFObjectHandle y) {
+    return x.isNull() ? y.isNull() : !y.isNull() && x.getObjectPtr() == y.getObjectPtr();
+  };
+  for (const WrittenAnswer& w : answers)
+    if (same(w.a, a) && same(w.b, b) && same(w.read, read)) return w.same;
+  const bool answer = HostSameCos(HostWrittenExtGState(a, read), HostWrittenExtGState(b, read));
+  constexpr size_t kKept = 64;
+  if (answers.size() >= kKept) answers.erase(answers.begin());
+  answers.push_back({a, b, read, answer});
+  return answer;
+}
+
 // Whether a new record paints as the old one once written: an ExtGState
 // that writes the same entries (a plug-in's completed copy of the one read)
 // changes nothing in the content.
@@ -65,8 +97,7 @@ bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostD
   };
   HostPDEObj* r = read && read->extGState ? E().Find(read->extGState) : nullptr;
   QPDFObjectHandle readDict = r ? r->cos : QPDFObjectHandle::newNull();
-  return HostSameCos(HostWrittenExtGState(dictOf(a.extGState), readDict),
-                     HostWrittenExtGState(dictOf(b.extGState), readDict));
+  return SameWrittenExtGState(dictOf(a.extGState), dictOf(b.extGState), readDict);
 }
 
 // A run of a text read from a content is restyled while its state paints

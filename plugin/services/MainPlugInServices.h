@@ -38,7 +38,10 @@ struct RunAndReportRequest {
   // Answers: the report's path (UTF-8), and what the user is told when
   // there is no report.
   char report[1024];
-  char message[256];
+  char message[1024];
+  // Answer: 1 when the message tells the failure's cause in full, so that
+  // what the host noted of it adds nothing.
+  int32_t causeTold;
   // Answer: 1 when the written report holds results the profile does not
   // accept, else 0.
   int32_t findings;

@@ -4,6 +4,7 @@
 // what unload gives back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,15 @@ TEST_F(SVCommandManagerTest, WithTheStatusIconOptionTheProfileMustMatchAProfileO
   SetStatusIconOption(true);
   // Without the client's files only the local database is looked at.
   EXPECT_EQ(SVCommandManager::ComputeWorkflowState(), kWorkflowCertified);
+  // The default database, made while the document was in front (its save
+  // told the commands, which looked for it meanwhile), was made once: none
+  // was taken for damaged and moved to a backup.
+  const std::filesystem::path prefs = root_ / "win/ProgramData/Tarlemo Prefs Folder";
+  EXPECT_TRUE(std::filesystem::exists(prefs / "Dorvane 4 Profiles DB.pdf"));
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(prefs))
+    if (entry.path().extension() == ".bak") backups.push_back(entry.path().filename().string());
+  EXPECT_TRUE(backups.empty()) << backups.size() << " backups, " << backups.front();
   int32_t handle = 0;
   ASSERT_TRUE(SVWorkflowContext::Instance().OpenSession(SVClientProduct{}, handle));
   ClientItem item;

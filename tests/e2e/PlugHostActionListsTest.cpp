@@ -276,7 +276,9 @@ TEST_F(PlugHostActionLists, ARunSavesTheCorrectedDocumentWhereTheUserSays) {
   fs::permissions(Path("doc.pdf"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   r = RunPlugHost({"runlist", Path("doc.pdf"), Path("blank.pdf"), "--in-place"});
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("The document could not be saved. The file is read-only. (" + Path("doc.pdf")),
+  EXPECT_NE(r.err.find("plughost: runlist: cannot save " + Path("doc.pdf") +
+                       ": The document could not be saved. The file is read-only. (its permissions let no one "
+                       "write it)\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(Read(Path("doc.pdf")), corrected);

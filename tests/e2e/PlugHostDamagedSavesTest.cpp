@@ -52,7 +52,9 @@ class PlugHostDamagedSaves : public WinRootTest {
     const PlugHostResult opened = RunPlugHost({"open", path});
     ASSERT_EQ(opened.exitCode, 0) << opened.err;
     EXPECT_EQ(PlughostPages(opened), std::to_string(pages));
-    if (repaired) EXPECT_THAT(opened.out, HasSubstr("repaired: yes\n"));
+    if (repaired) {
+      EXPECT_THAT(opened.out, HasSubstr("repaired: yes\n"));
+    }
     const PlugHostResult whole = RunPlugHost({"save", path, Path("whole.pdf"), "full"});
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     EXPECT_EQ(QpdfCheck(Path("whole.pdf")), 0);

@@ -282,7 +282,7 @@ TEST_F(EggsRun, TheInfoDialogShowsATabsTextsAndTheChooserGoesToALevelWithoutSolv
       << infoControls;
   // The chooser lists both levels, "First" (by its name) as solved.
   const std::string chooserControls = r.out.substr(chooser);
-  EXPECT_NE(chooserControls.find("310103 TabListBox 15,43 370x280 value=0 \"1 Warm-up Yes\""), std::string::npos)
+  EXPECT_NE(chooserControls.find("310103 TabListBox 15,43 370x270 value=0 \"1 Warm-up Yes\""), std::string::npos)
       << chooserControls;
   EXPECT_NE(chooserControls.find("value=1 \"2 Second No\""), std::string::npos) << chooserControls;
   EXPECT_EQ(CountOf(r.out, "modal dialog \"Goto a level\""), 2) << r.out;

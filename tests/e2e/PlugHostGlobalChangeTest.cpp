@@ -172,7 +172,7 @@ TEST_F(PlugHostGlobalChange, EveryPageIsDrawnWithItsControls) {
       {"80054=2", 80800, 80801, "GroupBox 15,60 238x80 value=0 \"  Overprint\""},
       {"80054=3", 82000, 82001, "GroupBox 15,60 480x100 value=0 \" Color Bitmap Images\""},
       {"80004=1,80064=0", 80600, 80610, "GroupBox 15,60 325x110 value=0 \"  Move Contents\""},
-      {"80064=1", 81000, 81002, "PopupMenu 25,60 110x22 value=0 \"Media Box\""},
+      {"80064=1", 81000, 81002, "PopupMenu 25,70 110x22 value=0 \"Media Box\""},
       {"80064=2", 81100, 81120, "GroupBox 15,60 480x100 value=0 \"Area on Page\""},
       {"80064=3", 80900, 80920, "GroupBox 15,60 480x117 value=0 \"Page Numbers to Apply\""},
   };

@@ -87,7 +87,7 @@ TEST_F(PlugHostInfoDialogs, PersonalInfoIsKeptInThePreferencesAndSignsTheNextSav
   ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   // The System tab shows the system's facts, the personal page hidden.
   EXPECT_THAT(first.out, HasSubstr("    106003 TabPages 10,30 430x400 value=1 \"System\"\n"
-                                   "    106100 View 10,45 430x385 value=0 hidden\n"));
+                                   "    106100 View 10,45 430x375 value=0 hidden\n"));
   EXPECT_THAT(first.out, HasSubstr("    106500 View 10,45 430x385 value=0\n"));
   EXPECT_THAT(first.out, HasSubstr("        106522 Caption 30,75 110x16 value=0 \"Logon name\"\n"));
   // Stored at once: name, company and email under their keys of "Sealify".

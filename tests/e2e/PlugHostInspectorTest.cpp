@@ -441,6 +441,24 @@ TEST_F(PlugHostInspector, FillStrokePageChangesTheSelectionAsOneEdit) {
   EXPECT_GT(edited.At(150, 842 - 650)[1], 240);
 }
 
+// A line weight typed within the edits' tolerance of the one the line has
+// changes nothing: no Undo step, and the file saved in place keeps its
+// bytes. A weight that differs is one step, as always.
+TEST_F(PlugHostInspector, AWeightThatChangesNothingAddsNoUndoStep) {
+  Write(Input(), OnePage("1 w 50 400 m 500 400 l S"));
+  const std::string before = Read(Input());
+  const std::string select = "open " + Input() + " doc\n" + kSelectTool + kInspectorSelectAll + "panel inspector 71002=1\n";
+  const PlugHostResult r =
+      RunScript(kShowInspector + select + "panel inspector 71353:1.0005\nidle\nmenus Edit\nsave\nclose\n" + select +
+                "panel inspector 71353:1.5\nidle\nmenus Edit\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::vector<std::string> undo = ItemTitles(r.out, "KWEL:Dorvane_Undo");
+  ASSERT_EQ(undo.size(), 2u) << r.out;
+  EXPECT_EQ(undo[0], "Can't Undo");
+  EXPECT_EQ(undo[1], "Undo Line Weight");
+  EXPECT_TRUE(Read(Input()) == before);
+}
+
 namespace {
 // The middle of a word's box as pdftotext finds it on the first page, in
 // the page's own coordinates (y upwards): "X Y" for `click`.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -112,5 +114,28 @@ TEST_F(PlugHostNewDocument, AStoredSizeThatIsNoPaperOfTheTableOpensOnA4AndNoSize
       EXPECT_THAT(pressed.out, Not(HasSubstr("not reached")));
     }
   }
+}
+
+// The size and unit chosen in a cancelled dialog are not kept: the next
+// dialog opens on the size and in the unit of the one before it. Those of a
+// confirmed dialog are kept.
+TEST_F(PlugHostNewDocument, CancelLeavesTheSizeAndTheUnitAsTheyWere) {
+  const std::string closed = "dialog close\nmenu KWEL:Dorvane_NewDocument\n";
+  const PlugHostResult r = RunScriptOver(
+      plugins_, closed + "dialog 60021=13,60046=2,60042:8.5,60044:11,60002\nmenu KWEL:Dorvane_NewDocument\n" +
+                    closed + "dialog 60021=13,60046=2,60042:8.5,60044:11,60001\nmenu KWEL:Dorvane_NewDocument\n" +
+                    closed + "dialogs controls\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // Each dialog's size and unit lines, in the order they were shown.
+  const std::regex choices(R"(\n *(60021 PopupMenu [^\n]*)\n(?:.*\n)*? *(60046 PopupMenu [^\n]*)\n)");
+  std::vector<std::string> shown;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), choices), end; it != end; ++it)
+    shown.push_back((*it)[1].str() + " | " + (*it)[2].str());
+  ASSERT_EQ(shown.size(), 5u) << r.out;
+  EXPECT_THAT(shown[1], HasSubstr("value=13 \"Custom Size\" | 60046 PopupMenu 128,141 100x22 value=2 \"Inches\""));
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_THAT(shown[0], HasSubstr("value=0 disabled \"Points\""));
+  EXPECT_EQ(shown[4], "60021 PopupMenu 120,47 100x22 value=13 \"Custom Size\" | "
+                      "60046 PopupMenu 128,141 100x22 value=2 \"Inches\"");
 }
 }  // namespace

@@ -373,7 +373,7 @@ TEST_F(PlugHostPanels, TheSpotColorSuffixEditorOffersTheSuffixesAlone) {
       Path("renamed.pdf") + "\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("step "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("          1 PopupMenu 495,64 100x20 value=7 \"M\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("          1 PopupMenu 505,64 100x20 value=7 \"M\"\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Check Number of Separations"), std::string::npos) << r.out;
   ASSERT_TRUE(QpdfAccepts(Path("renamed.pdf")));
   const std::string objects =
@@ -385,6 +385,40 @@ TEST_F(PlugHostPanels, TheSpotColorSuffixEditorOffersTheSuffixesAlone) {
                                 std::regex("/" + chosen[1].str() + R"(\s*\[\s*/Separation\s*(/\S+))")))
       << objects;
   EXPECT_EQ(space[1].str(), "/Gold#20M");
+}
+
+// "Remove Selection" is among the changes of the New Action Type chooser: a
+// list of "Select All" and it, run on a page of three filled squares, takes
+// the three away, and its report counts them.
+TEST_F(PlugHostPanels, RemoveSelectionIsAChangeOfActionListsAndItsReportCountsTheObjects) {
+  const std::string page = "0 0 1 rg 10 10 20 20 re f 40 10 20 20 re f 70 10 20 20 re f";
+  Write(Path("squares.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] /Contents 4 0 R >>",
+                        "<< /Length " + std::to_string(page.size()) + " >>\nstream\n" + page + "\nendstream"}));
+  const PlugHostResult built = RunScript(
+      "menu KWEL:Dorvane_ShowActionListControlPanel\ndialog \"14530,14501\"\n"
+      "dialog \"14610=0,14620:Select All,14601,14610=1,14620:Remove Selection,14601,14602\"\n"
+      "panel actionlists 14010=1,60\n");
+  ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
+  EXPECT_EQ(built.out.find("step "), std::string::npos) << built.out;
+  EXPECT_NE(Listing("actionlists").find("unlocked  \"Remove Selection\"\n1 Action List\n"), std::string::npos)
+      << Listing("actionlists");
+  const PlugHostResult run =
+      RunPlugHost({"runlist", Path("squares.pdf"), "0", "--save", Path("removed.pdf")});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::smatch report;
+  ASSERT_TRUE(std::regex_search(run.out, report, std::regex("report: (.*)\n"))) << run.out;
+  const std::string text = ToolOutput("pdftotext '" + report[1].str() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Removed object (3x)"), std::string::npos) << text;
+  // The page is left as blank as a page without content.
+  Write(Path("blank.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 40] >>"}));
+  const std::vector<std::string> blank = Render(Path("blank.pdf"));
+  ASSERT_EQ(blank.size(), 1u);
+  EXPECT_TRUE(Render(Path("squares.pdf")) != blank);
+  EXPECT_TRUE(Render(Path("removed.pdf")) == blank);
 }
 
 // A dialog answer stops at a step the user could not have taken: the

@@ -167,11 +167,11 @@ TEST_F(PlugHostPreflight, ADocumentWithoutProblemsGetsAReportWithoutErrorLines) 
   EXPECT_NE(text.find("Report for checked.pdf"), std::string::npos) << text;
 }
 
-// A report that cannot be written is an error and leaves what stood there
-// as it was: a folder where the report goes, or the previous report when the
-// new one cannot be staged beside it (the run then fails after its record
-// files were written). Folders block whoever runs the test, the superuser
-// included.
+// A report that cannot be written is an error that tells why, and leaves
+// what stood there as it was: a folder where the report goes, or the
+// previous report when the new one cannot be staged beside it (the run then
+// fails after its record files were written) or the disk is full. Folders
+// block whoever runs the test, the superuser included.
 TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodThere) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3)"));
@@ -192,7 +192,13 @@ TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodT
     Write(blocked + "/kept", "mine");
     PlugHostResult r = RunPlugHost(run);
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("plughost: preflight: The report could not be created"), std::string::npos) << r.err;
+    // What stood in the way, and what became of the report.
+    const std::string told =
+        stagingBlocked ? "plughost: preflight: The report could not be created: the previous report is as it was (" +
+                             blocked + ": not a regular file"
+                       : "plughost: preflight: The report could not be created: a folder stands where the report "
+                         "goes (" + report + "); no report was written\n";
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("report: "), std::string::npos) << r.out;
     EXPECT_EQ(Read(blocked + "/kept"), "mine");
     if (stagingBlocked) {
@@ -210,6 +216,18 @@ TEST_F(PlugHostPreflight, AReportThatCannotBeWrittenIsAnErrorAndLeavesWhatStoodT
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_NE(Text(report).find("Font Helvetica is not embedded"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(report + ".part"));
+  // A full disk (a file-size limit stands for it) is told as the cause,
+  // with the folder, and the previous report stays.
+  const std::string previous = Read(report);
+  PlugHostResult full = RunPlugHost(run, 4096);
+  EXPECT_EQ(full.exitCode, 1) << full.out << full.err;
+  EXPECT_NE(full.err.find("plughost: preflight: The report could not be created: the disk is full or the "
+                          "file-size limit was reached (" +
+                          std::filesystem::path(report).parent_path().string() +
+                          "); the previous report is as it was\n"),
+            std::string::npos)
+      << full.err;
+  EXPECT_EQ(Read(report), previous);
 }
 
 TEST_F(PlugHostPreflight, TheReportCarriesTheProfileWithoutItsPassword) {
@@ -259,6 +277,45 @@ TEST_F(PlugHostPreflight, AReportLinkFollowedFindsTheCheckedDocument) {
   EXPECT_EQ(r.out.find("Error locating document"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1. \"checked.pdf\"  page 2 of 2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("2. \"Dorvane Report.pdf\""), std::string::npos) << r.out;
+}
+
+// The report file that a preflight prints is the report as it opens in a
+// session: its title and author, its results, the profile and the checked
+// document's information are in the file. Kept elsewhere and opened by a
+// later process, a followed link finds the checked document and the
+// Navigator shows the report's results there.
+TEST_F(PlugHostPreflight, TheReportFileIsTheReportWithItsResultsAndLinks) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3) /12011 (3) /12012 (595.276 841.89)"));
+  const PlugHostResult r = RunPlugHost({"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = ReportPath(r);
+  ASSERT_FALSE(report.empty()) << r.out;
+  const std::string info = ToolOutput("pdfinfo '" + report + "' 2>&1");
+  EXPECT_NE(info.find("Title:           Tarlemo Dorvane Report\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Author:          Tarlemo Software\n"), std::string::npos) << info;
+  int status = -1;
+  ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  ToolOutput("qpdf --qdf --object-streams=disable '" + report + "' '" + Path("qdf.pdf") + "' 2>&1");
+  const std::string objects = FileBytes(Path("qdf.pdf"));
+  for (const std::string& part : {std::string("/ReportDatabase"), std::string("/FileInfo"),
+                                  "/DIPath (" + Path("jobs/checked.pdf") + ")", std::string("/Name (Press)")})
+    EXPECT_NE(objects.find(part), std::string::npos) << part;
+
+  std::filesystem::create_directories(Path("kept"));
+  std::filesystem::copy_file(report, Path("kept/press report.pdf"));
+  // The second result line: the trim box of page 2.
+  Write(Path("later.txt"), "open \"" + Path("kept/press report.pdf") +
+                               "\"\nclick 50 642\nviews\npanel navigator draw:" + Path("navigator.png") +
+                               "\ndialogs\n");
+  const PlugHostResult later = RunPlugHost({"run", Path("later.txt")});
+  ASSERT_EQ(later.exitCode, 0) << later.out << later.err;
+  EXPECT_NE(later.out.find("1. \"checked.pdf\"  page 2 of 2"), std::string::npos) << later.out;
+  EXPECT_NE(later.out.find("panel dialog \"Tarlemo Dorvane Navigator Panel using Press\""), std::string::npos)
+      << later.out;
+  EXPECT_NE(later.out.find("TrimBox differs from the requested size"), std::string::npos) << later.out;
+  EXPECT_EQ(later.out.find("This document is not checked"), std::string::npos) << later.out;
 }
 
 TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {

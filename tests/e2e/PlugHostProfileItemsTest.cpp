@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,10 @@ std::vector<double> ShownSizes(const std::string& pdf) {
 
 // A page as pdfTeX sets it, its sizes set with "Tf" under text matrices of
 // scale 1, checked for small text at limits below, between and above its
-// sizes; the sizes qpdf reads from the page decide which text is too small.
+// sizes, and at the whole size just above pdfTeX's 9.9626 pt; the sizes qpdf
+// reads from the page decide which text is too small, and the line read
+// back must say so: the size it shows below the limit it shows, each as
+// near the true one as its decimals can be.
 TEST_F(PlugHostProfileItems, SmallTextIsFoundAtTheSizesSetWithTf) {
   const std::string fixture = std::string(DV_E2E_FIXTURES_DIR) + "/pdftex-title-page.pdf";
   const std::vector<double> shown = ShownSizes(fixture);
@@ -171,9 +175,9 @@ TEST_F(PlugHostProfileItems, SmallTextIsFoundAtTheSizesSetWithTf) {
   std::sort(sizes.begin(), sizes.end());
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
   ASSERT_EQ(sizes.size(), 3u);
-  // Limits with one decimal, so that the report writes them as they are.
   const auto between = [](double a, double b) { return std::round((a + b) * 5) / 10; };
-  for (const double limit : {std::floor(sizes[0]) - 1, between(sizes[0], sizes[1]), between(sizes[1], sizes[2])}) {
+  for (const double limit : {std::floor(sizes[0]) - 1, std::ceil(sizes[0]), between(sizes[0], sizes[1]),
+                             between(sizes[1], sizes[2])}) {
     char limitText[32];
     std::snprintf(limitText, sizeof limitText, "%.1f", limit);
     const std::string text =
@@ -187,9 +191,15 @@ TEST_F(PlugHostProfileItems, SmallTextIsFoundAtTheSizesSetWithTf) {
       EXPECT_EQ(text.find("Text point size"), std::string::npos) << limitText << "\n" << text;
       continue;
     }
-    char line[128];
-    std::snprintf(line, sizeof line, "Text point size %.1f is less than %s (%dx)", latest, limitText, count);
-    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    const std::regex line(R"(Text point size ([0-9]+\.([0-9]+)) is less than ([0-9]+\.[0-9]+) \(([0-9]+)x\))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, line)) << limitText << "\n" << text;
+    const double size = std::stod(m[1].str()), said = std::stod(m[3].str());
+    EXPECT_LT(size, said) << m[0];
+    EXPECT_DOUBLE_EQ(said, limit) << m[0];
+    EXPECT_LE(std::fabs(size - latest), 0.5 * std::pow(10.0, -static_cast<double>(m[2].length())) + 1e-9) << m[0];
+    EXPECT_EQ(std::stoi(m[4].str()), count) << m[0];
   }
 }
+
 }  // namespace

@@ -185,8 +185,9 @@ TEST_F(PlugHostSaveTarget, OnlyARegularFileIsReplaced) {
     EXPECT_EQ(Lstat(target).st_mode & S_IFMT, c.kind);
     if (*c.reason) {
       EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      // The file is named once.
       EXPECT_THAT(r.err, HasSubstr("plughost: cannot save " + target + ": The document could not be saved. (" +
-                                   target + ": " + c.reason));
+                                   c.reason));
       EXPECT_FALSE(fs::exists(File("nowhere.pdf")));
     } else {
       ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -337,6 +338,44 @@ TEST_F(PlugHostSaveTarget, WithoutRoomBesideItAFileIsSavedInPlace) {
   }
 }
 
+// A file that other names lead to (hard links) keeps them when a revision
+// is appended to it: every name shows the saved document, and nothing is
+// left beside it. Written whole, the document becomes a file of its own
+// under the name saved to, as a save that a crash cannot leave half done
+// must; the other names keep the document as it was, and the host says so.
+TEST_F(PlugHostSaveTarget, AFileWithOtherNamesKeepsThemWhenARevisionIsAppended) {
+  const std::string doc = File("doc.pdf"), other = File("other name.pdf");
+  CopyFixture(doc);
+  ASSERT_EQ(link(doc.c_str(), other.c_str()), 0);
+  const std::string before = Read(doc);
+  const ino_t inode = Lstat(doc).st_ino;
+  // The file at a name is whole with its two pages, and nothing lies beside.
+  const auto expectWhole = [&](const std::string& name, nlink_t names) {
+    EXPECT_EQ(Lstat(name).st_nlink, names);
+    EXPECT_EQ(QpdfCheck(name), 0);
+    EXPECT_EQ(PdfinfoPages(name), 2);
+    EXPECT_EQ(Names(Path("files")), (std::vector<std::string>{"doc.pdf", "other name.pdf"}));
+  };
+  const PlugHostResult appended = RunScript(EditAndSave(doc));
+  ASSERT_EQ(appended.exitCode, 0) << appended.out << appended.err;
+  EXPECT_EQ(appended.err, "");
+  const std::string saved = Read(doc);
+  ASSERT_GT(saved.size(), before.size());
+  EXPECT_EQ(saved.compare(0, before.size(), before), 0) << "a revision appended to the bytes as they were";
+  EXPECT_EQ(Lstat(doc).st_ino, inode);
+  EXPECT_TRUE(Read(other) == saved);
+  expectWhole(other, 2);
+
+  const PlugHostResult whole = RunScript(EditAndSave(doc, "save " + doc));
+  ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+  EXPECT_EQ(whole.err, "host: " + doc +
+                           ": the document was written whole, so it is a new file under this name; the 1 other name "
+                           "of the old file (hard link) still shows the old document\n");
+  EXPECT_NE(Lstat(doc).st_ino, inode);
+  EXPECT_TRUE(Read(other) == saved);
+  expectWhole(doc, 1);
+}
+
 // A name of up to 255 bytes, the most the file system takes, saves in
 // place and as a new file; the new file's temporary name stays within the
 // limit (a name cut inside a character included).
@@ -361,8 +400,8 @@ TEST_F(PlugHostSaveTarget, ANameOfUpTo255BytesSaves) {
   }
 }
 
-// A save cut by a file-size limit tells that limit and the file, fails the
-// command, and leaves nothing beside the file.
+// A save cut by a file-size limit tells that limit, the file (once) and
+// what became of it, fails the command, and leaves nothing beside the file.
 TEST_F(PlugHostSaveTarget, AFileSizeLimitIsToldWithTheFile) {
   const std::string doc = File("doc.pdf");
   // Larger than anything the plug-ins write at their start.
@@ -374,17 +413,21 @@ TEST_F(PlugHostSaveTarget, AFileSizeLimitIsToldWithTheFile) {
     long long limit;
   };
   Write(Path("script.txt"), EditAndSave(doc));
+  const std::string full = "The document could not be saved. The disk is full or the file-size limit was reached. (";
   const Way ways[] = {
       {"a whole save to a new file", {"save", doc, File("new.pdf"), "full"}, 100000},
       {"a save in place", {"run", Path("script.txt")}, static_cast<long long>(before.size()) + 100},
   };
-  for (const Way& way : ways) {
+  const std::string told[] = {
+      "plughost: cannot save " + File("new.pdf") + ": " + full + "File too large; no file was made)\n",
+      ":4: save: " + full + doc + ": File too large; the file is as it was)\n",
+  };
+  for (size_t i = 0; i < std::size(ways); ++i) {
+    const Way& way = ways[i];
     SCOPED_TRACE(way.name);
     const PlugHostResult r = RunPlugHost(way.arguments, way.limit);
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_THAT(r.err, HasSubstr("The document could not be saved. The disk is full or the file-size limit was "
-                                 "reached. (" + File("")));
-    EXPECT_THAT(r.err, HasSubstr(": File too large)"));
+    EXPECT_THAT(r.err, HasSubstr(told[i]));
     EXPECT_TRUE(Read(doc) == before);
     EXPECT_EQ(Names(Path("files")), std::vector<std::string>{"doc.pdf"});
   }

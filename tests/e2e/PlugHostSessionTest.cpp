@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -125,11 +126,19 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
       {"open " + folder.Path("missing.pdf") + "\n", 1,
        ":1: open: The file cannot be opened as a PDF document. (" + folder.Path("missing.pdf")},
       {open + "save " + folder.Path("no/such/folder.pdf") + "\n", 1,
-       ":2: save: The document could not be saved. (" + folder.Path("no/such/folder.pdf") + ": No such file"},
+       ":2: save: The document could not be saved. (" + folder.Path("no/such/folder.pdf") +
+           ": the folder it would go in does not exist)\n"},
       {"key F13\n", 2, ":1: key: 'F13' is not a key"},
       {open + "layout diagonal\n", 2, ":2: layout: 'diagonal' is not a layout"},
       {"notify 3\n", 1, ":1: notify: the host sends no notification 3"},
       {"notify 14 1\n", 2, ":1: notify: notification 14 takes 2 arguments, not 1"},
+      // A NUL byte would cut the name short, so that three.pdf opened.
+      {"echo one\nopen " + folder.Path("three.pdf") + std::string(1, '\0') + ".bak\n", 2,
+       ":2: the line holds a NUL byte (byte " + std::to_string(folder.Path("three.pdf").size() + 6) +
+           "), which no command, file name or text can hold; nothing of it was run"},
+      // Characters that do not show are shown as their codes.
+      {"echo one\n\xEF\xBB\xBFopen x\n", 2, ":2: unknown command '<U+FEFF>open'"},
+      {"op\xE2\x80\x8B" "en\xFF\x01 x\n", 2, ":1: unknown command 'op<U+200B>en\\xFF\\x01'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -137,10 +146,38 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_THAT(r.err, HasSubstr(c.message));
     EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+    // Not even the file its name would have been cut to.
+    if (c.script.find('\0') != std::string::npos) {
+      EXPECT_EQ(r.out.find("opened"), std::string::npos) << r.out;
+    }
   }
-  PlugHostResult r = RunPlugHost({"run", folder.Path("no-such-script.txt")});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_THAT(r.err, HasSubstr("run: cannot read the script"));
+}
+
+// Only a file is read as a script: a folder is no empty script, and a FIFO
+// that no program writes to does not keep the run waiting. A script an
+// editor saved with a byte-order mark runs as any other.
+TEST(PlugHostSession, AScriptIsAFileThatMayStartWithAByteOrderMark) {
+  SessionFolder folder;
+  ASSERT_EQ(mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+  fs::create_directory(folder.Path("folder"));
+  const struct {
+    std::string path, reason;
+  } refused[] = {
+      {folder.Path("no-such-script.txt"), "No such file or directory"},
+      {folder.Path("folder"), "not a regular file but a folder; give a script file, or - to read the commands "
+                              "from standard input"},
+      {folder.Path("fifo"), "not a regular file but a FIFO; give a script file, or - to read the commands from "
+                            "standard input"},
+  };
+  for (const auto& c : refused) {
+    const PlugHostResult r = RunPlugHost({"run", c.path});
+    EXPECT_EQ(r.exitCode, 2) << c.path;
+    EXPECT_EQ(r.err, "plughost: run: cannot read the script " + c.path + ": " + c.reason + "\n");
+  }
+  const PlugHostResult r = RunPlugHost(
+      {"run", folder.Script("\xEF\xBB\xBFopen " + folder.Path("three.pdf") + "\necho \xEF\xBB\xBFmark kept\n")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("opened \"three.pdf\" with 3 pages\n\xEF\xBB\xBFmark kept\n"));
 }
 
 // A step of a dialog or panel answer that the user could not have taken

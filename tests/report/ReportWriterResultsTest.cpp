@@ -5,6 +5,7 @@
 #include "binding/HostCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckPageScalingFactor.h"
+#include "operations/framework/ReportWriterText.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/report/ReportWriterFixture.h"
 
@@ -214,6 +215,45 @@ TEST_F(ReportWriterResultsTest, AnOperationReportsItsRecordsIntoTheFile) {
   ASSERT_TRUE(W().CloseRecordFiles());
   EXPECT_EQ(Lines(1), (std::vector<RecordLine>{Linked(u"Caution", u"Page scaling factor is not used (2 x)",
                                                       kCheckPageScalingFactorCode, 0)}));
+}
+
+std::string Plain(const GText& number) { return number.IsEmpty() ? std::string() : std::string(number.CStr()); }
+
+// Numbers a line compares read true: a value shows the decimals it takes
+// to print apart from its limit, and a limit shows as it is set.
+TEST(ComparedNumbersTest, ShowTheDecimalsThatTellThemApart) {
+  struct Case {
+    double value, limit;
+    int32_t least;
+    const char* value_text;
+    const char* limit_text;
+  };
+  const Case cases[] = {
+      {9.9626, 10, 1, "9.96", "10.0"},      // pdfTeX's 10 pt: not "10.0 is less than 10.0"
+      {4.996, 5, 1, "4.996", "5.0"},        // within 1/200 pt of the limit
+      {4.5, 5, 1, "4.5", "5.0"},            // one decimal is enough
+      {10.9, 12, 1, "10.9", "12.0"},
+      {9.97, 9.95, 1, "9.97", "9.95"},      // the limit's own decimals
+      {0.3, 0.25, 2, "0.30", "0.25"},
+      {12.0000001, 12, 1, "12.0", "12.0"},  // no more than 6 decimals
+      {5.4, 5, 0, "5.4", "5"},              // whole numbers at least
+      {7.5, 5, 0, "8", "5"},
+  };
+  for (const Case& c : cases) {
+    const int32_t decimals = ComparedDecimals(c.value, c.limit, c.least);
+    EXPECT_EQ(Plain(ComparedText(c.value, decimals, c.least)), c.value_text) << c.value << " against " << c.limit;
+    EXPECT_EQ(Plain(ComparedText(c.limit, decimals, c.least)), c.limit_text) << c.value << " against " << c.limit;
+  }
+  // A limit alone: as it is set, a stored real's last bits aside.
+  EXPECT_EQ(Plain(LimitText(0.125, 2)), "0.125");
+  EXPECT_EQ(Plain(LimitText(8.50394, 0)), "8.504");  // 3 mm
+  EXPECT_EQ(Plain(LimitText(static_cast<float>(0.3), 1)), "0.3");
+  EXPECT_EQ(Plain(LimitText(20, 1)), "20.0");
+  // Lists print apart in one pair at least.
+  const double found[] = {595.0, 842.0}, asked[] = {595.3, 842.0}, other[] = {590.0, 841.89};
+  EXPECT_EQ(TellingDecimals(found, asked, 2, 0), 1);
+  EXPECT_EQ(TellingDecimals(other, asked, 2, 0), 0);
+  EXPECT_EQ(TellingDecimals(asked, asked, 2, 0), 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ int32_t Valid(int32_t unit) { return unit >= 0 && unit <= 4 ? unit : 0; }
 void AppendValue(GText& out, double points, int32_t decimals) {
   const double factor = GlobalUnitFactor();
   GText number;
-  number.SetNumber(points / factor, factor > 3 ? decimals + 1 : decimals);
+  number.SetNumber(points / factor, GlobalUnitDecimals(decimals));
   out.Append(number);
 }
 }  // namespace
@@ -42,6 +42,7 @@ void SetGlobalUnit(int32_t unit) {
 
 void GlobalUnitAbbreviation(GText& out) { UnitAbbreviation(out, GetGlobalUnit()); }
 double GlobalUnitFactor() { return UnitField::FactorOf(GetGlobalUnit()); }
+int32_t GlobalUnitDecimals(int32_t decimals) { return GlobalUnitFactor() > 3 ? decimals + 1 : decimals; }
 
 void UnitField::SetUnit(int32_t unit) {
   if (fOwnUnit)

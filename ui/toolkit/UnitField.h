@@ -52,6 +52,9 @@ int32_t GetGlobalUnit();
 void SetGlobalUnit(int32_t unit);
 void GlobalUnitAbbreviation(GText& out);
 double GlobalUnitFactor();
+// The decimals a length in points is shown with in the program-wide unit:
+// one more for the units of more than 3 points.
+int32_t GlobalUnitDecimals(int32_t decimals);
 // Lengths as text in the program-wide unit, for descriptions: one value;
 // "(a, b) unit"; and "(a, c, b, d) unit" for four values in that order.
 void FormatNumberAsText(GText& out, double points, int32_t decimals);

@@ -46,10 +46,12 @@ TEST_F(GeometryTest, ScalingDifferencesOfImages) {
   const Case cases[] = {
       {300, 200, "300 0 0 200 10 10", {}},
       {300, 100, "300 0 0 200 10 10", {"Caution: X and Y scaling of image differs 100 %"}},
-      // 15.04 % and 15.06 %; 15.9 % shows as 15.
+      // 15.04 % and 15.06 % against 15 %: whole percent would read as
+      // the limit, so 15.06 shows its decimal and 15.9 its nearest whole.
       {100, 100, "115.04 0 0 100 10 10", {}},
-      {100, 100, "115.06 0 0 100 10 10", {"Caution: X and Y scaling of image differs 15 %"}},
-      {100, 100, "100 0 0 115.9 10 10", {"Caution: X and Y scaling of image differs 15 %"}},
+      {100, 100, "115.06 0 0 100 10 10", {"Caution: X and Y scaling of image differs 15.1 %"}},
+      {100, 100, "100 0 0 115.9 10 10", {"Caution: X and Y scaling of image differs 16 %"}},
+      {100, 100, "117.9 0 0 100 10 10", {"Caution: X and Y scaling of image differs 17 %"}},
   };
   for (const Case& c : cases) {
     PDDoc pdf = Page(std::string("q ") + c.matrix + " cm /Im Do Q", c.w, c.h);

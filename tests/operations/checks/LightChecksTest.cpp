@@ -71,7 +71,7 @@ TEST_F(LightChecksTest, MinimumAndMaximumSizesWithTheirTolerance) {
                      Run("20.005 0 0 20.005 10 80") + Run("20.02 0 0 20.02 10 120")},
                     Font(1), {Helvetica()});
   ASSERT_NE(pdf, nullptr);
-  EXPECT_EQ(RunOne(pdf, kCheckTextPointSizeMinCode), Lines{"Caution: Text point size 5.0 is less than 5.0"});
+  EXPECT_EQ(RunOne(pdf, kCheckTextPointSizeMinCode), Lines{"Caution: Text point size 4.98 is less than 5.0"});
   EXPECT_EQ(RunOne(pdf, kCheckTextPointSizeMaxCode, 3), Lines{"Error: Point size of text is greater than 20.0"});
   // The record holds the limit, the size found and the plate count.
   std::unique_ptr<XAVOperation> plates = Make(kCheckTextPointSizePlatesCode);

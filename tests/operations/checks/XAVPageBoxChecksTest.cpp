@@ -119,7 +119,7 @@ TEST_F(PageBoxChecksTest, BleedBoxKeepsItsDistanceAroundTheReference) {
   // box, none.
   EXPECT_EQ(Run(pdf, check), Lines{"Caution: Bleed box is not more than or equal to than 9 points around TrimBox (2x)"});
   XAVCheckPageBoxes half(kBleedBoxKind, kBleedBox, kTrimBox, 8.5, 1);
-  EXPECT_EQ(Run(pdf, half), Lines{"Caution: Bleed box is not less than than 8 points around TrimBox (3x)"});
+  EXPECT_EQ(Run(pdf, half), Lines{"Caution: Bleed box is not less than than 8.5 points around TrimBox (3x)"});
   XAVCheckPageBoxes crop(kBleedBoxKind, kBleedBox, kCropBox, 0, 6);
   // Every page has a crop box: the pages without a bleed box are hits, and
   // the bleed boxes lie inside the crop box (the media box).

@@ -1,5 +1,6 @@
 #include "pdfmodel/cos/XACosDict.h"
 
+#include <memory>
 #include <vector>
 
 #include "operations/framework/PrototypeRegistry.h"
@@ -237,6 +238,90 @@ TEST_F(XACosDictTest, AddsOneValueToARangeList) {
       EXPECT_EQ(n1, n2);
     }
   }
+}
+
+// Hits counted while a batch is open are kept and written once; the record
+// ends as the same hits written one by one leave it, whatever the pages'
+// order, the counts they start from, the other keys written between them,
+// and reads between them (which see every hit counted so far).
+TEST_F(XACosDictTest, HitsCountedInABatchLeaveTheRecordAsHitsWrittenOneByOne) {
+  struct Step {
+    int32_t page;    // -1: a write of key 17 instead of a hit
+    bool readBack;   // read the count after the step
+  };
+  struct Case {
+    int32_t start;   // the count the record holds before the hits
+    bool restartNegative;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {1, true, {{0, false}, {0, false}, {1, false}, {3, false}, {2, false}, {2, false}}},
+      {-4, true, {{7, false}, {-1, false}, {5, true}, {5, false}, {-1, false}, {9, false}}},
+      {-4, false, {{2, false}, {1, true}, {-1, true}, {2, false}}},
+      {INT32_MAX - 1, true, {{1, false}, {1, false}, {4, false}}},
+  };
+  const int32_t kCount = 8, kKind = 28, kPages = 21, kOther = 17;
+  int32_t key = 600;
+  for (const Case& c : cases) {
+    // The same steps on a record of its own: one by one, then in a batch.
+    XACosDict records[2] = {XACosDict::OpenChild(db.get(), ++key, true), XACosDict::OpenChild(db.get(), ++key, true)};
+    std::vector<int32_t> readsSeen[2];
+    for (int batched = 0; batched < 2; ++batched) {
+      XACosDict& r = records[batched];
+      r.SetInt(kCount, c.start);
+      r.SetRangeList(kPages, GRangeList());
+      auto batch = batched ? std::make_unique<XARecordHitBatch>() : nullptr;
+      int32_t other = 0;
+      for (const Step& step : c.steps) {
+        if (step.page < 0) {
+          r.SetInt(kOther, ++other);
+        } else {
+          EXPECT_TRUE(r.CountHit(kCount, kKind, 512 + step.page, kPages, true, step.page, c.restartNegative));
+        }
+        int32_t n = 0;
+        if (step.readBack && r.GetInt(kCount, n)) readsSeen[batched].push_back(n);
+      }
+      int32_t stillOther = 0;
+      if (other > 0) {
+        EXPECT_TRUE(r.GetInt(kOther, stillOther));
+        EXPECT_EQ(stillOther, other) << "a key written beside the hits reads back at once";
+      }
+    }
+    EXPECT_EQ(readsSeen[0], readsSeen[1]);
+    for (const char* k : {"8", "28", "21", "17"})
+      EXPECT_TRUE(CosObjDeepEqual(Get(records[0].Dict(), k), Get(records[1].Dict(), k))) << "key " << k;
+  }
+  // A record without a count takes no hit, in a batch or not.
+  XACosDict fresh = XACosDict::OpenChild(db.get(), ++key, true);
+  EXPECT_FALSE(fresh.CountHit(kCount, kKind, 512, kPages, true, 0));
+  const XARecordHitBatch batch;
+  EXPECT_FALSE(fresh.CountHit(kCount, kKind, 512, kPages, true, 0));
+}
+
+// Nested batches write at the end of the outermost; the instances opened by
+// number in a batch follow an instance added meanwhile.
+TEST_F(XACosDictTest, BatchesWriteWhenTheOutermostClosesAndFollowNewInstances) {
+  XACosDict r = XACosDict::OpenChild(db.get(), 700, true);
+  r.SetInt(8, 1);
+  const CosObj dict = r.Dict();
+  {
+    const XARecordHitBatch outer;
+    {
+      const XARecordHitBatch inner;
+      EXPECT_TRUE(r.CountHit(8, -1, 0, 21, true, 4));
+    }
+    EXPECT_EQ(CosIntegerValue(Get(dict, "8")), 1) << "written before the outermost batch closed";
+    XACosDict::OpenChild(db.get(), 19, true).SetInt(1, 10);
+    EXPECT_EQ(XACosDict::OpenChildAt(db.get(), 19, 1).Dict(), XACosDict::OpenChildAt(db.get(), 19, 0).Dict());
+    XACosDict::OpenChild(db.get(), 19, true).SetInt(1, 11);
+    int32_t value = 0;
+    EXPECT_TRUE(XACosDict::OpenChildAt(db.get(), 19, 1).GetInt(1, value));
+    EXPECT_EQ(value, 11);
+  }
+  EXPECT_EQ(CosIntegerValue(Get(dict, "8")), 2);
+  GRangeList pages;
+  ASSERT_TRUE(r.GetRangeList(21, pages));
+  EXPECT_EQ(pages.Count(), 1);
 }
 
 TEST_F(XACosDictTest, ObjectReferencesStoreTheLastIndexOfEachPath) {

@@ -192,3 +192,37 @@ TEST_F(HostEditQueryTest, ImageDataIsNeverWrittenPastTheLengthReported) {
     }
   }
 }
+
+// Runs given a copy of their ExtGState that writes the same entries keep
+// the content as read; once the copy changes through Cos calls, the runs
+// given it afterwards paint otherwise and are written anew (what the host
+// compared for the first runs is not kept past the change).
+TEST_F(HostEditQueryTest, AnExtGStateCopyChangedThroughCosRestylesTheRunsGivenItAfter) {
+  PDEContent c = Acquire("BT /Helv 10 Tf /G gs 10 500 Td (one) Tj 0 -20 Td (two) Tj 0 -20 Td (three) Tj ET\n",
+                         "<< /ExtGState << /G << /CA 1 >> >> >>");
+  ASSERT_EQ(PDEContentGetNumElems(c), 1);
+  PDEText text = PDEContentGetElem(c, 0);
+  ASSERT_EQ(PDETextGetNumRuns(text), 3);
+  const std::string read = ContentBytes(page_);
+  const CosDoc cos = PDDocGetCosDoc(doc_);
+  const CosObj copy = CosNewDict(cos, false, 2);
+  CosDictPut(copy, ASAtomFromString("CA"), CosNewFixed(cos, false, fixedOne));
+  CosDictPut(copy, ASAtomFromString("SA"), CosNewBoolean(cos, false, false));
+  PDEExtGState state = PDEExtGStateCreate(copy);
+  auto give = [&](ASInt32 run) {
+    PDEGraphicState gs;
+    PDETextGetGState(text, kPDETextRun, run, &gs, sizeof gs);
+    gs.extGState = state;
+    gs.wasSetFlags |= kPDEExtGStateWasSet;
+    PDETextRunSetGState(text, run, &gs, sizeof gs);
+  };
+  give(0);
+  give(1);
+  ASSERT_TRUE(PDPageSetPDEContent(page_, gHostBinding.extension));
+  EXPECT_EQ(ContentBytes(page_), read);
+  CosDictPut(copy, ASAtomFromString("CA"), CosNewFixed(cos, false, fixedOne / 2));
+  give(2);
+  ASSERT_TRUE(PDPageSetPDEContent(page_, gHostBinding.extension));
+  EXPECT_NE(ContentBytes(page_), read);
+  PDERelease(state);
+}
