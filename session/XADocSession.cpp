@@ -126,6 +126,7 @@ PDPage XADocSession::GetPageOverlay() {
 XADocSession::~XADocSession() {
   ReleaseOverlay();
   ForgetClipboardSession(this);
+  ForgetAttributeSampleOf(this);
   fDestroying = true;
   RemoveDeferred();
   // No hidden object stays out of the document.

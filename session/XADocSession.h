@@ -575,3 +575,6 @@ void ForEachDocumentSession(Visit&& visit) {
     if (record && record->GetKind() == kOrdinaryDocument) visit(*static_cast<XADocSession*>(record));
   }
 }
+
+// A document's session ends: the attribute sample copied in it goes too.
+void ForgetAttributeSampleOf(const XADocSession* session);

@@ -8,6 +8,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "foundation/base/GModule.h"
 #include "foundation/system/GPrefs.h"
 #include "operations/actions/XAVChangeColor.h"
 #include "operations/actions/XAVChangeDashPattern.h"
@@ -20,6 +21,7 @@
 #include "operations/actions/XAVChangePointSize.h"
 #include "operations/actions/XAVChangeRenderingIntent.h"
 #include "operations/actions/XAVLightAttributeAction.h"
+#include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/selections/XAVSelectSimilar.h"
 #include "pdfmodel/cos/CosPathData.h"
@@ -78,6 +80,29 @@ constexpr ASInt32 kEvenOddBit = 0x4;
 
 // The process-wide number of the last sample.
 int32_t gSampleCounter = 0;
+
+// The font of the run the last sample was copied from. A paste sets it
+// rather than the sample's own copy of it, which the clipboard document
+// holds: a run already in that font keeps its font (its widths and the
+// gaps the file set between its glyphs), and the others take the font the
+// file already has instead of a copy of it. Let go when the edit library
+// stops, while the host still serves.
+class SampleSourceFont : public GModule {
+ public:
+  SampleSourceFont() { RegisterEditModuleHook(this); }
+  void Init() override { SetStarted(true); }
+  void Exit() override {
+    fFont.Clear();
+    SetStarted(false);
+  }
+  XAFont fFont;
+};
+SampleSourceFont gSampleSourceFont;
+// The session the last sample was copied in. The sample holds objects of
+// that document (its colour spaces, its font), which a page of another
+// document cannot be written with once it is closed: the sample goes with
+// it.
+const XADocSession* gSampleSession = nullptr;
 
 GBytes SampleName(int32_t counter) {
   GBytes prefix;
@@ -221,7 +246,8 @@ void AppendPasteActions(XAVActionSequence& sequence, XAElement& sample) {
   }
   if (Wanted(kTextGroup)) {
     if (auto* run = dynamic_cast<XATextRun*>(&sample)) {
-      if (Wanted(kFont)) sequence.Append(new XAVChangeFont(run->GetFont()));
+      if (Wanted(kFont))
+        sequence.Append(new XAVChangeFont(gSampleSourceFont.fFont.IsSet() ? gSampleSourceFont.fFont : run->GetFont()));
       if (Wanted(kPointSize)) light(new XAVChangePointSize(XAVChangePointSize::kTo, run->GetPointSize()));
       if (Wanted(kSpacing)) {
         light(new XAVChangeCharacterSpacing(run->GetCharSpacing()));
@@ -260,12 +286,22 @@ void AppendPasteActions(XAVActionSequence& sequence, XAElement& sample) {
 int32_t XADocSession::CopyAttributes(XAElement& source) {
   const bool run = source.GetKind() == kTextRunKind, subPath = source.GetKind() == kSubPathKind;
   WriteAvailability(source, run, subPath);
+  gSampleSourceFont.fFont.Clear();
+  gSampleSession = nullptr;
   if (!StoreSample(source, run || subPath, SampleName(++gSampleCounter))) return 0;
+  gSampleSession = this;
+  if (run) gSampleSourceFont.fFont = static_cast<XATextRun&>(source).GetFont();
   return run ? kTextSampleText : subPath ? kPathSampleText : kOtherSampleText;
 }
 
+void ForgetAttributeSampleOf(const XADocSession* session) {
+  if (session == nullptr || gSampleSession != session) return;
+  gSampleSession = nullptr;
+  gSampleSourceFont.fFont.Clear();
+}
+
 void XADocSession::PasteAttributes() {
-  if (gSampleCounter == 0) return;
+  if (gSampleCounter == 0 || gSampleSession == nullptr) return;
   PDEContent content = FindSample(SampleName(gSampleCounter));
   if (!content) return;
   XAContent sampleContent(content, -1, GetHostDocument());

@@ -33,6 +33,8 @@
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAVItemTest.h"
 #include "pdfmodel/elements/XASelectionContent.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "platform/hostapi/HostError.h"
 #include "session/ClipboardDocument.h"
 #include "session/ShapeTracker.h"
@@ -431,6 +433,16 @@ void XADocSession::SplitInCharacters() {
   if (CanSplitText()) RunSplit(*this, new XAVSplitInCharacters, 1100);
 }
 
+// A split that parts no word changes nothing: it is no edit to undo.
 void XADocSession::SplitInWords() {
-  if (CanSplitText()) RunSplit(*this, new XAVSplitInWords, 1101);
+  if (!CanSplitText()) return;
+  bool parts = false;
+  for (int32_t i = 0; i < fSelection.Count() && !parts; ++i) {
+    XAElement* element = fSelection.Item(i);
+    if (!element->IsKindOf(kTextRunKind)) continue;
+    const auto* run = static_cast<XATextRun*>(element);
+    bool found = false;
+    if (RunInHostFrame([&] { found = XAText::HasWordsToPart(run->GetHostText(), run->GetRunIndex()); }) == 0) parts = found;
+  }
+  if (parts) RunSplit(*this, new XAVSplitInWords, 1101);
 }

@@ -1,6 +1,7 @@
 #include "session/XAEditCommand.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -667,7 +668,11 @@ void XAEditCommand::SavePage(XAPage* page, bool content) {
 }
 
 namespace {
-void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::string& out) {
+// A stream's /Length is left out, its length printed beside its dictionary:
+// the host fills the key in later on a stream it copied in from another
+// document (a pasted sample's font program) without a change of its bytes,
+// and the written objects must still count as the run left them.
+void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::string& out, bool streamDict = false) {
   if (CosObjIsIndirect(obj)) {
     const std::pair<ASInt32, ASInt32> id{CosObjGetID(obj), CosObjGetGeneration(obj)};
     out += "R" + std::to_string(id.first) + "." + std::to_string(id.second);
@@ -694,13 +699,16 @@ void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::s
       struct Walk {
         std::set<std::pair<ASInt32, ASInt32>>& seen;
         std::string& out;
-      } walk{seen, out};
+        bool streamDict;
+      } walk{seen, out, streamDict};
       out += "<<";
       CosObjEnum(
           obj,
           [](CosObj key, CosObj value, void* data) -> ASBool {
             auto* w = static_cast<Walk*>(data);
-            w->out += std::string("/") + ASAtomGetString(CosNameValue(key));
+            const char* name = ASAtomGetString(CosNameValue(key));
+            if (w->streamDict && std::string_view(name) == "Length") return true;
+            w->out += std::string("/") + name;
             AppendPrint(value, w->seen, w->out);
             return true;
           },
@@ -709,7 +717,7 @@ void AppendPrint(CosObj obj, std::set<std::pair<ASInt32, ASInt32>>& seen, std::s
       break;
     }
     case CosStream:
-      AppendPrint(CosStreamDict(obj), seen, out);
+      AppendPrint(CosStreamDict(obj), seen, out, true);
       out += "s" + std::to_string(CosStreamLength(obj));
       break;
     default: out += "n"; break;

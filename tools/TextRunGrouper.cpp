@@ -227,14 +227,22 @@ double GroupedLine::FirstWordLength() {
   double c = Run(0).x;
   for (int i = 0; i < fCount; ++i) {
     const GroupedRun& run = Run(i);
-    // A gap wider than half a size ends the word.
-    if (c + 0.5 * run.hSize < run.x) break;
+    // A gap wider than half a size ends the word, and so does a word gap
+    // the pen moved by (a line typed into, one run per character, parts its
+    // words so only).
+    if (c + 0.5 * run.hSize < run.x || (i > 0 && run.wordSpace > 0 && IsWordGap(run.x - c, run.wordSpace))) break;
     c = run.firstWordEnd;
     // The word ended inside this run.
     if (c + 0.0001 < run.x + run.width) break;
   }
   fFirstWordLength = c - Run(0).x;
   return fFirstWordLength;
+}
+
+bool GroupedLine::Shows(const GBytes& fontName) const {
+  for (int i = 0; i < fCount; ++i)
+    if (Run(i).fontName == fontName) return true;
+  return false;
 }
 
 void GroupedLine::BoxUnion(double out[4]) const {
@@ -277,6 +285,23 @@ TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnl
 
 TextRunGrouper::~TextRunGrouper() = default;
 
+// A line's raised or lowered runs (a footnote mark, the "A" and "E" of the
+// TeX logos) stand off its baseline by less than half an em: a line is
+// looked for among them too, and they join the line they stand in
+// (MergeRaisedLines).
+constexpr double kRaisedShare = 0.6;
+
+bool TextRunGrouper::IsRunRaisedOnLine(PDEText text, ASInt32 run) const {
+  if (!fJoinOnly || fVertical || fSlope == kVerticalSlope) return false;
+  double x = 0, y = 0, slope = 0;
+  GetRunBaseline(text, run, false, x, y, slope);
+  if (!IsLineOnReferenceLine(fX0, fY0, fSlope, x, y, slope, true)) return false;
+  double sized[6];
+  GetRunSizedMatrix(fElement.GetHostText(), fElement.GetRunIndex(), sized);
+  const double em = std::hypot(sized[2], sized[3]) * std::sqrt(1 + fSlope * fSlope);
+  return std::fabs((y - fY0) - (x - fX0) * fSlope) < kRaisedShare * em;
+}
+
 std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
   std::vector<XATextRun*> collected;
   for (int i = 0; i < fCollector.Count(); ++i) {
@@ -285,7 +310,8 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     PDEText text = run->GetHostText();
     const ASInt32 index = run->GetRunIndex();
     if (PDETextGetFont(text, kPDETextRun, index) == nullptr) continue;
-    if (!IsRunOnBaseline(text, index, fVertical, fX0, fY0, fSlope, !fJoinOnly)) continue;
+    if (!IsRunOnBaseline(text, index, fVertical, fX0, fY0, fSlope, !fJoinOnly) && !IsRunRaisedOnLine(text, index))
+      continue;
     auto record = std::make_unique<GroupedRun>();
     record->text = text;
     record->runIndex = index;
@@ -413,6 +439,56 @@ void TextRunGrouper::JoinRuns() {
     first = n;
   }
   fLines.push_back(std::make_unique<GroupedLine>(fRuns, first, static_cast<int>(fRuns.size()) - first));
+  if (!fVertical) MergeRaisedLines();
+}
+
+// A shorter line whose baseline lies less than half an em off another's
+// and that stands within that line's extent (a gap of half an em aside) is
+// part of it, raised or lowered: its runs join that line's, in the order
+// of their places along it.
+void TextRunGrouper::MergeRaisedLines() {
+  const int count = LineCount();
+  std::vector<int> into(static_cast<size_t>(count), -1);
+  for (int l = 0; l < count; ++l) {
+    GroupedLine& shifted = Line(l);
+    double best = 0;
+    for (int m = 0; m < count; ++m) {
+      if (m == l) continue;
+      GroupedLine& line = Line(m);
+      const double size = line.MeanSize(), dy = std::fabs(shifted.Baseline() - line.Baseline());
+      if (dy < 0.01 || dy >= kRaisedShare * size || shifted.Length() >= line.Length()) continue;
+      const double reach = 0.5 * size;
+      if (shifted.Start() < line.Start() - reach || shifted.End() > line.End() + reach) continue;
+      if (into[static_cast<size_t>(l)] < 0 || dy < best) into[static_cast<size_t>(l)] = m, best = dy;
+    }
+  }
+  // A line that takes others in is not itself taken into another.
+  bool any = false;
+  for (int l = 0; l < count; ++l) {
+    const int m = into[static_cast<size_t>(l)];
+    if (m >= 0 && into[static_cast<size_t>(m)] >= 0) into[static_cast<size_t>(l)] = -1;
+    any = any || into[static_cast<size_t>(l)] >= 0;
+  }
+  if (!any) return;
+  std::vector<std::unique_ptr<GroupedRun>> runs;
+  std::vector<std::pair<int, int>> extents;
+  for (int m = 0; m < count; ++m) {
+    if (into[static_cast<size_t>(m)] >= 0) continue;
+    std::vector<std::unique_ptr<GroupedRun>> line;
+    for (int l = 0; l < count; ++l) {
+      if (l != m && into[static_cast<size_t>(l)] != m) continue;
+      GroupedLine& from = Line(l);
+      for (int i = 0; i < from.Count(); ++i) line.push_back(std::move(fRuns[static_cast<size_t>(from.First() + i)]));
+    }
+    // Along the line; the line's own runs first where two start alike, so
+    // that it keeps its baseline.
+    std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a->x < b->x; });
+    extents.emplace_back(static_cast<int>(runs.size()), static_cast<int>(line.size()));
+    for (auto& run : line) runs.push_back(std::move(run));
+  }
+  fRuns = std::move(runs);
+  fLines.clear();
+  for (const auto& [first, n] : extents) fLines.push_back(std::make_unique<GroupedLine>(fRuns, first, n));
 }
 
 // Blocks.
@@ -524,14 +600,16 @@ void TextRunGrouper::ClusterBlocks(const TextBlock& block, std::vector<TextBlock
   for (const TextBlock& part : parts) ClusterBlocks(part, out);
 }
 
+// Lines are told apart by their baselines, half a size apart at least: the
+// bottoms of their boxes move with a lowered character (the TeX logo's "E")
+// and lie closer than a size apart in text set solid, where a line that
+// starts further left (the one after an indented first line) would go
+// first.
 bool TextRunGrouper::LineBefore(GroupedLine& a, GroupedLine& b) {
-  double ra[4], rb[4];
-  a.Rect(ra);
-  b.Rect(rb);
-  if (std::fabs(ra[1] - rb[1]) < 0.01) return a.Start() < b.Start();
-  if (std::fabs(ra[1] - rb[1]) > (a.Size() + b.Size()) / 2 &&
-      std::fabs(a.Start() - b.Start()) < (a.Length() + b.Length()) / 2)
-    return ra[1] > rb[1];
+  const double dy = a.Baseline() - b.Baseline();
+  if (std::fabs(dy) < 0.01) return a.Start() < b.Start();
+  if (std::fabs(dy) > (a.Size() + b.Size()) / 4 && std::fabs(a.Start() - b.Start()) < (a.Length() + b.Length()) / 2)
+    return dy > 0;
   return a.Start() < b.Start();
 }
 
@@ -588,7 +666,10 @@ void TextRunGrouper::AddLine(ParagraphStyle& style, GroupedLine& line, int posit
 }
 
 bool TextRunGrouper::Accepts(ParagraphStyle& style, GroupedLine& line) {
-  if (!(line.FontName() == style.fontName)) return false;
+  // A line set mostly in another face (a run of italics) goes on with the
+  // paragraph when it shows the paragraph's font too: cut off there, the
+  // paragraph would wrap a typed word onto it.
+  if (!(line.FontName() == style.fontName) && !line.Shows(style.fontName)) return false;
   if (!NearlyEqual(style.size, line.Size(), 0.05)) return false;
   if (Unset(style.leading)) return true;
   if (!CheckAlignment(style, line, false)) return false;
@@ -622,12 +703,15 @@ bool TextRunGrouper::FullLinesAgree(const TextParagraph& paragraph) {
   GroupedLine& first = Line(paragraph.lines.front());
   GroupedLine& last = Line(paragraph.lines.back());
   const double left = Line(paragraph.lines[1]).Start(), right = first.End();
+  // Justified lines end a quarter of an em apart where a hyphen or a
+  // punctuation mark hangs into the margin (microtype's protrusion).
+  const double reach = std::max(1.0, 0.25 * first.Size());
   for (size_t i = 1; i < n; ++i) {
     GroupedLine& line = Line(paragraph.lines[i]);
     if (!NearlyEqual(line.Start(), left, 1.0)) return false;
-    if (i + 1 < n && !NearlyEqual(line.End(), right, 1.0)) return false;
+    if (i + 1 < n && !NearlyEqual(line.End(), right, reach)) return false;
   }
-  return last.End() < right + 1.0;
+  return last.End() < right + reach;
 }
 
 void TextRunGrouper::FinishParagraph(TextParagraph& paragraph) {
@@ -724,6 +808,21 @@ bool TextRunGrouper::LocateParagraph(GPtrArray& elements, ASFixedRect& rect, ASF
       Line(index).Rect(r);
       Unite(all, r, any);
     }
+    // A paragraph set flush left reaches as far right as its column: a
+    // word typed into its only line (a footnote's, a line broken before a
+    // long one) then stays on that line, where a frame of the line's own
+    // width would wrap it onto what follows. (A justified paragraph's lines
+    // reach its own right edge.)
+    if (paragraph.style.alignment == 1)
+      for (const TextBlock& block : fBlocks) {
+        if (std::find(block.lines.begin(), block.lines.end(), paragraph.lines.front()) == block.lines.end()) continue;
+        for (int index : block.lines) all[2] = std::max(all[2], Line(index).End());
+      }
+    // A first line that starts further left than the others (a hanging
+    // indent, a right-aligned title's longer first line) reaches left of
+    // the frame by the (negative) indent: the frame is where the others
+    // start.
+    all[0] = std::max(all[0], paragraph.style.left);
     rect = FixedRect(all);
     alignment = paragraph.style.alignment;
     indent = DoubleToFixed(paragraph.style.firstLeft) - DoubleToFixed(paragraph.style.left);

@@ -12,9 +12,9 @@
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GBytes.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAContainer.h"
 #include "platform/hostapi/PDFEdit.h"
-#include "tools/TextWordGap.h"
 
 class XANode;
 class XATextRun;
@@ -60,6 +60,8 @@ class GroupedLine {
   const GBytes& FontName();
   double Size();
   double FirstWordLength();
+  // Whether one of its runs is in the font.
+  bool Shows(const GBytes& fontName) const;
   // The union of the run boxes (left, bottom, right, top); all zero when
   // every box is empty.
   void BoxUnion(double out[4]) const;
@@ -142,6 +144,8 @@ class TextRunGrouper {
   void MeasureRun(GroupedRun& run, XATextRun& element);
   void SortRuns();
   void JoinRuns();
+  void MergeRaisedLines();
+  bool IsRunRaisedOnLine(PDEText text, ASInt32 run) const;
   bool JoinsPrevious(const GroupedRun& p, const GroupedRun& n) const;
   void ClusterBlocks(const TextBlock& block, std::vector<TextBlock>& out);
   std::vector<TextBlock> SplitByGaps(const TextBlock& block, double tolerance);

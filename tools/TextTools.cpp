@@ -296,6 +296,53 @@ struct LinePlace {
   GPtrArray restRuns;
 };
 
+bool Overlap(const double a[4], const double b[4]) {
+  return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+// A line whose texts the content draws apart, with something drawn between
+// them under the later ones (cairo's white field behind a form's value, the
+// label before it): at the place of its first text, that something would
+// cover the later part. The line then goes right after the last such
+// element: what lay over its earlier part there is not drawn after it.
+// True, with the index the new text takes once the line's old texts that it
+// empties are gone, when that is so.
+bool AfterWhatItCovered(const GPtrArray& runs, XAContainer& parent, int32_t at, int32_t& index) {
+  std::vector<std::pair<int32_t, const XATextRun*>> placed;  // the line's runs by their text's index
+  int32_t lastText = at;
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    const auto* run = static_cast<XATextRun*>(runs[i]);
+    XAText* text = run->GetText();
+    if (text == nullptr || text->GetParent() != &parent) continue;
+    const int32_t k = parent.IndexOf(text);
+    placed.emplace_back(k, run);
+    lastText = std::max(lastText, k);
+  }
+  int32_t after = -1;
+  for (int32_t k = at + 1; k < lastText; ++k) {
+    XAElement* between = parent.GetChild(k, kWholeElement);
+    if (between == nullptr || between->IsKindOf(kTextKind)) continue;
+    double box[4];
+    between->GetBoundingBox(box);
+    for (const auto& [textIndex, run] : placed) {
+      double runBox[4];
+      run->GetBoundingBox(runBox);
+      if (textIndex > k && Overlap(box, runBox)) after = k;
+    }
+  }
+  if (after < 0) return false;
+  // The line's texts before that place that it empties are removed first.
+  index = after + 1;
+  for (int32_t k = at; k < after; ++k) {
+    auto* text = dynamic_cast<XAText*>(parent.GetChild(k, kWholeElement));
+    if (text == nullptr) continue;
+    int32_t inLine = 0;
+    for (const auto& entry : placed) inLine += entry.first == k;
+    if (inLine == text->GetRunCount()) --index;
+  }
+  return true;
+}
+
 void PlaceOfLine(const GPtrArray& runs, LinePlace& place) {
   XAText* anchor = static_cast<XATextRun*>(runs[0])->GetText();
   XAContainer* parent = anchor != nullptr ? anchor->GetParent() : nullptr;
@@ -321,6 +368,7 @@ void PlaceOfLine(const GPtrArray& runs, LinePlace& place) {
   const int32_t count = anchor->GetRunCount();
   place.container = number;
   place.clip = PDEElementGetClip(reinterpret_cast<PDEElement>(anchor->GetHostText()));
+  if (AfterWhatItCovered(runs, *parent, at, place.index)) return;
   if (count == inLine || (inLine > 0 && first == 0 && last == inLine - 1)) {
     place.index = at;
   } else if (inLine == 0 || last - first + 1 != inLine) {

@@ -90,6 +90,7 @@ XATextEditLayout::XATextEditLayout(XAText& element, const XATextLayoutArgs& args
   fPageToLayout = args.pageToLayout;
   ASFixedMatrixInvert(&fLayoutToPage, &fPageToLayout);
   fLastBlink = GetTickCount();
+  fPageText = Count() > 0;
   if (Count() == 0) {
     // New text: a frame round the click, sized by the attributes the first
     // character will take.

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "foundation/base/GBytes.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "session/XAActiveTextLayout.h"
-#include "tools/TextWordGap.h"
 
 class XADocSession;
 
@@ -185,7 +185,9 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   std::vector<Word> CollectWords(const std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
                                  const std::vector<int32_t>& starts) const;
   void LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, int32_t last, ASFixed baseline,
-                  const std::vector<ASFixed>& w);
+                  const std::vector<ASFixed>& w, const std::vector<ASFixed>& rises);
+  ASFixed MainBaseline(const std::vector<ASFixedPoint>& p, int32_t begin, int32_t end) const;
+  std::vector<ASFixed> Rises(const std::vector<ASFixedPoint>& p, const std::vector<int32_t>& starts) const;
   // The natural gap that parts the words of a justified paragraph (gaps:
   // those of its words that no space or hyphen ends); 0 where none tells.
   ASFixed JustifiedWordGap(const std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
@@ -194,7 +196,8 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // with or those they take where the line is set anew; one past the last.
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
   void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, const std::vector<Word>& words,
-                   size_t from, size_t to, ASFixed baseline, int32_t line, bool lastLine, bool asTheyStood) const;
+                   size_t from, size_t to, ASFixed baseline, const std::vector<ASFixed>& rises, int32_t line,
+                   bool lastLine, bool asTheyStood, bool runsOver) const;
   void Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target, ASFixed& wordSpacing,
                ASFixed& charSpacing) const;
   XADocSession* Session() const;
@@ -213,6 +216,11 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   XATextPosition fAnchor;
   XATextPosition fCaret;
   bool fSubsetConfirmed = false;
+  // The edit opened on text the page held (not on new text), and characters
+  // were typed or deleted since the snapshot: a paragraph then keeps its
+  // lines (Reflow).
+  bool fPageText = false;
+  bool fCharactersChanged = false;
   std::vector<ASFixed> fWidthsSnapshot;
   std::vector<ASFixedPoint> fPositionsSnapshot;  // the characters' origins before the change
   std::vector<ASFixed> fBaselines;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
@@ -37,11 +38,43 @@ ASFixed Median(std::vector<ASFixed> values) {
 }
 }  // namespace
 
+// The baseline most characters of a line stand on: a raised or lowered
+// character (a footnote mark, the "E" of the TeX logo) stands off it, also
+// where it opens the line.
+ASFixed XATextEditLayout::MainBaseline(const std::vector<ASFixedPoint>& p, int32_t begin, int32_t end) const {
+  std::map<ASFixed, int32_t> counts;
+  ASFixed main = Baseline(p[static_cast<size_t>(begin)]);
+  int32_t most = 0;
+  for (int32_t i = begin; i < end; ++i) {
+    const ASFixed b = Baseline(p[static_cast<size_t>(i)]);
+    if (++counts[b] > most) most = counts[b], main = b;
+  }
+  return main;
+}
+
+// How far each character stands off its line's baseline: kept when the
+// characters are laid out on the lines again.
+std::vector<ASFixed> XATextEditLayout::Rises(const std::vector<ASFixedPoint>& p,
+                                             const std::vector<int32_t>& starts) const {
+  std::vector<ASFixed> rises(p.size(), 0);
+  for (size_t l = 0; l < starts.size(); ++l) {
+    const int32_t begin = starts[l], end = l + 1 < starts.size() ? starts[l + 1] : static_cast<int32_t>(p.size());
+    const ASFixed main = MainBaseline(p, begin, end);
+    for (int32_t i = begin; i < end; ++i) rises[static_cast<size_t>(i)] = Baseline(p[static_cast<size_t>(i)]) - main;
+  }
+  return rises;
+}
+
 void XATextEditLayout::RecomputeLines() {
+  fCharactersChanged = false;
   fWidthsSnapshot = Widths();
   fPositionsSnapshot = Positions(fPageToLayout);
   fBaselines.clear();
-  for (int32_t start : LineStarts()) fBaselines.push_back(Baseline(Position(start, &fPageToLayout, 1)));
+  const std::vector<int32_t> starts = LineStarts();
+  for (size_t l = 0; l < starts.size(); ++l) {
+    const int32_t end = l + 1 < starts.size() ? starts[l + 1] : static_cast<int32_t>(fPositionsSnapshot.size());
+    fBaselines.push_back(MainBaseline(fPositionsSnapshot, starts[l], end));
+  }
   if (fBaselines.empty()) fBaselines.push_back(fVertical ? fFrame.left : fFrame.top - 12 * fixedOne);
 }
 
@@ -50,6 +83,7 @@ void XATextEditLayout::ShiftLines(ASFixed dy) {
 }
 
 void XATextEditLayout::AdjustWidths(int32_t position, int32_t newCount, int32_t oldCount) {
+  fCharactersChanged = true;
   auto& w = fWidthsSnapshot;
   const auto at = [&](int32_t i) { return w.begin() + std::clamp<ptrdiff_t>(i, 0, static_cast<ptrdiff_t>(w.size())); };
   if (newCount > oldCount) {
@@ -164,7 +198,7 @@ void XATextEditLayout::Justify(int32_t first, int32_t characters, int32_t words,
 }
 
 void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, int32_t last, ASFixed baseline,
-                                  const std::vector<ASFixed>& w) {
+                                  const std::vector<ASFixed>& w, const std::vector<ASFixed>& rises) {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
   auto width = [&](int32_t i) { return w[static_cast<size_t>(i)]; };
   // Join: characters from another line of the text as it stood follow the
@@ -190,7 +224,7 @@ void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, i
       c.h = baseline;
     } else {
       c.h += shift;
-      c.v = baseline;
+      c.v = baseline + rises[static_cast<size_t>(i)];
     }
   }
   // A line is aligned on the left (at the top for vertical text).
@@ -318,7 +352,8 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
 
 void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
                                    const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
-                                   int32_t line, bool lastLine, bool asTheyStood) const {
+                                   const std::vector<ASFixed>& rises, int32_t line, bool lastLine,
+                                   bool asTheyStood, bool runsOver) const {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
   const ASFixed left = fFrame.left + (line == 0 ? fIndent : 0);
   const Word& tail = words[to - 1];
@@ -343,7 +378,9 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
       if (over) evenGap -= static_cast<ASFixed>(std::min<int64_t>(ShrinkableGap(evenGap), overflow / count));
     }
   }
-  const bool justified = fAlignment == 8 && (!lastLine || over);
+  // A last line that keeps what it cannot hold runs past the frame's right
+  // edge from its left one, at its gaps as they fit.
+  const bool justified = fAlignment == 8 && (!lastLine || (over && !runsOver));
   auto gapBefore = [&](size_t k) {
     if (asTheyStood) return words[k].gap;
     return justified && !words[k - 1].parted ? evenGap : words[k].fitGap;
@@ -359,7 +396,7 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
     const ASFixed shift = x - at(word.first).h;
     for (int32_t c = word.first; c <= word.last; ++c) {
       at(c).h += shift;
-      at(c).v = baseline;
+      at(c).v = baseline + rises[static_cast<size_t>(c)];
     }
     x += word.full;
   }
@@ -386,6 +423,9 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
         }
       }
     }
+  } else if (runsOver) {
+    // From the frame's left edge whatever the alignment: centred or set
+    // right, it would run out over the left one.
   } else if (fAlignment == 2) {
     e = ((fFrame.right - inkEnd - fFrame.left) >> 1) + fFrame.left + kFour;
   } else if (fAlignment == 4) {
@@ -415,8 +455,9 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
       sum += w[static_cast<size_t>(j)] - before;
     }
   }
+  const std::vector<ASFixed> rises = Rises(p, starts);
   if (fSingleLine) {
-    LayOutLine(p, 0, n - 1, fBaselines[0], w);
+    LayOutLine(p, 0, n - 1, fBaselines[0], w, rises);
   } else {
     // Words fill each line up to the frame's width, each with its gap;
     // lines beyond those the text had go down by its line step and take the
@@ -439,6 +480,11 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
       // A line of the text that no change reached and that fills the frame
       // as it did stays as it stood.
       size_t end = TakeWords(words, first, limit, true);
+      // Typing into a paragraph of the page keeps its lines: what its last
+      // line cannot hold stays on it, set tight and past the frame, where a
+      // line more would be printed over what follows the paragraph (the
+      // next paragraph, a footnote, the page's foot).
+      const bool keepsLines = fPageText && fCharactersChanged && line == stored - 1;
       size_t stood = first + 1;
       while (stood < words.size() && !words[stood].lineStart) ++stood;
       bool asTheyStood = words[first].lineStart && end == stood;
@@ -447,7 +493,9 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
         asTheyStood = i < fWidthsSnapshot.size() && fWidthsSnapshot[i] == w[i];
       }
       if (!asTheyStood) end = TakeWords(words, first, limit, false);
-      LayOutWords(p, w, words, first, end, baseline, line, end == words.size(), asTheyStood);
+      const bool runsOver = keepsLines && end < words.size();
+      if (runsOver) end = words.size(), asTheyStood = false;
+      LayOutWords(p, w, words, first, end, baseline, rises, line, end == words.size(), asTheyStood, runsOver);
       first = end;
     }
     if (line < stored && stored >= 2)

@@ -11,6 +11,7 @@
 #include "operations/actions/XAVSplitText.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "session/XAToolHandler.h"
 
@@ -227,6 +228,10 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     }
     // New text without a text sample has no font to type in.
     if (record.font.GetPDEFont() == nullptr) return;
+    // A character spacing that parts two words belongs to the gap after
+    // the character it was taken from: the typed one would carry a word
+    // gap after it, and every letter typed after it too.
+    if (IsWordGapSpacing(record.font.GetPDEFont(), record.textState)) record.textState.charSpacing = 0;
     GBytes codes;
     if (!XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) || codes.IsEmpty()) {
       fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));

@@ -210,6 +210,9 @@ bool XAVChangeFont::ApplyNewValue(XANode& node) {
   XAFont font = fNewFont;
   if (font.IsSystemFont()) font.RealizeFor(run->GetFont());
   if (!font.IsSet()) return false;
+  // A run already in the font stays as it is: set again, its codes would be
+  // shown anew, without the gaps the file set between them.
+  if (run->GetFont() == font) return false;
   if (gRunData != nullptr) gRunData->usedFonts.Append(font);
   fAppliedFont = font;
   return run->SetFont(font, true);

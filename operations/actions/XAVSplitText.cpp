@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAEditContext.h"
@@ -19,6 +20,17 @@ namespace {
 void WriteRunsApartAfter(PDEText text, ASInt32 run) {
   if (run < 0 || run >= PDETextGetNumRuns(text)) return;
   PDETextRunSetFont(text, run, PDETextGetFont(text, kPDETextRun, run));
+}
+
+// The codes of a text's runs, run by run.
+std::string RunsPrint(PDEText text) {
+  std::string out;
+  for (ASInt32 run = 0, n = PDETextGetNumRuns(text); run < n; ++run) {
+    std::string bytes(static_cast<size_t>(PDETextGetText(text, kPDETextRun, run, nullptr)), '\0');
+    if (!bytes.empty()) PDETextGetText(text, kPDETextRun, run, reinterpret_cast<ASUns8*>(bytes.data()));
+    out += std::to_string(bytes.size()) + ":" + bytes;
+  }
+  return out;
 }
 
 // Splits every selected run of the page's texts at the character indexes
@@ -61,7 +73,8 @@ XAVTextSplitChange::XAVTextSplitChange(bool log) { SetEnabled(log); }
 
 XAVTextSplitChange::XAVTextSplitChange(const XAVTextSplitChange& other)
     : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other),
-      fSavedText(other.fSavedText), fForEditing(other.fForEditing) {
+      fSavedText(other.fSavedText), fForEditing(other.fForEditing), fWholePrint(other.fWholePrint),
+      fSplitPrint(other.fSplitPrint) {
   if (fSavedText != nullptr) PDEAcquire(fSavedText);
 }
 
@@ -74,13 +87,18 @@ void XAVTextSplitChange::SaveOldValue(XANode& element) {
   if (text == nullptr) return;
   if (fSavedText != nullptr) PDERelease(fSavedText);
   fSavedText = PDEElementCopy(text->GetHostElement(), 0);
+  fWholePrint = RunsPrint(text->GetHostText());
 }
 
 // The text takes the saved host text and hands back its own, which is kept
 // for the next swap.
-void XAVTextSplitChange::SwapSavedText(XANode& element) {
+void XAVTextSplitChange::SwapSavedText(XANode& element, const std::string& expected) {
   auto* text = dynamic_cast<XAText*>(&element);
   if (text == nullptr || fSavedText == nullptr) return;
+  if (RunsPrint(text->GetHostText()) != expected) {
+    SetPendingFlag(1);
+    return;
+  }
   fSavedText = text->ReplaceHostText(static_cast<PDEText>(fSavedText));
 }
 
@@ -98,7 +116,9 @@ bool XAVTextSplitChange::SplitText(XANode& element, Split split) {
   split(*text);
   // The runs before the first selected one stay as they were.
   if (!fForEditing) WriteRunsApartAfter(text->GetHostText(), first);
-  return true;
+  fSplitPrint = RunsPrint(text->GetHostText());
+  // A text with no word to part keeps its runs: nothing to undo.
+  return fSplitPrint != fWholePrint;
 }
 
 bool XAVSplitInCharacters::ApplyNewValue(XANode& element) {

@@ -4,6 +4,8 @@
 // text's paragraph, from the Inspector's text pane.
 #pragma once
 
+#include <string>
+
 #include "operations/framework/XAVChangeBases.h"
 
 // The part both split commands share: whole texts are visited; the text
@@ -16,8 +18,8 @@ class XAVTextSplitChange : public XAVTextChange {
   uint32_t GetObjectMask() const override { return kTextKind; }
   bool TakeTextWhole(XAElement&) const override { return true; }
   void SaveOldValue(XANode& element) override;
-  void RestoreOldValue(XANode& element) override { SwapSavedText(element); }
-  void ReapplyNewValue(XANode& element) override { SwapSavedText(element); }
+  void RestoreOldValue(XANode& element) override { SwapSavedText(element, fSplitPrint); }
+  void ReapplyNewValue(XANode& element) override { SwapSavedText(element, fWholePrint); }
   // The split only serves an edit of the text (the text tool's start): its
   // runs are written back joined where they follow each other, not as the
   // shows of their own that the user's command asks for.
@@ -27,7 +29,11 @@ class XAVTextSplitChange : public XAVTextChange {
   explicit XAVTextSplitChange(bool log);
   // The saved text is held by every copy.
   XAVTextSplitChange(const XAVTextSplitChange& other);
-  void SwapSavedText(XANode& element);
+  // Swaps only a text that holds what the split left (undo) or found
+  // (redo): the record finds its text by place, and a page read back in
+  // another form may hold another text there, which the swap would replace
+  // whole. Such a record is marked as failed instead.
+  void SwapSavedText(XANode& element, const std::string& expected);
   // Splits the selected runs of the text with `split`; the user's command
   // then has every run from the first split one on written as a show of
   // its own.
@@ -36,6 +42,8 @@ class XAVTextSplitChange : public XAVTextChange {
 
   PDEElement fSavedText = nullptr;
   bool fForEditing = false;
+  // The text's runs as the split found them and as it left them.
+  std::string fWholePrint, fSplitPrint;
 };
 
 class XAVSplitInCharacters : public XAVTextSplitChange {

@@ -293,7 +293,14 @@ bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_
       SetInt(countKey, n);
       return true;
     }
-    kept = &gKeptHits.emplace(HitsKey(fDict), KeptHits{fOwner, fDict, countKey, kindKey, pagesKey, restartNegative}).first->second;
+    KeptHits fresh;
+    fresh.owner = fOwner;
+    fresh.dict = fDict;
+    fresh.countKey = countKey;
+    fresh.kindKey = kindKey;
+    fresh.pagesKey = pagesKey;
+    fresh.restartNegative = restartNegative;
+    kept = &gKeptHits.emplace(HitsKey(fDict), std::move(fresh)).first->second;
   }
   ++kept->count;
   if (kindKey != -1) kept->kindSet = true, kept->kind = kind;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pdfmodel/cos/CosElementCopy.h"
+#include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAElementMap.h"
 
@@ -383,20 +384,28 @@ void XAText::SplitSelectedRunsIntoCharacters() {
   SplitSelectedRuns([](PDEText, ASInt32, ASInt32, ASInt32) { return true; }, false);
 }
 
-void XAText::SplitSelectedRunsAtSpaces() {
-  SplitSelectedRuns(
-      [](PDEText text, ASInt32 first, ASInt32 k, ASInt32 count) {
-        if (k == 0 || k == count - 1) return false;
-        const ASInt32 c = first + k;
-        const ASInt32 n = PDETextGetText(text, kPDETextChar, c, nullptr);
-        std::vector<ASUns8> bytes(static_cast<size_t>(n > 0 ? n : 0));
-        if (n > 0) PDETextGetText(text, kPDETextChar, c, bytes.data());
-        const GBytes codes(bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (n == 1 && bytes[0] == ' ') return true;
-        return XAFont::IsSpaceCode(codes, PDETextGetFont(text, kPDETextChar, c));
-      },
-      true);
+bool XAText::PartsWordBefore(PDEText text, ASInt32 first, ASInt32 k, ASInt32 count) {
+  if (k == 0) return false;
+  const ASInt32 c = first + k;
+  // Words that the file parted by moving the pen, not by a space.
+  if (IsWordGapBefore(text, c)) return true;
+  if (k == count - 1) return false;
+  const ASInt32 n = PDETextGetText(text, kPDETextChar, c, nullptr);
+  std::vector<ASUns8> bytes(static_cast<size_t>(n > 0 ? n : 0));
+  if (n > 0) PDETextGetText(text, kPDETextChar, c, bytes.data());
+  const GBytes codes(bytes.data(), static_cast<int32_t>(bytes.size()));
+  if (n == 1 && bytes[0] == ' ') return true;
+  return XAFont::IsSpaceCode(codes, PDETextGetFont(text, kPDETextChar, c));
 }
+
+bool XAText::HasWordsToPart(PDEText text, ASInt32 run) {
+  const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
+  for (ASInt32 k = 1; k < count; ++k)
+    if (PartsWordBefore(text, first, k, count)) return true;
+  return false;
+}
+
+void XAText::SplitSelectedRunsAtSpaces() { SplitSelectedRuns(&XAText::PartsWordBefore, true); }
 
 void XAText::SplitRunAt(int32_t runIndex, int32_t offset) {
   PDEText text = GetHostText();

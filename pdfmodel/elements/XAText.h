@@ -113,6 +113,12 @@ class XAText : public XAElement {
   virtual int32_t DetachRun(int32_t index);
   virtual void SplitSelectedRunsIntoCharacters();
   virtual void SplitSelectedRunsAtSpaces();
+  // Whether Split in Words parts a host text's run before its character k
+  // (of count, the run's first character at first): at a space, or where
+  // the pen moves on by a word gap.
+  static bool PartsWordBefore(PDEText text, ASInt32 first, ASInt32 k, ASInt32 count);
+  // Whether Split in Words parts any of the run's words.
+  static bool HasWordsToPart(PDEText text, ASInt32 run);
   virtual void SplitRunAt(int32_t runIndex, int32_t offset);
   // True for a text without runs.
   virtual bool AreAllRunsSelected() const;

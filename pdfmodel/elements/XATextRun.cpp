@@ -589,8 +589,12 @@ bool XATextRun::SetFont(XAFont font, bool convert) {
       GBytes bytes, transcoded;
       GetTextBytes(bytes);
       if (!TranscodeText(bytes, current, font, transcoded)) return false;
-      ReplaceText(transcoded, font);
-      return true;
+      // Codes that stay as they were keep the run, and with it the gaps the
+      // file set between its glyphs, which a run added anew would lose.
+      if (!(transcoded == bytes)) {
+        ReplaceText(transcoded, font);
+        return true;
+      }
     }
   }
   PDETextRunSetFont(GetHostText(), fRun, font.GetPDEFont());

@@ -1035,10 +1035,12 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
   for (size_t at = 0; at < text.runs.size(); ++at) {
     const HostTextRun& r = text.runs[at];
     HostDrawState need = Needs(text, r);
-    // A run shown right after the one before stays so while it is where it
-    // was read, or moved with that one.
+    // A run shown right after the one before stays so while both are where
+    // they were read, or it moved with that one: after one that moved alone
+    // (a word moved out of a line), it keeps its own place.
     const bool keepPlace = wrote && r.follows &&
-                           (std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0 ||
+                           ((!text.runs[at - 1].moved &&
+                             std::memcmp(&r.textMatrix, &r.parsedMatrix, sizeof r.textMatrix) == 0) ||
                             HostRunsMovedTogether(text.runs[at - 1], r));
     // A run placed anew on the baseline of the one before goes on in its
     // show after the adjustment that reaches its place.

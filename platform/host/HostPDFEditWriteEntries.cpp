@@ -715,9 +715,14 @@ void TextRunSetFont(PDEText t, ASInt32 index, PDEFont font) {
   // The codes now shown with the font go into its subset, as those of a run
   // added with it do.
   if (HostPDEObj& f = E().Get(font); !f.fontFile.empty()) f.usedCodes += run.codes;
-  // Widths change with the font: the runs after it keep their places.
+  // Widths change with the font: the runs after it keep their places, in
+  // shows of their own, also those split off a run as read (set apart by a
+  // Split in Words where the file parted its words by adjustments).
   HostPDEObj& text = Text(t);
-  for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) text.runs[k].follows = false;
+  for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) {
+    text.runs[k].follows = false;
+    text.runs[k].splitOff = false;
+  }
 }
 void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns32 size) {
   PDEGraphicState g = RecordIn(gs, size);

@@ -203,11 +203,13 @@ TEST_F(PlugHostPageEdits, PasteMovesTextUnderATransformationByTheOffsetOnThePage
 // Split in Words and Split in Characters over a page of a pdfTeX manual,
 // whose word gaps are TJ adjustments, and over pages of other producers:
 // the text keeps its words and places through the split, Undo, Redo, a
-// second split and saves in place.
+// second split and saves in place. On a page of one word (cairo's) Split in
+// Words parts nothing and is no edit to undo.
 TEST_F(PlugHostPageEdits, TextSplitsKeepTheTextAndTheFileWhole) {
   const std::string corpus = std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/";
-  const std::string files[] = {std::string(DV_TEST_DATA_DIR) + "/e2e/fixtures/manual-page.pdf",
-                               corpus + "cairo-features.pdf", corpus + "writer-tagged.pdf", corpus + "writer-text.pdf"};
+  const std::string oneWord = corpus + "cairo-features.pdf";
+  const std::string files[] = {std::string(DV_TEST_DATA_DIR) + "/e2e/fixtures/manual-page.pdf", oneWord,
+                               corpus + "writer-tagged.pdf", corpus + "writer-text.pdf"};
   const std::string commands[] = {
       kSplitInWords,
       std::string(kSplitInWords) + kUndo,
@@ -221,6 +223,12 @@ TEST_F(PlugHostPageEdits, TextSplitsKeepTheTextAndTheFileWhole) {
     const HostRgbImage before = Render(file);
     for (const std::string& c : commands) {
       SCOPED_TRACE(file + "\n" + c);
+      if (file == oneWord && c.find(kUndo) != std::string::npos) {
+        const PlugHostResult r = Edit(file, std::string(kSplitInWords) + "menus Edit\n", Path("one-word.pdf"));
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find("Undo Split In Words"), std::string::npos) << r.out;
+        continue;
+      }
       // Every other run saves in place.
       const bool inPlace = n % 2 == 1;
       const std::string saved = inPlace ? CopyOf(file, "split" + std::to_string(n) + ".pdf")

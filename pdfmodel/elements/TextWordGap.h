@@ -25,3 +25,14 @@ class WordSpaces {
 
 // Whether a gap of that width parts two words set with that word space.
 bool IsWordGap(double gap, double wordSpace);
+
+// Whether a run's character spacing parts words rather than spaces its
+// letters: as wide as a word gap in its font at its size. Ghostscript sets
+// the gap between two words shown together so (",a" under "3.112 Tc").
+bool IsWordGapSpacing(PDEFont font, const PDETextState& state);
+
+// Whether the pen moves on by a word gap between a character of a text and
+// the one before it, on their baseline: a word gap the file set by
+// positioning (pdfTeX's and LuaTeX's TJ adjustments, FOP's and xdvipdfmx's),
+// where no space character parts the words.
+bool IsWordGapBefore(PDEText text, ASInt32 character);

@@ -1,0 +1,62 @@
+#include "pdfmodel/elements/TextWordGap.h"
+
+#include <cmath>
+
+#include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/elements/XATextRun.h"
+#include "pdfmodel/resources/XAFont.h"
+
+namespace {
+// A quarter em, the narrowest space that common text faces have.
+constexpr int32_t kDefaultSpace = 250;
+constexpr double kWordGapShare = 0.75;
+}  // namespace
+
+double WordSpaces::Of(PDEText text, ASInt32 run) {
+  PDEFont font = PDETextGetFont(text, kPDETextRun, run);
+  auto known = fWidths.find(font);
+  if (known == fWidths.end()) {
+    const int32_t width = XAFont::SpaceWidth(font);
+    known = fWidths.emplace(font, width > 0 ? width : kDefaultSpace).first;
+  }
+  // One em along the baseline.
+  double m[6];
+  GetRunSizedMatrix(text, run, m);
+  return known->second / 1000.0 * std::hypot(m[0], m[1]);
+}
+
+bool IsWordGap(double gap, double wordSpace) { return gap >= kWordGapShare * wordSpace; }
+
+bool IsWordGapSpacing(PDEFont font, const PDETextState& state) {
+  const double spacing = FixedToDouble(state.charSpacing) * FixedToDouble(state.hScale) / 100;
+  if (spacing <= 0) return false;
+  const int32_t width = XAFont::SpaceWidth(font);
+  const double space = (width > 0 ? width : kDefaultSpace) / 1000.0 * std::fabs(FixedToDouble(state.fontSize));
+  return IsWordGap(spacing, space);
+}
+
+bool IsWordGapBefore(PDEText text, ASInt32 character) {
+  if (character <= 0) return false;
+  ASFixedMatrix before{}, at{};
+  PDETextGetTextMatrix(text, kPDETextChar, character - 1, &before);
+  PDETextGetTextMatrix(text, kPDETextChar, character, &at);
+  ASFixedPoint advance{};
+  PDETextGetAdvance(text, kPDETextChar, character - 1, &advance);
+  // The baseline's direction and the end of the character before, on the
+  // page.
+  const double a = FixedToDouble(before.a), b = FixedToDouble(before.b);
+  const double unit = std::hypot(a, b);
+  if (unit <= 0) return false;
+  const double ax = FixedToDouble(advance.h), ay = FixedToDouble(advance.v);
+  const double endX = FixedToDouble(before.h) + ax * a + ay * FixedToDouble(before.c);
+  const double endY = FixedToDouble(before.v) + ax * b + ay * FixedToDouble(before.d);
+  const double dx = FixedToDouble(at.h) - endX, dy = FixedToDouble(at.v) - endY;
+  const double along = (dx * a + dy * b) / unit, across = (dy * a - dx * b) / unit;
+  PDETextState state{};
+  PDETextGetTextState(text, kPDETextChar, character - 1, &state, sizeof state);
+  const double size = std::fabs(FixedToDouble(state.fontSize)) * unit;
+  if (size <= 0 || std::fabs(across) > size / 10) return false;
+  const int32_t width = XAFont::SpaceWidth(PDETextGetFont(text, kPDETextChar, character - 1));
+  return IsWordGap(along, (width > 0 ? width : kDefaultSpace) / 1000.0 * size);
+}

@@ -1,0 +1,417 @@
+// The text tools in the combinations and on the producers' lines where they
+// once lost or damaged text, through plughost on real producers' pages kept
+// whole: a session of edits, then Undo of every step and Redo of every
+// step, each saved and judged by pdftotext (-raw and the words' boxes),
+// poppler's pixels and qpdf's check and normal form; a save in place is
+// checked by qpdf too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/PdfWords.h"
+#include "tests/support/QpdfNormalForm.h"
+#include "tests/support/ToolOutput.h"
+
+namespace {
+constexpr const char* kStepUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kStepRedo = "menu KWEL:Dorvane_Redo\n";
+// Fonts embedded as subsets may be edited without a question each time.
+constexpr const char* kFontsFreely = "\"38\" \"1\"\r\n";
+
+std::string Fixture(const std::string& name) { return std::string(DV_TEST_DATA_DIR) + "/e2e/fixtures/" + name; }
+
+std::string RawText(const std::string& pdf) { return ToolOutput("pdftotext -raw '" + pdf + "' - 2>/dev/null"); }
+
+std::vector<std::string> RawLines(const std::string& pdf) {
+  std::vector<std::string> lines;
+  std::istringstream in(RawText(pdf));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The point a share of the width of a word's box from its left, halfway
+// down, in page coordinates ("X Y"): the nth box of that word on the page.
+std::string At(const std::string& pdf, const std::string& word, double share = 0.5, int nth = 0, int page = 1) {
+  const std::string p = std::to_string(page);
+  const std::string out = ToolOutput("pdftotext -f " + p + " -l " + p + " -bbox '" + pdf + "' - 2>/dev/null");
+  std::smatch size;
+  static const std::regex height(R"re(<page width="[\d.]+" height="([\d.]+)")re");
+  const double h = std::regex_search(out, size, height) ? std::stod(size[1].str()) : 0;
+  static const std::regex box(R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
+  for (std::sregex_iterator it(out.begin(), out.end(), box), end; it != end; ++it) {
+    if ((*it)[5].str() != word || nth-- > 0) continue;
+    const double x0 = std::stod((*it)[1].str()), y0 = std::stod((*it)[2].str());
+    const double x1 = std::stod((*it)[3].str()), y1 = std::stod((*it)[4].str());
+    std::ostringstream at;
+    at << x0 + (x1 - x0) * share << " " << h - (y0 + y1) / 2;
+    return at.str();
+  }
+  ADD_FAILURE() << "no word " << word << " in " << pdf;
+  return "0 0";
+}
+
+class TextSessionFaults : public PlugHostFolderTest {
+ protected:
+  void SetUp() override {
+    PlugHostFolderTest::SetUp();
+    WriteProductPreferences(root_.Root(), kFontsFreely);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Edit(const std::string& pdf, const std::string& commands, const std::string& saved) {
+    const PlugHostResult r = Run("open " + pdf + "\n" + commands + "save " + saved + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ASSERT_EQ(r.out.find("Undo failed"), std::string::npos) << r.out;
+  }
+  HostRgbImage Render(const std::string& pdf, double dpi = 72) {
+    return PopplerRender(pdf, 1, dpi, Path("render" + std::to_string(++renders_)));
+  }
+  static bool SamePixels(const HostRgbImage& a, const HostRgbImage& b) {
+    return a.width > 0 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+  }
+  static void ExpectSound(const std::string& pdf) {
+    int status = -1;
+    const std::string check = ToolOutput("qpdf --check '" + pdf + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << pdf << "\n" << check;
+  }
+  static std::string Objects(const std::string& pdf) { return NormalFormWithoutDates(QpdfNormalForm(pdf)); }
+
+  // The session of edits saved as it ends, after Undo of its steps and
+  // after Redo of them, and saved in place on a copy; judged: Undo gives
+  // the page's text, pixels and objects back as an unedited save has them,
+  // Redo the edit's; every save passes qpdf's check. Answers the edit's
+  // save.
+  std::string Session(const std::string& pdf, const std::string& edit, int steps, const std::string& prefix) {
+    const std::string opened = Path(prefix + "-opened.pdf"), edited = Path(prefix + "-edited.pdf"),
+                      undone = Path(prefix + "-undone.pdf"), redone = Path(prefix + "-redone.pdf"),
+                      inPlace = Path(prefix + "-in-place.pdf");
+    std::string undo, redo;
+    for (int i = 0; i < steps; ++i) undo += kStepUndo, redo += kStepRedo;
+    Edit(pdf, "", opened);
+    Edit(pdf, edit, edited);
+    Edit(pdf, edit + undo, undone);
+    Edit(pdf, edit + undo + redo, redone);
+    std::filesystem::copy_file(pdf, inPlace);
+    const PlugHostResult r = Run("open " + inPlace + "\n" + edit + "save\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(RawText(undone), RawText(pdf));
+    EXPECT_TRUE(SamePixels(Render(undone), Render(pdf)));
+    EXPECT_EQ(FirstNormalFormDifference(Objects(undone), Objects(opened)), "");
+    EXPECT_EQ(RawText(redone), RawText(edited));
+    EXPECT_TRUE(SamePixels(Render(redone), Render(edited)));
+    EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(edited)), "");
+    EXPECT_EQ(RawText(inPlace), RawText(edited));
+    for (const std::string& saved : {edited, undone, redone, inPlace}) ExpectSound(saved);
+    return edited;
+  }
+
+  ScopedWinRoot root_;
+  int renders_ = 0;
+};
+
+// The lines of the second file that the first does not have, and the
+// other way round: what an edit changed as pdftotext -raw reads it.
+std::pair<std::vector<std::string>, std::vector<std::string>> Changed(const std::string& before,
+                                                                      const std::string& after) {
+  std::vector<std::string> a = RawLines(before), b = RawLines(after), gone, added;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+  return {gone, added};
+}
+
+PdfWord FirstWordBox(const std::string& pdf, const std::string& text) {
+  for (const PdfWord& w : PdfWords(pdf))
+    if (w.text == text) return w;
+  ADD_FAILURE() << "no word " << text << " in " << pdf;
+  return PdfWord{0, 0, ""};
+}
+}  // namespace
+
+// Edit Paragraph with letters typed, Paste Attributes and Split in Words on
+// an xdvipdfmx page, then every step undone and redone: Redo of the split,
+// whose record finds its texts by place, once replaced whole text objects
+// of the page read back in another form (eleven lines lost).
+TEST_F(TextSessionFaults, RedoOfEveryStepAfterUndoOfEveryStepGivesTheSessionsPageBack) {
+  const std::string pdf = Fixture("xdvipdfmx-xltxtra.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "functionality") +
+                           "\nkey a\nkey b\nkey c\nbutton KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(pdf, "These") +
+                           " ctrl\nclick " + At(pdf, "superior") + "\nbutton KWEL:Dorvane_ToolSelect\nclick " +
+                           At(pdf, "original") + " none 2\nmenu KWEL:Dorvane_SplitInWords\n";
+  const std::string edited = Session(pdf, edit, 7, "session");
+  const auto [gone, added] = Changed(pdf, edited);
+  EXPECT_EQ(gone.size(), 1u);
+  EXPECT_EQ(added.size(), 1u);
+  for (const std::string& line : added) EXPECT_NE(line.find("abc"), std::string::npos) << line;
+}
+
+// Attributes copied from a run of the body's font and size and pasted onto
+// a body line of an xdvipdfmx page (two-byte codes, word gaps set by TJ
+// adjustments): the line keeps its font, its glyphs' widths and its word
+// gaps, so the page stays as it was.
+TEST_F(TextSessionFaults, PastedAttributesOfTheLinesOwnFontKeepItsWordGaps) {
+  const std::string pdf = Fixture("xdvipdfmx-xltxtra.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(pdf, "These") + " ctrl\nclick " +
+                           At(pdf, "superior") + "\n";
+  const std::string edited = Session(pdf, edit, 1, "paste");
+  EXPECT_EQ(RawText(edited), RawText(pdf));
+  EXPECT_TRUE(SamePixels(Render(edited), Render(pdf)));
+}
+
+// Ghostscript parts ", a" of a groff page by a character spacing as wide as
+// a space inside one show: letters typed right before the comma take the
+// look of the word they continue, not that spacing ("particularp a r ,").
+TEST_F(TextSessionFaults, LettersTypedBeforeAPunctuationMarkFollowEachOther) {
+  const std::string pdf = Fixture("gs-groff-gvpr.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "particular,", 0.99) +
+                           "\nkey p\nkey a\nkey r\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 5, "typed");
+  const auto [gone, added] = Changed(pdf, edited);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_NE(added[0].find("In particularpar, an undeclared"), std::string::npos) << added[0];
+  EXPECT_EQ(gone.size(), 1u);
+}
+
+// The raised "A" and lowered "E" of the LaTeX logo in a pdfTeX paragraph
+// are part of their line: a letter typed before them, by Edit Paragraph or
+// Edit Text Line, moves them along with the rest of the line, each at its
+// height; once the "E" stayed behind under the "X", the "A" came down onto
+// the baseline, and the paragraph's first line was written after the next.
+TEST_F(TextSessionFaults, RaisedAndLoweredLettersMoveWithTheirLine) {
+  const std::string pdf = Fixture("pdftex-setspace.pdf");
+  const PdfWord l = FirstWordBox(pdf, "L"), a = FirstWordBox(pdf, "A"), tex = FirstWordBox(pdf, "TEX");
+  const char* const tools[] = {"KWEL:Dorvane_ToolEditParagraph", "KWEL:Dorvane_ToolEditLine"};
+  int n = 0;
+  for (const char* tool : tools) {
+    SCOPED_TRACE(tool);
+    const std::string edit = std::string("button ") + tool + "\nclick " + At(pdf, "package") + "\nkey a\nkey Escape\n";
+    const std::string edited = Session(pdf, edit, 3, "logo" + std::to_string(++n));
+    const auto [gone, added] = Changed(pdf, edited);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], "This packaage (originally based on the doublespace L");
+    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+    const PdfWord l2 = FirstWordBox(edited, "L"), a2 = FirstWordBox(edited, "A"), tex2 = FirstWordBox(edited, "TEX");
+    EXPECT_GT(l2.x, l.x + 1);
+    for (const auto& [was, now] : {std::pair{a, a2}, std::pair{tex, tex2}}) {
+      EXPECT_NEAR(now.x - l2.x, was.x - l.x, 0.05) << was.text;
+      EXPECT_NEAR(now.y - l2.y, was.y - l.y, 0.05) << was.text;
+    }
+  }
+}
+
+// A letter typed into a footnote's only line (a raised mark before it, a
+// longer line in another font after it) stays on that line: the paragraph
+// reaches its column's right edge, where it once wrapped its last word onto
+// the line below.
+TEST_F(TextSessionFaults, ALetterTypedIntoAShortParagraphStaysOnItsLine) {
+  const std::string pdf = Fixture("pdftex-setspace.pdf");
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "maintained") + "\nkey a\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 3, "footnote");
+  const auto [gone, added] = Changed(pdf, edited);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0], "∗Currently maintaained by David Carlisle and others at");
+  EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+}
+
+// A cairo line drawn in two text objects with a white field painted between
+// them, the second on the field: opening an edit on it and closing it keeps
+// every pixel, and a letter typed into the field's word shows on the field;
+// the line once went under it.
+TEST_F(TextSessionFaults, ALineDrawnOverAFieldStaysOverIt) {
+  const std::string pdf = Fixture("cairo-form-field.pdf");
+  const std::string open = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "Scheme:") + "\n";
+  const std::string closed = Session(pdf, open + "key Escape\n", 2, "field");
+  EXPECT_EQ(RawText(closed), RawText(pdf));
+  EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
+  EXPECT_TRUE(SamePixels(Render(closed, 150), Render(pdf, 150)));
+  const std::string typed = Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "Dark", 0.01) +
+                                             "\nkey x\nkey Escape\n",
+                                    3, "field-typed");
+  EXPECT_NE(RawText(typed).find("Solarized xDark"), std::string::npos) << RawText(typed);
+  // The words on the field are drawn after it.
+  const std::string content = ToolOutput("qpdf --qdf --object-streams=disable '" + typed + "' - 2>/dev/null");
+  const size_t field = content.find("160 18 re"), word = content.find("Dark");
+  ASSERT_NE(field, std::string::npos);
+  EXPECT_LT(field, word);
+}
+
+// Split in Words on lines whose words the file parted by moving the pen:
+// FOP's adjustments after its spaces, LuaTeX's and pdfTeX's between words
+// without spaces. Each word is then a run of its own: a click takes that
+// word alone to Delete. Once the split changed nothing and the click took
+// the whole line.
+TEST_F(TextSessionFaults, SplitInWordsPartsWordsSetApartByThePen) {
+  struct Case {
+    const char* fixture;
+    const char* lineWord;
+    const char* word;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"fop-pages.pdf", "Locations", "names", "Locations may be names of either shared objects, functions, or source",
+       "Locations may be of either shared objects, functions, or source"},
+      {"luatex-everyshi.pdf", "packages", "hooks", "This packages provides hooks into \\sshipout called \\EveryShipout and",
+       "This packages provides into \\sshipout called \\EveryShipout and"},
+      {"pdftex-mixed-fonts.pdf", "Contexts", "Actually,",
+       "Contexts structs. Actually, camellia192_ctx is an alias for camellia256_ctx.",
+       "Contexts structs. camellia192_ctx is an alias for camellia256_ctx."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    const std::string split =
+        "button KWEL:Dorvane_ToolSelect\nclick " + At(pdf, c.lineWord) + " none 2\nmenu KWEL:Dorvane_SplitInWords\n";
+    const std::string prefix = "split" + std::to_string(++n);
+    // The split alone changes no glyph, and is undone and redone exactly.
+    const std::string splitted = Session(pdf, split, 1, prefix);
+    EXPECT_EQ(RawText(splitted), RawText(pdf));
+    const std::string deleted = Session(pdf, split + "click " + At(pdf, c.word) + "\nkey Delete\n", 2, prefix + "-delete");
+    const auto [gone, added] = Changed(pdf, deleted);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].rfind(c.before, 0), 0u) << gone[0];
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].rfind(c.after, 0), 0u) << added[0];
+  }
+}
+
+// Split in Words on a line with one word parts nothing and records nothing:
+// the Edit menu offers no Undo of it.
+TEST_F(TextSessionFaults, SplitInWordsOfOneWordIsNoEdit) {
+  const std::string pdf = Fixture("pdftex-setspace.pdf");
+  const PlugHostResult r = Run("open " + pdf + "\nbutton KWEL:Dorvane_ToolSelect\nclick " + At(pdf, "Usage:") +
+                               " none 2\nmenu KWEL:Dorvane_SplitInWords\nmenus Edit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Undo Split In Words"), std::string::npos) << r.out;
+}
+
+// A line typed into stands in runs of one character each for the rest of
+// the session; Edit Paragraph on its paragraph then still tells its words
+// apart by the gaps the pen moved by: the line before, which ends its own
+// paragraph, stays as it was (the edited paragraph's first word once went
+// up onto it).
+TEST_F(TextSessionFaults, AParagraphEditedAfterALineEditKeepsTheParagraphBefore) {
+  const std::string pdf = Fixture("xdvipdfmx-xltxtra.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "redefined") +
+                           "\nkey x\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " +
+                           At(pdf, "advantage,") + "\nkey y\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 6, "line-then-paragraph");
+  const std::vector<std::string> lines = RawLines(edited);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "This functionality is achieved through loading the realscripts package."),
+            lines.end());
+  EXPECT_EQ(lines.size(), RawLines(pdf).size());
+}
+
+// A justified xdvipdfmx paragraph whose lines hang hyphens and punctuation
+// into the margin (up to two points apart at their ends) and whose middle
+// lines are mostly italic: Edit Paragraph takes it whole and justified, so
+// a letter typed into it changes that line alone. Cut off before its
+// italic lines and taken as ragged, it once pushed its last word onto the
+// line below.
+TEST_F(TextSessionFaults, ALetterTypedIntoAJustifiedParagraphChangesItsLineAlone) {
+  const std::string pdf = Fixture("xdvipdfmx-polyglossia.pdf");
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "consistency") + "\nkey a\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 3, "justified");
+  const std::vector<std::string> lines = RawLines(edited);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "lish) have been added. Furthermore, for consisatency reasons, some language"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Bosnian and Georgian. Version 1.52 ← introduces support for Uyghur."),
+            lines.end());
+  EXPECT_EQ(lines.size(), RawLines(pdf).size());
+}
+
+// Letters typed into a paragraph of the page, more than its lines can
+// take, and into a paragraph of one line (a title's line, set right): the
+// paragraph keeps its lines, its last one taking what it cannot hold, and
+// the text after it stays where it was; a word once went down onto the line
+// below.
+TEST_F(TextSessionFaults, TypingIntoAParagraphKeepsItsLines) {
+  struct Case {
+    const char* fixture;
+    const char* word;
+    int letters;
+    const char* typed;  // the word as typed into
+    const char* after;  // a word after the paragraph
+  };
+  const Case cases[] = {
+      {"pdftex-setspace.pdf", "overall", 12, "rrrrrrrrrrrroverall", "Three"},
+      {"pdftex-title-page.pdf", "version", 3, "rrrversion", "Fabio"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    std::string keys;
+    for (int i = 0; i < c.letters; ++i) keys += "key r\n";
+    const std::string edit =
+        "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
+    const std::string edited = Session(pdf, edit, c.letters + 2, "lines" + std::to_string(++n));
+    EXPECT_NE(RawText(edited).find(c.typed), std::string::npos);
+    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+    const PdfWord was = FirstWordBox(pdf, c.after), now = FirstWordBox(edited, c.after);
+    EXPECT_NEAR(now.x, was.x, 0.01);
+    EXPECT_NEAR(now.y, was.y, 0.01);
+  }
+}
+
+// A sample copied in a document that was closed since is gone with it:
+// Paste Attributes in another document changes nothing there, and its page
+// is saved whole (its save once failed, and plughost crashed). A sample
+// copied in that document pastes as ever.
+TEST_F(TextSessionFaults, ASampleGoesWithTheDocumentItWasCopiedIn) {
+  const std::string corpus = std::string(DV_TEST_DATA_DIR) + "/platform/host/corpus/writer-text.pdf";
+  const std::string first = Path("first.pdf"), second = Path("second.pdf"), saved = Path("second-saved.pdf"),
+                    pasted = Path("second-pasted.pdf");
+  std::filesystem::copy_file(corpus, first);
+  std::filesystem::copy_file(corpus, second);
+  const std::string copy = "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(corpus, "black") + " ctrl\n";
+  const std::string paste = "click " + At(corpus, "report") + "\n";
+  PlugHostResult r = Run("open " + first + "\n" + copy + "close discard\nopen " + second + "\n" +
+                         "button KWEL:Dorvane_ToolCopyAndPaste\n" + paste + "save " + saved + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(saved);
+  EXPECT_EQ(RawText(saved), RawText(corpus));
+  EXPECT_TRUE(SamePixels(Render(saved), Render(corpus)));
+  r = Run("open " + first + "\n" + copy + "close discard\nopen " + second + "\n" + copy + paste + "save " + pasted +
+          "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(pasted);
+  EXPECT_FALSE(SamePixels(Render(pasted), Render(corpus)));
+}
+
+// After an edit of a cairo paragraph (its characters one run each for the
+// rest of the session), the move tool moves the clicked character alone;
+// the saved file moves that one too and leaves the characters after it
+// where they stand, as the session has them. Once they went along with it
+// in the file only.
+TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string word = At(pdf, "message", 0.5, 2);
+  std::istringstream start(word);
+  double x = 0, y = 0;
+  start >> x >> y;
+  std::ostringstream drag;
+  drag << word << " " << x + 12 << " " << y - 16;
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "want", 0.97) +
+                           "\nkey Backspace\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + word +
+                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n";
+  const std::string saved = Session(pdf, edit, 4, "moved");
+  for (const char* after : {"can", "easily"}) {
+    const PdfWord was = FirstWordBox(pdf, after), now = FirstWordBox(saved, after);
+    EXPECT_NEAR(now.x, was.x, 0.01) << after;
+    EXPECT_NEAR(now.y, was.y, 0.01) << after;
+  }
+}

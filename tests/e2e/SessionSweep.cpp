@@ -1,0 +1,852 @@
+#include "tests/e2e/SessionSweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/e2e/PlugHostRun.h"
+#include "tests/e2e/SweepTools.h"
+#include "tests/platform/host/HostPopplerCompare.h"
+#include "tests/platform/win/WinTestRoot.h"
+#include "tests/support/PdfWords.h"
+#include "tests/support/QpdfNormalForm.h"
+#include "tests/support/ToolOutput.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
+constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
+constexpr const char* kSelect = "button KWEL:Dorvane_ToolSelect\n";
+// The resolution of the renders compared outside the touched bands.
+constexpr double kDpi = 144;
+// How far a band reaches beyond the box pdftotext gives its line, in
+// points: accents and descenders that the font's box leaves out.
+constexpr double kBandMargin = 2;
+// More Undos than any sequence makes: the session's refusal of the next
+// one tells how many steps it kept.
+constexpr int kUndoProbe = 400;
+
+// SplitMix64: the same numbers from a seed on every platform and library.
+class SweepRandom {
+ public:
+  explicit SweepRandom(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return n <= 1 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+  bool Percent(int p) { return Below(100) < p; }
+  double Between(double a, double b) { return a + (b - a) * static_cast<double>(Next() >> 11) / 9007199254740992.0; }
+
+ private:
+  uint64_t state_;
+};
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string Unescaped(std::string text) {
+  static const std::pair<const char*, const char*> entities[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}};
+  for (const auto& [from, to] : entities)
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+      text.replace(at, std::string(from).size(), to);
+  return text;
+}
+
+PageWord WordOf(const PdfWord& w) { return {Unescaped(w.text), w.x, w.y, w.right, w.bottom}; }
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// The letters of a word that a script can type (the named keys share their
+// codes with the punctuation).
+std::string TypableLetters(const std::string& word) {
+  std::string letters;
+  for (char c : word)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters += c;
+  return letters;
+}
+
+// A place of the page as plughost's `click` takes it (page space) from a
+// point of pdftotext's (y downwards from the crop box's top).
+struct PagePoint {
+  double x, y;
+};
+PagePoint ToPage(const PageText& text, double x, double y) { return {text.left + x, text.top - y}; }
+std::string At(const PagePoint& p) { return Number(p.x) + " " + Number(p.y); }
+
+TextBand LineBand(const PageLine& line, double grow = 0) {
+  return {line.y0 - kBandMargin - grow, line.y1 + kBandMargin + grow};
+}
+
+class SequenceMaker {
+ public:
+  SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed) : text_(text), random_(seed) {
+    sequence_.seed = seed;
+    sequence_.page = page;
+    for (size_t i = 0; i < text.lines.size(); ++i)
+      for (const PageWord& w : text.lines[i].words)
+        if (TypableLetters(w.text).size() >= 2) {
+          lines_.push_back(static_cast<int>(i));
+          break;
+        }
+  }
+
+  SweepSequence Make(int steps) {
+    if (lines_.empty()) return sequence_;
+    for (int i = 0; i < steps; ++i) {
+      const int kind = random_.Below(100);
+      if (kind < 24) EditText(false);
+      else if (kind < 44) EditText(true);
+      else if (kind < 56) PasteAttributes();
+      else if (kind < 66) PointSize();
+      else if (kind < 76) SplitInWords();
+      else if (kind < 85) Move();
+      else if (kind < 90) DeleteRun();
+      else if (undoable_ > 0) UndoRedo();
+      else EditText(random_.Percent(50));
+    }
+    return sequence_;
+  }
+
+ private:
+  // A line the sequence has not moved or deleted from, if there is one.
+  int PickLine() {
+    std::vector<int> kept;
+    for (int l : lines_)
+      if (!gone_.count(l)) kept.push_back(l);
+    const std::vector<int>& from = kept.empty() ? lines_ : kept;
+    return from[static_cast<size_t>(random_.Below(static_cast<int>(from.size())))];
+  }
+  const PageWord& PickWord(int line) {
+    std::vector<const PageWord*> words;
+    for (const PageWord& w : text_.lines[static_cast<size_t>(line)].words)
+      if (TypableLetters(w.text).size() >= 2) words.push_back(&w);
+    return *words[static_cast<size_t>(random_.Below(static_cast<int>(words.size())))];
+  }
+  // A click inside the word: at its start, middle, just inside its end, or anywhere.
+  PagePoint PickPlace(const PageWord& w) {
+    const double y = (w.y0 + w.y1) / 2;
+    double x = (w.x0 + w.x1) / 2;
+    switch (random_.Below(4)) {
+      case 0: x = w.x0 + std::min(1.0, (w.x1 - w.x0) / 4); break;
+      case 1: break;
+      case 2: x = w.x1 - std::min(1.0, (w.x1 - w.x0) / 4); break;
+      default: x = random_.Between(w.x0 + 0.5, w.x1 - 0.5); break;
+    }
+    return ToPage(text_, x, y);
+  }
+  // A line, a word of it and a place in that word.
+  struct Target {
+    int line;
+    const PageWord& word;
+    PagePoint at;
+  };
+  Target PickTarget() {
+    const int l = PickLine();
+    const PageWord& word = PickWord(l);
+    return {l, word, PickPlace(word)};
+  }
+  // The lines whose band the moved or pasted text now crosses count as
+  // moved too: a click there may take that text.
+  void MarkGone(const TextBand& band) {
+    for (int l : lines_) {
+      const PageLine& line = text_.lines[static_cast<size_t>(l)];
+      if (band.Holds(line.y0, line.y1)) gone_.insert(l);
+    }
+  }
+  void Add(SweepStep step) { sequence_.steps.push_back(std::move(step)); }
+
+  void EditText(bool paragraph) {
+    const auto [l, word, at] = PickTarget();
+    const PageLine& line = text_.lines[static_cast<size_t>(l)];
+    SweepStep step;
+    step.what = std::string(paragraph ? "Edit Paragraph" : "Edit Text Line") + " click " + At(at) + " (\"" +
+                word.text + "\"):";
+    step.script = std::string("button KWEL:Dorvane_") + (paragraph ? "ToolEditParagraph" : "ToolEditLine") +
+                  "\nclick " + At(at) + "\n";
+    if (paragraph) {
+      step.frame = frames_++;
+      step.script += "echo @frame\nfeedback\n";
+    }
+    step.probe = {at.x, at.y};
+    const std::string letters = TypableLetters(word.text);
+    const int keys = random_.Percent(25) ? 0 : 1 + random_.Below(5);
+    bool changes = false;
+    int typedHere = 0, undoneHere = 0;
+    for (int k = 0; k < keys; ++k) {
+      const int r = random_.Below(100);
+      std::string key;
+      if (r < 45) {
+        key = std::string(1, letters[static_cast<size_t>(random_.Below(static_cast<int>(letters.size())))]);
+        ++typedHere, ++step.typed;
+      } else if (r < 58) {
+        key = "Backspace";
+      } else if (r < 70) {
+        key = "Delete";
+      } else if (r < 90) {
+        static const char* const moves[] = {"Left", "Right", "Home", "End"};
+        key = moves[random_.Below(4)];
+      } else if (typedHere > 0) {
+        // Undo of a typed letter inside the edit, sometimes redone.
+        step.script += kUndo;
+        step.what += " Undo";
+        --typedHere, ++undoneHere;
+        if (random_.Percent(50)) {
+          step.script += kRedo;
+          step.what += " Redo";
+          ++typedHere, --undoneHere;
+        }
+        continue;
+      } else {
+        key = "Right";
+      }
+      if (key != "Left" && key != "Right" && key != "Home" && key != "End") {
+        changes = true;
+        if (!asked_) {
+          // A font embedded as a subset asks once a document whether the
+          // vendor allows editing it.
+          step.script += "answer Yes\n";
+          asked_ = true;
+        }
+      }
+      step.script += "key " + key + "\n";
+      step.what += " " + key;
+    }
+    const bool enter = random_.Percent(20);
+    step.script += enter ? "key Enter\n" : "key Escape\n";
+    step.what += enter ? " Enter" : " Escape";
+    // The edit's start and end are undoable steps; so is each letter typed.
+    undoable_ += 2 + typedHere;
+    if (changes) {
+      // A line edit lays the line out again from its start to the page's
+      // right edge; a paragraph edit its frame (from the feedback).
+      step.touched.push_back(LineBand(line));
+    } else {
+      step.typed = 0;
+    }
+    Add(step);
+  }
+
+  void PasteAttributes() {
+    const int from = PickLine(), to = PickLine();
+    const PageWord& sample = PickWord(from);
+    const PageWord& target = PickWord(to);
+    const PagePoint a = PickPlace(sample), b = PickPlace(target);
+    SweepStep step;
+    step.what = "Paste Attributes from " + At(a) + " (\"" + sample.text + "\") to " + At(b) + " (\"" + target.text +
+                "\")";
+    step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n";
+    // The sample's size may be larger: the band grows by the difference.
+    const double grow = std::max(0.0, (sample.y1 - sample.y0) - (target.y1 - target.y0));
+    const TextBand band = LineBand(text_.lines[static_cast<size_t>(to)], grow);
+    step.touched.push_back(band);
+    // The target takes the sample's size: a later click on its line may
+    // find its end elsewhere.
+    MarkGone(band);
+    step.probe = {b.x, b.y};
+    Add(step);
+  }
+
+  void PointSize() {
+    const auto [l, word, at] = PickTarget();
+    static const double factors[] = {0.6, 0.8, 1.25, 1.6};
+    const double factor = factors[random_.Below(4)];
+    const double size = std::max(4.0, std::round((word.y1 - word.y0) / 1.15 * factor));
+    SweepStep step;
+    step.what = "Point Size " + Number(size) + " of the run at " + At(at) + " (\"" + word.text + "\")";
+    step.script = std::string(kSelect) + "click " + At(at) + "\nidle\npanel inspector 71002=2\npanel inspector 71405:" +
+                  Number(size) + "\nidle\n";
+    const TextBand band = LineBand(text_.lines[static_cast<size_t>(l)], std::max(0.0, (factor - 1) * (word.y1 - word.y0)));
+    step.touched.push_back(band);
+    MarkGone(band);
+    step.probe = {at.x, at.y};
+    Add(step);
+  }
+
+  void SplitInWords() {
+    const auto [l, word, at] = PickTarget();
+    const bool line = random_.Percent(30);
+    SweepStep step;
+    step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" +
+                word.text + "\")";
+    step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") +
+                  "\nmenu KWEL:Dorvane_SplitInWords\n";
+    step.probe = {at.x, at.y};
+    Add(step);
+  }
+
+  void Move() {
+    const auto [l, word, at] = PickTarget();
+    int dx = random_.Below(49) - 24, dy = random_.Below(49) - 24;
+    if (dx == 0 && dy == 0) dx = 7;
+    SweepStep step;
+    step.what = "move the run at " + At(at) + " (\"" + word.text + "\") by " + std::to_string(dx) + "," +
+                std::to_string(dy);
+    step.script = std::string(kSelect) + "click " + At(at) + "\nbutton KWEL:Dorvane_ToolMove\ndrag " + At(at) + " " +
+                  At({at.x + dx, at.y + dy}) + "\n";
+    const PageLine& line = text_.lines[static_cast<size_t>(l)];
+    TextBand there = LineBand(line);
+    there.top -= dy, there.bottom -= dy;
+    step.touched = {LineBand(line), there};
+    gone_.insert(l);
+    MarkGone(there);
+    step.probe = {at.x + dx, at.y + dy};
+    Add(step);
+  }
+
+  void DeleteRun() {
+    const auto [l, word, at] = PickTarget();
+    SweepStep step;
+    step.what = "delete the run at " + At(at) + " (\"" + word.text + "\")";
+    step.script = std::string(kSelect) + "click " + At(at) + "\nkey Delete\n";
+    step.touched.push_back(LineBand(text_.lines[static_cast<size_t>(l)]));
+    gone_.insert(l);
+    Add(step);
+  }
+
+  void UndoRedo() {
+    const int undo = 1 + random_.Below(std::min(undoable_, 3));
+    const int redo = random_.Below(undo + 1);
+    SweepStep step;
+    step.what = "Undo " + std::to_string(undo) + ", Redo " + std::to_string(redo);
+    for (int i = 0; i < undo; ++i) step.script += kUndo;
+    for (int i = 0; i < redo; ++i) step.script += kRedo;
+    undoable_ += redo - undo;
+    Add(step);
+  }
+
+  const PageText& text_;
+  SweepRandom random_;
+  SweepSequence sequence_;
+  std::vector<int> lines_;  // the lines with a word to click
+  std::set<int> gone_;      // lines the sequence moved or deleted text from
+  int undoable_ = 0;        // steps the session surely can undo
+  int frames_ = 0;
+  bool asked_ = false;
+};
+
+// The paragraph frames (left, top, right, bottom in device pixels, which
+// at 100 % are points from the crop box's top-left) that the feedback after
+// each "@frame" drew: the box of its red lines.
+std::vector<std::array<double, 4>> FramesShown(const std::string& out) {
+  std::vector<std::array<double, 4>> frames;
+  static const std::regex line(R"(^line (-?\d+),(-?\d+) (-?\d+),(-?\d+) #FF0000 xor$)");
+  std::istringstream in(out);
+  bool inside = false;
+  for (std::string text; std::getline(in, text);) {
+    if (text == "@frame") {
+      frames.push_back({1e9, 1e9, -1e9, -1e9});
+      inside = true;
+    } else if (inside && text.find("shapes drawn") != std::string::npos) {
+      inside = false;
+    } else if (std::smatch m; inside && std::regex_match(text, m, line)) {
+      auto& f = frames.back();
+      for (int i : {1, 3}) f[0] = std::min(f[0], std::stod(m[i].str())), f[2] = std::max(f[2], std::stod(m[i].str()));
+      for (int i : {2, 4}) f[1] = std::min(f[1], std::stod(m[i].str())), f[3] = std::max(f[3], std::stod(m[i].str()));
+    }
+  }
+  return frames;
+}
+
+// The Inspector's records of a run: each panel step's texts.
+std::vector<std::string> InspectorRecords(const std::string& out) {
+  std::vector<std::string> records;
+  const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> ";
+  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+    std::string record;
+    std::istringstream in(out.substr(at));
+    std::string line;
+    std::getline(in, line);
+    // How many runs hold a line is the writer's choice (an edited line is
+    // one run a character in the session, fewer once written): the count
+    // of selected objects is left out, and so are the unit's captions.
+    while (std::getline(in, line) && line.rfind("  ", 0) == 0)
+      if (line.rfind("  71001: ", 0) != 0 && line.rfind("  71725: ", 0) != 0 && line.rfind("  71735: ", 0) != 0)
+        record += line + "\n";
+    records.push_back(record);
+  }
+  return records;
+}
+
+// Whether two of the Inspector's lines say the same: the same text, or the
+// same number but for the last of its two decimals (a box written to the
+// file and read again may round the other way).
+bool SameShown(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const size_t ca = a.find(": "), cb = b.find(": ");
+  if (ca == std::string::npos || a.compare(0, ca, b, 0, cb) != 0) return false;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double va = std::strtod(a.c_str() + ca + 2, &endA), vb = std::strtod(b.c_str() + cb + 2, &endB);
+  return *endA == '\0' && *endB == '\0' && endA != a.c_str() + ca + 2 && std::abs(va - vb) < 0.0101;
+}
+
+// The lines of one text and not the other ("<" the first's, ">" the other's).
+std::string LineDifferences(const std::string& a, const std::string& b) {
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> la = lines(a), lb = lines(b);
+  std::string text;
+  const auto in = [](const std::string& l, const std::vector<std::string>& all) {
+    return std::any_of(all.begin(), all.end(), [&](const std::string& o) { return SameShown(l, o); });
+  };
+  for (const std::string& l : la)
+    if (!in(l, lb)) text += "  < " + l + "\n";
+  for (const std::string& l : lb)
+    if (!in(l, la)) text += "  > " + l + "\n";
+  return text;
+}
+
+// For each probed place the run there (a click of the select tool), and
+// then the whole page (Select All): the Inspector's text page, and for the
+// whole page its position page (the box of all its objects).
+std::string ProbeScript(const std::vector<PagePoint>& probes) {
+  std::string script;
+  for (const PagePoint& p : probes) script += std::string(kSelect) + "click " + At(p) + "\nidle\npanel inspector 71002=2\n";
+  return script + std::string(kSelect) + "menu SelectAll\nidle\npanel inspector 71002=2\npanel inspector 71002=5\ndialogs\n";
+}
+
+std::string Opening(const std::string& file, int page) {
+  return "open " + Quoted(file) + "\n" + (page > 1 ? "page " + std::to_string(page) + "\n" : std::string());
+}
+
+std::string Repeated(const char* line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// What a run printed that a user would not have met: alerts other than the
+// font questions, failed commands, a crash.
+std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
+  std::string what;
+  if (r.exitCode < 0) what += "plughost did not end normally (exit " + std::to_string(r.exitCode) + ")\n";
+  std::istringstream err(r.err);
+  for (std::string line; std::getline(err, line);) {
+    if (expectUndoRefusal && line.find("menu: the item \"KWEL:Dorvane_Undo\" is disabled") != std::string::npos)
+      continue;
+    // An answer given for a font question that did not come (the font
+    // was installed or embedded whole) goes to the next alert.
+    if (line.find("the scripted answer 'Yes' fits no button") != std::string::npos) continue;
+    if (!line.empty()) what += line + "\n";
+  }
+  static const std::regex alert(R"(^alert \([^)]*\): (.*)$)");
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);)
+    if (std::smatch m; std::regex_match(line, m, alert)) {
+      const std::string title = m[1].str();
+      // The first start of the plug-in in a new root looks for its tour.
+      if (title != "Font Licensing Restrictions" && title != "Editing with Subsetted Font" &&
+          title != "Documentation missing")
+        what += "an alert: " + title + "\n";
+    }
+  return what;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Words outside every band, of two readings, matched by text and place.
+std::string GlyphDifferences(const std::vector<PageWord>& before, const std::vector<PageWord>& after,
+                             const std::vector<TextBand>& bands) {
+  const auto outside = [&](const PageWord& w) {
+    return std::none_of(bands.begin(), bands.end(), [&](const TextBand& b) { return b.Holds(w.y0, w.y1); });
+  };
+  std::vector<const PageWord*> left;
+  for (const PageWord& w : after)
+    if (outside(w)) left.push_back(&w);
+  std::vector<const PageWord*> matched;
+  std::string lost, doubled, added;
+  int shown = 0;
+  for (const PageWord& w : before) {
+    if (!outside(w)) continue;
+    const auto it = std::find_if(left.begin(), left.end(), [&](const PageWord* a) {
+      return a->text == w.text && std::abs(a->x0 - w.x0) <= 0.5 && std::abs(a->y0 - w.y0) <= 0.5;
+    });
+    if (it != left.end()) {
+      matched.push_back(*it);
+      left.erase(it);
+    } else if (shown++ < 6) {
+      lost += "  gone: \"" + w.text + "\" at " + Number(w.x0) + "," + Number(w.y0) + "\n";
+    }
+  }
+  for (const PageWord* a : left) {
+    const bool twice = std::any_of(matched.begin(), matched.end(), [&](const PageWord* m) {
+      return m->text == a->text && std::abs(m->x0 - a->x0) <= 0.5 && std::abs(m->y0 - a->y0) <= 0.5;
+    });
+    if (shown++ < 12) (twice ? doubled : added) += std::string("  ") + (twice ? "doubled" : "new") + ": \"" + a->text +
+                                                   "\" at " + Number(a->x0) + "," + Number(a->y0) + "\n";
+  }
+  return lost + doubled + added;
+}
+
+// Pixels that differ outside the bands' rows, and where. Poppler places a
+// glyph at a quarter of a pixel, and the same place reached by another sum
+// (a line written in words, each with its own move) can fall into the next
+// quarter: a pixel counts as changed only where no pixel of the other
+// render beside it, above or below holds its value (give or take a few
+// levels), either way round. A glyph moved by half a point or more, gone
+// or come still changes pixels, more of them than a glyph drawn in another
+// quarter (kNoise).
+constexpr long kNoise = 24;
+
+// A band reaching over the ink of its glyphs: pdftotext's box of a line
+// comes from the font's ascent and descent, which some fonts give far too
+// small. The band grows row by row while the render has ink there, up to
+// its own height again, and not into another line's box.
+TextBand Inked(TextBand band, const HostRgbImage& render, const PageText& text) {
+  if (render.width == 0) return band;
+  const auto inked = [&](double y) {
+    const int row = static_cast<int>(y * kDpi / 72);
+    if (row < 0 || row >= render.height) return false;
+    for (int x = 0; x < render.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (render.At(x, row)[c] < 250) return true;
+    return false;
+  };
+  const auto another = [&](double y) {
+    for (const PageLine& line : text.lines)
+      if (!band.Holds(line.y0, line.y1) && y >= line.y0 && y <= line.y1) return true;
+    return false;
+  };
+  const double step = 72 / kDpi, reach = band.bottom - band.top;
+  for (double grown = 0; grown < reach && inked(band.top - step) && !another(band.top - step); grown += step)
+    band.top -= step;
+  for (double grown = 0; grown < reach && inked(band.bottom + step) && !another(band.bottom + step); grown += step)
+    band.bottom += step;
+  return band;
+}
+
+bool Explained(const HostRgbImage& by, const HostRgbImage& of, int x, int y) {
+  constexpr int kSlack = 48;
+  for (int c = 0; c < 3; ++c) {
+    int low = 255, high = 0;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= by.width || ny >= by.height) continue;
+      low = std::min<int>(low, by.At(nx, ny)[c]);
+      high = std::max<int>(high, by.At(nx, ny)[c]);
+    }
+    const int v = of.At(x, y)[c];
+    if (v < low - kSlack || v > high + kSlack) return false;
+  }
+  return true;
+}
+
+std::string PixelDifferences(const HostRgbImage& a, const HostRgbImage& b, const std::vector<TextBand>& bands) {
+  if (a.width == 0 || b.width == 0) return "a page did not render\n";
+  if (a.width != b.width || a.height != b.height) return "the renders differ in size\n";
+  std::vector<bool> skip(static_cast<size_t>(a.height), false);
+  for (const TextBand& band : bands) {
+    const int from = static_cast<int>(std::floor(band.top * kDpi / 72)) - 1;
+    const int to = static_cast<int>(std::ceil(band.bottom * kDpi / 72)) + 1;
+    for (int y = std::max(0, from); y <= std::min(a.height - 1, to); ++y) skip[static_cast<size_t>(y)] = true;
+  }
+  long count = 0;
+  int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < a.height; ++y) {
+    if (skip[static_cast<size_t>(y)]) continue;
+    for (int x = 0; x < a.width; ++x)
+      if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y)) && (!Explained(a, b, x, y) || !Explained(b, a, x, y))) {
+        ++count;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  }
+  if (count <= kNoise) return {};
+  const auto points = [](int v) { return Number(v * 72 / kDpi); };
+  return std::to_string(count) + " pixels at " + Number(kDpi) + " dpi differ outside the touched lines, within (" +
+         points(x0) + "," + points(y0) + ")-(" + points(x1) + "," + points(y1) + ") (points from the top left)\n";
+}
+}  // namespace
+
+PageText ReadPageText(const std::string& file, int page) {
+  PageText text;
+  const std::string p = std::to_string(page);
+  const std::string info = ToolOutput("pdfinfo -box -f " + p + " -l " + p + " '" + file + "' 2>/dev/null");
+  const std::regex box("Page +" + p + " (Crop|Media)Box: +([-\\d.]+) +([-\\d.]+) +([-\\d.]+) +([-\\d.]+)");
+  // pdfinfo lists the media box before the crop box: the last one found holds.
+  for (std::sregex_iterator it(info.begin(), info.end(), box), end; it != end; ++it) {
+    text.left = std::stod((*it)[2].str());
+    text.top = std::stod((*it)[5].str());
+  }
+  for (const PdfLine& line : PdfLines(file, page)) {
+    PageLine l{line.box[0], line.box[1], line.box[2], line.box[3], {}};
+    for (const PdfWord& w : line.words) l.words.push_back(WordOf(w));
+    text.lines.push_back(l);
+  }
+  return text;
+}
+
+std::vector<PageWord> RawWords(const std::string& file, int page) {
+  std::vector<PageWord> words;
+  for (const PdfWord& w : PdfWords(file, page, true)) words.push_back(WordOf(w));
+  return words;
+}
+
+std::string SweepSequence::Script() const {
+  std::string script;
+  for (const SweepStep& step : steps) script += step.script;
+  return script;
+}
+
+std::string SweepSequence::Describe() const {
+  std::string text;
+  for (size_t i = 0; i < steps.size(); ++i) text += "  " + std::to_string(i + 1) + ". " + steps[i].what + "\n";
+  return text;
+}
+
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps) {
+  return SequenceMaker(page, text, seed).Make(steps);
+}
+
+SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {
+  SweepSequence sequence;
+  sequence.page = page;
+  std::vector<const PageLine*> lines;
+  for (const PageLine& line : text.lines)
+    for (const PageWord& w : line.words)
+      if (TypableLetters(w.text).size() >= 3) {
+        lines.push_back(&line);
+        break;
+      }
+  if (lines.empty()) return sequence;
+  const PageLine& line = *lines[lines.size() / 2];
+  for (const PageWord& w : line.words)
+    if (const std::string letters = TypableLetters(w.text); letters.size() >= 3) {
+      const PagePoint at = ToPage(text, (w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2);
+      SweepStep step;
+      step.what = "Edit Text Line click " + At(at) + " (\"" + w.text + "\"): " + letters.substr(0, 1) + " " +
+                  letters.substr(2, 1) + " Escape";
+      step.script = "button KWEL:Dorvane_ToolEditLine\nclick " + At(at) + "\nanswer Yes\nkey " + letters.substr(0, 1) +
+                    "\nkey " + letters.substr(2, 1) + "\nkey Escape\n";
+      step.touched.push_back(LineBand(line));
+      step.probe = {at.x, at.y};
+      sequence.steps.push_back(step);
+      break;
+    }
+  return sequence;
+}
+
+std::string SweepResult::Report() const {
+  std::string text;
+  for (const SweepFinding& f : findings)
+    text += "[" + f.check + "] " + f.detail + (f.detail.empty() || f.detail.back() != '\n' ? "\n" : "");
+  return text;
+}
+
+std::string ReproductionScript(const SweepSequence& sequence, const std::string& copy, const std::string& saved) {
+  return "menu KWEL:Dorvane_ShowInspector\n" + Opening(copy, sequence.page.page) + sequence.Script() + "save\nsave " +
+         Quoted(saved) + "\n";
+}
+
+SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const SweepSequence& sequence, unsigned faults) {
+  SweepRuns runs;
+  fs::create_directories(work);
+  const auto path = [&](const std::string& name) { return (work / name).string(); };
+  const std::string input = sequence.page.file;
+  runs.opened = path("opened.pdf");
+  runs.inPlace = path("in-place.pdf");
+  runs.saved = path("saved.pdf");
+  runs.undone = path("undone.pdf");
+  runs.redone = path("redone.pdf");
+  for (const char* copy : {"copy-opened.pdf", "in-place.pdf", "copy-probe.pdf", "copy-undo.pdf", "copy-redo.pdf"})
+    fs::copy_file(input, path(copy), fs::copy_options::overwrite_existing);
+  const int page = sequence.page.page;
+  const std::string steps = sequence.Script();
+  const std::string show = "menu KWEL:Dorvane_ShowInspector\n";
+
+  // The places the fresh process probes: the first steps' (the whole page
+  // comes after them).
+  std::vector<PagePoint> sessionProbes;
+  for (const SweepStep& step : sequence.steps)
+    if (step.probe.size() == 2 && sessionProbes.size() < 5) {
+      runs.probes.push_back({step.probe[0], step.probe[1]});
+      sessionProbes.push_back({step.probe[0], step.probe[1]});
+    }
+  // The first process: the file saved as opened, then the sequence saved in
+  // place and whole, and on another copy the sequence undone until the
+  // session refuses.
+  // The user's settings, shared by the two processes: an undo history
+  // deeper than any sequence (the default keeps 20 steps), so that Undo of
+  // all reaches the page as opened.
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), "\"3\" \"1000\"\r\n");
+  const auto run = [&](const char* name, const std::string& script) {
+    std::ofstream(work / (std::string(name) + "-script.txt")) << script;
+    PlugHostResult r = RunScriptOver(plugins, script);
+    std::ofstream(work / (std::string(name) + "-printed.txt")) << r.out << "\n-- standard error:\n" << r.err;
+    return r;
+  };
+  runs.first = run("first", show + Opening(path("copy-opened.pdf"), page) + "save " + Quoted(runs.opened) +
+                                          "\nclose discard\n" + Opening(path("in-place.pdf"), page) + steps +
+                                          ProbeScript(sessionProbes) + "save\nsave " + Quoted(runs.saved) +
+                                          "\nclose discard\n" + Opening(path("copy-probe.pdf"), page) + steps +
+                                          "echo @undo\n" + Repeated(kUndo, kUndoProbe));
+  const size_t undoAt = runs.first.out.find("\n@undo\n");
+  if (undoAt != std::string::npos) runs.undoSteps = Count(runs.first.out.substr(undoAt), "ran KWEL:Dorvane_Undo");
+  if (runs.undoSteps < 0 || runs.undoSteps >= kUndoProbe) return runs;
+
+  // The second process, fresh: the saves read and probed, then the
+  // sequence undone and saved, and undone, redone and saved.
+  std::vector<PagePoint> freshProbes = sessionProbes;
+  if (faults & kFaultProbeOtherPlace)
+    for (PagePoint& p : freshProbes) p.y -= 40;
+  const int undo = runs.undoSteps - ((faults & kFaultUndoOneShort) ? 1 : 0);
+  const int redo = runs.undoSteps - ((faults & kFaultRedoShort) ? 2 : 0);
+  runs.second = run(
+      "second", show + Opening(runs.saved, page) + ProbeScript(freshProbes) + "close discard\n" +
+                   Opening(runs.inPlace, page) + ProbeScript(freshProbes) + "close discard\n" +
+                   Opening(path("copy-undo.pdf"), page) + steps + Repeated(kUndo, undo) + "save " +
+                   Quoted(runs.undone) + "\nclose discard\n" + Opening(path("copy-redo.pdf"), page) + steps +
+                   Repeated(kUndo, runs.undoSteps) + Repeated(kRedo, redo) + "save " + Quoted(runs.redone) +
+                   "\nclose discard\n" + ((faults & kFaultExtraRedo) ? std::string(kRedo) : std::string()));
+  return runs;
+}
+
+SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults) {
+  SweepResult result;
+  result.undoSteps = runs.undoSteps;
+  const auto find = [&](const char* check, const std::string& detail) {
+    if (!detail.empty()) result.findings.push_back({check, detail});
+  };
+  find("run", Unexpected(runs.first, true));
+  if (runs.undoSteps < 0) {
+    find("run", "the sequence did not reach its end; plughost printed:\n" + runs.first.out.substr(
+                                                                                std::max<size_t>(runs.first.out.size(), 3000) - 3000));
+    return result;
+  }
+  if (runs.undoSteps >= kUndoProbe) find("run", "the session never refused Undo\n");
+  find("run", Unexpected(runs.second, false));
+  const int page = sequence.page.page;
+
+  // Where the sequence may change the page: its steps' bands, each
+  // paragraph edit's from the frame its feedback showed.
+  std::vector<TextBand> bands;
+  const auto frames = FramesShown(runs.first.out);
+  const PageText text = ReadPageText(runs.opened, page);
+  for (const SweepStep& step : sequence.steps) {
+    bands.insert(bands.end(), step.touched.begin(), step.touched.end());
+    if (step.frame < 0 || step.touched.empty()) continue;
+    if (static_cast<size_t>(step.frame) >= frames.size() || frames[static_cast<size_t>(step.frame)][2] < 0) {
+      find("run", "Edit Paragraph showed no frame: " + step.what + "\n");
+      continue;
+    }
+    // The frames of the first document (the sequence's own run): the
+    // probe's run repeats them after.
+    const auto& f = frames[static_cast<size_t>(step.frame)];
+    TextBand band{f[1] - kBandMargin, f[3] + kBandMargin};
+    // Typing may take a paragraph of several lines one line further down
+    // when its last line has no room left for the letters typed and a
+    // word. (A paragraph of one line, which its frame holds tight, takes a
+    // few letters by its spacing.)
+    const PageLine* last = nullptr;
+    double height = 0, longest = 0;
+    int lines = 0;
+    for (const PageLine& line : text.lines)
+      if ((line.y0 + line.y1) / 2 >= f[1] && (line.y0 + line.y1) / 2 <= f[3]) {
+        if (!last || line.y1 > last->y1) last = &line;
+        height = std::max(height, line.y1 - line.y0);
+        for (const PageWord& w : line.words) longest = std::max(longest, w.x1 - w.x0);
+        ++lines;
+      }
+    if (lines >= 2 && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest)
+      band.bottom += 1.3 * height;
+    bands.push_back(band);
+  }
+  if (faults & kFaultForgetTouched) bands.clear();
+
+  std::string saved = runs.saved;
+  if (faults & kFaultCutSave) {
+    const std::string bytes = FileBytes(saved);
+    saved = runs.saved + ".cut.pdf";
+    std::ofstream(saved, std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+  }
+
+  // qpdf finds the saves no worse than the file as opened.
+  const int rank = tools.Check(sequence.page.file).qpdfRank;
+  for (const std::string& file : {runs.inPlace, saved})
+    if (const PdfVerdict& v = tools.Check(file); v.qpdfRank > rank)
+      find("qpdf", std::string(file == saved ? "the whole save" : "the save in place") + ": " + QpdfRankName(v.qpdfRank) +
+                       " (the file as opened: " + QpdfRankName(rank) + ")\n" + v.qpdfSays.substr(0, 1500));
+
+  // Undo of every step gives the file as opened; Redo of every step the
+  // save before the Undos.
+  if (fs::exists(runs.undone)) {
+    const std::string a = tools.NormalForm(runs.opened), b = tools.NormalForm(runs.undone);
+    if (a != b)
+      find("undo", "Undo of all " + std::to_string(runs.undoSteps) + " steps does not give the page back:\n" +
+                       FirstNormalFormDifference(a, b));
+  } else {
+    find("undo", "Undo of all " + std::to_string(runs.undoSteps) + " steps was not saved\n");
+  }
+  if (fs::exists(runs.redone)) {
+    const std::string a = NormalFormWithoutDates(tools.NormalForm(saved)),
+                      b = NormalFormWithoutDates(tools.NormalForm(runs.redone));
+    if (a != b) {
+      const std::string pixels = PixelDifferences(PopplerRender(saved, page, kDpi, saved + ".page"),
+                                                  PopplerRender(runs.redone, page, kDpi, runs.redone + ".page"), {});
+      find("redo", "Redo of all " + std::to_string(runs.undoSteps) + " steps does not give the edited page back" +
+                       (pixels.empty() ? " (it renders alike)" : ": " + pixels) + FirstNormalFormDifference(a, b));
+    }
+  } else {
+    find("redo", "Redo of all " + std::to_string(runs.undoSteps) + " steps was not saved\n");
+  }
+
+  // No glyph comes, goes or doubles outside the touched lines, and no
+  // pixel changes there.
+  const HostRgbImage before = PopplerRender(runs.opened, page, kDpi, runs.opened + ".page");
+  const HostRgbImage after = PopplerRender(saved, page, kDpi, saved + ".page");
+  std::vector<TextBand> inked;
+  for (const TextBand& band : bands)
+    for (const HostRgbImage* render : {&before, &after}) inked.push_back(Inked(band, *render, text));
+  find("glyphs", GlyphDifferences(RawWords(runs.opened, page), RawWords(saved, page), inked));
+  find("pixels", PixelDifferences(before, after, inked));
+
+  // A fresh process reads the saves as the session had the page.
+  const std::vector<std::string> session = InspectorRecords(runs.first.out);
+  const std::vector<std::string> fresh = InspectorRecords(runs.second.out);
+  const size_t n = runs.probes.size() + 2;
+  if (session.size() < n || fresh.size() < 2 * n) {
+    find("fresh", "the Inspector showed " + std::to_string(session.size()) + " and " + std::to_string(fresh.size()) +
+                      " records for " + std::to_string(n) + " probes\n");
+  } else {
+    const std::vector<std::string> kept(session.end() - static_cast<long>(n), session.end());
+    for (int save = 0; save < 2; ++save)
+      for (size_t i = 0; i < n; ++i) {
+        const std::string& now = fresh[fresh.size() - 2 * n + static_cast<size_t>(save) * n + i];
+        if (const std::string differences = LineDifferences(kept[i], now); !differences.empty()) {
+          const std::string where = i < runs.probes.size() ? "the run at " + Number(runs.probes[i][0]) + "," +
+                                                                 Number(runs.probes[i][1])
+                                                           : std::string("the whole page");
+          find("fresh", std::string("the ") + (save ? "save in place" : "whole save") + " read afresh shows for " + where +
+                            " what the session did not:\n" + differences);
+          break;
+        }
+      }
+  }
+  return result;
+}

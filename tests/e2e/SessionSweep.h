@@ -1,0 +1,151 @@
+// The session sweep: seeded random sequences of the text and object tools
+// (a click of Edit Text Line or Edit Paragraph with keys typed, deleted and
+// moved over, Escape or Enter; Paste Attributes, Point Size, Split in
+// Words, a move and a delete of a selected run; Undo and Redo) on a page
+// of a real producer's file, driven through plughost as a user drives
+// them, and the checks made after each sequence:
+//   - undo: Undo of every step gives back the page's normal form (qpdf's)
+//     of the file saved as opened, exactly;
+//   - redo: Redo of every step then gives back exactly the save made before
+//     the Undos (the dates the Redo stamps aside);
+//   - glyphs: outside the bands of the lines the sequence changed, every
+//     word pdftotext -raw reads (doubled glyphs stay there) is still there,
+//     once and in its place, and no other has come;
+//   - pixels: outside those bands, the page renders (pdftoppm, 144 dpi) as
+//     before, but for the quarter pixel that poppler may place a glyph
+//     apart when the same place is written another way;
+//   - qpdf: qpdf --check finds the save in place and the whole save no
+//     worse than the file as opened;
+//   - fresh: a fresh process reads the saved page alike: the Inspector
+//     shows for the run at each probed place (a click of the select tool)
+//     and for the whole page (Select All) what it showed in the session
+//     before the save (font, size, spacing; the box of all objects), for
+//     the whole save and the save in place;
+//   - run: every command of the sequence succeeded, no alert but the font
+//     questions came, and plughost did not crash.
+// A step whose keys can change nothing (a click and Escape, moves of the
+// caret, Split in Words) touches no band: it must leave every pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PlugHostRun.h"
+
+// A page of a file of one producer.
+struct SweepPage {
+  std::string producer;
+  std::string file;
+  int page = 1;
+  std::vector<uint64_t> ciSeeds = {};  // the seeds CI runs on it
+};
+
+// A horizontal band of the page, in points from the top of its crop box.
+struct TextBand {
+  double top = 0, bottom = 0;
+  bool Holds(double y0, double y1) const { return y1 >= top && y0 <= bottom; }
+};
+
+// A word as pdftotext reads it: its box in points from the crop box's
+// top-left corner (y downwards).
+struct PageWord {
+  std::string text;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+struct PageLine {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<PageWord> words;
+};
+struct PageText {
+  double left = 0, top = 0;  // the crop box's top-left corner in page space
+  std::vector<PageLine> lines;
+};
+// The page's lines as pdftotext -bbox-layout reads them, and its crop box.
+PageText ReadPageText(const std::string& file, int page);
+// The words pdftotext -raw -bbox reads on the page: in the order of the
+// content, a glyph drawn twice in the same place twice.
+std::vector<PageWord> RawWords(const std::string& file, int page);
+
+// One step of a sequence: its plughost commands and what the checks need
+// to know of it.
+struct SweepStep {
+  std::string what;     // for the reports: "Edit Paragraph at 120,455: type a, Backspace, Escape"
+  std::string script;   // plughost commands
+  std::vector<TextBand> touched;  // where it may change the page
+  // For Edit Paragraph: which frame shown in the feedback widens its band
+  // (numbered from 0 in the session's output), and how many characters it
+  // typed.
+  int frame = -1;
+  int typed = 0;
+  std::vector<double> probe;  // a place the fresh-read check probes (x, y in page space), or none
+};
+
+struct SweepSequence {
+  uint64_t seed = 0;
+  SweepPage page;
+  std::vector<SweepStep> steps;
+  // The commands that start each document of a run (the Inspector's
+  // palette shown once per process comes before).
+  std::string Script() const;
+  std::string Describe() const;
+};
+
+// A sequence of `steps` steps made from the seed for the page.
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps);
+// A sequence of one step: Edit Text Line clicked into the middle of a word
+// of the page's middle line, two of its letters typed, Escape.
+SweepSequence TypedLetters(const SweepPage& page, const PageText& text);
+
+// Faults the harness can put into its own runs and judgement, to show that
+// each check can fail (bits).
+constexpr unsigned kFaultUndoOneShort = 1;     // one Undo fewer than the session kept
+constexpr unsigned kFaultRedoShort = 2;        // two Redos fewer
+constexpr unsigned kFaultForgetTouched = 4;    // the checks are told no line was touched
+constexpr unsigned kFaultCutSave = 8;          // the whole save is cut short before it is judged
+constexpr unsigned kFaultProbeOtherPlace = 16; // the fresh process probes other places
+constexpr unsigned kFaultExtraRedo = 32;       // a Redo with nothing to redo ends the second run
+
+// What the two plughost processes of a sequence saved and printed.
+struct SweepRuns {
+  std::string opened, inPlace, saved, undone, redone;  // the saves
+  PlugHostResult first, second;
+  int undoSteps = -1;  // the steps the session could undo after the sequence
+  std::vector<std::array<double, 2>> probes;  // places the fresh-read check probes
+};
+
+struct SweepFinding {
+  std::string check;   // undo, redo, glyphs, pixels, qpdf, fresh, run
+  std::string detail;
+};
+
+struct SweepResult {
+  int undoSteps = -1;
+  std::vector<SweepFinding> findings;
+  std::string Report() const;
+  bool Has(const std::string& check) const {
+    for (const SweepFinding& f : findings)
+      if (f.check == check) return true;
+    return false;
+  }
+};
+
+// Runs the sequence through plughost over the plug-in folder, with its
+// copies and saves in `work`: the first process saves the file as opened,
+// runs the sequence and saves it in place and whole, then runs it again on
+// another copy and undoes until the session refuses; the second, fresh,
+// reads both saves, then runs the sequence with every step undone and
+// saves, and with every step undone and redone and saves.
+SweepRuns RunSessions(const std::filesystem::path& plugins, const std::filesystem::path& work,
+                      const SweepSequence& sequence, unsigned faults = 0);
+
+class SweepTools;
+// The checks on what the runs saved and printed.
+SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults = 0);
+
+// A plughost script that reproduces a sequence by itself: the steps on a
+// copy of the page, then a save in place and a whole save; for the
+// findings file.
+std::string ReproductionScript(const SweepSequence& sequence, const std::string& copy, const std::string& saved);
