@@ -316,6 +316,8 @@ LimitedRun RunLimited(const std::vector<std::string>& argv, const SweepLimits& l
     usleep(10000);
   }
   run.peakKilobytes = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFEXITED(status) && !run.timedOut) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status) && !run.timedOut) run.signal = WTERMSIG(status);
   return run;
@@ -355,7 +357,9 @@ int QpdfPages(const std::string& path) {
 
 void JudgeRun(const std::string& step, const LimitedRun& run, const SweepLimits& limits,
               std::vector<std::string>& faults) {
-  if (run.timedOut) faults.push_back(step + ": still running after " + std::to_string(limits.seconds) + " s");
+  if (run.timedOut)
+    faults.push_back(step + ": still running after " + std::to_string(limits.seconds) + " s (" +
+                     std::to_string(static_cast<int>(run.cpuSeconds)) + " s of CPU)");
   if (run.signal) faults.push_back(step + ": ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")");
   if (run.peakKilobytes > limits.kilobytes)
     faults.push_back(step + ": took " + std::to_string(run.peakKilobytes / 1024) + " MB of memory");

@@ -28,6 +28,7 @@ struct LimitedRun {
   int signal = 0;     // the signal that ended it, 0 none
   bool timedOut = false;
   long peakKilobytes = 0;
+  double cpuSeconds = 0;  // user and system: a run that hangs busy from one that waits (or a stalled machine)
   std::string out, err;
 };
 

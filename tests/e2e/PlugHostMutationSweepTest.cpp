@@ -207,7 +207,7 @@ TEST_F(MutationSweepJudges, EachJudgeFindsTheFaultItIsFor) {
   } cases[] = {
       {"open", "kill -SEGV $$", "open: ended by signal 11"},
       {"preflight", "kill -ABRT $$", "preflight: ended by signal 6"},
-      {"open", "sleep 30", "open: still running after 3 s"},
+      {"open", "sleep 30", "open: still running after 3 s (0 s of CPU)"},
       {"preflight", "python3 -c 'b = bytearray(200 << 20); b[::4096] = b\"x\" * len(b[::4096])'",
        "preflight: took 2"},
       {"open", "echo failed; exit 1", "open: failed (exit 1) without saying why"},
