@@ -343,16 +343,16 @@ int ReadersPages(const std::string& path) {
 
 int QpdfPages(const std::string& path) {
   // The pages qpdf finds walking the page tree, one line each: its page
-  // count alone is the tree's /Count as the file states it.
+  // count alone is the tree's /Count as the file states it. It lists them
+  // with errors in their contents too (exit 2), which other readers skip.
   int status = -1;
   const std::string out = ProgramOutput({"qpdf", "--show-pages", path}, &status);
-  // qpdf answers 3 when it read the file with warnings.
-  if (status != 0 && status != 3) return -1;
   int pages = 0;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     if (line.compare(0, 5, "page ") == 0) ++pages;
-  return pages;
+  // qpdf answers 3 when it read the file with warnings.
+  return pages > 0 || status == 0 || status == 3 ? pages : -1;
 }
 
 void JudgeRun(const std::string& step, const LimitedRun& run, const SweepLimits& limits,
