@@ -342,15 +342,27 @@ int ReadersPages(const std::string& path) {
 }
 
 int QpdfPages(const std::string& path) {
-  // The pages qpdf finds walking the page tree, one line each: its page
-  // count alone is the tree's /Count as the file states it. It lists them
-  // with errors in their contents too (exit 2), which other readers skip.
+  // The pages qpdf finds walking the page tree, one line each ("page 1:
+  // 6 0 R"): its page count alone is the tree's /Count as the file states
+  // it. It lists them with errors in their contents too (exit 2), which
+  // other readers skip, and lists an entry of the tree whose object is
+  // missing, which it reads as null and no reader shows.
   int status = -1;
   const std::string out = ProgramOutput({"qpdf", "--show-pages", path}, &status);
   int pages = 0;
   std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.compare(0, 5, "page ") == 0) ++pages;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 5, "page ") != 0) continue;
+    const size_t colon = line.find(": ");
+    if (colon != std::string::npos) {
+      const std::string object = line.substr(colon + 2);
+      const std::string id = object.substr(0, object.find(' ')) + "," +
+                             object.substr(object.find(' ') + 1, object.rfind(' ') - object.find(' ') - 1);
+      int shown = -1;
+      if (ProgramOutput({"qpdf", "--show-object=" + id, path}, &shown).compare(0, 4, "null") == 0) continue;
+    }
+    ++pages;
+  }
   // qpdf answers 3 when it read the file with warnings.
   return pages > 0 || status == 0 || status == 3 ? pages : -1;
 }

@@ -142,7 +142,7 @@ TEST(MutationSweepMutants, TheSameSeedGivesTheSameMutantAndSeedsDiffer) {
 // The pages other readers find are those they read, not the count a
 // damaged page tree states: where poppler gives up on a /Count far above
 // the file's objects, qpdf's walk of the tree counts, errors in the
-// pages' contents or not.
+// pages' contents or not, entries of objects the file lacks not.
 TEST_F(PlugHostMutationSweep, ThePagesOtherReadersFindAreNotTheStatedCount) {
   const std::string path = Path("counted.pdf");
   std::ofstream(path, std::ios::binary) << HandWrittenPdf(
@@ -157,6 +157,11 @@ TEST_F(PlugHostMutationSweep, ThePagesOtherReadersFindAreNotTheStatedCount) {
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [0 0 R] >>"});
   EXPECT_EQ(QpdfPages(path), 1);
   EXPECT_EQ(QpdfPages(Path("no-such.pdf")), -1);
+  // An entry of the tree whose object the file lacks is no page.
+  std::ofstream(path, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  EXPECT_EQ(QpdfPages(path), 1);
 }
 
 // A stand-in for plughost, a shell script, that commits one fault at the
