@@ -165,8 +165,9 @@ int Save(PlugHostContext& c, const Args& a) {
       c.out << "saved " << Quoted(doc.title) << "\n";
     } else {
       if (!layer.saveAs) Fail("this host cannot save");
+      const std::string title = doc.title;  // the view may take the new file's name
       layer.saveAs(doc.pdDoc, FullPath(a[0]));
-      c.out << "saved " << Quoted(doc.title) << " as " << a[0] << "\n";
+      c.out << "saved " << Quoted(title) << " as " << a[0] << "\n";
     }
   });
 }

@@ -389,7 +389,9 @@ TEST_F(PlugHostCertifiedFaults, EditLogLinksLeadToTheChangesAndItsFilesGoWithThe
                          "\nbutton KWEL:Dorvane_ToolRectangle\npage 5\ndrag 100 50 180 90\nmenu KWEL:TSW:Show_Edit_Log\n"
                          "save " + log.string() + "\nclose\nopen " + temporaryLog.string() + "\n");
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_THAT(r.out, HasSubstr("closed \"Edit Log.pdf\""));
+  // Saved to a file of its own, the view takes that file's name.
+  EXPECT_THAT(r.out, HasSubstr("saved \"Edit Log.pdf\" as"));
+  EXPECT_THAT(r.out, HasSubstr("closed \"edit-log.pdf\""));
   EXPECT_THAT(r.err, HasSubstr(":8: open:")) << r.err;
   EXPECT_THAT(LeftInTemp(), testing::IsEmpty());
 
