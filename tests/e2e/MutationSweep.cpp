@@ -341,6 +341,21 @@ int ReadersPages(const std::string& path) {
   return QpdfPages(path);
 }
 
+int ReadersPagesOnceUpdated(const std::string& path) {
+  std::string bytes = FileBytes(path);
+  const size_t mark = bytes.substr(0, 1024).find("/Linearized");
+  if (mark == std::string::npos) return ReadersPages(path);
+  // The same file, its linearization dictionary unmarked (same length, so
+  // that every offset holds).
+  bytes.replace(mark, 11, "/Linearizex");
+  const std::string updated = path + ".updated.pdf";
+  std::ofstream(updated, std::ios::binary) << bytes;
+  const int pages = ReadersPages(updated);
+  std::error_code ec;
+  fs::remove(updated, ec);
+  return pages;
+}
+
 int QpdfPages(const std::string& path) {
   // The pages qpdf finds walking the page tree, one line each ("page 1:
   // 6 0 R"): its page count alone is the tree's /Count as the file states
@@ -426,6 +441,7 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   const std::string input = setup.work + "/mutant.pdf";
   std::ofstream(input, std::ios::binary) << mutantBytes;
   const int pages = ReadersPages(input);
+  const int pagesOnceUpdated = ReadersPagesOnceUpdated(input);
   const int inputCheck = QpdfCheck(input);
   const bool accepted = inputCheck == 0 || inputCheck == 3;
   auto plughost = [&](std::vector<std::string> args) {
@@ -452,6 +468,6 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   std::ofstream(script) << "open " << input << "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 20 40 60 100\nsave\n";
   LimitedRun edited = plughost({"run", script});
   JudgeRun("edit and save in place", edited, setup.limits, faults);
-  JudgeSave("edit and save in place", edited, input, mutantBytes, pages, accepted, faults);
+  JudgeSave("edit and save in place", edited, input, mutantBytes, pagesOnceUpdated, accepted, faults);
   return faults;
 }

@@ -58,6 +58,11 @@ struct SweepSetup {
 int ReadersPages(const std::string& path);
 // The pages qpdf finds in the page tree, -1 when it cannot read the file.
 int QpdfPages(const std::string& path);
+// The pages other readers find in a file once a revision is appended to
+// it: poppler reads a linearized file's pages through its hints, which an
+// appended revision voids, and then walks the page tree, where it refuses a
+// page it took before (one whose contents name no object).
+int ReadersPagesOnceUpdated(const std::string& path);
 
 // Takes one mutant through open, preflight, a whole save to a new file, and
 // an edit (a rectangle drawn) saved in place, each in a fresh plughost

@@ -162,6 +162,19 @@ TEST_F(PlugHostMutationSweep, ThePagesOtherReadersFindAreNotTheStatedCount) {
       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
   EXPECT_EQ(QpdfPages(path), 1);
+  EXPECT_EQ(ReadersPagesOnceUpdated(path), 1);
+  // A linearized file whose last page's contents name no object: poppler
+  // reads the page through the file's hints, not once a revision is
+  // appended (a save in place).
+  const std::string fixture = std::string(DV_TEST_DATA_DIR) + "/e2e/fixtures/excel-ezra-chart.pdf";
+  EXPECT_EQ(ReadersPagesOnceUpdated(fixture), 6);
+  std::string excel = FileBytes(fixture);
+  const size_t contents = excel.find("/Contents 15 0 R");
+  ASSERT_NE(contents, std::string::npos);
+  excel.replace(contents, 16, "/Contents -1 0 R");
+  std::ofstream(path, std::ios::binary) << excel;
+  EXPECT_EQ(ReadersPages(path), 6);
+  EXPECT_EQ(ReadersPagesOnceUpdated(path), 5);
 }
 
 // A stand-in for plughost, a shell script, that commits one fault at the
