@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/FileJudges.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -278,4 +280,35 @@ TEST_F(PlugHostDamagedSaves, AContentEntryThatIsNoStreamIsLeftOutOfTheArray) {
     EXPECT_EQ(QpdfPageCount(path), 6);
     EXPECT_EQ(PdfinfoPages(path), 6);
   }
+}
+
+// A LuaTeX file whose first object is numbered -2147483648, below the
+// range of object numbers, where qpdf looks whether a file is linearized:
+// the file is no linearized one, and the host rebuilds it from its objects
+// (qpdf and poppler read nothing of it), checks it and saves it, where a
+// preflight and an edit used to end the program. A number qpdf cannot read
+// even while rebuilding the file is refused with a message, the file kept.
+TEST_F(PlugHostDamagedSaves, AFirstObjectNumberedOutOfRangeEndsNoRun) {
+  const std::string original = Fixture("luatex-lua-typo-demo.pdf");
+  const size_t first = original.find("\n3 0 obj");
+  ASSERT_NE(first, std::string::npos);
+  const std::string profile = std::string(DV_SAMPLES_DIR) + "/press-check.vqz";
+  const std::string path = Path("numbered.pdf");
+  Write(path, original.substr(0, first + 1) + "-2147483648" + original.substr(first + 2));
+  const PlugHostResult checked = RunPlugHost({"preflight", path, profile});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("report: "));
+  ExpectSavesKeepPages(path, 3, true);
+
+  const std::string above = original.substr(0, first + 1) + "2147483648" + original.substr(first + 2);
+  Write(path, above);
+  for (const std::vector<std::string>& run : {std::vector<std::string>{"preflight", path, profile},
+                                              std::vector<std::string>{"save", path, Path("refused.pdf"), "full"}}) {
+    const PlugHostResult refused = RunPlugHost(run);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("cannot open"));
+  }
+  EXPECT_EQ(EditAndSave(path).exitCode, 1);
+  EXPECT_EQ(FileBytes(path), above);
+  EXPECT_FALSE(std::filesystem::exists(Path("refused.pdf")));
 }
