@@ -335,6 +335,15 @@ PDEId Parser::Run(std::string bytes) {
         bool dict = t.kind == HostContentLexer::kDictClose;
         if (open.empty() || open.back().dict != dict) {
           Warn(std::string("unbalanced ") + (dict ? "dictionary" : "array") + " in content");
+          // A close with nothing open (the end of a dictionary whose
+          // inside was taken for an operator) is kept where it stands:
+          // without it, what a reader reads after it would go into the
+          // dictionary still open in the bytes kept before it.
+          if (open.empty() && ops_.empty()) {
+            opEnd_ = static_cast<uint32_t>(t.end);
+            KeepUnknown(kPDEUnknown, source_->bytes.substr(t.begin, t.end - t.begin));
+            haveBegin = false;
+          }
           break;
         }
         Operand o = std::move(open.back());
