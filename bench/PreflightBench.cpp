@@ -456,6 +456,64 @@ BENCHMARK(BM_PreflightAgainstTools)
     ->Args({kTikZManual, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// Pages whose content the host will not read: 30 million "q Q" (120 MB
+// decoded from about 120 KB of Flate data), each in a form of its own that
+// the page draws, and on the last page the page's own content. A preflight
+// refuses each such content (the run goes on over the pages that draw the
+// forms and ends at the last) and names the first page in error; it should
+// cost seconds, like a whole save of the file (which reads no content), not
+// minutes.
+void WriteContentsTooLargeToRead(int pages, const std::string& file) {
+  QPDF q;
+  q.emptyPDF();
+  std::string operators;
+  operators.reserve(120'000'000);
+  for (int i = 0; i < 30'000'000; ++i) operators += "q Q\n";
+  for (int p = 0; p < pages; ++p) {
+    // Each content differs, so that none is known from another.
+    QPDFObjectHandle data = QPDFObjectHandle::newStream(&q, operators + "% " + std::to_string(p) + "\n");
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    if (p == pages - 1) {
+      page.replaceKey("/Contents", data);
+    } else {
+      data.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      data.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+      data.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
+      QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+      resources.getKey("/XObject").replaceKey("/Fm", data);
+      page.replaceKey("/Resources", resources);
+      page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, "/Fm Do\n"));
+    }
+    QPDFPageDocumentHelper(q).addPage(page, false);
+  }
+  QPDFWriter w(q, file.c_str());
+  w.setCompressStreams(true);
+  w.setStreamDataMode(qpdf_s_compress);
+  w.write();
+}
+
+// Argument: the page count.
+void BM_PreflightOfContentsTooLargeToRead(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  const std::string file = BenchFolder() + "/too-large-" + std::to_string(pages) + ".pdf";
+  if (!fs::exists(file)) WriteContentsTooLargeToRead(pages, file);
+  const auto [database, profileId] = EveryCheckProfile();
+  const std::string saved = BenchFolder() + "/too-large-saved.pdf";
+  ProcessCost every, sample, save;
+  for (auto _ : state) {
+    every.Add(Measured({DV_PLUGHOST, "preflight", file, profileId, database}));
+    sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
+    save.Add(Measured({DV_PLUGHOST, "save", file, saved, "full"}));
+  }
+  if (!every.ok || !sample.ok || !save.ok) state.SkipWithError("plughost failed");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["every_cpu_s"] = every.cpuSeconds / n;
+  state.counters["sample_cpu_s"] = sample.cpuSeconds / n;
+  state.counters["save_cpu_s"] = save.cpuSeconds / n;
+  state.counters["every_peak_MB"] = every.peakMB;
+}
+BENCHMARK(BM_PreflightOfContentsTooLargeToRead)->ArgName("pages")->Arg(1)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

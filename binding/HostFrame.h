@@ -15,8 +15,10 @@ ASInt32 RunInHostFrame(Body&& body) {
     body();
   } catch (const HostError& error) {
     // A raise through the host has unlinked the frame and marked it raised.
-    if (frame.raised) return ASGetExceptionErrorCode();
-    ASPopExceptionFrame(&frame);
+    // The answer is the code of the error that ended the body: errors the
+    // host raised and others caught while it unwound (in notifications of a
+    // document closed on the way, say) do not replace it.
+    if (!frame.raised) ASPopExceptionFrame(&frame);
     return error.Code();
   } catch (...) {
     ASPopExceptionFrame(&frame);

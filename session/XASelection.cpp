@@ -168,14 +168,17 @@ void XASelection::SelectOnPage() {
 
 void XASelection::Rebuild(bool takeSelectedFlags) {
   XAPage* page = CurrentPageWithContent(fSession);
+  // A part of the page the host cannot read (a form whose content is too
+  // large, say) ends a walk there: the selection keeps what was walked, and
+  // the edit or run that asked for the rebuild keeps its result.
   if (page != nullptr && takeSelectedFlags) {
     XAVSelectionVisitor marks;
-    page->AcceptExecute(marks);
+    RunInHostFrame([&] { page->AcceptExecute(marks); });
   }
   fElements.RemoveAll();
   if (page == nullptr) return;
   XAVItemVisitor collect(fElements, 0);
-  page->AcceptExecute(collect);
+  RunInHostFrame([&] { page->AcceptExecute(collect); });
 }
 
 void XASelection::RunOnPage(XAVOperation& visitor) {

@@ -42,6 +42,27 @@ struct TooLargeContents {
   }
 };
 
+// Whether the content holds more operators than the host reads, told by
+// its tokens alone. Only a content of more than two bytes an operator can
+// (an operator and the white space that parts it from the next): there the
+// count costs a pass of the lexer, where reading gives up only after
+// building the elements of the most operators it reads. Inline image data
+// is no tokens: a content with an inline image is left to the reading.
+bool HoldsTooManyOperators(const std::string& bytes) {
+  if (bytes.size() <= 2 * kMostOperators) return false;
+  HostContentLexer lexer(bytes, nullptr);
+  HostContentLexer::Token t;
+  unsigned long operators = 0;
+  for (lexer.Next(t); t.kind != HostContentLexer::kEnd; lexer.Next(t)) {
+    if (t.kind != HostContentLexer::kKeyword) continue;
+    const std::string_view word = t.text;
+    if (word == "true" || word == "false" || word == "null") continue;
+    if (word == "ID") return false;
+    if (++operators > kMostOperators) return true;
+  }
+  return false;
+}
+
 ASAtom Atom(const std::string& text) { return Host::Running()->Atoms().FromString(text.c_str()); }
 
 double NumOf(QPDFObjectHandle o) {
@@ -119,7 +140,7 @@ class Parser {
     for (PDEId id : pool_) E_.Release(id);
   }
 
-  PDEId Run(const std::string& bytes);
+  PDEId Run(std::string bytes);
 
  private:
   // Lets go of what was read of a content past the host's bound and raises:
@@ -266,15 +287,16 @@ const PDEGraphicState& Parser::Record() {
   return record_;
 }
 
-PDEId Parser::Run(const std::string& bytes) {
+PDEId Parser::Run(std::string bytes) {
   source_ = std::make_shared<HostSource>();
-  source_->bytes = bytes;
+  source_->bytes = std::move(bytes);
   source_->resources = res_;
   source_->cosDoc = doc_;
   lexer_ = std::make_unique<HostContentLexer>(source_->bytes, warnings_);
   PDEId content = E_.New(kPDEContent, doc_);
   E_.Get(content).resources = res_;
   contents_.push_back(content);
+  if (HoldsTooManyOperators(source_->bytes)) GiveUp();
   cur_ = std::make_shared<HostDrawState>();
   PDEGraphicState def = E_.DefaultGState();
   cur_->intent = def.renderIntent;
@@ -1223,7 +1245,11 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
       HostExceptions::Raise(kErrCosTooLarge);
     }
     if (!ok && warnings) warnings->push_back("content stream decoded in part");
-    if (!all.empty()) all += '\n';
+    if (all.empty()) {
+      all = std::move(bytes);
+      continue;
+    }
+    all += '\n';
     all += bytes;
   }
   tooLargeContents.lastKey = key;
@@ -1232,10 +1258,10 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
   return all;
 }
 
-PDEId HostParseContent(ASUns32 cosDoc, const std::string& bytes, QPDFObjectHandle resources,
+PDEId HostParseContent(ASUns32 cosDoc, std::string bytes, QPDFObjectHandle resources,
                        std::vector<std::string>* warnings) {
   Parser parser(cosDoc, resources, warnings);
-  return parser.Run(bytes);
+  return parser.Run(std::move(bytes));
 }
 
 PDEId HostType3GlyphContent(PDEId fontId, unsigned code) {
@@ -1284,8 +1310,7 @@ PDEId HostFormContent(HostPDEObj& form) {
   if (form.content) return form.content;
   PDEId formId = form.id;
   std::vector<std::string> warnings;
-  std::string bytes = HostContentBytes(form.cos, &warnings);
-  PDEId content = HostParseContent(form.cosDoc, bytes, form.resources, &warnings);
+  PDEId content = HostParseContent(form.cosDoc, HostContentBytes(form.cos, &warnings), form.resources, &warnings);
   HostPDEObj& f = HostElements::Of().Get(formId);
   HostPDEObj& c = HostElements::Of().Get(content);
   HostFormGeometry g = HostFormGeometryOf(f.cos);

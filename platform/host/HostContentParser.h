@@ -23,8 +23,9 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
 
 // A new content object (one reference) from content bytes and the resources
 // their names refer to, for objects of the Cos document cosDoc. What could
-// not be read goes to `warnings`, each with its offset in the bytes.
-PDEId HostParseContent(ASUns32 cosDoc, const std::string& bytes, QPDFObjectHandle resources,
+// not be read goes to `warnings`, each with its offset in the bytes. The
+// content keeps the bytes (moved in when the caller has no more use for them).
+PDEId HostParseContent(ASUns32 cosDoc, std::string bytes, QPDFObjectHandle resources,
                        std::vector<std::string>* warnings = nullptr);
 
 // The glyph procedure of a Type 3 font's code, parsed on first ask and kept

@@ -228,10 +228,22 @@ void SetModificationDate(HostCosDoc& cos) {
 // A page whose /Contents is neither a stream nor an array of them (a
 // number where damage cut a reference short) is written without it:
 // readers refuse a page that names such contents, and the page would go
-// missing for them, where without contents it stays, blank.
+// missing for them, where without contents it stays, blank. An array of
+// them keeps only its streams: an entry that is none (a reference to an
+// object the file lacks, written as null) draws nothing, and checkers
+// refuse a null among a page's contents.
 QPDFObjectHandle WithReadableContents(QPDFObjectHandle o) {
   if (!o.isDictionary() || !o.getKey("/Type").isNameAndEquals("/Page") || !o.hasKey("/Contents")) return o;
   QPDFObjectHandle contents = o.getKey("/Contents");
+  if (contents.isArray() && !contents.isIndirect()) {
+    std::vector<QPDFObjectHandle> streams;
+    for (int i = 0, n = contents.getArrayNItems(); i < n; ++i)
+      if (contents.getArrayItem(i).isStream()) streams.push_back(contents.getArrayItem(i));
+    if (static_cast<int>(streams.size()) == contents.getArrayNItems()) return o;
+    QPDFObjectHandle copy = o.shallowCopy();
+    copy.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
+    return copy;
+  }
   if (contents.isStream() || contents.isArray() || contents.isNull()) return o;
   QPDFObjectHandle copy = o.shallowCopy();
   copy.removeKey("/Contents");

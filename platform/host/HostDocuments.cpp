@@ -434,7 +434,13 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     doc->flags |= PDDocWasRepaired;
     doc->needsFullSave = true;
   }
-  if (q->isLinearized()) doc->flags |= PDDocIsLinearized;
+  // qpdf reads the first object of the file to see whether it is
+  // linearized, and throws on an object number out of range there: such a
+  // file is not.
+  try {
+    if (q->isLinearized()) doc->flags |= PDDocIsLinearized;
+  } catch (const std::exception&) {
+  }
   int R = 0, P = 0, V = 0;
   QPDF::encryption_method_e stream = QPDF::e_none, string = QPDF::e_none, file = QPDF::e_none;
   if (q->isEncrypted(R, P, V, stream, string, file)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
@@ -63,7 +64,7 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension ext) {
   std::vector<std::string> warnings;
   std::string bytes = HostContentBytes(dict.getKey("/Contents"), &warnings);
   QPDFObjectHandle res = Docs().Inherited(dict, "/Resources");
-  PDEId content = HostParseContent(doc.cos->Id(), bytes, res, &warnings);
+  PDEId content = HostParseContent(doc.cos->Id(), std::move(bytes), res, &warnings);
   for (const std::string& w : warnings) doc.warnings.push_back(w);
   QPDFObjectHandle box = Docs().Inherited(dict, "/MediaBox");
   HostPDEObj& c = HostElements::Of().Get(content);

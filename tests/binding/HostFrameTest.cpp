@@ -45,3 +45,24 @@ TEST_F(HostFrameTest, PlugInExceptionPassesThroughAfterThePop) {
   EXPECT_THROW(RunInHostFrame([] { throw std::runtime_error("plug-in failure"); }), std::runtime_error);
   EXPECT_EQ(host_.Exceptions().Depth(), 0);
 }
+
+// A body ended by one error may meet others while it unwinds (a document
+// closed on the way, whose notifications fail and are caught by their
+// handlers): the answer stays the error that ended the body, so that the
+// user is told what went wrong and not what failed afterwards.
+TEST_F(HostFrameTest, ErrorsCaughtWhileTheBodyUnwindsDoNotReplaceItsCode) {
+  struct CloserThatMeetsAnError {
+    ~CloserThatMeetsAnError() {
+      try {
+        ASRaise(kErrGeneral);
+      } catch (const HostError&) {
+      }
+    }
+  };
+  const ASInt32 code = RunInHostFrame([] {
+    CloserThatMeetsAnError closer;
+    ASRaise(kErrNoMemory);
+  });
+  EXPECT_EQ(code, kErrNoMemory);
+  EXPECT_EQ(host_.Exceptions().Depth(), 0);
+}

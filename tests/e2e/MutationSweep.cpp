@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,49 @@ std::string SameLength(const std::string& old, std::string now) {
   return now;
 }
 
+// A revision appended as another program appends one: an object of the
+// file given again, as null or with one of its numbers made hostile, in a
+// classic table whose trailer leads back to the file's last one. False
+// when the file names no catalog or no cross-references to lead back to.
+bool AppendRevision(Random& rng, std::string& bytes) {
+  std::string rootText, startText;
+  long long size = 0;
+  for (const auto& [at, length] : Matches(bytes, std::regex(R"(/Root\s+\d+\s+\d+\s+R)")))
+    rootText = bytes.substr(at, length);
+  for (const auto& [at, length] : Matches(bytes, std::regex(R"(startxref\s+\d+)")))
+    startText = std::to_string(std::atoll(bytes.c_str() + bytes.find_first_of("0123456789", at)));
+  for (const auto& [at, length] : Matches(bytes, std::regex(R"(/Size\s+\d{1,9}\b)")))
+    size = std::max(size, std::atoll(bytes.c_str() + bytes.find_first_of("0123456789", at)));
+  const auto headers = Matches(bytes, std::regex(R"(\b\d{1,7} 0 obj\b)"));
+  if (rootText.empty() || startText.empty() || headers.empty()) return false;
+  const size_t at = headers[Pick(rng, headers.size())].first;
+  const size_t end = bytes.find("endobj", at);
+  if (end == std::string::npos) return false;
+  std::string object = bytes.substr(at, end + 6 - at);
+  const std::string number = object.substr(0, object.find(' '));
+  if (rng() % 3 == 0) {
+    object = number + " 0 obj\nnull\nendobj";
+  } else {
+    const std::regex integer(R"([\s\[](-?\d{1,10})(?=[\s\]>/]))");
+    const auto numbers = Matches(object, integer);
+    // The object's own number and generation stay.
+    if (numbers.size() > 1) {
+      const auto [n, l] = numbers[1 + Pick(rng, numbers.size() - 1)];
+      object.replace(n + 1, l - 1, HostileNumber(rng));
+    }
+  }
+  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+  const size_t offset = bytes.size();
+  bytes += object + "\n";
+  const size_t table = bytes.size();
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+  size = std::max(size, std::atoll(number.c_str()) + 1);
+  bytes += "xref\n0 1\n0000000000 65535 f \n" + number + " 1\n" + entry + "trailer\n<< /Size " + std::to_string(size) +
+           " " + rootText + " /Prev " + startText + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+  return true;
+}
+
 std::string Nested(Random& rng) {
   const size_t depth = 200 + Pick(rng, 20000);
   const bool dictionaries = rng() % 2;
@@ -81,7 +125,7 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
   // A number with the delimiter before it, which stays.
   const std::regex integer(R"([\s\[](-?\d{1,10})(?=[\s\]>/]))");
   for (int attempt = 0; attempt < 8 && m.what.empty(); ++attempt) {
-    switch (Pick(rng, 12)) {
+    switch (Pick(rng, 15)) {
       case 0: {  // bytes flipped
         const size_t n = 1 + Pick(rng, 8);
         for (size_t i = 0; i < n && !b.empty(); ++i) b[Pick(rng, b.size())] = static_cast<char>(rng());
@@ -149,6 +193,27 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
         if (ReplaceOne(rng, b, std::regex(R"(\bendobj\b|\bendstream\b|\d+ \d+ obj\b)"),
                        [&](const std::string& old) { return std::string(old.size(), ' '); }))
           m.what = "an object's keyword blanked";
+        break;
+      case 12:
+        if (AppendRevision(rng, b)) m.what = "a revision appended that replaces an object badly";
+        break;
+      case 13:
+        if (ReplaceOne(rng, b, std::regex(R"(/FlateDecode\b)"), [&](const std::string& old) {
+              static const char* kFilters[] = {"/LZWDecode", "/ASCII85Decode", "/RunLengthDecode", "/DCTDecode",
+                                               "/JBIG2Decode", "/CCITTFaxDecode", "/NoSuchDecode"};
+              return SameLength(old, kFilters[Pick(rng, std::size(kFilters))]);
+            }))
+          m.what = "a stream's filter swapped";
+        break;
+      case 14:
+        if (ReplaceOne(rng, b, std::regex(R"(/(W|Index)\s*\[[^\]]*\])"), [&](const std::string& old) {
+              const bool widths = old.compare(0, 2, "/W") == 0;
+              std::string now = widths ? "/W [" : "/Index [";
+              for (int i = 0; i < (widths ? 3 : 2); ++i)
+                now += (rng() % 3 ? std::to_string(Pick(rng, 9)) : HostileNumber(rng)) + " ";
+              return SameLength(old, now + "]");
+            }))
+          m.what = "a cross-reference stream's /W or /Index broken";
         break;
     }
   }
@@ -251,6 +316,8 @@ LimitedRun RunLimited(const std::vector<std::string>& argv, const SweepLimits& l
     usleep(10000);
   }
   run.peakKilobytes = usage.ru_maxrss;
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFEXITED(status) && !run.timedOut) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status) && !run.timedOut) run.signal = WTERMSIG(status);
   return run;
@@ -274,16 +341,52 @@ int ReadersPages(const std::string& path) {
   return QpdfPages(path);
 }
 
+int ReadersPagesOnceUpdated(const std::string& path) {
+  std::string bytes = FileBytes(path);
+  const size_t mark = bytes.substr(0, 1024).find("/Linearized");
+  if (mark == std::string::npos) return ReadersPages(path);
+  // The same file, its linearization dictionary unmarked (same length, so
+  // that every offset holds).
+  bytes.replace(mark, 11, "/Linearizex");
+  const std::string updated = path + ".updated.pdf";
+  std::ofstream(updated, std::ios::binary) << bytes;
+  const int pages = ReadersPages(updated);
+  std::error_code ec;
+  fs::remove(updated, ec);
+  return pages;
+}
+
 int QpdfPages(const std::string& path) {
+  // The pages qpdf finds walking the page tree, one line each ("page 1:
+  // 6 0 R"): its page count alone is the tree's /Count as the file states
+  // it. It lists them with errors in their contents too (exit 2), which
+  // other readers skip, and lists an entry of the tree whose object is
+  // missing, which it reads as null and no reader shows.
   int status = -1;
-  const std::string out = ProgramOutput({"qpdf", "--show-npages", path}, &status);
+  const std::string out = ProgramOutput({"qpdf", "--show-pages", path}, &status);
+  int pages = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 5, "page ") != 0) continue;
+    const size_t colon = line.find(": ");
+    if (colon != std::string::npos) {
+      const std::string object = line.substr(colon + 2);
+      const std::string id = object.substr(0, object.find(' ')) + "," +
+                             object.substr(object.find(' ') + 1, object.rfind(' ') - object.find(' ') - 1);
+      int shown = -1;
+      if (ProgramOutput({"qpdf", "--show-object=" + id, path}, &shown).compare(0, 4, "null") == 0) continue;
+    }
+    ++pages;
+  }
   // qpdf answers 3 when it read the file with warnings.
-  return (status == 0 || status == 3) && !out.empty() ? std::atoi(out.c_str()) : -1;
+  return pages > 0 || status == 0 || status == 3 ? pages : -1;
 }
 
 void JudgeRun(const std::string& step, const LimitedRun& run, const SweepLimits& limits,
               std::vector<std::string>& faults) {
-  if (run.timedOut) faults.push_back(step + ": still running after " + std::to_string(limits.seconds) + " s");
+  if (run.timedOut)
+    faults.push_back(step + ": still running after " + std::to_string(limits.seconds) + " s (" +
+                     std::to_string(static_cast<int>(run.cpuSeconds)) + " s of CPU)");
   if (run.signal) faults.push_back(step + ": ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")");
   if (run.peakKilobytes > limits.kilobytes)
     faults.push_back(step + ": took " + std::to_string(run.peakKilobytes / 1024) + " MB of memory");
@@ -338,6 +441,7 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   const std::string input = setup.work + "/mutant.pdf";
   std::ofstream(input, std::ios::binary) << mutantBytes;
   const int pages = ReadersPages(input);
+  const int pagesOnceUpdated = ReadersPagesOnceUpdated(input);
   const int inputCheck = QpdfCheck(input);
   const bool accepted = inputCheck == 0 || inputCheck == 3;
   auto plughost = [&](std::vector<std::string> args) {
@@ -364,6 +468,6 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   std::ofstream(script) << "open " << input << "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 20 40 60 100\nsave\n";
   LimitedRun edited = plughost({"run", script});
   JudgeRun("edit and save in place", edited, setup.limits, faults);
-  JudgeSave("edit and save in place", edited, input, mutantBytes, pages, accepted, faults);
+  JudgeSave("edit and save in place", edited, input, mutantBytes, pagesOnceUpdated, accepted, faults);
   return faults;
 }

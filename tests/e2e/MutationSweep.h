@@ -1,6 +1,7 @@
 // The mutation sweep: seeded mutations of small real files (byte flips,
 // truncations, broken lengths and cross-references, object streams, deep
-// nesting, huge numbers, dangling references), each taken through what a
+// nesting, huge numbers, dangling references, swapped filters, revisions
+// appended that replace an object badly), each taken through what a
 // user does with a file in fresh plughost processes under a time and memory
 // limit, and judged: no signal, no hang, memory bounded, the input left as
 // it was, and a save that either fails with a message (leaving its target
@@ -27,6 +28,7 @@ struct LimitedRun {
   int signal = 0;     // the signal that ended it, 0 none
   bool timedOut = false;
   long peakKilobytes = 0;
+  double cpuSeconds = 0;  // user and system: a run that hangs busy from one that waits (or a stalled machine)
   std::string out, err;
 };
 
@@ -54,8 +56,13 @@ struct SweepSetup {
 // The pages other readers find in a file: those poppler reads, else qpdf's
 // count; -1 when neither reads it.
 int ReadersPages(const std::string& path);
-// qpdf's page count, -1 when it cannot read the file.
+// The pages qpdf finds in the page tree, -1 when it cannot read the file.
 int QpdfPages(const std::string& path);
+// The pages other readers find in a file once a revision is appended to
+// it: poppler reads a linearized file's pages through its hints, which an
+// appended revision voids, and then walks the page tree, where it refuses a
+// page it took before (one whose contents name no object).
+int ReadersPagesOnceUpdated(const std::string& path);
 
 // Takes one mutant through open, preflight, a whole save to a new file, and
 // an edit (a rectangle drawn) saved in place, each in a fresh plughost

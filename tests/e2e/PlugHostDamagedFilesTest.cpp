@@ -282,28 +282,52 @@ TEST_F(PlugHostDamagedFiles, PageTreeEntriesThatAreNoPagesAreLeftOutAndAnUnreada
   EXPECT_THAT(report, HasSubstr("Fatal PDF error on page 3"));
 }
 
-// A page whose content holds more operators than the host reads of one
-// content (ten million, in a few kilobytes of Flate data) is not read: the
-// report names the page in error and the page before it is checked.
+// A content that holds more operators than the host reads of one content
+// (ten million, in a few kilobytes of Flate data) is not read, whether it is
+// a page's own or a form's that pages draw: the preflight ends with its
+// report, which names the first page in error, and the other pages are
+// checked. A form's on the page in view used to fail the whole preflight,
+// told as "The object does not belong to an open document".
 TEST_F(PlugHostDamagedFiles, AContentOfTooManyOperatorsIsReportedOnItsPage) {
   std::string operators;
-  operators.reserve(20'000'004);
-  for (int i = 0; i <= 10'000'000; ++i) operators += "n\n";
+  operators.reserve(40'000'004);
+  for (int i = 0; i <= 10'000'000; ++i) operators += "q Q\n";
   uLongf size = compressBound(static_cast<uLong>(operators.size()));
   std::string data(size, '\0');
   ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(operators.data()),
                       static_cast<uLong>(operators.size()), 9),
             Z_OK);
   data.resize(size);
-  Write(Path("many.pdf"),
-        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-                        TextPage(4), TextContent("Page 1"), TextPage(6), StreamObject("/Filter /FlateDecode", data)}));
-  const PlugHostResult r = RunPlugHost({"preflight", Path("many.pdf"), Profile()});
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_THAT(r.err, HasSubstr("a content holds more than 10000000 operators"));
-  const std::string report = ReportOf(r);
-  EXPECT_THAT(report, HasSubstr("Fatal PDF error on page 2"));
-  EXPECT_THAT(report, HasSubstr("TrimBox size (200, 200) pt of page 1"));
+  // The form is drawn on the first page, the one in view, and on the last.
+  const std::string drawsTheForm =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 << /Type "
+      "/Font /Subtype /Type1 /BaseFont /Helvetica >> >> /XObject << /X1 5 0 R >> >> >>";
+  const struct {
+    const char* where;
+    std::vector<std::string> objects;
+    int inError, checked;
+  } cases[] = {
+      {"a page's content",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>", TextPage(4),
+        TextContent("Page 1"), TextPage(6), StreamObject("/Filter /FlateDecode", data)},
+       2, 1},
+      {"a form drawn on two pages",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 6 0 R 8 0 R] /Count 3 >>", drawsTheForm,
+        StreamObject("", "BT /F1 12 Tf 20 100 Td (Page 1) Tj ET /X1 Do"),
+        StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Filter /FlateDecode", data), TextPage(7),
+        TextContent("Page 2"), drawsTheForm},
+       1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    Write(Path("many.pdf"), HandWrittenPdf(c.objects));
+    const PlugHostResult r = RunPlugHost({"preflight", Path("many.pdf"), Profile()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.err, HasSubstr("a content holds more than 10000000 operators"));
+    const std::string report = ReportOf(r);
+    EXPECT_THAT(report, HasSubstr("Fatal PDF error on page " + std::to_string(c.inError)));
+    EXPECT_THAT(report, HasSubstr("TrimBox size (200, 200) pt of page " + std::to_string(c.checked)));
+  }
 }
 
 // The version a report gives is the header's, unless the catalog names a

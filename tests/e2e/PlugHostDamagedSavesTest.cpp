@@ -6,8 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/FileJudges.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -228,4 +232,83 @@ TEST_F(PlugHostDamagedSaves, APageTreeThatLeadsBackIntoItselfOpensWithoutTheLoop
   ASSERT_EQ(PdfinfoPages(path), 2);
   ExpectSavesKeepPages(path, 2, true);
   EXPECT_THAT(ToolOutput("pdfinfo -f 2 -l 2 " + ShellQuoted(Path("whole.pdf"))), HasSubstr("100 x 100 pts"));
+}
+
+// Linearized Excel output (Distiller) whose first page draws eight content
+// streams, one entry of them damaged into a reference to no object ("-1 0
+// R" or a number the file has no object of) or a bare number: qpdf skips
+// the entry, poppler draws nothing of the page. A whole save leaves it out
+// of the array, where it used to write a null that qpdf refuses: the page
+// draws as the file does with a revision appended that leaves the entry
+// out. An edit saved in place keeps every page.
+TEST_F(PlugHostDamagedSaves, AContentEntryThatIsNoStreamIsLeftOutOfTheArray) {
+  const std::string original = Fixture("excel-ezra-chart.pdf");
+  const auto firstPage = [](const std::string& path) {
+    return ToolOutput("pdftoppm -r 24 -f 1 -l 1 " + ShellQuoted(path) + " 2>/dev/null");
+  };
+  const std::string entries = "29 0 R 32 0 R 33 0 R 34 0 R 37 0 R 38 0 R 39 0 R 40 0 R";
+  const size_t page = original.find("23 0 obj<<");
+  const size_t end = original.find("endobj", page);
+  ASSERT_NE(end, std::string::npos);
+  std::string without = original.substr(page, end - page);
+  const size_t cut = without.find(entries);
+  ASSERT_NE(cut, std::string::npos);
+  without.replace(cut, entries.size(), "29 0 R 32 0 R 33 0 R 34 0 R 37 0 R 39 0 R 40 0 R");
+  const size_t last = original.rfind("startxref");
+  const std::string prev = std::to_string(std::atol(original.c_str() + last + 10));
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", original.size() + 1);
+  Write(Path("left-out.pdf"), original + "\n" + without + "endobj\nxref\n23 1\n" + entry +
+                                  "trailer\n<</Size 50/Root 22 0 R/Prev " + prev + ">>\nstartxref\n" +
+                                  std::to_string(original.size() + 1 + without.size() + 7) + "\n%%EOF\n");
+  const std::string leftOut = firstPage(Path("left-out.pdf"));
+  ASSERT_FALSE(leftOut.empty());
+  Write(Path("original.pdf"), original);
+  ASSERT_NE(leftOut, firstPage(Path("original.pdf"))) << "the entry left out draws a part of the page";
+  for (const char* entry : {"-1 0 R", "99 0 R", "7"}) {
+    SCOPED_TRACE(entry);
+    const std::string path = Path("entry.pdf");
+    Write(path, ReplacedLast(original, R"(38 0 R(?= 39 0 R 40 0 R\]))", entry));
+    ASSERT_EQ(QpdfCheck(path), 3) << "qpdf reads the damaged file with a warning";
+    const PlugHostResult whole = RunPlugHost({"save", path, Path("whole.pdf"), "full"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(QpdfCheck(Path("whole.pdf")), 0);
+    EXPECT_EQ(PdfinfoPages(Path("whole.pdf")), 6);
+    EXPECT_TRUE(firstPage(Path("whole.pdf")) == leftOut) << "the first page draws otherwise";
+    const PlugHostResult edited = EditAndSave(path);
+    ASSERT_EQ(edited.exitCode, 0) << edited.out << edited.err;
+    EXPECT_EQ(QpdfPageCount(path), 6);
+    EXPECT_EQ(PdfinfoPages(path), 6);
+  }
+}
+
+// A LuaTeX file whose first object is numbered -2147483648, below the
+// range of object numbers, where qpdf looks whether a file is linearized:
+// the file is no linearized one, and the host rebuilds it from its objects
+// (qpdf and poppler read nothing of it), checks it and saves it, where a
+// preflight and an edit used to end the program. A number qpdf cannot read
+// even while rebuilding the file is refused with a message, the file kept.
+TEST_F(PlugHostDamagedSaves, AFirstObjectNumberedOutOfRangeEndsNoRun) {
+  const std::string original = Fixture("luatex-lua-typo-demo.pdf");
+  const size_t first = original.find("\n3 0 obj");
+  ASSERT_NE(first, std::string::npos);
+  const std::string profile = std::string(DV_SAMPLES_DIR) + "/press-check.vqz";
+  const std::string path = Path("numbered.pdf");
+  Write(path, original.substr(0, first + 1) + "-2147483648" + original.substr(first + 2));
+  const PlugHostResult checked = RunPlugHost({"preflight", path, profile});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("report: "));
+  ExpectSavesKeepPages(path, 3, true);
+
+  const std::string above = original.substr(0, first + 1) + "2147483648" + original.substr(first + 2);
+  Write(path, above);
+  for (const std::vector<std::string>& run : {std::vector<std::string>{"preflight", path, profile},
+                                              std::vector<std::string>{"save", path, Path("refused.pdf"), "full"}}) {
+    const PlugHostResult refused = RunPlugHost(run);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("cannot open"));
+  }
+  EXPECT_EQ(EditAndSave(path).exitCode, 1);
+  EXPECT_EQ(FileBytes(path), above);
+  EXPECT_FALSE(std::filesystem::exists(Path("refused.pdf")));
 }

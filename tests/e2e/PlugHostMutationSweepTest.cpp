@@ -54,6 +54,8 @@ std::vector<std::string> MutationSources() {
       tests + "/e2e/fixtures/five-pages.pdf",               // qpdf: pages of several producers joined
       tests + "/e2e/fixtures/groff-pages.pdf",              // groff's gropdf
       tests + "/e2e/sweep/gs-shared.pdf",                   // Ghostscript rewritten with object streams
+      tests + "/e2e/fixtures/luatex-lua-typo-demo.pdf",     // LuaTeX: cross-reference and object streams
+      tests + "/e2e/fixtures/excel-ezra-chart.pdf",         // Microsoft Excel through Distiller: linearized
   };
 }
 
@@ -134,7 +136,45 @@ TEST(MutationSweepMutants, TheSameSeedGivesTheSameMutantAndSeedsDiffer) {
   }
   EXPECT_GE(changed, 195u);
   // Every kind of damage the sweep makes turns up among 200 seeds.
-  EXPECT_GE(kinds.size(), 12u) << ::testing::PrintToString(kinds);
+  EXPECT_GE(kinds.size(), 14u) << ::testing::PrintToString(kinds);
+}
+
+// The pages other readers find are those they read, not the count a
+// damaged page tree states: where poppler gives up on a /Count far above
+// the file's objects, qpdf's walk of the tree counts, errors in the
+// pages' contents or not, entries of objects the file lacks not.
+TEST_F(PlugHostMutationSweep, ThePagesOtherReadersFindAreNotTheStatedCount) {
+  const std::string path = Path("counted.pdf");
+  std::ofstream(path, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 99999999 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  EXPECT_EQ(ReadersPages(path), 2);
+  EXPECT_EQ(QpdfPages(path), 2);
+  // A page whose contents name object 0, which qpdf reports as an error
+  // while it lists the page.
+  std::ofstream(path, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [0 0 R] >>"});
+  EXPECT_EQ(QpdfPages(path), 1);
+  EXPECT_EQ(QpdfPages(Path("no-such.pdf")), -1);
+  // An entry of the tree whose object the file lacks is no page.
+  std::ofstream(path, std::ios::binary) << HandWrittenPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
+  EXPECT_EQ(QpdfPages(path), 1);
+  EXPECT_EQ(ReadersPagesOnceUpdated(path), 1);
+  // A linearized file whose last page's contents name no object: poppler
+  // reads the page through the file's hints, not once a revision is
+  // appended (a save in place).
+  const std::string fixture = std::string(DV_TEST_DATA_DIR) + "/e2e/fixtures/excel-ezra-chart.pdf";
+  EXPECT_EQ(ReadersPagesOnceUpdated(fixture), 6);
+  std::string excel = FileBytes(fixture);
+  const size_t contents = excel.find("/Contents 15 0 R");
+  ASSERT_NE(contents, std::string::npos);
+  excel.replace(contents, 16, "/Contents -1 0 R");
+  std::ofstream(path, std::ios::binary) << excel;
+  EXPECT_EQ(ReadersPages(path), 6);
+  EXPECT_EQ(ReadersPagesOnceUpdated(path), 5);
 }
 
 // A stand-in for plughost, a shell script, that commits one fault at the
@@ -193,7 +233,7 @@ TEST_F(MutationSweepJudges, EachJudgeFindsTheFaultItIsFor) {
   } cases[] = {
       {"open", "kill -SEGV $$", "open: ended by signal 11"},
       {"preflight", "kill -ABRT $$", "preflight: ended by signal 6"},
-      {"open", "sleep 30", "open: still running after 3 s"},
+      {"open", "sleep 30", "open: still running after 3 s (0 s of CPU)"},
       {"preflight", "python3 -c 'b = bytearray(200 << 20); b[::4096] = b\"x\" * len(b[::4096])'",
        "preflight: took 2"},
       {"open", "echo failed; exit 1", "open: failed (exit 1) without saying why"},

@@ -379,6 +379,44 @@ TEST_F(HostEditTest, DamagedContentParsesWhatIsReadableAndKeepsIt) {
   }
 }
 
+// A content of more than ten million operators is not read, however its
+// operators are counted: a large content is counted before it is read, an
+// inline image leaves the count to the reading, and a content of exactly
+// ten million operators, however large, is read.
+TEST_F(HostEditTest, AContentIsReadUpToTenMillionOperators) {
+  std::string tenMillion;
+  tenMillion.reserve(20'000'000);
+  for (int i = 0; i < 9'999'998; ++i) tenMillion += "n\n";  // with "re" and "f", ten million
+  const std::string padding = "%" + std::string(1'000'000, 'x') + "\n";
+  const struct {
+    const char* name;
+    std::string content;
+    bool read;
+  } cases[] = {
+      {"ten million and a comment", "0 0 50 50 re f\n" + tenMillion + padding, true},
+      {"one more", "0 0 50 50 re f\n" + tenMillion + "n\n" + padding, false},
+      {"one more after an inline image",
+       "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI\n0 0 50 50 re f\n" + tenMillion + padding, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDDoc doc = Open(WritePage(TempPath("operators.pdf"), c.content));
+    PDPage page = PDDocAcquirePage(doc, 0);
+    PDEContent content = nullptr;
+    const ASInt32 error = ErrorOf([&] { content = PDPageAcquirePDEContent(page, gHostBinding.extension); });
+    if (c.read) {
+      ASSERT_EQ(error, 0);
+      ASSERT_EQ(PDEContentGetNumElems(content), 1);
+      EXPECT_EQ(PDEPathGetData(PDEContentGetElem(content, 0), nullptr, 0), 5 * sizeof(ASInt32));
+      PDPageReleasePDEContent(page, gHostBinding.extension);
+    } else {
+      EXPECT_EQ(error, kErrPDContentTooLarge);
+    }
+    PDPageRelease(page);
+    PDDocClose(doc);
+  }
+}
+
 TEST_F(HostEditTest, UnknownOperatorsAndTruncatedStreamsSurviveAWriteBack) {
   std::string path = WritePage(TempPath("unknown.pdf"), "0 0 50 50 re f /X 1 foo 60 60 20 20 re f");
   PDDoc doc = Open(path);
