@@ -9,16 +9,14 @@
 // build with -DDV_BUILD_BENCH=ON and run by hand.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/ChildUsage.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -78,19 +76,10 @@ const Inputs& Prepared() {
       std::ifstream(count) >> in.pages;
 
     // An Action List file of one list: Convert Color (2007) to gray, fill
-    // and stroke; qpdf writes its cross-reference table.
+    // and stroke.
     const std::string raw = (Folder() / "list-raw.pdf").string();
     const std::string list = (Folder() / "gray-list.pdf").string();
-    std::ofstream(raw) << "%PDF-1.7\n"
-                          "1 0 obj << /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /Dorvane << /ActionListDatabase "
-                          "[4 0 R] /NextIDWithinDatabase 2 >> >> >> endobj\n"
-                          "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >> endobj\n"
-                          "4 0 obj << /Type /ActionList /Creator /Dorvane /Version 1 /IDWithinDatabase 1 /Info << "
-                          "/Name (Gray) /LockState false /LastChanged (D:20261214080000Z) >> /Data [<< /100000 2007 "
-                          "/100001 2 /100003 true /1 0 /2 3 >>] >> endobj\n"
-                          "trailer << /Root 1 0 R /Size 5 >>\n%%EOF\n";
-    std::system(("qpdf '" + raw + "' '" + list + "' 2>/dev/null").c_str());
+    WriteActionList(raw, list, "Gray", 2007, "/1 0 /2 3");
 
     in.converted = (Folder() / "converted.pdf").string();
     in.gray = (Folder() / "gs-gray.pdf").string();
@@ -100,37 +89,6 @@ const Inputs& Prepared() {
     return in;
   }();
   return inputs;
-}
-
-struct Usage {
-  double cpuSeconds = 0;
-  long peakKilobytes = 0;
-  bool ok = false;
-};
-
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// Runs a program with its arguments, its output thrown away, and answers
-// what the system counted for it.
-Usage Run(const std::vector<std::string>& arguments) {
-  Usage usage;
-  const pid_t child = fork();
-  if (child < 0) return usage;
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (!freopen("/dev/null", "w", stdout)) _exit(127);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage used{};
-  if (wait4(child, &status, 0, &used) != child) return usage;
-  usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  usage.cpuSeconds = Seconds(used.ru_utime) + Seconds(used.ru_stime);
-  usage.peakKilobytes = used.ru_maxrss;
-  return usage;
 }
 
 void BM_ConvertColorToGrayAgainstGhostscript(benchmark::State& state) {
@@ -146,9 +104,9 @@ void BM_ConvertColorToGrayAgainstGhostscript(benchmark::State& state) {
   double ours = 0, theirs = 0;
   long oursPeak = 0, theirsPeak = 0;
   for (auto _ : state) {
-    const Usage fix = Run(plughost);
+    const ChildUsage fix = RunChild(plughost);
     if (!fix.ok) state.SkipWithError("plughost run failed");
-    const Usage gs = Run(ghostscript);
+    const ChildUsage gs = RunChild(ghostscript);
     if (!gs.ok) state.SkipWithError("gs failed");
     ours += fix.cpuSeconds;
     theirs += gs.cpuSeconds;

@@ -162,18 +162,19 @@ int Save(PlugHostContext& c, const Args& a) {
     // A plug-in may have the document written to another file than the
     // one asked for (a place the user chose): the user hears which.
     const auto fileOf = [&] { return c.host.Documents().Doc(doc.pdDoc).path; };
+    const std::string title = doc.title;  // the view may take the new file's name
     if (a.empty()) {
       if (!layer.save) Fail("this host cannot save");
       const std::string before = fileOf();
       layer.save(doc.pdDoc);
       const std::string after = fileOf();
-      c.out << "saved " << Quoted(doc.title) << (after != before ? " as " + after : std::string()) << "\n";
+      c.out << "saved " << Quoted(title) << (after != before ? " as " + after : std::string()) << "\n";
     } else {
       if (!layer.saveAs) Fail("this host cannot save");
       const std::string target = FullPath(a[0]);
       layer.saveAs(doc.pdDoc, target);
       const std::string after = fileOf();
-      c.out << "saved " << Quoted(doc.title) << " as " << (after != target ? after : a[0]) << "\n";
+      c.out << "saved " << Quoted(title) << " as " << (after != target ? after : a[0]) << "\n";
     }
   });
 }

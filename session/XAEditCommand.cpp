@@ -1,6 +1,7 @@
 #include "session/XAEditCommand.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -746,6 +747,10 @@ const XAEditCommand::KeptPage* XAEditCommand::KeptPageOf(int32_t page) const {
   if (fOriginal.empty()) return nullptr;
   const CosObj dict = PageDictAt(page);
   if (CosObjGetType(dict) != CosDict) return nullptr;
+  // The same handle first (no call into the host for every page kept),
+  // then any handle of the same object.
+  for (const KeptPage& entry : fOriginal)
+    if (entry.page == dict) return &entry;
   for (const KeptPage& entry : fOriginal)
     if (CosObjEqual(entry.page, dict)) return &entry;
   return nullptr;
@@ -991,15 +996,32 @@ bool XAEditCommand::PagesStayedInPlace() const {
                      [&](const auto& p) { return CosObjEqual(PageDictAt(p.first), p.second); });
 }
 
-bool XAEditCommand::OnlyWholeContentRecords(int32_t page) const {
-  bool any = false;
+std::set<int32_t> XAEditCommand::PagesGivenBackWhole() const {
+  // One pass over the records: a page is out once a record of it needs
+  // its structure.
+  std::set<int32_t> whole, needs;
+  std::map<int32_t, bool> keptWritten;  // asked once per page
   for (int32_t i = 0; i < ChangeCount(); ++i) {
     XAVOperation* change = ChangeAt(i);
-    if (change->GetChangePage() != page) continue;
-    if (dynamic_cast<XAPageContentChange*>(change) == nullptr) return false;
-    any = true;
+    const int32_t page = change->GetChangePage();
+    if (page < 0 || needs.count(page)) continue;
+    if (dynamic_cast<XAPageContentChange*>(change) != nullptr) {
+      whole.insert(page);
+      continue;
+    }
+    auto known = keptWritten.find(page);
+    if (known == keptWritten.end()) {
+      const KeptPage* kept = KeptPageOf(page);
+      known = keptWritten.emplace(page, kept != nullptr && kept->wrote && !kept->writtenPrint.empty()).first;
+    }
+    if (change->ChangesOnlyPageContent() && known->second) {
+      whole.insert(page);
+    } else {
+      needs.insert(page);
+      whole.erase(page);
+    }
   }
-  return any;
+  return whole;
 }
 
 bool XAEditCommand::CheckPageStructures() {
@@ -1073,17 +1095,23 @@ void XAEditCommand::UndoChanges() {
   // would check this one (the page before the edit) against the page as
   // the redo left it and refuse, and a check touches the page, which would
   // then be saved again from its elements in a form of its own.
+  const std::set<int32_t> skipsStructure = PagesGivenBackWhole();
   auto finish = [&](int32_t page, int32_t insertAt) {
     if (page < 0) return;
-    XAPage* p = GetPageByIndex(page);
-    if (!p) return;
+    // A page given back whole is not read into elements unless its
+    // structure is recorded.
     const PageObjects* kept = KeptObjectsOf(page);
-    if (kept)
+    XAPage* p = nullptr;
+    if (kept) {
       RestoreOriginal(page, *kept);
-    else if (fPageTouched)
-      SavePage(p, fContentTouched);
-    if (record && kept) p = GetPageByIndex(page);
-    if (record && p && !OnlyWholeContentRecords(page)) {
+    } else {
+      p = GetPageByIndex(page);
+      if (!p) return;
+      if (fPageTouched) SavePage(p, fContentTouched);
+    }
+    const bool recordsStructure = record && !skipsStructure.count(page);
+    if (recordsStructure && kept) p = GetPageByIndex(page);
+    if (recordsStructure && p) {
       XAVPageStructureRecorder recorder(insertAt);
       const int32_t before = ChangeCount();
       VisitWithItem(recorder, *p);
@@ -1098,6 +1126,8 @@ void XAEditCommand::UndoChanges() {
   int32_t lowest = n;
   fPageTouched = false;
   fContentTouched = false;
+  // Whether the page the records are on now comes back whole.
+  bool keptWhole = false;
   for (int32_t position = n - 1; position >= 0; --position) {
     fChangePosition = position;
     XAVOperation* change = ChangeAt(position);
@@ -1107,10 +1137,18 @@ void XAEditCommand::UndoChanges() {
     if (page != previous) {
       finish(previous, lowest);
       previous = page;
+      keptWhole = page >= 0 && IsKeptWhole(page);
     }
     // A document's record (no page) leaves every page's content to the
     // records of that page.
     if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
+    // A change that lives in the content alone goes with the content a page
+    // given back whole replaces: nothing of it is left to undo.
+    if (keptWhole && change->ChangesOnlyPageContent()) {
+      lowest = position;
+      if (progress) progress->Advance(n - position);
+      continue;
+    }
     const ASInt32 code = RunInHostFrame([&] { change->UndoChange(); });
     lowest = position;
     if (code != 0) {
@@ -1227,6 +1265,11 @@ void XAEditCommand::Redo() {
     // A document's record (no page) leaves every page's content to the
     // records of that page.
     if (page >= 0 && change->ChangesPageContent()) fContentTouched = true;
+    // The objects the run wrote hold what such a change gave the content.
+    if (written && change->ChangesOnlyPageContent()) {
+      if (progress) progress->Advance(position + 1);
+      continue;
+    }
     const ASInt32 code = RunInHostFrame([&] { change->RedoChange(); });
     if (code != 0) fFaults.push_back({page, -1, code});
     // A record that removed or inserted the page leaves another page at the

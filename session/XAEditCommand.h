@@ -339,10 +339,11 @@ class XAEditCommand : public XAEditUndoEntry {
   // Before an undo changes anything: whether every page of the records can
   // be undone; pages that can only be given back whole go to fWholePages.
   bool CheckPageStructures();
-  // Whether the page has records and each puts the page's content objects
-  // back whole (an edit of the selection): its undo and redo need no
-  // recorded structure.
-  bool OnlyWholeContentRecords(int32_t page) const;
+  // The pages whose records need no recorded structure for their undo and
+  // redo: each record puts the page's content objects back whole (an edit
+  // of the selection), or lives in the content alone on a page whose
+  // objects from before the run and from it are kept.
+  std::set<int32_t> PagesGivenBackWhole() const;
   // The page dictionary at each index the records name, as the first run
   // left the document; empty when the run moved pages.
   std::vector<std::pair<int32_t, CosObj>> fRunPages;

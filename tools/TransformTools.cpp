@@ -201,17 +201,16 @@ class ReferencePointTool : public XAToolHandler {
     }
     XAMarker* reference = session.GetMarker(0);
     if (session.GetTransformCursor() != kTransformCursor || session.GetSelection().Count() == 0) {
-      reference->MoveToDevicePoint(x, y);
-      ShowCrossHairAt(fTool, view, x, y);
-      session.SetTransformCursor(kTransformCursor);
-      SetResourceCursor(kTransformCursor);
+      PlaceReference(session, view, *reference, x, y);
       return true;
     }
     if (session.HitMarkerPoint(0, x, y, kReferenceTolerance)) {
       DragMarker(view, *reference, x, y, [&](int32_t px, int32_t py) { ShowCrossHairAt(fTool, view, px, py); });
       return true;
     }
-    DragTransform(session, view, *reference, x, y);
+    // A click away from the reference point sets it there: the drag that
+    // follows turns, scales or shears about it.
+    if (!DragTransform(session, view, *reference, x, y)) PlaceReference(session, view, *reference, x, y);
     return true;
   }
 
@@ -231,7 +230,15 @@ class ReferencePointTool : public XAToolHandler {
     return colour;
   }
 
-  void DragTransform(XADocSession& session, AVPageView view, const XAMarker& reference, int32_t x, int32_t y) {
+  void PlaceReference(XADocSession& session, AVPageView view, XAMarker& reference, int32_t x, int32_t y) {
+    reference.MoveToDevicePoint(x, y);
+    ShowCrossHairAt(fTool, view, x, y);
+    session.SetTransformCursor(kTransformCursor);
+    SetResourceCursor(kTransformCursor);
+  }
+
+  // False when the button came up where it went down.
+  bool DragTransform(XADocSession& session, AVPageView view, const XAMarker& reference, int32_t x, int32_t y) {
     XASelection& selection = session.GetSelection();
     const ASFixedPoint start = ToPage(view, x, y);
     DragPoints points{FixedToDouble(reference.GetPoint().h), FixedToDouble(reference.GetPoint().v),
@@ -260,17 +267,13 @@ class ReferencePointTool : public XAToolHandler {
       selection.DrawTransformFeedback(shown);
     });
     selection.DrawTransformFeedback(shown);
-    if (!moved) {
-      // A click away from the reference point: the next click places it.
-      session.SetTransformCursor(kPlaceReferenceCursor);
-      SetResourceCursor(kPlaceReferenceCursor);
-      return;
-    }
-    if (!transformed) return;
+    if (!moved) return false;
+    if (!transformed) return true;
     // The rotation stays shown until the edit repaints the page.
     if (fTool == kRotateTool) selection.DrawTransformFeedback(shown);
     CommitTransform(session, result.matrix,
                     fTool == kRotateTool ? kRotateCode : fTool == kScaleTool ? kScaleCode : kShearCode);
+    return true;
   }
 
   int32_t fTool;

@@ -107,6 +107,8 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
   // The answer of the element tells about its patterns only; the element
   // itself has moved.
   element->ConcatMatrix(fApplied);
+  if (!fCarry) fCarry = std::make_shared<XAClipCarry>();
+  fCarried = element->CarryClip(fApplied, fCarry.get());
   return true;
 }
 
@@ -114,11 +116,21 @@ void XAVChangeMatrix::RestoreOldValue(XANode& node) {
   auto* element = dynamic_cast<XAElement*>(&node);
   double inverse[6];
   // Every applied matrix was refused unless it could be inverted.
-  if (element != nullptr && Invert(fApplied, inverse)) element->ConcatMatrix(inverse);
+  if (element == nullptr || !Invert(fApplied, inverse)) return;
+  element->ConcatMatrix(inverse);
+  if (fCarried) element->CarryClip(inverse, nullptr);
 }
 
 void XAVChangeMatrix::ReapplyNewValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) element->ConcatMatrix(fApplied);
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  element->ConcatMatrix(fApplied);
+  if (fCarried) element->CarryClip(fApplied, nullptr);
+}
+
+void XAVChangeMatrix::EndRun() {
+  if (fCarry) fCarry->Clear();
+  fCarry.reset();
 }
 
 void XAVChangeMatrix::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) const {

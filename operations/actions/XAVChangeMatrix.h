@@ -9,8 +9,12 @@
 // an edit (objects transformed before they are added) it is applied.
 #pragma once
 
+#include <memory>
+
 #include "operations/framework/XAVChangeBases.h"
 #include "platform/hostapi/AcroSupport.h"
+
+class XAClipCarry;
 
 class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
  public:
@@ -53,6 +57,8 @@ class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
   // The inverse of the applied matrix; again the applied matrix.
   void RestoreOldValue(XANode& element) override;
   void ReapplyNewValue(XANode& element) override;
+  // The clips the run moved stop being shared with the next run's elements.
+  void EndRun() override;
 
   // Merging: the earlier record's applied matrix becomes the product of
   // both, the earlier transform first.
@@ -70,4 +76,9 @@ class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
   bool fConvert;
   double fApplied[6] = {1, 0, 0, 1, 0, 0};
   int32_t fConvertedPage = -1;
+  // The clips this run's elements took along (shared with the clones the
+  // run leaves, which do not use them).
+  std::shared_ptr<XAClipCarry> fCarry;
+  // Whether the element's clip moved with it (its undo and redo move it too).
+  bool fCarried = false;
 };

@@ -31,6 +31,8 @@ class XAVChangeOverprint : public XAVGraphicChange {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   uint32_t GetObjectMask() const override { return 0x8c400; }
   bool TakePathWhole(XAElement&) const override { return true; }
+  // The elements get new ExtGStates; the file's own are kept.
+  bool ChangesOnlyPageContent() const override { return true; }
 
   bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;
@@ -62,6 +64,7 @@ class XAVChangeOverprintMode : public XAVGraphicChange {
   void FromEditor(UIDialog& editor, int32_t control) override;
   void BeginRun() override;
   void EndRun() override;
+  bool ChangesOnlyPageContent() const override { return true; }
   // One line per mode set.
   bool Report(XACosDict& record, ReportWriter& writer) override;
   uint32_t GetObjectMask() const override { return 0x8c400; }

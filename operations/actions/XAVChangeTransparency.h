@@ -23,6 +23,8 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
   ~XAVChangeTransparency() override;
   // The clone owns the saved ExtGState from now on.
   XAVOperation* Clone() const override;
+  // The elements get new ExtGStates; the file's own are kept.
+  bool ChangesOnlyPageContent() const override { return true; }
 
   double GetFillOpacity() const { return fFillOpacity; }
   double GetStrokeOpacity() const { return fStrokeOpacity; }

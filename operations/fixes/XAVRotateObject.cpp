@@ -88,6 +88,7 @@ bool XAVRotateObject::ApplyNewValue(XANode& node) {
   const double m[6] = {c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
   for (int i = 0; i < 6; ++i) fMatrix[i] = m[i];
   element->ConcatMatrix(fMatrix);
+  fCarried = element->CarryClip(fMatrix, nullptr);
   return true;
 }
 
@@ -99,10 +100,14 @@ void XAVRotateObject::RestoreOldValue(XANode& node) {
   double m[6];
   inverse.ToArray(m);
   element->ConcatMatrix(m);
+  if (fCarried) element->CarryClip(m, nullptr);
 }
 
 void XAVRotateObject::ReapplyNewValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) element->ConcatMatrix(fMatrix);
+  auto* element = dynamic_cast<XAElement*>(&node);
+  if (element == nullptr) return;
+  element->ConcatMatrix(fMatrix);
+  if (fCarried) element->CarryClip(fMatrix, nullptr);
 }
 
 bool XAVRotateObject::Report(XACosDict& record, ReportWriter& writer) {

@@ -46,4 +46,6 @@ class XAVRotateObject : public XAVGraphicChange {
   double fAngle;
   // The matrix the change applied.
   double fMatrix[6] = {1, 0, 0, 1, 0, 0};
+  // Whether the element's clip turned with it (its undo and redo turn it too).
+  bool fCarried = false;
 };

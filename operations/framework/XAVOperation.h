@@ -227,6 +227,12 @@ class XAVOperation : public XANodeVisitor {
   // change of annotations or of the page dictionary alone answers false, so
   // that the edit keeps the page's content stream and resources as they are.
   virtual bool ChangesPageContent() const { return true; }
+  // Whether the recorded change lives in its page's content alone: what it
+  // gives the elements (graphics states, colours) is new objects that only
+  // the content names, and no object the file holds is changed in place.
+  // A page whose objects from before the run come back whole, or that gets
+  // the very objects the run wrote, needs no replay of such a change.
+  virtual bool ChangesOnlyPageContent() const { return false; }
   virtual int32_t GetTargetIndexA(int32_t /*level*/) const { return -1; }
   virtual int32_t GetTargetIndexB(int32_t /*level*/) const { return -1; }
   virtual int32_t GetTargetIndexC(int32_t /*level*/) const { return -1; }

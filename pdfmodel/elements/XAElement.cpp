@@ -355,6 +355,87 @@ bool XAElement::ConcatMatrix(const double t[6]) {
   return FollowPatterns(tm);
 }
 
+PDEClip XAClipCarry::Find(PDEClip clip) const {
+  for (const auto& [from, to] : fCarried)
+    if (from == clip) return to;
+  return nullptr;
+}
+
+void XAClipCarry::Add(PDEClip clip, PDEClip moved) {
+  PDEAcquire(clip);
+  PDEAcquire(moved);
+  fCarried.emplace_back(clip, moved);
+}
+
+void XAClipCarry::Clear() {
+  for (const auto& [from, to] : fCarried) {
+    try {
+      PDERelease(from);
+      PDERelease(to);
+    } catch (...) {
+      // Released while the host shuts down: nothing is left to keep.
+    }
+  }
+  fCarried.clear();
+}
+
+namespace {
+// Every path and text of a clip (and of the clips inside it) takes the
+// transform after its own matrix.
+void TransformClipLeaves(PDEClip clip, const XAMatrix& t, int depth = 0) {
+  if (depth > 32) return;
+  for (ASInt32 i = 0, n = PDEClipGetNumElems(clip); i < n; ++i) {
+    PDEElement leaf = PDEClipGetElem(clip, i);
+    if (PDEObjectGetType(leaf) == kPDEClip) {
+      TransformClipLeaves(leaf, t, depth + 1);
+      continue;
+    }
+    ASFixedMatrix fixed;
+    PDEElementGetMatrix(leaf, &fixed);
+    XAMatrix m = FixedMatrixToXAMatrix(fixed);
+    m.Concat(t);
+    PDEElementSetMatrix(leaf, XAMatrixToFixed(m));
+  }
+}
+}  // namespace
+
+bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
+  if (!fHost) return false;
+  PDEClip clip = PDEElementGetClip(fHost);
+  if (clip == nullptr || PDEClipGetNumElems(clip) == 0) return false;
+  if (fClip != nullptr && fClip->GetCount() > 0) {
+    bool allSelected = true;
+    for (int32_t i = 0; i < fClip->GetCount() && allSelected; ++i) {
+      const XAElement* leaf = fClip->GetChild(i, kWholeElement);
+      allSelected = leaf != nullptr && leaf->TopBit();
+    }
+    if (allSelected) return false;
+  }
+  XAElementSharedReads::Forget();
+  PDEClip moved = carry != nullptr ? carry->Find(clip) : nullptr;
+  if (moved != nullptr) {
+    PDEAcquire(moved);
+  } else {
+    moved = CopyClip(clip);
+    if (moved == nullptr) return false;
+    TransformClipLeaves(moved, XAMatrix::FromArray(t));
+    if (carry != nullptr) carry->Add(clip, moved);
+  }
+  PDEElementSetClip(fHost, moved);
+  PDERelease(moved);
+  // The clip container over the new clip, in the map of the old one.
+  if (fClip == nullptr) return true;
+  XAElementMap* map = fClip->GetElementMap();
+  if (map == nullptr) return true;
+  XAClip* node = map->FindClip(moved);
+  if (node == nullptr) {
+    node = new XAClip(moved, map, fPageNumber);
+    node->SetMatrix(fClip->GetMatrix());
+  }
+  SetClip(node);
+  return true;
+}
+
 bool XAElement::FollowPatterns(const XAMatrix& t) {
   if (IsKindOf(kShadingElementKind)) return false;
   bool result = false;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
@@ -113,6 +115,24 @@ struct XAKeptReads {
   PDETextState textState;
 };
 
+// The clips that one transform of many elements gave them: elements that
+// shared a clip before share its moved copy after, so that the content
+// sets it once for them. Holds a reference on both clips of each pair.
+class XAClipCarry {
+ public:
+  XAClipCarry() = default;
+  ~XAClipCarry() { Clear(); }
+  XAClipCarry(const XAClipCarry&) = delete;
+  XAClipCarry& operator=(const XAClipCarry&) = delete;
+  // The moved copy made of a clip, or null.
+  PDEClip Find(PDEClip clip) const;
+  void Add(PDEClip clip, PDEClip moved);
+  void Clear();
+
+ private:
+  std::vector<std::pair<PDEClip, PDEClip>> fCarried;
+};
+
 class XAElement : public XANode {
  public:
   // Takes its own reference on the host element.
@@ -175,6 +195,15 @@ class XAElement : public XANode {
   virtual void GetMatrixDoubles(double out[6]) const;
   // Applies the matrix after the element's own; pattern colours follow.
   virtual bool ConcatMatrix(const double t[6]);
+  // Moves the element's clip with a transform it was given (ConcatMatrix),
+  // so that it shows whole at its new place: a copy of the clip, moved,
+  // becomes its own, and every other element keeps the clip as it was.
+  // With a carry, the elements the same transform moves share one copy of
+  // a clip they shared. A part (a run, a sub-path) shares its host's clip
+  // with the parts that stay and keeps it. A clip whose paths are selected
+  // too moves with them (a run over all elements of a page): it is not
+  // moved twice. Answers whether the clip moved.
+  virtual bool CarryClip(const double t[6], XAClipCarry* carry);
   // A transform given in the space the parent's matrix maps to, turned into
   // the parent's own space.
   virtual void ToContainerSpace(double t[6]) const;

@@ -29,6 +29,7 @@ class XAGroup : public XAElement {
   void GetBBox(ASFixedRect& out) const override;
   void GetMatrix(ASFixedMatrix&) const override {}
   bool ConcatMatrix(const double[6]) override { return false; }
+  bool CarryClip(const double[6], XAClipCarry*) override { return false; }
   bool HasGState() const override { return false; }
 
   virtual XAContent* GetContent() const { return fContent; }

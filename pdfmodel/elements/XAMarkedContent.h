@@ -40,6 +40,7 @@ class XAMarkedContent : public XAElement {
   void GetMatrix(ASFixedMatrix&) const override {}
   void GetMatrixDoubles(double[6]) const override {}
   bool ConcatMatrix(const double[6]) override { return false; }
+  bool CarryClip(const double[6], XAClipCarry*) override { return false; }
   bool HasGState() const override { return false; }
   // Wraps a copy of the host container without clip and builds the inner
   // content of the copy, outside any element map.

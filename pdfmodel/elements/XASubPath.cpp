@@ -112,6 +112,18 @@ bool XASubPath::ConcatMatrix(const double t[6]) {
   return false;
 }
 
+bool XASubPath::CarryClip(const double t[6], XAClipCarry* carry) {
+  if (fParentPath == nullptr) return GetSubPathCount() == 1 && XAElement::CarryClip(t, carry);
+  // The path holds the clip for its sub-paths. It moves with the one that
+  // paints: the others (a lone move-to, as TeX's drivers write paths) show
+  // nothing it could cut.
+  for (int i = 0; i < fParentPath->GetSubPathCount(); ++i) {
+    const XASubPath* other = fParentPath->GetSubPath(i);
+    if (other != this && !other->IsEmpty()) return false;
+  }
+  return fParentPath->CarryClip(t, carry);
+}
+
 ASInt32 XASubPath::GetPaintOp() const { return fHost ? PDEPathGetPaintOp(GetHostPath()) : 0; }
 void XASubPath::SetPaintOp(ASInt32 op) {
   if (fHost) PDEPathSetPaintOp(GetHostPath(), op);

@@ -55,6 +55,9 @@ class XASubPath : public XAElement {
   // matrix, a sub-path part the points of its sub-path. The first sub-path
   // takes the path's pattern colours along and answers whether it did.
   bool ConcatMatrix(const double t[6]) override;
+  // The path's clip moves with a sub-path that is all it paints; it stays
+  // with sub-paths that move apart from the others.
+  bool CarryClip(const double t[6], XAClipCarry* carry) override;
   // Painted with a fill or a stroke by the path's paint operation; mapped
   // sub-paths (clip paths) paint nothing.
   bool HasFill() const override;

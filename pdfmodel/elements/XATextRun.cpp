@@ -334,6 +334,10 @@ void XATextRun::GetCharBBox(ASInt32 charIndex, ASFixedRect& out) const {
   PDETextGetBBox(GetHostText(), kPDETextChar, charIndex, &out);
 }
 
+bool XATextRun::CarryClip(const double t[6], XAClipCarry* carry) {
+  return fText != nullptr && fText->GetRunCount() == 1 && fText->CarryClip(t, carry);
+}
+
 bool XATextRun::ConcatMatrix(const double t[6]) {
   ASFixedMatrix fixed;
   GetMatrix(fixed);

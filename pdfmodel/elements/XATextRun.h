@@ -98,6 +98,9 @@ class XATextRun : public XAElement {
   // The run's text matrix, also while parked.
   void GetMatrix(ASFixedMatrix& out) const override;
   bool ConcatMatrix(const double t[6]) override;
+  // The text's clip moves with its only run; it stays with runs that move
+  // apart from the others.
+  bool CarryClip(const double t[6], XAClipCarry* carry) override;
   bool HasFill() const override;
   bool HasStroke() const override;
   void GetFillColor(XAColor& out) const override;

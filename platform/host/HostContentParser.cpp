@@ -650,8 +650,13 @@ void Parser::ExtGState(const std::string& name) {
   }
   QPDFObjectHandle dict = E_.Get(id).cos;
   HostDrawState& s = Change();
+  // A soft mask lies in the coordinate system in force where it was set: an
+  // ExtGState set later in another one without a mask of its own keeps it
+  // there.
+  bool keepsMask = false;
   if (HostPDEObj* before = E_.Find(s.extGState); before && before->id != id && before->cos.isDictionary() &&
       dict.isDictionary()) {
+    keepsMask = before->cos.hasKey("/SMask") && !dict.hasKey("/SMask");
     // One ExtGState per record: a second one in the same state merges into
     // the first, so what either set still holds when written back.
     QPDFObjectHandle merged = QPDFObjectHandle::newDictionary();
@@ -661,7 +666,7 @@ void Parser::ExtGState(const std::string& name) {
     E_.Get(id).cos = merged;
   }
   s.extGState = id;
-  s.extMatrix = s.ctm;
+  if (!keepsMask) s.extMatrix = s.ctm;
   s.setFlags |= kPDEExtGStateWasSet;
   // The parameters it sets are the state's from now on; a font it names is
   // the text's font.

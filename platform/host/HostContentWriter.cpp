@@ -170,6 +170,8 @@ class Writer {
   bool SameExtGState(const HostDrawState& a, const HostDrawState& b);
   // Whether an ExtGState sets only values a reader assumes without it.
   bool SetsNothing(PDEId extGState);
+  // Whether both ExtGStates carry a soft mask (not None).
+  bool BothMasked(PDEId a, PDEId b);
   bool SameFrame(const HostDrawState& a, const HostDrawState& b);
   // Whether two fonts are one font of the output: the same handle, or two
   // handles over the same font dictionary (a content read anew, after an
@@ -496,6 +498,14 @@ bool Writer::SetsNothing(PDEId extGState) {
     nothing = written.getKeys().empty();
   }
   return setsNothing_[extGState] = nothing;
+}
+
+bool Writer::BothMasked(PDEId a, PDEId b) {
+  auto masked = [&](PDEId id) {
+    HostPDEObj* x = id ? E_.Find(id) : nullptr;
+    return x && x->cos.isDictionary() && x->cos.getKey("/SMask").isDictionary();
+  };
+  return masked(a) && masked(b);
 }
 
 bool Writer::SameExtGState(const HostDrawState& a, const HostDrawState& b) {
@@ -879,7 +889,11 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   // An ExtGState the element was not read with goes in before its matrix;
   // the one it was read with (also where its record names another handle
   // of it) stands where it was set.
-  if (read && s.extGState && read->extGState == s.extGState) s.extMatrix = read->extMatrix;
+  // So does one an edit made from it that keeps a soft mask (an overprint
+  // or intent changed beside the mask, on a copy of its objects): the mask
+  // stays in the coordinate system the file set it in.
+  if (read && s.extGState && (read->extGState == s.extGState || BothMasked(s.extGState, read->extGState)))
+    s.extMatrix = read->extMatrix;
   else if (s.extGState) s.extMatrix = now.ctm;
   return s;
 }

@@ -250,12 +250,36 @@ void RemoveAt(std::vector<PDEId>& list, ASInt32 index) {
   list.erase(list.begin() + index);
   E().Release(id);
 }
+// An element taken out of a content and one of its kind put in its place at
+// once (a form written again, an image recompressed) replaces it: the new
+// one shows in the state the old one was read in, so that what that state
+// placed (where a soft mask lies) stays where the file put it.
+struct RemovedElement {
+  PDEId content = 0;
+  ASInt32 index = -1;
+  ASInt32 type = kPDEUnknown;
+  std::shared_ptr<const HostDrawState> paint;
+};
+RemovedElement gRemoved;
+
 void ContentAddElem(PDEContent c, ASInt32 after, PDEElement e) {
   E().Get(c, kPDEContent);
-  Element(e);
+  HostPDEObj& elem = Element(e);
+  RemovedElement removed = std::move(gRemoved);
+  gRemoved = RemovedElement{};
+  if (removed.paint && removed.content == Id(c) && removed.index == after + 1 && removed.type == elem.type &&
+      !elem.paint && !elem.span.source)
+    elem.paint = removed.paint;
   AddAfter(E().Get(c, kPDEContent).elems, after, Id(e));
 }
-void ContentRemoveElem(PDEContent c, ASInt32 index) { RemoveAt(E().Get(c, kPDEContent).elems, index); }
+void ContentRemoveElem(PDEContent c, ASInt32 index) {
+  std::vector<PDEId>& elems = E().Get(c, kPDEContent).elems;
+  gRemoved = RemovedElement{};
+  if (index >= 0 && static_cast<size_t>(index) < elems.size())
+    if (const HostPDEObj* out = E().Find(elems[index]))
+      gRemoved = RemovedElement{Id(c), index, out->type, out->paint};
+  RemoveAt(elems, index);
+}
 
 // Writes the content as a stream with its resources into a Cos document.
 // With the form flag the stream is a form XObject with the attributes' box

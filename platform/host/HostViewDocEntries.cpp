@@ -288,6 +288,8 @@ void WireDocuments(Host& host) {
     docs.Save(d, params);
   };
   layer.saveAs = [&host, &docs](PDDoc d, const std::string& path) {
+    HostDocumentLayer& layer = host.App().Documents();
+    const std::string wasNamed = layer.fileName ? layer.fileName(d) : std::string();
     PDDocSaveParamsRec params;
     params.saveFlags = PDSaveFull | PDSaveCollectGarbage;
     params.newPath = host.Files().NewPath(path);
@@ -298,6 +300,14 @@ void WireDocuments(Host& host) {
       throw;
     }
     host.Files().ReleasePath(params.newPath);
+    // A view titled by its file's name takes the new file's; a title given
+    // when it opened stays.
+    if (!layer.fileName) return;
+    for (HostDocView* view : host.App().Views())
+      if (view->pdDoc == d && view->title == wasNamed) {
+        view->title = layer.fileName(d);
+        view->window->title = winimpl::Utf8ToAnsi(view->title);
+      }
   };
   // The document's own answer, as "PDModel" gives it to the plug-ins.
   layer.permitted = [&host](PDDoc d, ASInt32 object, ASInt32 operation) {

@@ -318,7 +318,6 @@ TEST_F(PlugHostCertifiedFaults, ACertifiedFileCutShortKeepsItsBytesAndIsSavedOnl
   EXPECT_THAT(other.out, Not(HasSubstr("modal dialog \"Tarlemo Sealvant PDF")));
 }
 
-
 // A plain save of a certified file cut short goes where the user says, and
 // plughost says that file, not the cut one it was opened from; the next
 // save goes on in that file. The cut file keeps its bytes.
@@ -341,6 +340,7 @@ TEST_F(PlugHostCertifiedFaults, APlainSaveOfACutFileNamesTheFileItWentTo) {
   for (size_t at = written.find("%%EOF"); at != std::string::npos; at = written.find("%%EOF", at + 1)) ++ends;
   EXPECT_EQ(ends, 2u);
 }
+
 // Bytes before "%PDF-": Preflight and Save and a plain save are refused
 // alike, each saying why and what to do; the file keeps its bytes.
 TEST_F(PlugHostCertifiedFaults, BytesBeforeTheHeaderStopEverySaveAlikeAndSayWhy) {
@@ -412,7 +412,9 @@ TEST_F(PlugHostCertifiedFaults, EditLogLinksLeadToTheChangesAndItsFilesGoWithThe
                          "\nbutton KWEL:Dorvane_ToolRectangle\npage 5\ndrag 100 50 180 90\nmenu KWEL:TSW:Show_Edit_Log\n"
                          "save " + log.string() + "\nclose\nopen " + temporaryLog.string() + "\n");
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-  EXPECT_THAT(r.out, HasSubstr("closed \"Edit Log.pdf\""));
+  // Saved to a file of its own, the view takes that file's name.
+  EXPECT_THAT(r.out, HasSubstr("saved \"Edit Log.pdf\" as"));
+  EXPECT_THAT(r.out, HasSubstr("closed \"edit-log.pdf\""));
   EXPECT_THAT(r.err, HasSubstr(":8: open:")) << r.err;
   EXPECT_THAT(LeftInTemp(), testing::IsEmpty());
 

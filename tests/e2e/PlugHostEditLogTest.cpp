@@ -182,10 +182,11 @@ TEST_F(PlugHostEditLog, TheEditLogShowsEverySessionWithItsChangesAndOpensUnmodif
                                saved.string() + "\nclose\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // The edit log is the front view, titled as its file, and unmodified:
-  // closing it asks nothing.
+  // closing it asks nothing. Saved to a file of its own, it takes that
+  // file's name.
   EXPECT_THAT(r.out, HasSubstr("1. \"Edit Log.pdf\"  page 1 of 6"));
   EXPECT_THAT(r.out, HasSubstr("2. \"certified.pdf\""));
-  EXPECT_THAT(r.out, HasSubstr("closed \"Edit Log.pdf\""));
+  EXPECT_THAT(r.out, HasSubstr("closed \"editlog-copy.pdf\""));
   EXPECT_EQ(std::system(("qpdf --check '" + saved.string() + "' > /dev/null 2>&1").c_str()), 0);
 
   const std::string text = PdfLines(saved);

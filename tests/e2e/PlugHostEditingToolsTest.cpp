@@ -225,19 +225,23 @@ TEST_F(TransformToolsRun, RotateScaleAndShearTransformAboutTheReferencePoint) {
   }
 }
 
-TEST_F(TransformToolsRun, AClickAwayFromTheReferencePointOnlyMovesItWithTheNextClick) {
+TEST_F(TransformToolsRun, AClickAwayFromTheReferencePointSetsItForTheDragThatFollows) {
   const std::string unchanged = SavedUnchanged();
-  // A click changes nothing; the next click places the reference point at
-  // (60, 60), about which a scale by 2 keeps that corner in place.
-  PlugHostResult r = Edit("KWEL:Dorvane_ToolScale",
-                          "click 200 40\nclick 60 60\ndrag 110 110 160 160\nmenus Edit\n", "scaled.pdf");
-  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  const HostRgbImage page = Render("scaled.pdf");
-  EXPECT_EQ(At(page, 62, 62), kBlue);
-  EXPECT_EQ(At(page, 155, 155), kBlue);   // 60..110 became 60..160
-  EXPECT_EQ(At(page, 55, 55), kWhite);
+  // One click places the reference point at (60, 60), about which a scale
+  // by 2 keeps that corner in place; a second click moves it there again.
+  for (const char* clicks : {"click 60 60\n", "click 200 40\nclick 60 60\n"}) {
+    SCOPED_TRACE(clicks);
+    PlugHostResult r = Edit("KWEL:Dorvane_ToolScale", std::string(clicks) + "drag 110 110 160 160\nmenus Edit\n",
+                            "scaled.pdf");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\"Undo Resize\""));
+    const HostRgbImage page = Render("scaled.pdf");
+    EXPECT_EQ(At(page, 62, 62), kBlue);
+    EXPECT_EQ(At(page, 155, 155), kBlue);  // 60..110 became 60..160
+    EXPECT_EQ(At(page, 55, 55), kWhite);
+  }
   // The click alone leaves the file as it was.
-  r = Edit("KWEL:Dorvane_ToolScale", "click 200 40\n", "clicked.pdf");
+  PlugHostResult r = Edit("KWEL:Dorvane_ToolScale", "click 200 40\n", "clicked.pdf");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(SavedBytes(Path("clicked.pdf")), unchanged);
 }

@@ -451,3 +451,25 @@ TEST_F(PlugHostSaveTarget, TheNextSaveRemovesWhatKilledSavesLeft) {
             (std::vector<std::string>{".doc.pdf.saving-Zz99Yy", ".other.pdf.saving-Ab12Cd", "doc.pdf"}));
   EXPECT_EQ(QpdfCheck(doc), 0);
 }
+
+namespace {
+
+// After a save to a new file, the view titled by the old file's name takes
+// the new one's, and the next save, which writes into the new file, names
+// it; a title given when the view opened stays.
+TEST_F(PlugHostSaveTarget, ASaveToANewFileRetitlesTheViewNamedByTheOldFile) {
+  CopyFixture(File("first.pdf"));
+  const PlugHostResult r =
+      RunScript("open \"" + File("first.pdf") + "\"\nsave \"" + File("second.pdf") +
+                "\"\nbutton KWEL:Dorvane_ToolRectangle\ndrag 100 100 300 300\nsave\nclose discard\nopen \"" +
+                File("first.pdf") + "\" mine\nsave \"" + File("third.pdf") + "\"\nsave\nactivate mine\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("saved \"first.pdf\" as"));
+  EXPECT_THAT(r.out, HasSubstr("saved \"second.pdf\"\n"));
+  EXPECT_THAT(r.out, HasSubstr("saved \"mine\"\n"));
+  // The edit went into the new file, which qpdf reads.
+  EXPECT_GT(fs::file_size(File("second.pdf")), fs::file_size(File("first.pdf")));
+  EXPECT_EQ(QpdfCheck(File("second.pdf")), 0);
+}
+
+}  // namespace

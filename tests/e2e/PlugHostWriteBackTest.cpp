@@ -14,6 +14,7 @@
 #include "tests/e2e/FeedbackShapes.h"
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/platform/win/WinTestRoot.h"
+#include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/ActionListFile.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/QpdfNormalForm.h"
@@ -647,6 +648,45 @@ TEST_F(PlugHostWriteBack, ARenderingIntentChangesNothingElseOnThePage) {
   const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
   ASSERT_FALSE(before.empty());
   EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+}
+
+// The fixes that write an ExtGState, on a LuaTeX page of faded objects
+// (luminosity soft masks set under a cm of their own, opacity set after
+// them in another one, forms written again around changed insides): each
+// changes no pixel of the page, since a soft mask stays in the coordinate
+// system the file set it in; Undo gives back the file.
+TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSetThem) {
+  const std::string input = kFixtures + "/pgf-fadings.pdf";
+  const struct {
+    const char* name;
+    std::string action;
+  } lists[] = {
+      {"fill and stroke to overprint", EnabledAction(1003, "/1 2 /2 2 /3 2 /4 2")},
+      {"overprint mode 1", EnabledAction(3232, "/1 1")},
+      {"perceptual rendering intent", EnabledAction(1018, "/1 3")},
+      {"blend mode Normal", EnabledAction(3124, "/4 true /8 1 /9 (Normal)")},
+  };
+  const std::string open = "open " + input + " doc\n";
+  ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+  const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
+  ASSERT_GT(shown.width, 0);
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.name);
+    Write(Path("list.pdf"), ActionListFile("Run", list.action));
+    const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
+    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
+                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    int status = -1;
+    ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(QpdfNormalForm(Path("edited.pdf")), QpdfNormalForm(Path("before.pdf")));
+    const HostRenderComparison c = CompareRenders(PopplerRender(Path("edited.pdf"), 1, 72, Path("edited")), shown,
+                                                  kHostRenderThreshold);
+    EXPECT_LE(c.Fraction(), 0.0002) << c.Describe();
+    const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
+    EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+  }
 }
 
 }  // namespace
