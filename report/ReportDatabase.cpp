@@ -1,6 +1,7 @@
 #include "report/ReportDatabase.h"
 
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "binding/CosCalls.h"
@@ -91,6 +92,67 @@ void ReportDatabase::CopyEntriesFrom(const ReportDatabase& other) {
         return true;
       },
       &copy);
+}
+
+namespace {
+// Whether a record holds only direct values: its copy then makes no object
+// besides its own, so copying the records one by one gives what copying
+// their array at once gives.
+bool HoldsOnlyDirectValues(CosObj record) {
+  std::vector<CosObj> todo;
+  auto look = [&](CosObj value) {
+    if (CosObjIsIndirect(value)) return false;
+    const CosType type = CosObjGetType(value);
+    if (type == CosArray || type == CosDict) todo.push_back(value);
+    return type != CosStream;
+  };
+  for (const CosDictEntry& entry : CosDictEntriesOf(record))
+    if (!look(entry.value)) return false;
+  while (!todo.empty()) {
+    const CosObj container = todo.back();
+    todo.pop_back();
+    if (CosObjGetType(container) == CosDict) {
+      for (const CosDictEntry& entry : CosDictEntriesOf(container))
+        if (!look(entry.value)) return false;
+    } else {
+      for (const CosObj item : CosArrayItemsOf(container))
+        if (!look(item)) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the records of an array can be copied one by one: each an
+// indirect dictionary of direct values, none there twice.
+bool CopiesRecordByRecord(CosObj array) {
+  if (CosObjGetType(array) != CosArray) return false;
+  std::unordered_set<ASInt32> seen;
+  for (const CosObj record : CosArrayItemsOf(array)) {
+    if (CosObjGetType(record) != CosDict || !CosObjIsIndirect(record)) return false;
+    if (!seen.insert(CosObjGetID(record)).second || !HoldsOnlyDirectValues(record)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
+  for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
+    const auto key = static_cast<ASAtom>(entry.key);
+    if (!CopiesRecordByRecord(entry.value)) {
+      CosDictPut(fRoot, key, CosObjCopy(entry.value, fDoc, true));
+      continue;
+    }
+    const std::vector<CosObj> records = CosArrayItemsOf(entry.value);
+    // In its place first, so that what is put into it marks the database
+    // changed; made before the records' copies, as a copy of the whole
+    // array numbers it.
+    const CosObj copy = CosNewArray(fDoc, CosObjIsIndirect(entry.value), static_cast<ASInt32>(records.size()));
+    CosDictPut(fRoot, key, copy);
+    for (size_t i = 0; i < records.size(); ++i) {
+      CosArrayPut(copy, static_cast<ASInt32>(i), CosObjCopy(records[i], fDoc, true));
+      CosObjDestroy(records[i]);
+    }
+  }
 }
 
 void ReportDatabase::ListKeysOf(CosObj root, std::vector<int32_t>& keys) {

@@ -33,6 +33,10 @@ class ReportDatabase : public XARecordDatabase {
   // Copies every entry of the other database, with the objects it refers
   // to, into this one, replacing entries of the same key.
   virtual void CopyEntriesFrom(const ReportDatabase& other);
+  // The same copy, for a database that is not read again (the scratch
+  // database of a run): each record of the other is let go once it is
+  // copied, so that the records are not held twice at once.
+  void MoveEntriesFrom(ReportDatabase& other);
   // The length of the array under an integer key; 0 when absent.
   int32_t GetArrayLength(int32_t key) const;
 

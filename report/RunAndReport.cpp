@@ -192,7 +192,9 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
   }
   ASInt32 error = RunInHostFrame([&] {
     ReportDatabase database(report, true);
-    database.CopyEntriesFrom(scratch);
+    // The scratch database is not read again: its records go as they are
+    // copied.
+    database.MoveEntriesFrom(scratch);
     const CosDoc cos = PDDocGetCosDoc(report);
     const CosObj privateDict = CosDictGet(CosDocGetRoot(cos), KeyAtom(5400, "KWEL:Tarlemo"));
     if (profile)

@@ -14,6 +14,7 @@
 #include "color/XAUndoEntry.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/framework/XAVOperation.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPageStructureRecorder.h"
 #include "operations/framework/XAVPluginRole.h"
 #include "operations/framework/XAVTarget.h"
@@ -856,6 +857,14 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
   XADocument* model = SessionDocument();
   fPageCountAtStart = model ? model->GetPageCount() : 0;
   SyncLogIds(-1);
+  // A form drawn again and again is walked by an item once for each context
+  // its findings depend on, while no item changes elements.
+  bool onlyReads = true;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const XAVOperation* item = list.At(i);
+    if ((item->GetObjectMask() & kContentWalkMask) != 0 && item->ChangesElements()) onlyReads = false;
+  }
+  const XAVFormFindings findings(onlyReads);
   for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
     XAPage* page = GetPageByIndex(fCurrentPage);
     if (!page) break;

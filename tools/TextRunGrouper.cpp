@@ -315,6 +315,7 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     auto record = std::make_unique<GroupedRun>();
     record->text = text;
     record->runIndex = index;
+    record->order = static_cast<int>(fRuns.size());
     fRuns.push_back(std::move(record));
     collected.push_back(run);
   }
@@ -483,6 +484,14 @@ void TextRunGrouper::MergeRaisedLines() {
     // Along the line; the line's own runs first where two start alike, so
     // that it keeps its baseline.
     std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a->x < b->x; });
+    // A run drawn within another's advance (a small letter set inside a
+    // circle) keeps its place before or after that one as the content has
+    // it: the text reads as the file wrote it.
+    for (size_t i = 1; i < line.size(); ++i) {
+      const GroupedRun &a = *line[i - 1], &b = *line[i];
+      if (b.order < a.order && b.x < a.x + a.width - 0.01 && b.x + b.width <= a.x + a.width + 0.01)
+        std::swap(line[i - 1], line[i]);
+    }
     extents.emplace_back(static_cast<int>(runs.size()), static_cast<int>(line.size()));
     for (auto& run : line) runs.push_back(std::move(run));
   }

@@ -28,6 +28,7 @@ inline constexpr double kGroupUnsetSize = 1e37;
 struct GroupedRun {
   PDEText text = nullptr;  // borrowed
   ASInt32 runIndex = 0;
+  int order = 0;      // its place among the collected runs, as the content has them
   double width = 0;   // advance along x
   double height = 0;  // of the box
   double box[4] = {0, 0, 0, 0};  // left, bottom, right, top

@@ -33,6 +33,8 @@ class XAVCheckColorType : public XAVObjectCheckScope {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The colours of the elements, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;

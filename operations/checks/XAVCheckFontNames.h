@@ -11,6 +11,8 @@ inline constexpr int32_t kCheckFontByNameCode = 3126;
 
 class XAVCheckCityFonts : public XAVTextCheckScope {
  public:
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVCheckCityFonts() { SetTypeCode(kCheckCityFontsCode); }
   XAVCheckCityFonts(const XAVCheckCityFonts& other) = default;
 
@@ -25,6 +27,8 @@ class XAVCheckCityFonts : public XAVTextCheckScope {
 
 class XAVCheckFontByName : public XAVTextCheckScope {
  public:
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   explicit XAVCheckFontByName(const GBytes& fontName);
   XAVCheckFontByName(const XAVCheckFontByName& other) = default;
 

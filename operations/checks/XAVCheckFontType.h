@@ -20,6 +20,8 @@ int32_t FontTypeCheckCode(int32_t fontType);
 
 class XAVCheckFontType : public XAVTextCheckScope {
  public:
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // A font type outside 1 to 7 leaves the type code unset.
   XAVCheckFontType(int32_t fontType, bool simpleFontsOnly, bool skipEmbeddedOpenType);
   XAVCheckFontType(const XAVCheckFontType& other) = default;

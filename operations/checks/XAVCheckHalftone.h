@@ -11,6 +11,8 @@ inline constexpr int32_t kAllRenderingObjects = 0x4FFC00;
 
 class XAVCheckHalftone : public XAVObjectCheckScope {
  public:
+  // The elements' ExtGStates, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   explicit XAVCheckHalftone(int32_t objectMask);
   XAVCheckHalftone(const XAVCheckHalftone& other) = default;
 

@@ -17,6 +17,8 @@ inline constexpr uint32_t kOverprintDefaultMask = 0x8c800;
 
 class XAVCheckOverprintKnockout : public XAVObjectCheckScope {
  public:
+  // The elements' overprint settings and colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // paintSelector 0 checks only the stroke, 1 only the fill, any other
   // value both. A selector other than the two leaves the type unset.
   XAVCheckOverprintKnockout(int32_t selector, int32_t paintSelector, uint32_t objectMask);

@@ -17,6 +17,8 @@ inline constexpr int32_t kIntentMustNotUseAny = 6972;
 
 class XAVCheckRenderingIntent : public XAVObjectCheckScope {
  public:
+  // The elements' rendering intents, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVCheckRenderingIntent(int32_t intentObjectKinds, int32_t requiredIntent, int32_t intentMode);
   // An intent name that is none of the four gives the intent code -1.
   XAVCheckRenderingIntent(int32_t intentObjectKinds, const std::string& intentName, int32_t intentMode);

@@ -48,6 +48,8 @@ class XAVCheckRequiresPS3 : public XAVPS3ObjectScope,
                             public XAVPS3ShadingScope,
                             public XAVPS3DirectScope {
  public:
+  // The elements' colours, ExtGStates and fonts, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVCheckRequiresPS3() { SetTypeCode(kCheckRequiresPS3Code); }
   XAVCheckRequiresPS3(const XAVCheckRequiresPS3& other) = default;
 

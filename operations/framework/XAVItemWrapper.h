@@ -53,6 +53,9 @@ class XAVItemWrapper : public XAVOperation {
   int32_t GetTargetIndexB(int32_t level) const override { return At(fIndexListB, level); }
   int32_t GetTargetIndexC(int32_t level) const override { return At(fIndexListC, level); }
   int32_t GetTargetDepth() const override { return fIndexListA.Count(); }
+  XAVFormDependence GetFormDependence() const override {
+    return fInner->GetKind() == kLightAction ? XAVFormDependence::kEveryUse : fInner->GetFormDependence();
+  }
   void BeginRun() override { fInner->BeginRun(); }
   void EndRun() override { fInner->EndRun(); }
   bool IsEnabled() const override { return fInner->IsEnabled(); }

@@ -84,31 +84,24 @@ void XAVLightOperation::WriteEntry(XANode& element, XACosDict& record, bool sepa
     if (page >= 0) record.SetInt(kRecordPageKey, page);
     return;
   }
-  int32_t count = 0;
-  if (record.GetInt(kRecordOccurrencesKey, count)) {
-    fOccurrences = count;
-    if (graphic) {
-      record.SetInt(kRecordKindKey, kRecordGraphicElement);
-      AddRecordPage(record, element.GetPageNumber());
-    }
-    if (fOccurrences < 0) fOccurrences = 0;  // a damaged record starts counting again
-    if (fOccurrences < INT32_MAX) ++fOccurrences;
-  } else {
-    WriteRecordHeader(record, header);
-    if (graphic) {
-      XAObjectRef ref;
-      graphic->GetObjectRef(ref);
-      record.SetInt(kRecordKindKey, kRecordGraphicElement);
-      record.SetObjectRef(kRecordFirstKey, ref);
-      GRangeList pages;
-      pages.Add(ref.page);
-      record.SetRangeList(kRecordPageRangeKey, pages);
-    } else if (element.GetPageNumber() >= 0) {
-      record.SetInt(kRecordPageKey, element.GetPageNumber());
-    }
-    fOccurrences = 1;
+  // A further hit counts (a damaged negative count starts again) and adds
+  // the page of a graphic element.
+  if (record.CountHit(kRecordOccurrencesKey, graphic ? kRecordKindKey : -1, kRecordGraphicElement, kRecordPageRangeKey,
+                      graphic != nullptr, element.GetPageNumber()))
+    return;
+  WriteRecordHeader(record, header);
+  if (graphic) {
+    XAObjectRef ref;
+    graphic->GetObjectRef(ref);
+    record.SetInt(kRecordKindKey, kRecordGraphicElement);
+    record.SetObjectRef(kRecordFirstKey, ref);
+    GRangeList pages;
+    pages.Add(ref.page);
+    record.SetRangeList(kRecordPageRangeKey, pages);
+  } else if (element.GetPageNumber() >= 0) {
+    record.SetInt(kRecordPageKey, element.GetPageNumber());
   }
-  record.SetInt(kRecordOccurrencesKey, fOccurrences);
+  record.SetInt(kRecordOccurrencesKey, 1);
 }
 
 int32_t XAVLightAction::GetActionType() const { return kActionTypeChange; }

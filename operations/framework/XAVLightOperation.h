@@ -14,6 +14,7 @@
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
+#include "operations/framework/XAVFormDependence.h"
 
 class XANode;
 class XACosDict;
@@ -86,6 +87,8 @@ class XAVLightOperation {
   virtual bool Restore(XANode& element) = 0;
   virtual void ReportObject(XANode& element, XARecordDatabase* records) = 0;
   virtual int32_t GetReportVersion() const { return 1; }
+  // As XAVOperation::GetFormDependence; an action walks every use.
+  virtual XAVFormDependence GetFormDependence() const { return XAVFormDependence::kEveryUse; }
 
   bool IsApplied() const { return fApplied; }
 
@@ -98,7 +101,6 @@ class XAVLightOperation {
   virtual int32_t GetActionType() const { return -1; }
   // Gatherers write a separate entry whatever the report data mode.
   virtual bool SeparateAlways() const { return false; }
-  int32_t fOccurrences = 0;
 
  private:
   static bool Selected(const XAVFlagStack& stack) { return stack.Count() > 0 && stack[stack.Count() - 1] != 0; }

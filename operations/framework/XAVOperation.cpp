@@ -3,8 +3,11 @@
 #include "foundation/base/GLocalizedText.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "operations/framework/XAVFormFindings.h"
 
 void XAVOperation::VisitGraphicObject(XAElement& e) { VisitItem(e); }
+
+void XAVOperation::WalkFormContent(XAForm& form) { XAVFormFindings::Walk(*this, form); }
 void XAVOperation::UndoGraphicObject(XAElement& e) { UndoItem(e); }
 void XAVOperation::RedoGraphicObject(XAElement& e) { RedoItem(e); }
 

@@ -17,6 +17,7 @@
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
+#include "operations/framework/XAVFormDependence.h"
 #include "pdfmodel/elements/XANode.h"
 
 class XAEditContext;
@@ -168,6 +169,9 @@ class XAVOperation : public XANodeVisitor {
     const int32_t kind = GetKind();
     return kind == kSelectionOperation || kind == kCheckOperation || kind == kGathererOperation;
   }
+  // Whether its visits may change the elements they visit (beyond their
+  // selected flags).
+  virtual bool ChangesElements() const { return !OnlyReads(); }
   // The operation's category in the list of types the Action List editor
   // offers for new entries (3 action, 4 check, ...); 1 for a variant that is
   // reached through another type's editor; 0 never listed.
@@ -217,6 +221,10 @@ class XAVOperation : public XANodeVisitor {
   virtual bool TopDown() const { return true; }
   virtual bool EnterForm(XAElement&) const { return true; }
   virtual bool WantsGenericElements() const { return false; }
+  // Only operations that only read and whose visits change nothing but
+  // the elements' selected flags and the hits they count into records may
+  // answer more than kEveryUse.
+  virtual XAVFormDependence GetFormDependence() const { return XAVFormDependence::kEveryUse; }
 
   // A recorded change: undo and redo, the page to load first (-1 none) and
   // the location of the changed element, one entry per nesting level.
@@ -302,6 +310,9 @@ class XAVOperation : public XANodeVisitor {
   bool VisitsContainersFirst() const final { return TopDown(); }
   bool DescendsIntoForm(XAElement& e) const final { return EnterForm(e); }
   bool AcceptsUnknownElements() const final { return WantsGenericElements(); }
+  // Walks the form's content, or places what an earlier use of the same
+  // form gave (XAVFormFindings).
+  void WalkFormContent(XAForm& form) final;
 
  private:
   bool fEnabled = false;

@@ -29,6 +29,7 @@ class XAVSelectionBase2 : public XAVSelectionBase {
 class XAVSelection : public XAVSelectionBase {
  public:
   uint32_t GetObjectMask() const override { return 0xFFFFFFFFu; }
+  bool ChangesElements() const override { return false; }
   void VisitGraphicObject(XAElement& e) override;
   void VisitItem(XANode& node) override { node.PushBit(false); }
 };

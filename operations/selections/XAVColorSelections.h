@@ -54,6 +54,8 @@ class XAVSelectColor : public XAVSelection {
 
 class XAVSelectColorRange : public XAVLightSelection {
  public:
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // Gray (model 1). Paint 1 fill, 2 stroke, 3 fill or stroke. The prototype
   // is (0, 1, 1).
   XAVSelectColorRange(double grayMin = 0.0, double grayMax = 1.0, int32_t paint = 1);

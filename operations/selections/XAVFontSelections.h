@@ -62,6 +62,8 @@ class XAVSelectByFontType : public XAVSelection {
 // The light font selections: one test of the run's font each.
 class XAVFontKindSelection : public XAVLightSelection {
  public:
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   void Test(XANode& item, XAVFlagStack& stack) override;
 
  protected:

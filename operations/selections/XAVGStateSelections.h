@@ -11,6 +11,11 @@
 
 class XAVSelectByOverprintMode : public XAVSelection {
  public:
+  // The elements' overprint settings, the inherited ones among them; one
+  // that lists what it selects walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   // The overprint mode to match, 0 or 1; the list stays the caller's.
   explicit XAVSelectByOverprintMode(int32_t mode = 0, GPtrArray* results = nullptr);
   XAVSelectByOverprintMode(const XAVSelectByOverprintMode& other);
@@ -34,6 +39,11 @@ class XAVSelectByOverprintMode : public XAVSelection {
 
 class XAVSelectByOverprint : public XAVSelection {
  public:
+  // The elements' overprint settings, the inherited ones among them; one
+  // that lists what it selects walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   // Per paint: 999 no test, 2 overprint on, any other value overprint off.
   XAVSelectByOverprint(int32_t fill = 2, int32_t stroke = 2);
   XAVSelectByOverprint(const XAVSelectByOverprint& other);

@@ -10,6 +10,8 @@
 
 class XAVSelectByColorPlates : public XAVLightSelection {
  public:
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // The prototype is "more than" 2 plates.
   XAVSelectByColorPlates(int32_t mode = 6, int32_t plates = 2);
   XAVSelectByColorPlates(const XAVSelectByColorPlates& other);
@@ -36,6 +38,8 @@ class XAVSelectByColorPlates : public XAVLightSelection {
 
 class XAVSelectNoStrokeNoFill : public XAVLightSelection {
  public:
+  // The runs' render modes and the sub-paths' painting.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVSelectNoStrokeNoFill();
   XAVSelectNoStrokeNoFill(const XAVSelectNoStrokeNoFill& other);
   XAVLightOperation* Clone() const override { return new XAVSelectNoStrokeNoFill(*this); }

@@ -9,6 +9,8 @@
 
 class XAVSelectByLineWeight : public XAVLightSelection {
  public:
+  // The line widths on the page.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
   // The prototype is (1, 1.0).
   XAVSelectByLineWeight(int32_t mode = 1, double lineWeight = 1.0);
   XAVSelectByLineWeight(const XAVSelectByLineWeight& other);

@@ -23,6 +23,11 @@ class XAVSelectionOperator : public XAVSelectionBase2 {
   // "Select All", "OR", "AND", "NOT"; the root's name for the others.
   void GetName(GText& out) const override;
   void VisitItem(XANode& node) override;
+  // Nothing but the bits before it; one that lists what it leaves selected
+  // walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   int32_t GetOperator() const { return fOperator; }
   GPtrArray* GetResultList() const { return fResults; }
 

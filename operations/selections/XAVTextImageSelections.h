@@ -11,6 +11,8 @@
 
 class XAVSelectFontByName : public XAVLightSelection {
  public:
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // A BaseFont name without subset prefix, compared byte for byte.
   explicit XAVSelectFontByName(const GBytes& name = GBytes("Courier", 7));
   XAVSelectFontByName(const XAVSelectFontByName& other);
@@ -33,6 +35,8 @@ class XAVSelectFontByName : public XAVLightSelection {
 
 class XAVSelectTextByPointSize : public XAVLightSelection {
  public:
+  // The runs' sizes on the page.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
   // The effective point size (the run's matrix applied to the diagonal)
   // compared in mode 1-6 within 0.01 points.
   XAVSelectTextByPointSize(int32_t mode = 1, double pointSize = 4.0);

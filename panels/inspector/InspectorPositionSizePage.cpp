@@ -140,6 +140,10 @@ InspectorPositionSizePage::InspectorPositionSizePage(UIPanel& panel, UIViewObjec
 bool InspectorPositionSizePage::IsEnabled(int32_t tab) { return tab == 6 && GetToolState() == kToolSelect; }
 
 void InspectorPositionSizePage::Refresh() {
+  // The captions name the unit the values are in, shown or not: the
+  // layout's own text is not that unit.
+  fUnits.SetUnitLabel(kXUnit);
+  fUnits.SetUnitLabel(kYUnit);
   XASelection* selection = Transformable();
   if (!selection) {
     for (int32_t id : {kLeft, kBottom, kWidth, kHeight, kRight, kTop, kRatio, kAngle}) ClearControlText(id);

@@ -196,6 +196,10 @@ struct KeptHits {
 };
 int gHitBatchDepth = 0;
 std::unordered_map<uint64_t, KeptHits> gKeptHits;
+XARecordWriteLog* gWriteLog = nullptr;
+void NoteDirectWrite() {
+  if (gWriteLog != nullptr) gWriteLog->WroteDirectly();
+}
 
 // While a batch is open, the instances that OpenChildAt found, by database,
 // key and number: a check that keeps a record per value opens the same few
@@ -268,6 +272,30 @@ XARecordHitBatch::~XARecordHitBatch() {
   }
 }
 
+void SetRecordWriteLog(XARecordWriteLog* log) { gWriteLog = log; }
+
+void CountLoggedHits(XARecordDatabase* owner, CosObj dict, const XARecordHitArgs& hit, int32_t times) {
+  XACosDict record(owner, dict);
+  for (int32_t i = 0; i < times; ++i) {
+    if (!record.CountHit(hit.countKey, hit.kindKey, hit.kind, hit.pagesKey, hit.addPage, hit.page,
+                         hit.restartNegative))
+      return;
+    // Kept in memory, the further hits only count: the kind and the page
+    // are already the last ones.
+    if (i + 1 < times && gHitBatchDepth > 0) {
+      const auto it = gKeptHits.find(HitsKey(dict));
+      if (it != gKeptHits.end()) {
+        it->second.count += times - i - 1;
+        return;
+      }
+    }
+  }
+}
+
+void KeepLoggedValue(XARecordDatabase* owner, CosObj dict, int32_t key, CosObj value) {
+  XACosDict(owner, dict).Put(key, value);
+}
+
 void XARecordHitBatch::WriteAll() {
   while (!gKeptHits.empty()) XACosDict::WriteKeptHits(gKeptHits.begin()->second.dict);
 }
@@ -285,6 +313,7 @@ bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_
   if (kept == nullptr) {
     if (!IsInt(countKey)) return false;  // also writes hits kept under other keys
     if (gHitBatchDepth == 0) {
+      NoteDirectWrite();
       int32_t n = 0;
       GetInt(countKey, n);
       n = n < 0 && restartNegative ? 1 : (n < INT32_MAX ? n + 1 : n);
@@ -302,6 +331,8 @@ bool XACosDict::CountHit(int32_t countKey, int32_t kindKey, int32_t kind, int32_
     fresh.restartNegative = restartNegative;
     kept = &gKeptHits.emplace(HitsKey(fDict), std::move(fresh)).first->second;
   }
+  if (gWriteLog != nullptr)
+    gWriteLog->HitCounted(fOwner, fDict, {countKey, kindKey, kind, pagesKey, addPage, page, restartNegative});
   ++kept->count;
   if (kindKey != -1) kept->kindSet = true, kept->kind = kind;
   if (addPage && (kept->pages.empty() || kept->pages.back() != page)) kept->pages.push_back(page);
@@ -422,6 +453,7 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
   const CosObj root = owner->Root();
   if (!CosDictKnown(root, atom)) {
     // Any instance added changes what the numbers select.
+    NoteDirectWrite();
     ForgetOpened();
     const CosObj array = CosNewArray(owner->Doc(), 1, 1);
     CosDictPut(root, atom, array);
@@ -448,6 +480,7 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
     }
   }
   const ASInt32 length = CosArrayLength(array);
+  NoteDirectWrite();
   ForgetOpened();
   d.fDict = CosNewDict(owner->Doc(), 1, 1);
   CosArrayInsert(array, length, d.fDict);
@@ -519,6 +552,7 @@ void XACosDict::Put(int32_t key, CosObj value) {
       if (key == kept.countKey || key == kept.kindKey || key == kept.pagesKey || key == kRecordVersionKey) {
         WriteKeptHits(fDict);
       } else {
+        if (gWriteLog != nullptr) gWriteLog->ValueKept(fOwner, fDict, key, value);
         for (auto& put : kept.puts) {
           if (put.first == key) {
             put.second = value;
@@ -530,6 +564,7 @@ void XACosDict::Put(int32_t key, CosObj value) {
       }
     }
   }
+  NoteDirectWrite();
   CosDictPut(fDict, ParamKeyToAtom(key), value);
 }
 CosObj XACosDict::Dict() const {
@@ -602,6 +637,7 @@ bool XACosDict::AddToRangeList(int32_t key, int32_t value) {
           PutArrayInt(v, n - 1, static_cast<int32_t>(count + 1));
           return true;
         }
+        NoteDirectWrite();
         CosArrayInsert(v, n, CosNewInteger(fOwner->Doc(), 0, value));
         CosArrayInsert(v, n + 1, CosNewInteger(fOwner->Doc(), 0, 1));
         return true;
@@ -758,9 +794,11 @@ bool XACosDict::IsIntArray(int32_t key) const {
 }
 
 void XACosDict::PutArrayInt(CosObj array, int32_t index, int32_t value) {
+  NoteDirectWrite();
   CosArrayPut(array, index, CosNewInteger(fOwner->Doc(), 0, value));
 }
 void XACosDict::PutArrayReal(CosObj array, int32_t index, double value) {
+  NoteDirectWrite();
   CosArrayPut(array, index, CosNewFixed(fOwner->Doc(), 0, DoubleToFixed(value)));
 }
 

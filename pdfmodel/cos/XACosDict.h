@@ -78,6 +78,8 @@ class XAObjectRef {
   double bbox[4] = {0, 0, 0, 0};
 };
 
+struct XARecordHitArgs;
+
 class XACosDict {
  public:
   // Opens for writing: creates the array and an instance when needed;
@@ -153,6 +155,8 @@ class XACosDict {
 
  private:
   friend class XARecordHitBatch;
+  friend void KeepLoggedValue(XARecordDatabase*, CosObj, int32_t, CosObj);
+  friend void CountLoggedHits(XARecordDatabase*, CosObj, const XARecordHitArgs&, int32_t);
   // Writes the hits kept for the dictionary, if any.
   static void WriteKeptHits(CosObj dict);
   XACosDict(XARecordDatabase* owner, CosObj dict) : fOwner(owner), fDict(dict) {}
@@ -168,6 +172,33 @@ class XACosDict {
   XARecordDatabase* fOwner;
   CosObj fDict;
 };
+
+// One hit counted into a record: the arguments of XACosDict::CountHit.
+struct XARecordHitArgs {
+  int32_t countKey, kindKey, kind, pagesKey;
+  bool addPage;
+  int32_t page;
+  bool restartNegative;
+};
+
+// Told what a walk writes into the records while its writes are recorded,
+// to be written again for another use of the same form.
+class XARecordWriteLog {
+ public:
+  virtual ~XARecordWriteLog() = default;
+  // A hit counted in memory while a batch is open.
+  virtual void HitCounted(XARecordDatabase* owner, CosObj dict, const XARecordHitArgs& hit) = 0;
+  // A value kept beside the counted hits of a record.
+  virtual void ValueKept(XARecordDatabase* owner, CosObj dict, int32_t key, CosObj value) = 0;
+  // Anything else written into a record or the database.
+  virtual void WroteDirectly() = 0;
+};
+// The log told from now on (null: none).
+void SetRecordWriteLog(XARecordWriteLog* log);
+// Does again what a log was told of (inside an open batch).
+// The same hit counted the given number of times, one after the other.
+void CountLoggedHits(XARecordDatabase* owner, CosObj dict, const XARecordHitArgs& hit, int32_t times);
+void KeepLoggedValue(XARecordDatabase* owner, CosObj dict, int32_t key, CosObj value);
 
 // While one is open (they nest), the hits counted into records are kept
 // and written when the outermost closes: a check that finds thousands of

@@ -21,6 +21,9 @@
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVInheritGState.h"
 #include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XAPath.h"
+#include "pdfmodel/elements/XAText.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "color/XAColor.h"
 #include "pdfmodel/elements/XAVMatrixVisitor.h"
 
@@ -164,8 +167,7 @@ void XAForm::AcceptExecute(XANodeVisitor& visitor) {
   const bool descend = guard.Entered() && visitor.DescendsIntoForm(*this);
   if (!visitor.WalksBackwards()) {
     if (mine) visitor.ExecuteForm(*this);
-    if (descend)
-      if (XAContent* content = GetContent()) content->AcceptExecute(visitor);
+    if (descend) visitor.WalkFormContent(*this);
     if (mine) visitor.ExecuteAfterForm(*this);
   } else {
     if (mine) visitor.ExecuteAfterForm(*this);
@@ -379,6 +381,8 @@ void XAForm::MapContentBack() {
 }
 
 void XAForm::ReleaseContent() {
+  fNodes.reset();
+  fNodesListed = false;
   delete fContent;
   fContent = nullptr;
   delete fSnapshot;
@@ -512,4 +516,56 @@ void XAForm::WriteBack(XAPage*) {
   RunInHostFrame([&] { SetGState(gs); });
   if (oldForm) PDERelease(oldForm);
   if (ext) PDERelease(ext);
+}
+
+namespace {
+// Lists every node a walk of a content can reach, each once, in walk order;
+// notes a form inside.
+class XAVNodeLister : public XANodeVisitor {
+ public:
+  explicit XAVNodeLister(std::vector<XANode*>& out) : fOut(out) {}
+  uint32_t GetObjectKindMask() const override { return 0x3FFFFFF; }
+  bool EntersLayers() const override { return true; }
+  bool AcceptsWholePath(XAElement&) const override { return true; }
+  bool AcceptsWholeText(XAElement&) const override { return true; }
+  bool DescendsIntoForm(XAElement&) const override { return false; }
+  bool AcceptsUnknownElements() const override { return true; }
+  void ExecuteForm(XAElement& e) override {
+    fNested = true;
+    fOut.push_back(&e);
+  }
+  void ExecuteText(XAElement& e) override {
+    fOut.push_back(&e);
+    auto& text = static_cast<XAText&>(e);
+    for (int32_t i = 0; i < text.GetRunCount(); ++i) fOut.push_back(text.GetRun(i));
+  }
+  void ExecutePath(XAElement& e) override {
+    fOut.push_back(&e);
+    auto& path = static_cast<XAPath&>(e);
+    for (int32_t i = 0; i < path.GetSubPathCount(); ++i) fOut.push_back(path.GetSubPath(i));
+  }
+  void ExecuteLayer(XAElement& e) override { fOut.push_back(&e); }
+  void ExecuteUnknownElement(XAElement& e) override { fOut.push_back(&e); }
+  void ExecuteAnyItem(XANode& node) override { fOut.push_back(&node); }
+  bool Nested() const { return fNested; }
+
+ private:
+  std::vector<XANode*>& fOut;
+  bool fNested = false;
+};
+}  // namespace
+
+const std::vector<XANode*>* XAForm::GetContentNodes() const {
+  if (fNodesListed) return fNodes.get();
+  XAContent* content = GetContent();
+  if (content == nullptr) return nullptr;
+  auto nodes = std::make_unique<std::vector<XANode*>>();
+  XAVNodeLister lister(*nodes);
+  XAElementMap* map = content->GetElementMap();
+  if (map) map->PushVisitMark();
+  content->AcceptExecute(lister);
+  if (map) map->PopVisitMark();
+  fNodesListed = true;
+  if (!lister.Nested()) fNodes = std::move(nodes);
+  return fNodes.get();
 }

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "pdfmodel/elements/AtomCosObjCache.h"
 #include "pdfmodel/elements/XAElement.h"
@@ -83,6 +85,11 @@ class XAForm : public XAElement, public AtomCosObjCache {
   PDEForm GetHostForm() const { return static_cast<PDEForm>(GetHostElement()); }
   CosObj GetFormCosObj() const;
   bool IsParked() const { return fParked != nullptr; }
+  // Every node of the inner content (built first when needed) in one order
+  // that each use of the same form shares: containers, clips, elements, the
+  // runs of a text and the sub-paths of a path. Null when the content holds
+  // a form of its own or none. Kept while the content stays.
+  const std::vector<XANode*>* GetContentNodes() const;
 
  private:
   // Form matrix × placement, as doubles.
@@ -103,6 +110,8 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // mapped into page space by fMapping.
   mutable XAFormBuildSnapshot* fSnapshot = nullptr;
   mutable double fMapping[6] = {1, 0, 0, 1, 0, 0};
+  mutable std::unique_ptr<std::vector<XANode*>> fNodes;
+  mutable bool fNodesListed = false;
   ASFixedMatrix* fChanged = nullptr;
   ASFixedMatrix* fParked = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAContent.h"
 
 namespace {
 
@@ -14,6 +16,10 @@ XACurrentPoolProc gCurrentPool = nullptr;
 void XANodeVisitor::ExecuteAnyGraphic(XAElement& e) { ExecuteAnyItem(e); }
 void XANodeVisitor::UndoAnyGraphic(XAElement& e) { UndoAnyItem(e); }
 void XANodeVisitor::RedoAnyGraphic(XAElement& e) { RedoAnyItem(e); }
+
+void XANodeVisitor::WalkFormContent(XAForm& form) {
+  if (XAContent* content = form.GetContent()) content->AcceptExecute(*this);
+}
 
 XANode::~XANode() = default;
 

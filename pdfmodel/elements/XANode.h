@@ -22,6 +22,7 @@ class XAElement;
 class XAContainer;
 class XAClip;
 class XAElementCollector;
+class XAForm;
 
 // Node kinds: GetKind answers one of them; IsKindOf compares with one value at
 // a time and then asks the class's base.
@@ -48,6 +49,8 @@ inline constexpr uint32_t kAnnotationKind = 0x2000000;
 // Never answered by GetKind; some element classes accept them in IsKindOf.
 inline constexpr uint32_t kGraphicObjectKind = 0x4000000;
 inline constexpr uint32_t kPaintedObjectKind = 0x8000000;
+// The mask bits for which a page's walk enters its content.
+inline constexpr uint32_t kContentWalkMask = 0x1FFFF02;
 
 // What a node asks of the operation that visits it. Every callback has a
 // default: the element kinds forward to the pass's any-graphic callback, the
@@ -142,6 +145,9 @@ class XANodeVisitor {
   virtual bool WalksBackwards() const { return false; }
   virtual bool VisitsContainersFirst() const { return true; }
   virtual bool DescendsIntoForm(XAElement&) const { return true; }
+  // Walks a form's inner content (a forward walk that descends into it); a
+  // visitor may instead place what an earlier use of the same form gave.
+  virtual void WalkFormContent(XAForm& form);
   virtual bool AcceptsUnknownElements() const { return false; }
   // A count that a visitor keeps (the container indexer's).
   virtual int32_t GetCount() const { return 0; }
@@ -217,6 +223,9 @@ class XANode : public virtual XAVisitable {
   bool IsInFormContent() const;
 
   int32_t GetBitStack() const { return fBits; }
+  // Puts back a bit stack read with GetBitStack (of this node or of the
+  // same node of another use of its form).
+  void SetBitStack(int32_t bits) { fBits = bits; }
   uint8_t GetFlags() const { return fFlags; }
 
  protected:

@@ -193,6 +193,8 @@ class Parser {
   // Ends the innermost marked content at the EMC just read, or (at the end
   // of the content) where the last element ended.
   void EndMarked(bool atEmc);
+  // The span just ended, where it marks one run alone: its font's codes.
+  void RememberSpannedCodes();
   void Place(bool withProps);
   void KeepUnknown(ASInt32 type, const std::string& raw);
   HostMatrix MatrixOperand(size_t at) const {
@@ -313,6 +315,15 @@ PDEId Parser::Run(const std::string& bytes) {
         bool dict = t.kind == HostContentLexer::kDictClose;
         if (open.empty() || open.back().dict != dict) {
           Warn(std::string("unbalanced ") + (dict ? "dictionary" : "array") + " in content");
+          // A close with nothing open (the end of a dictionary whose
+          // inside was taken for an operator) is kept where it stands:
+          // without it, what a reader reads after it would go into the
+          // dictionary still open in the bytes kept before it.
+          if (open.empty() && ops_.empty()) {
+            opEnd_ = static_cast<uint32_t>(t.end);
+            KeepUnknown(kPDEUnknown, source_->bytes.substr(t.begin, t.end - t.begin));
+            haveBegin = false;
+          }
           break;
         }
         Operand o = std::move(open.back());
@@ -897,8 +908,27 @@ void Parser::BeginMarked(bool withProps) {
   contents_.push_back(inner);
 }
 
+void Parser::RememberSpannedCodes() {
+  if (!text_) return;
+  const HostTextRun* only = nullptr;
+  for (const HostTextRun& r : E_.Get(text_).runs) {
+    if (r.mark != mark_) continue;
+    if (only) return;
+    only = &r;
+  }
+  if (!only || only->codes.empty()) return;
+  HostPDEObj* font = E_.Find(only->font);
+  if (!font) return;
+  auto [at, added] = font->spannedCodes.emplace(only->codes, mark_);
+  if (!added && at->second) {
+    QPDFObjectHandle was = at->second->properties, now = mark_->properties;
+    if (was.unparse() != now.unparse()) at->second.reset();
+  }
+}
+
 void Parser::EndMarked(bool atEmc) {
   if (atEmc && mark_) {
+    RememberSpannedCodes();
     mark_.reset();
     return;
   }

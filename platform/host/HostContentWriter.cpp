@@ -84,8 +84,10 @@ class Writer {
   // Writes a content's elements and closes it: marked content with its EMC
   // once the states saved since its opening at `openDepth` are restored.
   // Marked content opened inside a text object (`inText`) holds only text
-  // shown in it and closes in it.
-  void Content(PDEId id, int closing, int openDepth = 0, bool inText = false);
+  // shown in it and closes in it. Marked content that replaces its glyphs'
+  // text (`replacesText`) closes in the frame its last text is shown in
+  // where the file closed it so.
+  void Content(PDEId id, int closing, int openDepth = 0, bool inText = false, bool replacesText = false);
   QPDFObjectHandle Resources() { return res_; }
   // Operators written after bytes as read start on a line of their own.
   void Break() {
@@ -115,6 +117,9 @@ class Writer {
   // Marked content's opening as read; one that holds nothing but its BDC or
   // BMC depends on no state and is written without setting one.
   bool Opening(const HostSpan& span);
+  // Whether a content read as marked content closed its EMC in the frame
+  // its last text was shown in; that frame as written now into `frame`.
+  bool EndsInTextFrame(const HostPDEObj& content, HostMatrix* frame);
   // Whether a span holds nothing but operators that close what is open.
   bool OnlyCloses(const HostSpan& span);
   void Element(PDEId id);
@@ -1322,7 +1327,8 @@ void Writer::Element(PDEId id) {
       else if (e.cos.isDictionary()) HostWriteName(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }
-    Content(e.content, kMarked, w_.Depth(), inText && w_.inText);
+    const bool replacesText = e.cos.isDictionary() && e.cos.hasKey("/ActualText");
+    Content(e.content, kMarked, w_.Depth(), inText && w_.inText, replacesText);
     return;
   }
   if (e.type == kPDEGroup) {
@@ -1389,7 +1395,17 @@ bool Writer::ContinuesText(const HostPDEObj& container) {
   return true;
 }
 
-void Writer::Content(PDEId id, int closing, int openDepth, bool inText) {
+bool Writer::EndsInTextFrame(const HostPDEObj& content, HostMatrix* frame) {
+  const HostPDEObj* last = content.elems.empty() ? nullptr : E_.Find(content.elems.back());
+  const HostDrawState* end = content.span.source ? content.span.after.current.get() : nullptr;
+  if (!last || !end || last->type != kPDEText || last->runs.empty() || !last->runs.back().paint ||
+      last->runs.back().paint->ctm != end->ctm)
+    return false;
+  *frame = Needs(*last, last->runs.back()).ctm;
+  return true;
+}
+
+void Writer::Content(PDEId id, int closing, int openDepth, bool inText, bool replacesText) {
   HostPDEObj* c = E_.Find(id);
   if (!c || depth_ > 64) return;
   ++depth_;
@@ -1426,6 +1442,15 @@ void Writer::Content(PDEId id, int closing, int openDepth, bool inText) {
       // What was saved inside is restored first, so that the container
       // and the saved states nest.
       while (w_.Depth() > openDepth) Pop(w_, out);
+      // Readers place the replacement text of a span by the matrix in force
+      // at its EMC: where the file closed the span in the frame of its last
+      // text (pdfTeX's logos, a matrix set before the text and left after
+      // it), restoring the state saved for that text would move the
+      // replacement text elsewhere, or off the page.
+      HostMatrix shownIn, inverse;
+      if (closing == kMarked && replacesText && again && EndsInTextFrame(*again, &shownIn) &&
+          w_.current->ctm != shownIn && w_.current->ctm.Invert(&inverse))
+        SetMatrix(w_, shownIn, out);
       if (closing == kMarked) out += "EMC\n";
     }
   }

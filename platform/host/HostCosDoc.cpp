@@ -29,14 +29,54 @@ CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
     Entry& e = entries_[slot - 1];
     // A direct object keeps the container it was first reached through; one
     // reached first on its own takes the container that hands it out later.
-    if (!e.parent && parent && parent != slot && !e.object.isIndirect()) e.parent = parent;
+    if (parent && parent != slot && !e.object.isIndirect()) {
+      if (!e.parent)
+        e.parent = parent;
+      else if (e.parent != parent)
+        e.shared = true;
+    }
     return CosObj{id_, slot};
   }
   // Should the entry not be stored, the slot stays 0: free for the next look.
   const ASUns32 container = object.isIndirect() ? 0 : parent;
-  entries_.push_back(Entry{std::move(object), container});
+  entries_.push_back(Entry{std::move(object), container, false, false});
   slot = static_cast<ASUns32>(entries_.size());
   return CosObj{id_, slot};
+}
+
+void HostCosDoc::ReleaseDirectParts(QPDFObjectHandle object) {
+  if (!object.isInitialized() || !object.isIndirect()) return;
+  const ASUns32 top = index_.Find(object.getObjectPtr());
+  // Without a handle of its own no part can have been reached through it.
+  if (!top || !IsTableHandle(top)) return;
+  std::vector<std::pair<QPDFObjectHandle, ASUns32>> todo{{object, top}};
+  while (!todo.empty()) {
+    auto [container, slot] = std::move(todo.back());
+    todo.pop_back();
+    auto visit = [&](QPDFObjectHandle v) {
+      if (v.isIndirect() || !(v.isArray() || v.isDictionary() || v.isString())) return;
+      const ASUns32 s = index_.Find(v.getObjectPtr());
+      if (!s || !IsTableHandle(s) || entries_[s - 1].parent != slot || entries_[s - 1].shared) return;
+      Release(s, v.getObjectPtr());
+      if (!v.isString()) todo.emplace_back(std::move(v), s);
+    };
+    if (container.isStream()) {
+      visit(container.getDict());
+    } else if (container.isArray()) {
+      for (QPDFObjectHandle v : container.aitems()) visit(std::move(v));
+    } else if (container.isDictionary()) {
+      for (auto& item : container.ditems()) visit(item.second);
+    }
+  }
+}
+
+void HostCosDoc::Release(ASUns32 slot, const QPDFObject* object) {
+  index_.Erase(object);
+  hex_.erase(object);
+  // Gone with its container: no holder is left to look for.
+  loose_.erase(object);
+  strings_.erase(slot);
+  entries_[slot - 1] = Entry{released_, 0, false, false};
 }
 
 size_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
@@ -58,6 +98,36 @@ ASUns32& HostCosDoc::HandleIndex::Slot(const QPDFObject* key) {
       return c.handle;
     }
   }
+}
+
+ASUns32 HostCosDoc::HandleIndex::Find(const QPDFObject* key) const {
+  if (cells_.empty()) return 0;
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    if (cells_[i].key == key) return cells_[i].handle;
+    if (!cells_[i].key) return 0;
+  }
+}
+
+void HostCosDoc::HandleIndex::Erase(const QPDFObject* key) {
+  if (cells_.empty()) return;
+  const size_t mask = cells_.size() - 1;
+  size_t i = Hash(key) & mask;
+  while (cells_[i].key != key) {
+    if (!cells_[i].key) return;
+    i = (i + 1) & mask;
+  }
+  // Later cells of the same probe run move up into the hole, so that every
+  // key stays reachable from its home cell without a mark left behind.
+  for (size_t j = (i + 1) & mask; cells_[j].key; j = (j + 1) & mask) {
+    const size_t home = Hash(cells_[j].key) & mask;
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    cells_[i] = cells_[j];
+    i = j;
+  }
+  cells_[i] = Cell{};
+  --used_;
 }
 
 void HostCosDoc::HandleIndex::Grow() {
@@ -98,8 +168,9 @@ void HostCosDoc::Touch(CosObj obj) {
       if (e.object.isDictionary() && e.object.getKey("/Type").isNameAndEquals("/Pages")) pageTreeTouched_ = true;
       return;
     }
+    if (e.object.isNull()) return;  // released: nothing holds it
     if (!e.parent) {
-      if (loose_.insert(e.object.getObjectPtr()).second) looseKept_.push_back(e.object);
+      loose_.try_emplace(e.object.getObjectPtr(), e.object);
       return;
     }
     n = e.parent;
@@ -128,14 +199,26 @@ void HostCosDoc::FindHoldersOfLooseChanges() {
     if (holds) changed_.insert(o.getObjGen());
   }
   loose_.clear();
-  looseKept_.clear();
 }
 
 void HostCosDoc::Adopt(CosObj container, CosObj value) {
   if (!Owns(container) || !Owns(value) || container.b == value.b) return;
   if (!IsTableHandle(container.b) || !IsTableHandle(value.b)) return;
   Entry& e = entries_[value.b - 1];
-  if (!e.object.isIndirect()) e.parent = container.b;
+  if (e.object.isIndirect() || e.object.isNull()) return;
+  if (e.parent && e.parent != container.b) e.shared = true;
+  // A new object changed before it was first put needs no holder looked
+  // for at the next save: the put marks its container changed, and no
+  // object of the file held it before (made before the last save, it may
+  // have been put elsewhere by other means in the meantime).
+  if (e.made && !e.parent && value.b >= firstSinceSave_) loose_.erase(e.object.getObjectPtr());
+  e.parent = container.b;
+}
+
+void HostCosDoc::MarkMade(CosObj obj) {
+  if (!Owns(obj) || !IsTableHandle(obj.b)) return;
+  Entry& e = entries_[obj.b - 1];
+  if (!e.object.isIndirect()) e.made = true;
 }
 
 QPDFObjectHandle HostCosDoc::MakeIndirect(QPDFObjectHandle direct) {

@@ -54,6 +54,12 @@ class HostCosDoc {
   // a direct object marks its indirect owner changed. Null objects answer the
   // null handle.
   CosObj Handle(QPDFObjectHandle object, ASUns32 parent = 0);
+  // Lets go of what the host keeps for the direct parts of an indirect
+  // object that is destroyed: their handles name nothing from then on (a
+  // direct object lives and dies with its container), so that the parts
+  // are freed with the object. Parts first reached through another
+  // container, or put into a second one, keep their handles.
+  void ReleaseDirectParts(QPDFObjectHandle object);
   // The object of a handle of this document; raises for a handle it never
   // gave. A direct integer's handle answers a new object of its value.
   QPDFObjectHandle Object(CosObj obj);
@@ -67,11 +73,15 @@ class HostCosDoc {
   void Touch(CosObj obj);
   // Records that a value now lives in a container (its new owner).
   void Adopt(CosObj container, CosObj value);
+  // Records that a handle names a direct object just made: until it is put
+  // into a container, no object of the file can hold it.
+  void MarkMade(CosObj obj);
   void MarkChanged(QPDFObjGen og);
   const std::set<QPDFObjGen>& Changed() const { return changed_; }
   void ClearChanged() {
     changed_.clear();
     loose_.clear();
+    firstSinceSave_ = static_cast<ASUns32>(entries_.size()) + 1;
   }
   // Narrows the changed objects to these (the ones a save has to write).
   void KeepChanged(std::set<QPDFObjGen> objects) { changed_ = std::move(objects); }
@@ -160,20 +170,34 @@ class HostCosDoc {
   struct Entry {
     QPDFObjectHandle object;
     ASUns32 parent;  // index of the container it was reached through, 0 none
+    // Reached through or put into a second container as well: it may
+    // outlive the first, so it is never released with it.
+    bool shared = false;
+    // Made here as a new direct object (so no object of the file held it).
+    bool made = false;
   };
+  // Frees the entry of a released part: its handle reads as null.
+  void Release(ASUns32 slot, const QPDFObject* object);
   ASUns32 id_;
   std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
   std::unique_ptr<QPDF> qpdf_;
   int nextNumber_ = 0;  // the next object number MakeIndirect tries; 0 before the table is read
   std::vector<Entry> entries_;
+  QPDFObjectHandle released_ = QPDFObjectHandle::newNull();  // what a released entry holds
   // Object -> handle: open addressing over a power-of-two table kept at
   // most half full, one probe sequence per look and no allocation per
-  // object. Nothing is ever taken out: the entries keep every object they
-  // name alive, so no address comes back for another object.
+  // object. An object is taken out only when its entry is released (the
+  // entries keep every other object they name alive, so no address comes
+  // back for another object while it is in the table).
   class HandleIndex {
    public:
     // The handle stored for the object; a 0 there is for the caller to fill.
     ASUns32& Slot(const QPDFObject* key);
+    // The handle stored for the object, 0 for none.
+    ASUns32 Find(const QPDFObject* key) const;
+    // Takes the object out (its entry was released, so its address may come
+    // back for another object).
+    void Erase(const QPDFObject* key);
 
    private:
     struct Cell {
@@ -193,8 +217,11 @@ class HostCosDoc {
   std::vector<QPDFObjectHandle> values_;
   std::unordered_map<std::string, ASUns32> valueIndex_;
   std::set<QPDFObjGen> changed_;
-  std::set<const QPDFObject*> loose_;
-  std::vector<QPDFObjectHandle> looseKept_;  // keeps the loose objects alive while they are looked for
+  // Direct objects changed without a known indirect holder, kept alive
+  // while they are looked for.
+  std::unordered_map<const QPDFObject*, QPDFObjectHandle> loose_;
+  // The first table index given since the last save.
+  ASUns32 firstSinceSave_ = 1;
   uint64_t changeCount_ = 0;
   static inline uint64_t anyChangeCount_ = 0;
   bool pageTreeTouched_ = false;

@@ -93,8 +93,11 @@ CosObj Made(HostCosDoc& doc, QPDFObjectHandle o, ASBool indirect) {
   if (indirect) {
     o = doc.MakeIndirect(o);
     doc.MarkChanged(o.getObjGen());
+    return doc.Handle(o);
   }
-  return doc.Handle(o);
+  const CosObj made = doc.Handle(o);
+  doc.MarkMade(made);
+  return made;
 }
 
 ASBool ObjEqual(CosObj a, CosObj b) {
@@ -254,7 +257,10 @@ void ObjDestroy(CosObj obj) {
   Ref r = Get(obj);
   if (!r.obj.isIndirect()) return;
   QPDFObjGen og = r.obj.getObjGen();
-  HostQpdfCall(kErrGeneral, [&] { r.doc.Qpdf().replaceObject(og, QPDFObjectHandle::newNull()); });
+  HostQpdfCall(kErrGeneral, [&] {
+    r.doc.ReleaseDirectParts(r.obj);
+    r.doc.Qpdf().replaceObject(og, QPDFObjectHandle::newNull());
+  });
   r.doc.MarkChanged(og);
 }
 

@@ -7,6 +7,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -173,6 +174,10 @@ struct HostPDEObj {
   std::string fontFile;  // a font made from a system font: its file, embedded on request
   std::string fontFileKey;  // "/FontFile2" or "/FontFile3" with its subtype
   std::string usedCodes;    // such a font: the codes shown with it, for its subset
+  // Codes the content showed alone in a span of their own (a ligature with
+  // its ActualText), with that span; none where two spans said otherwise.
+  // A run of those codes added anew stands for the same text.
+  std::map<std::string, std::shared_ptr<const HostRunMark>> spannedCodes;
   unsigned fontFace = 0;    // its face in a font collection
   // A Type 3 font: its glyph procedures by code, with the resources they
   // name (the font's own, else those of the content that showed it).

@@ -639,6 +639,12 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   if (ts) run.tstate = RecordIn(ts, tsSize);
   run.textMatrix = textMatrix ? *textMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   run.strokeMatrix = strokeMatrix ? *strokeMatrix : ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  // Codes the file showed in a span of their own stand for its text
+  // wherever they go (a ligature moved into another text object); a span
+  // of its own, so that it joins no neighbour's.
+  const auto& spanned = E().Get(font).spannedCodes;
+  if (auto it = spanned.find(run.codes); it != spanned.end() && it->second)
+    run.mark = std::make_shared<const HostRunMark>(*it->second);
   E().Acquire(run.font);
   E().AcquireGState(run.gstate);
   if (text.cosDoc == 0 && !Host::Running()->Documents().IsScratch(E().Get(font).cosDoc)) text.cosDoc = E().Get(font).cosDoc;

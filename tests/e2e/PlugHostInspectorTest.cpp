@@ -771,3 +771,19 @@ TEST_F(PlugHostInspector, ImageAttributesPageShowsTheImage) {
     }
   }
 }
+
+// The position page's unit captions name the unit of its values whether or
+// not anything is selected: points, before and after a selection (without
+// one they once kept the layout's "mm").
+TEST_F(PlugHostInspector, PositionPageCaptionsNameTheUnitWithAndWithoutASelection) {
+  Write(Input(), ShapesAndText());
+  const PlugHostResult r = RunScript("open " + Input() + " doc\n" + kShowInspector + kSelectTool +
+                                     "panel inspector 71002=5\nclick 150 650\nidle\npanel inspector 71002=5\n"
+                                     "dialogs\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const std::vector<std::string> shown = PanelRecords(r.out);
+  ASSERT_EQ(shown.size(), 2u) << r.out;
+  ExpectShown(shown[0], {"71725: pt", "71735: pt"}, {});
+  EXPECT_EQ(shown[0].find("71722: 50.00"), std::string::npos) << shown[0];
+  ExpectShown(shown[1], {"71722: 50.00", "71732: 600.00", "71725: pt", "71735: pt"}, {});
+}

@@ -546,3 +546,31 @@ TEST_F(PlugHostPreflight, TheFontTableListsTheFontsPdffontsFindsEachLinkedToAPag
   }
 }
 }  // namespace
+
+// One form XObject whose squares take their fill colour from where it is
+// drawn, drawn six times in red (RGB) and three times in black (CMYK) on
+// three pages: the RGB check counts the squares of the red uses only, each
+// use as often as the first, and links its line to the first.
+TEST_F(PlugHostPreflight, AFormDrawnAgainIsCheckedInTheColoursOfEachUse) {
+  const auto use = [](const std::string& color, int x) {
+    return "q " + color + " 1 0 0 1 " + std::to_string(x) + " 0 cm /Fm Do Q\n";
+  };
+  const std::string red = "1 0 0 rg", black = "0 0 0 1 k";
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /XObject << /Fm 4 "
+                           "0 R >> >> /Contents ";
+  Write(Path("jobs/uses.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 6 0 R 8 0 R] /Count 3 >>",
+                        page + "5 0 R >>",
+                        Stream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]", "10 10 5 5 re f 20 20 5 5 re f"),
+                        Stream("", use(red, 0) + use(red, 50) + use(black, 100) + use(red, 150)), page + "7 0 R >>",
+                        Stream("", use(black, 0) + use(red, 50) + use(red, 100)), page + "9 0 R >>",
+                        Stream("", use(black, 0) + use(red, 50))}));
+  Write(Path("jobs/rgb.vqz"), ProfileFile("RGB", "/14004 (3)"));
+  PlugHostResult r = RunPlugHost({"preflight", Path("jobs/uses.pdf"), Path("jobs/rgb.vqz")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string report = Text(ReportPath(r));
+  EXPECT_NE(report.find("RGB color is used for text and line art (12x)\n"), std::string::npos) << report;
+  const std::vector<GoToLink> links = GoToLinks(ReportPath(r), Path("jobs/report.qdf"));
+  ASSERT_FALSE(links.empty());
+  EXPECT_EQ(links[0].page, 0);
+}

@@ -48,7 +48,7 @@ const SweepPage kSweepPages[] = {
     {"Distiller", FIXTURE("distiller-fouriernc.pdf"), 1, {1, 2, 3}},
     {"gropdf", FIXTURE("gropdf-letter.pdf"), 1, {1, 2, 3}},
     {"LibreOffice", DV_TEST_DATA_DIR "/platform/host/corpus/writer-text.pdf", 1, {1, 2, 3}},
-    {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 6}},  // a large file: two
+    {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
     {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 7}},

@@ -417,6 +417,50 @@ TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
   }
 }
 
+// A cairo paragraph whose "fi" ligature stands in a span with its text
+// (ActualText): opened by Edit Paragraph and closed, or typed into, the
+// ligature keeps its span wherever its glyph goes, so pdftotext reads
+// "certificate" as before (once "certiﬁcate", the span lost).
+TEST_F(TextSessionFaults, ALigatureKeepsItsTextThroughAParagraphEdit) {
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  auto spans = [](const std::string& file) {
+    const std::string q = ToolOutput("qpdf --qdf --object-streams=disable '" + file + "' - 2>/dev/null");
+    size_t n = 0;
+    for (size_t at = q.find("/ActualText"); at != std::string::npos; at = q.find("/ActualText", at + 1)) ++n;
+    return n;
+  };
+  const std::string closed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "org.") +
+                                              "\nkey Escape\n", 2, "ligature");
+  EXPECT_EQ(RawText(closed), RawText(pdf));
+  EXPECT_EQ(spans(closed), spans(pdf));
+  const std::string typed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " +
+                                             At(pdf, "Authentication", 0.01) + "\nkey x\nkey Escape\n",
+                                    3, "ligature-typed");
+  EXPECT_NE(RawText(typed).find("xAuthentication to the NM site requires an SSO browser certificate. You can"),
+            std::string::npos)
+      << RawText(typed);
+  EXPECT_EQ(spans(typed), spans(pdf));
+}
+
+// pdfTeX's circled characters on an iText page: a small letter drawn first,
+// then the circle over it. Edit Paragraph opened and closed on their
+// paragraph, or typed into, keeps that order, so the text reads as before
+// (once "renders as O" / "2 .", the circle ahead of its letter).
+TEST_F(TextSessionFaults, ACircledCharacterKeepsItsOrderThroughAParagraphEdit) {
+  const std::string pdf = Fixture("itext-cochineal.pdf");
+  const std::string closed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "circled:") +
+                                              "\nkey Escape\n", 2, "circled");
+  EXPECT_EQ(RawText(closed), RawText(pdf));
+  const std::string typed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "circled:", 0.01) +
+                                             "\nkey x\nkey Escape\n",
+                                    3, "circled-typed");
+  const std::vector<std::string> lines = RawLines(typed);
+  const auto line = std::find(lines.begin(), lines.end(), "xcircled: \\textcircled{2} renders as 2");
+  ASSERT_NE(line, lines.end()) << RawText(typed);
+  ASSERT_NE(line + 1, lines.end());
+  EXPECT_EQ(line[1], "O.");
+}
+
 // A line of text inside a form (a page that pdfTeX included), broken with
 // Enter in Edit Text Line, then the two steps undone: the selection held
 // the line's elements, which the Undo replaced, and plughost crashed

@@ -93,11 +93,38 @@ std::string FirstPageRender(const std::string& pdf) {
   return ToolOutput("pdftoppm -r 36 -f 1 -l 1 -png '" + pdf + "' 2>/dev/null");
 }
 
+// A fix and the Action List element that runs it.
+struct NamedAction {
+  const char* name;
+  std::string action;
+};
+
+// The fixes that write an ExtGState over every element of a page, each set
+// so that it changes the file.
+std::vector<NamedAction> ExtGStateFixes() {
+  return {
+      {"fill and stroke to overprint", EnabledAction(1003, "/1 2 /2 2 /3 2 /4 2")},
+      {"overprint mode 1", EnabledAction(3232, "/1 1")},
+      {"perceptual rendering intent", EnabledAction(1018, "/1 3")},
+      {"blend mode Normal", EnabledAction(3124, "/4 true /8 1 /9 (Normal)")},
+  };
+}
+
 class PlugHostWriteBack : public WinRootTest {
  protected:
   PlugHostResult RunScript(const std::string& script) {
     Write(Path("script.txt"), script);
     return RunPlugHost({"run", Path("script.txt")});
+  }
+  // Runs a list of one Action List element on `input` and saves the result
+  // as edited.pdf; then runs it again and saves its Undo as undone.pdf.
+  bool RunThenUndo(const std::string& input, const std::string& action) {
+    Write(Path("list.pdf"), ActionListFile("Run", action));
+    const std::string edit = "open " + input + " doc\nrunlist " + Path("list.pdf") + "\nactivate doc\n";
+    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
+                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    return r.exitCode == 0;
   }
 };
 
@@ -657,26 +684,13 @@ TEST_F(PlugHostWriteBack, ARenderingIntentChangesNothingElseOnThePage) {
 // system the file set it in; Undo gives back the file.
 TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSetThem) {
   const std::string input = kFixtures + "/pgf-fadings.pdf";
-  const struct {
-    const char* name;
-    std::string action;
-  } lists[] = {
-      {"fill and stroke to overprint", EnabledAction(1003, "/1 2 /2 2 /3 2 /4 2")},
-      {"overprint mode 1", EnabledAction(3232, "/1 1")},
-      {"perceptual rendering intent", EnabledAction(1018, "/1 3")},
-      {"blend mode Normal", EnabledAction(3124, "/4 true /8 1 /9 (Normal)")},
-  };
-  const std::string open = "open " + input + " doc\n";
-  ASSERT_EQ(RunScript(open + "save " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+  const std::vector<NamedAction> lists = ExtGStateFixes();
+  ASSERT_EQ(RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
   const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
   ASSERT_GT(shown.width, 0);
   for (const auto& list : lists) {
     SCOPED_TRACE(list.name);
-    Write(Path("list.pdf"), ActionListFile("Run", list.action));
-    const std::string edit = open + "runlist " + Path("list.pdf") + "\nactivate doc\n";
-    const PlugHostResult r = RunScript(edit + "save " + Path("edited.pdf") + "\nclose discard\n" + edit +
-                                       "menu KWEL:Dorvane_Undo\nsave " + Path("undone.pdf") + "\nclose discard\n");
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ASSERT_TRUE(RunThenUndo(input, list.action));
     int status = -1;
     ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status);
     EXPECT_EQ(status, 0);
@@ -686,6 +700,55 @@ TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsSoftMasksWhereTheFileSet
     EXPECT_LE(c.Fraction(), 0.0002) << c.Describe();
     const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
     EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+  }
+}
+
+// The same fixes on two pdfTeX pages whose text a reader finds by what the
+// file left in force around it. One of XeTeX and LaTeX logos: ActualText
+// spans opened before a matrix that mirrors the "E", or before one that
+// moves the text back from it and closed inside the text object after it;
+// readers place a span's text by the matrix in force at its end, so the
+// written spans end in the matrix the file ended them in. One whose content
+// holds the words of a macro that pdfTeX wrote as they stood, a dictionary
+// among them that opens and closes around a bad key; its close stays, so
+// that no reader takes the text after it into a dictionary left open. On
+// both, the page's text is extracted as before (none of it lost off the
+// page, moved to another line or swallowed), no pixel changes, and Undo
+// gives back the file.
+TEST_F(PlugHostWriteBack, AFixThatWritesAnExtGStateKeepsTheTextOfPdfTeXPages) {
+  const struct {
+    const char* fixture;
+    const char* shown;  // words the page shows, which the text must hold
+  } pages[] = {
+      {"pdftex-logos.pdf", "TeX: most prominently"},
+      {"pdftex-stray-dictionary.pdf", "this must be issued on every page!"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.fixture);
+    const std::string input = kFixtures + "/" + page.fixture;
+    ASSERT_EQ(RunScript("open " + input + " doc\nsave " + Path("before.pdf") + "\nclose discard\n").exitCode, 0);
+    const std::string text = ToolOutput("pdftotext '" + input + "' - 2>/dev/null");
+    ASSERT_NE(text.find(page.shown), std::string::npos);
+    const HostRgbImage shown = PopplerRender(input, 1, 72, Path("input"));
+    ASSERT_GT(shown.width, 0);
+    // qpdf warns of the bad key in the file as read; the edit adds nothing
+    // it has to warn of.
+    int readStatus = -1;
+    const size_t readWarnings = Count(ToolOutput("qpdf --check '" + input + "' 2>&1", &readStatus), "WARNING");
+    for (const NamedAction& list : ExtGStateFixes()) {
+      SCOPED_TRACE(list.name);
+      ASSERT_TRUE(RunThenUndo(input, list.action));
+      int status = -1;
+      EXPECT_EQ(Count(ToolOutput("qpdf --check '" + Path("edited.pdf") + "' 2>&1", &status), "WARNING"), readWarnings);
+      EXPECT_EQ(status, readStatus);
+      EXPECT_NE(QpdfNormalForm(Path("edited.pdf")), QpdfNormalForm(Path("before.pdf")));
+      EXPECT_EQ(ToolOutput("pdftotext '" + Path("edited.pdf") + "' - 2>/dev/null"), text);
+      const HostRenderComparison c = CompareRenders(PopplerRender(Path("edited.pdf"), 1, 72, Path("edited")), shown,
+                                                    kHostRenderThreshold);
+      EXPECT_EQ(c.Fraction(), 0.0) << c.Describe();
+      const std::string before = QpdfNormalForm(Path("before.pdf")), undone = QpdfNormalForm(Path("undone.pdf"));
+      EXPECT_TRUE(undone == before) << "differs at " << FirstNormalFormDifference(before, undone);
+    }
   }
 }
 

@@ -376,10 +376,9 @@ std::vector<std::string> InspectorRecords(const std::string& out) {
     std::getline(in, line);
     // How many runs hold a line is the writer's choice (an edited line is
     // one run a character in the session, fewer once written): the count
-    // of selected objects is left out, and so are the unit's captions.
+    // of selected objects is left out.
     while (std::getline(in, line) && line.rfind("  ", 0) == 0)
-      if (line.rfind("  71001: ", 0) != 0 && line.rfind("  71725: ", 0) != 0 && line.rfind("  71735: ", 0) != 0)
-        record += line + "\n";
+      if (line.rfind("  71001: ", 0) != 0) record += line + "\n";
     records.push_back(record);
   }
   return records;

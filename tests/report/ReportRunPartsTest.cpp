@@ -8,6 +8,7 @@
 
 #include "binding/CosCalls.h"
 #include "operations/fixes/XAVMakeInfoDateY2KCompliant.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -79,6 +80,59 @@ TEST_F(ReportRunParts, CopiedEntriesBringTheirIndirectObjectsIntoTheOtherDocumen
   EXPECT_EQ(CosObjGetDoc(copied), PDDocGetCosDoc(to));
   EXPECT_EQ(CosIntegerValue(CosDictGet(copied, ASAtomFromString("Note"))), 42);
   EXPECT_FALSE(CosObjEqual(copied, shared));
+}
+
+// A run's records are moved into its report one by one, so that they are
+// not held twice: the report gets what a copy of the whole database gives,
+// object numbers and all, and the scratch records are let go; records that
+// share or refer to other objects are copied whole, as before.
+TEST_F(ReportRunParts, MovedEntriesAreWhatACopyGivesAndLeaveTheirSource) {
+  auto fill = [](ReportDatabase& database, CosDoc cos) {
+    for (int32_t i = 0; i < 4; ++i) {
+      XACosDict record = XACosDict::OpenChild(&database, 1180, true);
+      record.SetInt(8, i);
+      CosObj box = CosNewArray(cos, false, 2);
+      CosArrayPut(box, 0, CosNewInteger(cos, false, i * 10));
+      CosArrayPut(box, 1, CosNewString(cos, false, "hit", 3));
+      CosDictPut(record.Dict(), ASAtomFromString("Box"), box);
+    }
+    const CosObj shared = CosNewDict(cos, true, 1);
+    CosDictPut(shared, ASAtomFromString("Note"), CosNewInteger(cos, false, 42));
+    for (int32_t i = 0; i < 2; ++i) {
+      XACosDict record = XACosDict::OpenChild(&database, 1190, true);
+      CosDictPut(record.Dict(), ASAtomFromString("Ref"), shared);
+    }
+    XACosDict::OpenChild(&database, 1200, true).SetInt(8, 7);
+  };
+  PDDoc copiedFrom = Open(kOnePage), movedFrom = Open(kOnePage);
+  PDDoc copiedTo = Open(kOnePage), movedTo = Open(kOnePage);
+  ReportDatabase copySource(copiedFrom, false), moveSource(movedFrom, false);
+  fill(copySource, PDDocGetCosDoc(copiedFrom));
+  fill(moveSource, PDDocGetCosDoc(movedFrom));
+  ReportDatabase copied(copiedTo, true), moved(movedTo, true);
+  copied.CopyEntriesFrom(copySource);
+  moved.MoveEntriesFrom(moveSource);
+  for (const int32_t key : {1180, 1190, 1200}) {
+    const CosObj a = CosDictGet(copied.Root(), ParamKeyToAtom(key));
+    const CosObj b = CosDictGet(moved.Root(), ParamKeyToAtom(key));
+    ASSERT_EQ(CosArrayLength(a), CosArrayLength(b)) << key;
+    EXPECT_EQ(CosObjIsIndirect(a), CosObjIsIndirect(b)) << key;
+    if (CosObjIsIndirect(a)) {
+      EXPECT_EQ(CosObjGetID(a), CosObjGetID(b)) << key;
+    }
+    for (ASInt32 i = 0; i < CosArrayLength(a); ++i) {
+      EXPECT_EQ(CosObjGetDoc(CosArrayGet(b, i)), PDDocGetCosDoc(movedTo));
+      EXPECT_TRUE(CosObjDeepEqual(CosArrayGet(a, i), CosArrayGet(b, i))) << key << " " << i;
+      EXPECT_EQ(CosObjGetID(CosArrayGet(a, i)), CosObjGetID(CosArrayGet(b, i))) << key << " " << i;
+    }
+  }
+  // The shared object is copied once, as in a whole copy.
+  const CosObj refs = CosDictGet(moved.Root(), ParamKeyToAtom(1190));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(CosArrayGet(refs, 0), ASAtomFromString("Ref")),
+                          CosDictGet(CosArrayGet(refs, 1), ASAtomFromString("Ref"))));
+  const CosObj left = CosDictGet(moveSource.Root(), ParamKeyToAtom(1180));
+  for (ASInt32 i = 0; i < CosArrayLength(left); ++i) EXPECT_EQ(CosObjGetType(CosArrayGet(left, i)), CosNull) << i;
+  EXPECT_EQ(CosObjGetType(CosArrayGet(CosDictGet(moveSource.Root(), ParamKeyToAtom(1190)), 0)), CosDict);
 }
 
 TEST_F(ReportRunParts, ACachedInstanceListCountsOnlyForItsArrayLength) {

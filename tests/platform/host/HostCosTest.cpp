@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -480,6 +481,70 @@ TEST_F(HostCosTest, StringsKeepTheirHexFlagAndIndirectObjectsCanGo) {
   CosArrayPut(holder, 0, gone);
   CosObjDestroy(gone);
   EXPECT_EQ(CosObjGetType(CosArrayGet(holder, 0)), CosNull);
+}
+
+// A destroyed object's direct parts go with it, handles and all, while the
+// handles of everything else (among them a part first put elsewhere) keep
+// naming their objects, and objects made afterwards, perhaps where the freed
+// ones were, get handles of their own.
+TEST_F(HostCosTest, DestroyedObjectsLetGoOfTheirDirectParts) {
+  HostCosDoc& table = Host::Running()->Documents().Cos(cos_);
+  constexpr int kCount = 3000;
+  CosObj elsewhere = CosNewArray(cos_, true, kCount);
+  struct Made {
+    CosObj record, list, text, shared;
+    std::weak_ptr<QPDFObject> listObject, textObject;
+  };
+  std::vector<Made> made;
+  for (int i = 0; i < kCount; ++i) {
+    Made m;
+    m.record = CosNewDict(cos_, true, 3);
+    // Filled before it is put, as report records are built.
+    m.list = CosNewArray(cos_, false, 2);
+    CosArrayPut(m.list, 0, CosNewInteger(cos_, false, i));
+    CosArrayPut(m.list, 1, CosNewString(cos_, false, "x", 1));
+    CosDictPut(m.record, A("L"), m.list);
+    m.text = CosNewString(cos_, false, "abc", 3);
+    CosStringSetHexFlag(m.text, true);
+    CosDictPut(m.record, A("T"), m.text);
+    m.shared = CosNewDict(cos_, false, 1);
+    CosDictPut(m.shared, A("N"), CosNewInteger(cos_, false, i));
+    CosArrayPut(elsewhere, i, m.shared);
+    CosDictPut(m.record, A("S"), m.shared);
+    m.listObject = table.Object(m.list).getObj();
+    m.textObject = table.Object(m.text).getObj();
+    made.push_back(m);
+  }
+  for (int i = 0; i < kCount; i += 2) CosObjDestroy(made[static_cast<size_t>(i)].record);
+  // Objects made now may take the addresses the destroyed parts had.
+  std::vector<CosObj> later;
+  for (int i = 0; i < kCount; ++i) {
+    CosObj d = CosNewDict(cos_, false, 1);
+    CosDictPut(d, A("M"), CosNewInteger(cos_, false, -i));
+    later.push_back(d);
+  }
+  for (int i = 0; i < kCount; ++i) {
+    const Made& m = made[static_cast<size_t>(i)];
+    if (i % 2 == 0) {
+      EXPECT_EQ(CosObjGetType(m.list), CosNull) << i;
+      EXPECT_EQ(CosObjGetType(m.text), CosNull) << i;
+      EXPECT_TRUE(m.listObject.expired()) << i;
+      EXPECT_TRUE(m.textObject.expired()) << i;
+    } else {
+      ASSERT_EQ(CosDictGet(m.record, A("L")), m.list) << i;
+      EXPECT_EQ(CosIntegerValue(CosArrayGet(m.list, 0)), i);
+      EXPECT_TRUE(CosStringGetHexFlag(CosDictGet(m.record, A("T")))) << i;
+      EXPECT_FALSE(m.listObject.expired()) << i;
+    }
+    // Put elsewhere first: it outlives the destroyed record.
+    ASSERT_EQ(CosArrayGet(elsewhere, i), m.shared) << i;
+    EXPECT_EQ(CosIntegerValue(CosDictGet(m.shared, A("N"))), i);
+    const CosObj d = later[static_cast<size_t>(i)];
+    EXPECT_EQ(CosIntegerValue(CosDictGet(d, A("M"))), -i);
+    CosObj holder = CosNewArray(cos_, false, 1);
+    CosArrayPut(holder, 0, d);
+    EXPECT_EQ(CosArrayGet(holder, 0), d) << i;
+  }
 }
 
 TEST_F(HostCosTest, ObjectsInObjectStreamsCanBeTakenOut) {

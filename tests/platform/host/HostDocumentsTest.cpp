@@ -410,6 +410,49 @@ TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes)
   }
 }
 
+// Direct objects changed before they are put anywhere reach an appended
+// revision: new ones through the object they are put into, one of the file
+// handed out on its own (a page label) through the object that held it all
+// along, even when it is put into a second one as well.
+TEST_F(HostDocumentsTest, DirectObjectsChangedBeforeTheyArePutReachTheRevision) {
+  std::string path = WriteFixturePdf(TempPath("loose.pdf"), PdfSpec{});
+  PDDoc doc = Open(path);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj list = CosNewArray(cos, false, 2);
+  CosArrayPut(list, 0, CosNewInteger(cos, false, 7));
+  CosObj made = CosNewDict(cos, false, 2);
+  CosDictPut(made, A("List"), list);
+  CosDictPut(CosDocGetRoot(cos), A("Made"), made);
+  CosArrayPut(list, 1, CosNewInteger(cos, false, 8));  // changed after it was put
+  Save(doc, PDSaveIncremental);
+  // The root is not changed in this revision: only finding the label's
+  // holder writes the label.
+  ASInt32 first = 0, last = 0;
+  CosObj label = PDDocGetPageLabel(doc, 0, &first, &last);
+  ASSERT_EQ(CosObjGetType(label), CosDict);
+  ASSERT_FALSE(CosObjIsIndirect(label));
+  CosDictPut(label, A("St"), CosNewInteger(cos, false, 5));
+  CosObj second = CosNewDict(cos, true, 1);
+  CosDictPut(second, A("Label"), label);
+  PDPage page = PDDocAcquirePage(doc, 1);
+  CosDictPut(PDPageGetCosObj(page), A("Second"), second);
+  PDPageRelease(page);
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+
+  PDDoc again = Open(path);
+  CosObj root = CosDocGetRoot(PDDocGetCosDoc(again));
+  CosObj savedList = CosDictGet(CosDictGet(root, A("Made")), A("List"));
+  ASSERT_EQ(CosArrayLength(savedList), 2);
+  EXPECT_EQ(CosIntegerValue(CosArrayGet(savedList, 0)), 7);
+  EXPECT_EQ(CosIntegerValue(CosArrayGet(savedList, 1)), 8);
+  EXPECT_EQ(CosIntegerValue(CosDictGet(PDDocGetPageLabel(again, 0, &first, &last), A("St"))), 5);
+  PDPage p = PDDocAcquirePage(again, 1);
+  EXPECT_EQ(CosIntegerValue(CosDictGet(CosDictGet(CosDictGet(PDPageGetCosObj(p), A("Second")), A("Label")), A("St"))), 5);
+  PDPageRelease(p);
+  PDDocClose(again);
+}
+
 // A file another program changed in place after the host read it (bytes
 // added, or rewritten at the same size) gets no revision appended to it: the
 // revision would point into bytes it was not made for. A whole save to

@@ -1,0 +1,236 @@
+#include "operations/framework/XAVFormFindings.h"
+
+#include <cstring>
+
+#include "binding/CosCalls.h"
+#include "binding/HostFrame.h"
+#include "binding/PDFEditCalls.h"
+#include "operations/framework/XAVOperation.h"
+#include "pdfmodel/cos/ExtGStateDefaults.h"
+#include "pdfmodel/cos/XACosDict.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAForm.h"
+
+namespace {
+
+XAVFormFindings* gCurrent = nullptr;
+
+// At most this many walks kept for one operation, form and context (each
+// for other selected flags).
+constexpr size_t kRecordingsPerContext = 4;
+
+// The Cos object's identity as words.
+void AddObject(std::vector<int64_t>& out, CosObj obj) {
+  out.push_back(static_cast<int64_t>(obj.a));
+  out.push_back(static_cast<int64_t>(obj.b));
+}
+
+// A colour as the form's elements inherit it: its space's object (a device
+// space is a name), its values; false for a pattern or DeviceN values,
+// which are not compared.
+bool AddColor(std::vector<int64_t>& out, const PDEColorSpec& spec) {
+  if (spec.colors != nullptr || spec.pattern != nullptr) return false;
+  CosObj space{};
+  if (spec.space != nullptr) PDEColorSpaceGetCosObj(spec.space, &space);
+  AddObject(out, space);
+  for (ASFixed v : spec.value) out.push_back(v);
+  return true;
+}
+
+}  // namespace
+
+// The inner elements' selected flags in walk order as runs of equal values
+// (a selection leaves most of a form's elements alike; a form of many
+// thousand elements is kept in a few words).
+struct XAVFormFindings::FlagRuns {
+  std::vector<std::pair<int32_t, uint32_t>> runs;
+  void Read(const std::vector<XANode*>& nodes) {
+    runs.clear();
+    for (const XANode* node : nodes) {
+      const int32_t bits = node->GetBitStack();
+      if (!runs.empty() && runs.back().first == bits)
+        ++runs.back().second;
+      else
+        runs.emplace_back(bits, 1u);
+    }
+  }
+  void Apply(const std::vector<XANode*>& nodes) const {
+    size_t i = 0;
+    for (const auto& [bits, count] : runs)
+      for (uint32_t k = 0; k < count; ++k) nodes[i++]->SetBitStack(bits);
+  }
+  bool operator==(const FlagRuns& other) const { return runs == other.runs; }
+};
+
+// What the walks of one use depend on by the operation's own answer; equal
+// contexts give equal findings.
+struct XAVFormFindings::Context {
+  std::vector<int64_t> words;
+  bool Read(const XAVOperation& item, const XAForm& form);
+  uint64_t Hash() const {
+    uint64_t h = 1469598103934665603ull;
+    for (int64_t w : words) h = (h ^ static_cast<uint64_t>(w)) * 1099511628211ull;
+    return h;
+  }
+};
+
+bool XAVFormFindings::Context::Read(const XAVOperation& item, const XAForm& form) {
+  words.clear();
+  words.push_back(reinterpret_cast<intptr_t>(&item));
+  AddObject(words, form.GetFormCosObj());
+  words.push_back(form.GetFlags());
+  // The state the inner elements take over from the form (their own
+  // states are completed from it when the content is built), and the
+  // ExtGState defaults in force around it.
+  PDEGraphicState gs;
+  form.GetGState(gs);
+  words.push_back(gs.wasSetFlags);
+  if (!AddColor(words, gs.fillColorSpec) || !AddColor(words, gs.strokeColorSpec)) return false;
+  words.push_back(gs.dashPhase);
+  words.push_back(gs.dashLen);
+  for (ASFixed d : gs.dashes) words.push_back(d);
+  words.push_back(gs.lineWidth);
+  words.push_back(gs.miterLimit);
+  words.push_back(gs.flatness);
+  words.push_back(gs.lineCap);
+  words.push_back(gs.lineJoin);
+  words.push_back(gs.renderIntent);
+  CosObj ext{};
+  if (gs.extGState != nullptr) PDEExtGStateGetCosObj(gs.extGState, &ext);
+  AddObject(words, ext);
+  ExtGStateDefaults defaults;
+  GetExtGStateDefaults(defaults);
+  for (bool b : {defaults.OP, defaults.op, defaults.SA, defaults.AIS, defaults.transparencyInherited}) words.push_back(b);
+  words.push_back(defaults.OPM);
+  for (CosObj o : {defaults.BG2, defaults.UCR2, defaults.TR2, defaults.HT, defaults.BM, defaults.SMask})
+    AddObject(words, o);
+  words.push_back(defaults.ca);
+  words.push_back(defaults.CA);
+  if (item.GetFormDependence() == XAVFormDependence::kInheritedStateAndScale) {
+    double m[6];
+    form.GetMatrixDoubles(m);
+    for (int i = 0; i < 4; ++i) {
+      int64_t bits = 0;
+      std::memcpy(&bits, &m[i], sizeof bits);
+      words.push_back(bits);
+    }
+  }
+  return true;
+}
+
+// One walk of one use: the context and the inner flags it started from, the
+// flags it left and its record writes.
+struct XAVFormFindings::Recording : XARecordWriteLog {
+  struct Write {
+    XARecordDatabase* owner;
+    CosObj dict;
+    bool hit;
+    XARecordHitArgs args;
+    int32_t times;
+    int32_t key;
+    CosObj value;
+  };
+
+  std::vector<int64_t> context;
+  FlagRuns flagsBefore, flagsAfter;
+  std::vector<Write> writes;
+  int32_t page = 0;
+  bool placeable = true;
+
+  void HitCounted(XARecordDatabase* owner, CosObj dict, const XARecordHitArgs& hit) override {
+    if (hit.addPage && hit.page != page) placeable = false;
+    if (!writes.empty()) {
+      Write& last = writes.back();
+      if (last.hit && last.owner == owner && CosObjEqual(last.dict, dict) &&
+          std::memcmp(&last.args, &hit, sizeof hit) == 0) {
+        ++last.times;
+        return;
+      }
+    }
+    writes.push_back({owner, dict, true, hit, 1, 0, CosObj{}});
+  }
+  void ValueKept(XARecordDatabase* owner, CosObj dict, int32_t key, CosObj value) override {
+    // Only values that no object owns can be written again elsewhere.
+    const CosType type = CosObjGetType(value);
+    if (CosObjIsIndirect(value) ||
+        (type != CosInteger && type != CosFixed && type != CosBoolean && type != CosName && type != CosNull))
+      placeable = false;
+    writes.push_back({owner, dict, false, {}, 0, key, value});
+  }
+  void WroteDirectly() override { placeable = false; }
+
+  // Does the writes again for a use on another page.
+  void Place(int32_t onPage) const {
+    for (const Write& w : writes) {
+      if (!w.hit) {
+        KeepLoggedValue(w.owner, w.dict, w.key, w.value);
+        continue;
+      }
+      XARecordHitArgs args = w.args;
+      args.page = onPage;
+      CountLoggedHits(w.owner, w.dict, args, w.times);
+    }
+  }
+};
+
+namespace {
+// Tells the record layer's log for the duration of a walk.
+class LogScope {
+ public:
+  explicit LogScope(XARecordWriteLog* log) { SetRecordWriteLog(log); }
+  ~LogScope() { SetRecordWriteLog(nullptr); }
+  LogScope(const LogScope&) = delete;
+  LogScope& operator=(const LogScope&) = delete;
+};
+}  // namespace
+
+XAVFormFindings::XAVFormFindings(bool enabled) : fEnabled(enabled), fOuter(gCurrent) { gCurrent = this; }
+
+XAVFormFindings::~XAVFormFindings() { gCurrent = fOuter; }
+
+void XAVFormFindings::Walk(XAVOperation& item, XAForm& form) {
+  if (gCurrent == nullptr || !gCurrent->fEnabled || item.GetFormDependence() == XAVFormDependence::kEveryUse ||
+      !item.OnlyReads()) {
+    item.XANodeVisitor::WalkFormContent(form);
+    return;
+  }
+  gCurrent->WalkOrPlace(item, form);
+}
+
+void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
+  auto walk = [&] {
+    if (XAContent* content = form.GetContent()) content->AcceptExecute(item);
+  };
+  // A form inside another form is drawn in the state its outer form gives:
+  // it is walked.
+  if (form.IsInFormContent()) return walk();
+  // A form drawn once gains nothing from a recording: the first use of each
+  // form is walked as it is, the next recorded.
+  const CosObj object = form.GetFormCosObj();
+  const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, &form).first;
+  if (first->second == &form) return walk();
+  const std::vector<XANode*>* nodes = form.GetContentNodes();
+  Context context;
+  if (nodes == nullptr || !context.Read(item, form)) return walk();
+  FlagRuns flags;
+  flags.Read(*nodes);
+  const uint64_t hash = context.Hash();
+  auto& kept = fRecordings[hash];
+  for (const auto& r : kept) {
+    if (r->context != context.words || !(r->flagsBefore == flags)) continue;
+    if (!(r->flagsAfter == flags)) r->flagsAfter.Apply(*nodes);
+    r->Place(form.GetPageNumber());
+    return;
+  }
+  auto recording = std::make_unique<Recording>();
+  recording->page = form.GetPageNumber();
+  {
+    const LogScope log(recording.get());
+    walk();
+  }
+  if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
+  recording->context = std::move(context.words);
+  recording->flagsBefore = std::move(flags);
+  recording->flagsAfter.Read(*nodes);
+  kept.push_back(std::move(recording));
+}

@@ -1,0 +1,48 @@
+// A form XObject drawn many times (a figure placed on page after page) is
+// walked by every operation once per use. While an XAVFormFindings exists,
+// an operation that says what its visits of a form's inner elements depend
+// on (XAVOperation::GetFormDependence) walks a use only when no earlier use
+// of the same form agreed with it on that and on the inner elements'
+// selected flags; otherwise the findings of the earlier walk are placed on
+// this use: the flags it left and the hits it counted into the records, in
+// their order, each on this use's page. A walk whose record writes were
+// anything but counted hits (a new record, a first hit's reference) is
+// kept for nothing and the next use is walked again. The first use of each
+// form is walked without a recording: most forms are drawn once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/hostapi/Cos.h"
+
+class XAForm;
+class XAVOperation;
+
+class XAVFormFindings {
+ public:
+  // enabled false: every use is walked (a run with items that change
+  // elements).
+  explicit XAVFormFindings(bool enabled);
+  ~XAVFormFindings();
+  XAVFormFindings(const XAVFormFindings&) = delete;
+  XAVFormFindings& operator=(const XAVFormFindings&) = delete;
+
+  // The walk of a form's inner content by the operation.
+  static void Walk(XAVOperation& item, XAForm& form);
+
+  struct Recording;
+  struct Context;
+  struct FlagRuns;
+
+ private:
+  void WalkOrPlace(XAVOperation& item, XAForm& form);
+
+  bool fEnabled;
+  XAVFormFindings* fOuter;
+  std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
+  // Each form's first use (by the form object), walked without a recording.
+  std::unordered_map<uint64_t, const XAForm*> fFirstUses;
+};
