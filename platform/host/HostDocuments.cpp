@@ -36,6 +36,9 @@ std::string HostFailureWords(const std::exception& failure) {
   if (dynamic_cast<const std::length_error*>(&failure) || dynamic_cast<const std::bad_alloc*>(&failure) ||
       dynamic_cast<const std::bad_array_new_length*>(&failure))
     return "the file states a size or an object number too large to be held in memory";
+  // qpdf's checked conversions tell the types they converted between.
+  if (dynamic_cast<const std::range_error*>(&failure))
+    return "the file states a number too large for where it stands";
   // qpdf's own text begins with the file's name: a message that names the
   // file already would name it twice. Where in the file it read stays.
   const auto* read = dynamic_cast<const QPDFExc*>(&failure);
