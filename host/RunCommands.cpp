@@ -51,7 +51,9 @@ int RunOnFront(PlugHostContext& context, const RunKind& kind, const std::vector<
     return kExitFailed;
   }
   context.out << "report: " << request.report << "\n";
-  if (request.message[0]) context.err << "plughost: " << kind.command << ": " << request.message << "\n";
+  // A report that was written but not kept whole says why, as a failure does.
+  if (request.message[0]) context.err << "plughost: " << kind.command << ": " << WithHostNote(request.message) << "\n";
+  WithHostNote(std::string());
   return kExitOk;
 }
 

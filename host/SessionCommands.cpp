@@ -159,15 +159,22 @@ int Save(PlugHostContext& c, const Args& a) {
     Count(a, 0, 1, "save [PATH]");
     HostDocView& doc = Front(c);
     HostDocumentLayer& layer = App(c).Documents();
+    // A plug-in may have the document written to another file than the
+    // one asked for (a place the user chose): the user hears which.
+    const auto fileOf = [&] { return c.host.Documents().Doc(doc.pdDoc).path; };
+    const std::string title = doc.title;  // the view may take the new file's name
     if (a.empty()) {
       if (!layer.save) Fail("this host cannot save");
+      const std::string before = fileOf();
       layer.save(doc.pdDoc);
-      c.out << "saved " << Quoted(doc.title) << "\n";
+      const std::string after = fileOf();
+      c.out << "saved " << Quoted(title) << (after != before ? " as " + after : std::string()) << "\n";
     } else {
       if (!layer.saveAs) Fail("this host cannot save");
-      const std::string title = doc.title;  // the view may take the new file's name
-      layer.saveAs(doc.pdDoc, FullPath(a[0]));
-      c.out << "saved " << Quoted(title) << " as " << a[0] << "\n";
+      const std::string target = FullPath(a[0]);
+      layer.saveAs(doc.pdDoc, target);
+      const std::string after = fileOf();
+      c.out << "saved " << Quoted(title) << " as " << (after != target ? after : a[0]) << "\n";
     }
   });
 }

@@ -71,7 +71,9 @@ intptr_t Report(RunAndReportRequest& request, PDDoc document, JobProfile* profil
       request.findings = result == ReportRunResult::kWrittenWithProblems ? 1 : 0;
       if (result == ReportRunResult::kOpenFailed) Tell(request, "the report was written but could not be opened");
       if (result == ReportRunResult::kNotKept)
-        Tell(request, "the report is open, but its file could not take its results and document information");
+        Tell(request,
+             "the report was written, but its results and the document's information could not be added to its "
+             "file: kept and opened later, it is not checked");
       return 1;
     }
     case ReportRunResult::kWriteFailed: {

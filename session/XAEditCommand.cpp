@@ -88,6 +88,13 @@ void Forget(XASelection& selection) {
   selection.Unlock();
 }
 
+// Elements of a form's content are not read again from marks after a run
+// replaced them: a selection of such elements is let go of before an undo
+// or a redo, while its elements still exist.
+void ReleaseFormSelection(XASelection* selection) {
+  if (selection != nullptr && selection->Count() > 0 && !selection->HoldsOnlyPageElements()) selection->Clear();
+}
+
 void Unite(ASFixedRect& into, const ASFixedRect& r) {
   into.left = std::min(into.left, r.left);
   into.bottom = std::min(into.bottom, r.bottom);
@@ -423,6 +430,7 @@ void XAEditCommand::Do() {
   // (their marks stay) and is rebuilt afterwards. The first run works on the
   // list as it is.
   if (fromMarks && !fFirstRun) Forget(*selection);
+  if (!fromMarks && !fFirstRun) ReleaseFormSelection(selection);
   RunUnderEditColors([this] {
     if (fFirstRun)
       FirstRun();
@@ -967,6 +975,7 @@ void XAEditCommand::Undo() {
   XASelection* selection = XASelection::GetCurrentRaw();
   const bool fromMarks = selection != nullptr && selection->HoldsOnlyPageElements();
   if (fromMarks) Forget(*selection);
+  else ReleaseFormSelection(selection);
   try {
     UndoChanges();
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "pdfmodel/elements/XAElement.h"
 
 #include <cmath>
+#include <set>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
@@ -380,14 +381,22 @@ void XAClipCarry::Clear() {
 }
 
 namespace {
-// Every path and text of a clip (and of the clips inside it) takes the
-// transform after its own matrix.
-void TransformClipLeaves(PDEClip clip, const XAMatrix& t, int depth = 0) {
+// Every path and text of a clip copy (and of the clips inside it) takes the
+// transform after its own matrix, but for those whose original is among the
+// leaves given: they moved already, in the clip the copy was made from.
+void TransformClipLeaves(PDEClip copy, PDEClip original, const std::set<PDEElement>& moved, const XAMatrix& t,
+                         int depth = 0) {
   if (depth > 32) return;
-  for (ASInt32 i = 0, n = PDEClipGetNumElems(clip); i < n; ++i) {
-    PDEElement leaf = PDEClipGetElem(clip, i);
+  const ASInt32 n = PDEClipGetNumElems(copy);
+  // A copy that left a leaf out no longer pairs with its original.
+  const bool paired = original != nullptr && PDEClipGetNumElems(original) == n;
+  for (ASInt32 i = 0; i < n; ++i) {
+    PDEElement leaf = PDEClipGetElem(copy, i);
+    PDEElement from = paired ? PDEClipGetElem(original, i) : nullptr;
+    if (from != nullptr && moved.count(from) != 0) continue;
     if (PDEObjectGetType(leaf) == kPDEClip) {
-      TransformClipLeaves(leaf, t, depth + 1);
+      const bool nested = from != nullptr && PDEObjectGetType(from) == kPDEClip;
+      TransformClipLeaves(leaf, nested ? reinterpret_cast<PDEClip>(from) : nullptr, moved, t, depth + 1);
       continue;
     }
     ASFixedMatrix fixed;
@@ -403,11 +412,16 @@ bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
   if (!fHost) return false;
   PDEClip clip = PDEElementGetClip(fHost);
   if (clip == nullptr || PDEClipGetNumElems(clip) == 0) return false;
+  // The walk visits a clip before the elements it clips: its selected
+  // paths have moved by themselves already, in the clip as it is.
+  std::set<PDEElement> selectedLeaves;
   if (fClip != nullptr && fClip->GetCount() > 0) {
     bool allSelected = true;
-    for (int32_t i = 0; i < fClip->GetCount() && allSelected; ++i) {
+    for (int32_t i = 0; i < fClip->GetCount(); ++i) {
       const XAElement* leaf = fClip->GetChild(i, kWholeElement);
-      allSelected = leaf != nullptr && leaf->TopBit();
+      const bool selected = leaf != nullptr && leaf->TopBit();
+      allSelected = allSelected && selected;
+      if (selected && leaf->GetHostElement() != nullptr) selectedLeaves.insert(leaf->GetHostElement());
     }
     if (allSelected) return false;
   }
@@ -418,7 +432,7 @@ bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
   } else {
     moved = CopyClip(clip);
     if (moved == nullptr) return false;
-    TransformClipLeaves(moved, XAMatrix::FromArray(t));
+    TransformClipLeaves(moved, clip, selectedLeaves, XAMatrix::FromArray(t));
     if (carry != nullptr) carry->Add(clip, moved);
   }
   PDEElementSetClip(fHost, moved);

@@ -36,10 +36,23 @@ std::string HostFailureWords(const std::exception& failure) {
   if (dynamic_cast<const std::length_error*>(&failure) || dynamic_cast<const std::bad_alloc*>(&failure) ||
       dynamic_cast<const std::bad_array_new_length*>(&failure))
     return "the file states a size or an object number too large to be held in memory";
-  std::string text = failure.what();
+  // qpdf's checked conversions tell the types they converted between.
+  if (dynamic_cast<const std::range_error*>(&failure))
+    return "the file states a number too large for where it stands";
+  // qpdf's own text begins with the file's name: a message that names the
+  // file already would name it twice. Where in the file it read stays.
+  const auto* read = dynamic_cast<const QPDFExc*>(&failure);
+  const bool detailed = read && !read->getMessageDetail().empty();
+  std::string text = detailed ? read->getMessageDetail() : failure.what();
   // qpdf names the function that noticed, as " (getAllPages)", at the end.
   static const std::regex kFunctionTag(R"( \([A-Za-z_]+\)$)");
   text = std::regex_replace(text, kFunctionTag, "");
+  if (detailed) {
+    std::string where = read->getObject();
+    if (read->getFilePosition() > 0)
+      where += (where.empty() ? "" : ", ") + std::string("offset ") + std::to_string(read->getFilePosition());
+    if (!where.empty()) text += " (" + where + ")";
+  }
   if (text.find("Loop detected in /Pages structure") != std::string::npos)
     text.replace(text.find("Loop detected in /Pages structure"), 33, "the page tree leads back into itself");
   return text;

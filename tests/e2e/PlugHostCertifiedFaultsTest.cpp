@@ -318,6 +318,29 @@ TEST_F(PlugHostCertifiedFaults, ACertifiedFileCutShortKeepsItsBytesAndIsSavedOnl
   EXPECT_THAT(other.out, Not(HasSubstr("modal dialog \"Tarlemo Sealvant PDF")));
 }
 
+// A plain save of a certified file cut short goes where the user says, and
+// plughost says that file, not the cut one it was opened from; the next
+// save goes on in that file. The cut file keeps its bytes.
+TEST_F(PlugHostCertifiedFaults, APlainSaveOfACutFileNamesTheFileItWentTo) {
+  const std::string once = Read(CertifiedFivePages("once.pdf", "fop-pages.pdf"));
+  const std::string bytes = once.substr(0, once.size() - 10);
+  const fs::path file = Write("cut.pdf", bytes);
+  const fs::path copy = dir_ / "copy.pdf";
+  const PlugHostResult r =
+      Run("dialog 105506\nopen " + file.string() + "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 200 140 260 200\n" +
+          "dialog " + copy.string() + "\nsave\ndrag 300 140 360 200\nsave\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("saved \"cut.pdf\" as " + copy.string() + "\n"));
+  EXPECT_EQ(r.out.find("saved \"cut.pdf\"\n"), r.out.rfind("saved \"cut.pdf\"")) << r.out;
+  EXPECT_EQ(Read(file), bytes);
+  EXPECT_TRUE(QpdfChecks(copy));
+  // Written whole, then a revision appended to it.
+  const std::string written = Read(copy);
+  size_t ends = 0;
+  for (size_t at = written.find("%%EOF"); at != std::string::npos; at = written.find("%%EOF", at + 1)) ++ends;
+  EXPECT_EQ(ends, 2u);
+}
+
 // Bytes before "%PDF-": Preflight and Save and a plain save are refused
 // alike, each saying why and what to do; the file keeps its bytes.
 TEST_F(PlugHostCertifiedFaults, BytesBeforeTheHeaderStopEverySaveAlikeAndSayWhy) {

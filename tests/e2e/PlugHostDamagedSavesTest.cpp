@@ -20,6 +20,7 @@
 #include "tests/support/ToolOutput.h"
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 class PlugHostDamagedSaves : public WinRootTest {
@@ -307,6 +308,8 @@ TEST_F(PlugHostDamagedSaves, AFirstObjectNumberedOutOfRangeEndsNoRun) {
     const PlugHostResult refused = RunPlugHost(run);
     EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
     EXPECT_THAT(refused.err, HasSubstr("cannot open"));
+    EXPECT_THAT(refused.err, HasSubstr("a number too large"));
+    EXPECT_THAT(refused.err, Not(HasSubstr("signed type")));
   }
   EXPECT_EQ(EditAndSave(path).exitCode, 1);
   EXPECT_EQ(FileBytes(path), above);

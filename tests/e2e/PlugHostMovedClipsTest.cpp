@@ -105,4 +105,48 @@ TEST_F(MovedClipsRun, AMovedFigureTakesItsClipAlongAndLeavesEverythingElse) {
   }
 }
 
+// A marquee that takes a figure and some of the paths of its clip, not all
+// (the wider rectangle of a state inside reaches past it): the figure moves
+// once with its whole clip, as if it had been clicked alone, and not again
+// with the paths that moved by themselves. Undo gives the file back, Redo
+// the move.
+TEST_F(MovedClipsRun, AFigureTakenWithPartOfItsClipMovesOnce) {
+  const std::string input = kMovedClipFixtures + "/cairo-clipped-figures.pdf";
+  const std::string plain = Path("plain.pdf"), clicked = Path("clicked.pdf"), taken = Path("taken.pdf"),
+                    undone = Path("undone.pdf"), redone = Path("redone.pdf");
+  const std::string move = "button KWEL:Dorvane_ToolMove\ndrag 131 524 131 384\n";
+  const std::string click = "open " + input + " doc\nbutton KWEL:Dorvane_ToolSelect\nclick 131 524\n" + move;
+  const std::string marquee = "open " + input + " doc\nbutton KWEL:Dorvane_ToolSelect\ndrag 65 445 200 570\n" + move;
+  const PlugHostResult r =
+      Run("open " + input + " doc\nsave " + plain + "\nclose discard\n" + click + "save " + clicked +
+          "\nclose discard\n" + marquee + "menus Edit\nsave " + taken + "\nclose discard\n" + marquee +
+          "menu KWEL:Dorvane_Undo\nsave " + undone + "\nclose discard\n" + marquee +
+          "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Redo\nsave " + redone + "\nclose discard\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\"Undo Move\""), std::string::npos) << r.out;
+  int status = -1;
+  ToolOutput("qpdf --check '" + taken + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+
+  const HostRgbImage before = Render(plain), alone = Render(clicked), after = Render(taken);
+  ASSERT_GT(before.width, 0);
+  ASSERT_EQ(before.width, after.width);
+  // The triangle left its place and shows at the new one.
+  const FigureBox from{75, 459, 188, 557}, to{75, 319, 188, 417};
+  size_t left = 0, shown = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      left += from.Holds(x, y) && Differs(before, after, x, y);
+      shown += to.Holds(x, y) && Differs(before, after, x, y);
+    }
+  EXPECT_GT(left, 2000u);
+  EXPECT_GT(shown, 2000u);
+  const HostRenderComparison same = CompareRenders(after, alone, kHostRenderThreshold);
+  EXPECT_EQ(same.differing, 0u) << same.Describe();
+
+  EXPECT_EQ(NormalizedObjects(undone), NormalizedObjects(plain));
+  const HostRenderComparison redo = CompareRenders(Render(redone), after, kHostRenderThreshold);
+  EXPECT_EQ(redo.differing, 0u) << redo.Describe();
+}
+
 }  // namespace

@@ -318,6 +318,40 @@ TEST_F(PlugHostPreflight, TheReportFileIsTheReportWithItsResultsAndLinks) {
   EXPECT_EQ(later.out.find("This document is not checked"), std::string::npos) << later.out;
 }
 
+// A disk that fills once the report is written: its file cannot take the
+// results and the document's information that the report opened with. The
+// report is still shown and its path printed; plughost says what kept the
+// file from taking them, and the file is the report as it was written,
+// whole, nothing half-appended to it.
+TEST_F(PlugHostPreflight, AReportFileThatCannotTakeItsResultsSaysWhy) {
+  Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
+  Write(Path("jobs/press.vqz"), ProfileFile("Press", "/13100 (3) /12011 (3) /12012 (595.276 841.89)"));
+  const std::vector<std::string> run = {"preflight", Path("jobs/checked.pdf"), Path("jobs/press.vqz")};
+  const PlugHostResult whole = RunPlugHost(run);
+  ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+  const std::string report = ReportPath(whole);
+  const std::string kept = FileBytes(report);
+  const size_t firstEnd = kept.find("%%EOF");
+  ASSERT_NE(firstEnd, std::string::npos);
+  ASSERT_LT(firstEnd + 1024, kept.size()) << "the results are appended to the report as written";
+  std::filesystem::remove(report);
+
+  const PlugHostResult r = RunPlugHost(run, static_cast<long long>((firstEnd + kept.size()) / 2));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(ReportPath(r), report);
+  EXPECT_NE(r.err.find("plughost: preflight: the report was written, but its results and the document's "
+                       "information could not be added to its file"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("File too large; the file is as it was"), std::string::npos) << r.err;
+  const std::string written = FileBytes(report);
+  EXPECT_EQ(written.find("%%EOF"), written.rfind("%%EOF"));
+  int status = -1;
+  ToolOutput("qpdf --check '" + report + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(ToolOutput("pdftotext '" + report + "' - 2>/dev/null").find("Report for checked.pdf"), std::string::npos);
+}
+
 TEST_F(PlugHostPreflight, FilesNamedRelativeToTheWorkingFolderAreFound) {
   Write(Path("jobs/checked.pdf"), CheckedPdf("[18 18 594 774]"));
   Write(Path("jobs/fonts.vqz"), ProfileFile("Fonts", "/13100 (3)"));

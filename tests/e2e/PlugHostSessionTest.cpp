@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/support/HandWrittenPdf.h"
@@ -149,6 +150,20 @@ TEST(PlugHostSession, ErrorsNameTheLineTheCommandAndTheReason) {
     // Not even the file its name would have been cut to.
     if (c.script.find('\0') != std::string::npos) {
       EXPECT_EQ(r.out.find("opened"), std::string::npos) << r.out;
+    }
+  }
+  // A file that is no PDF, and one cut short, opened in a session and on
+  // the command line: each message names the file once.
+  std::ofstream(folder.Path("notes.txt")) << "Not a PDF at all\n";
+  std::ofstream(folder.Path("cut.pdf"), std::ios::binary) << HandWrittenPdf({"<< /Type /Catalog >>"}).substr(0, 30);
+  for (const std::string name : {"notes.txt", "cut.pdf"}) {
+    const std::string file = folder.Path(name);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"run", folder.Script("open " + file + "\n")}, {"open", file}}) {
+      const PlugHostResult r = RunPlugHost(arguments);
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_THAT(r.err, HasSubstr(file));
+      EXPECT_EQ(r.err.find(file), r.err.rfind(file)) << r.err;
     }
   }
 }

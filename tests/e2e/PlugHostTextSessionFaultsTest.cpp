@@ -135,6 +135,7 @@ PdfWord FirstWordBox(const std::string& pdf, const std::string& text) {
   ADD_FAILURE() << "no word " << text << " in " << pdf;
   return PdfWord{0, 0, ""};
 }
+
 }  // namespace
 
 // Edit Paragraph with letters typed, Paste Attributes and Split in Words on
@@ -458,6 +459,15 @@ TEST_F(TextSessionFaults, ACircledCharacterKeepsItsOrderThroughAParagraphEdit) {
   ASSERT_NE(line, lines.end()) << RawText(typed);
   ASSERT_NE(line + 1, lines.end());
   EXPECT_EQ(line[1], "O.");
+}
+
+// A line of text inside a form (a page that pdfTeX included), broken with
+// Enter in Edit Text Line, then the two steps undone: the selection held
+// the line's elements, which the Undo replaced, and plughost crashed
+// drawing it. Undo gives the page back, Redo the broken line.
+TEST_F(TextSessionFaults, UndoOfAnEditInsideAFormLetsGoOfItsSelection) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "drawn") + "\nkey Enter\n", 2, "form-line");
 }
 
 // A pdfTeX paragraph whose first line starts with the XeTeX logo (a
