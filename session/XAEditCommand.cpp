@@ -781,11 +781,18 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   XADocument* model = SessionDocument();
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
+  // A text edit left open on the shown page once the records were taken
+  // back or done again lives on the page's elements, which those records
+  // gave the text the objects put back hold: letting them go would close
+  // the edit without its step, and the keys typed next would be lost. Only
+  // the page's objects are put back then.
+  XAActiveTextLayout* editor = ActiveTextLayout();
+  const bool keepsElements = shown && model->HasCurrentPage() && editor != nullptr && editor->IsEditing();
   // The selection marks of the shown page and its elements' last-added
   // flags, in page order: the restored content's elements take them over
   // when the page keeps its structure.
   std::vector<bool> marks, added;
-  if (shown && model->HasCurrentPage())
+  if (shown && model->HasCurrentPage() && !keepsElements)
     for (XANode* node : NodesInPageOrder(*model->GetCurrentPage())) {
       marks.push_back(node->GetMark());
       // Only a redo brings back elements an insertion added.
@@ -793,7 +800,7 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
     }
   // The page's nodes hold the content that is replaced.
   model->ReleaseCachedPage();
-  if (shown) model->ReleaseCurrentPage();
+  if (shown && !keepsElements) model->ReleaseCurrentPage();
   PDPage host = PDDocAcquirePage(model->GetHostDocument(), page);
   CosObj dict = PDPageGetCosObj(host);
   const ASAtom contents = ASAtomFromString("Contents"), resources = ASAtomFromString("Resources");

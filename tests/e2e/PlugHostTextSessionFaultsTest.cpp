@@ -508,3 +508,44 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
     EXPECT_EQ(RawText(edited), typed);
   }
 }
+
+// Undo of a letter typed into a line leaves the edit open: the letters typed
+// next go into the line, and Escape ends the edit with its step recorded
+// (once they and the Escape were lost without a word). On gropdf's letter
+// and on Ghostscript's page (text under a scaled placement); then Redo of
+// the letter undone, and typing on.
+TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
+  struct Case {
+    const char* fixture;
+    const char* word;
+    const char* keys;  // after the click, up to the Escape
+    int steps;         // the steps the session keeps
+    const char* line;  // the line as edited
+  };
+  const Case cases[] = {
+      {"gropdf-letter.pdf", "It", "key s\n%Ukey e\n", 3,
+       "eIt has come to my attention that you have been lobbying the US government to pro-"},
+      {"devref-gs.pdf", "common", "key s\n%Ukey e\n", 3,
+       "eIt is common for developers to have periods of absence, whether those are planned vacations or simply "
+       "being buried"},
+      {"gropdf-letter.pdf", "It", "key s\n%U%Rkey e\n", 4,
+       "seIt has come to my attention that you have been lobbying the US government to pro-"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.keys);
+    const std::string pdf = Fixture(c.fixture);
+    std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
+    keys = std::regex_replace(keys, std::regex("%R"), kStepRedo);
+    const std::string edit =
+        "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
+    const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\"Undo End Text Line Edit\""), std::string::npos) << r.out;
+    const std::string edited = Session(pdf, edit, c.steps, "undo-typed" + std::to_string(++n));
+    const auto [gone, added] = Changed(pdf, edited);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], c.line);
+    EXPECT_EQ(gone.size(), 1u);
+  }
+}
