@@ -785,9 +785,11 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   // back or done again lives on the page's elements, which those records
   // gave the text the objects put back hold: letting them go would close
   // the edit without its step, and the keys typed next would be lost. Only
-  // the page's objects are put back then.
+  // the page's objects are put back then. (An undo that gives the page
+  // back whole without its records leaves the elements as they were.)
   XAActiveTextLayout* editor = ActiveTextLayout();
-  const bool keepsElements = shown && model->HasCurrentPage() && editor != nullptr && editor->IsEditing();
+  const bool keepsElements = shown && model->HasCurrentPage() && editor != nullptr && editor->IsEditing() &&
+                             !(fState == kUndoing && fWholePages.count(page));
   // The selection marks of the shown page and its elements' last-added
   // flags, in page order: the restored content's elements take them over
   // when the page keeps its structure.

@@ -127,14 +127,16 @@ bool XAVTexteditCommand::ApplyNewValue(XANode& element) {
     Begin(*text, false);
     return true;
   }
-  if (XATextEditLayout* layout = LayoutOf(*text)) {
-    fPageToLayout = layout->GetPageToLayout();
-    fFrame = layout->GetFrameRect();
-    fSavedMode = !layout->IsSingleLine() ? 2 : layout->IsVertical() ? 3 : 1;
-    fAlignment = layout->GetAlignment();
-    fIndent = layout->GetIndent();
-    fPageView = nullptr;
-  }
+  // Only the text the edit is open on ends it: a record of any other text
+  // would open an edit on that text too when the end is undone.
+  XATextEditLayout* layout = LayoutOf(*text);
+  if (layout == nullptr) return false;
+  fPageToLayout = layout->GetPageToLayout();
+  fFrame = layout->GetFrameRect();
+  fSavedMode = !layout->IsSingleLine() ? 2 : layout->IsVertical() ? 3 : 1;
+  fAlignment = layout->GetAlignment();
+  fIndent = layout->GetIndent();
+  fPageView = nullptr;
   End(*text);
   return true;
 }

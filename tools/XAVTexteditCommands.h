@@ -73,6 +73,8 @@ class XAVTexteditCommand : public XAVTextChange {
   bool TakeTextWhole(XAElement&) const override { return true; }
   // The walk stops after the first text the command acted on.
   bool ContinueWalk() override { return fElement == nullptr; }
+  // Opening or closing the edit leaves the page's content as it is.
+  bool ChangesPageContent() const override { return false; }
   bool ApplyNewValue(XANode& element) override;
   void RestoreOldValue(XANode& element) override;
   void ReapplyNewValue(XANode& element) override;

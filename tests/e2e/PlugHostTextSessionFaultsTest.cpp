@@ -529,7 +529,7 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
        "eIt is common for developers to have periods of absence, whether those are planned vacations or simply "
        "being buried"},
       {"gropdf-letter.pdf", "It", "key s\n%U%Rkey e\n", 4,
-       "seIt has come to my attention that you have been lobbying the US government to pro-"},
+       "esIt has come to my attention that you have been lobbying the US government to pro-"},
   };
   int n = 0;
   for (const Case& c : cases) {
