@@ -53,7 +53,7 @@ const SweepPage kSweepPages[] = {
     {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
-    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 7}},
+    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {10, 13}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
 };
 #undef FIXTURE

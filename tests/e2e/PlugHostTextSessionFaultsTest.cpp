@@ -513,7 +513,8 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
 // next go into the line, and Escape ends the edit with its step recorded
 // (once they and the Escape were lost without a word). On gropdf's letter
 // and on Ghostscript's page (text under a scaled placement); then Redo of
-// the letter undone, and typing on.
+// the letter undone, and typing on; then Undo of the end of the edit, which
+// opens it again. The caret stands at the start of the text after each.
 TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
   struct Case {
     const char* fixture;
@@ -529,6 +530,9 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
        "eIt is common for developers to have periods of absence, whether those are planned vacations or simply "
        "being buried"},
       {"gropdf-letter.pdf", "It", "key s\n%U%Rkey e\n", 4,
+       "esIt has come to my attention that you have been lobbying the US government to pro-"},
+      // Undo of the end opens the edit again.
+      {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%Ukey e\n", 4,
        "esIt has come to my attention that you have been lobbying the US government to pro-"},
   };
   int n = 0;
