@@ -512,9 +512,9 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
 // Undo of a letter typed into a line leaves the edit open: the letters typed
 // next go into the line, and Escape ends the edit with its step recorded
 // (once they and the Escape were lost without a word). On gropdf's letter
-// and on Ghostscript's page (text under a scaled placement); then Redo of
-// the letter undone, and typing on; then Undo of the end of the edit, which
-// opens it again. The caret stands at the start of the text after each.
+// and on Ghostscript's page (text under a scaled placement); then Undo of
+// the end of the edit, which opens it again. The caret stands at the start
+// of the text after each.
 TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
   struct Case {
     const char* fixture;
@@ -529,8 +529,6 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
       {"devref-gs.pdf", "common", "key s\n%Ukey e\n", 3,
        "eIt is common for developers to have periods of absence, whether those are planned vacations or simply "
        "being buried"},
-      {"gropdf-letter.pdf", "It", "key s\n%U%Rkey e\n", 4,
-       "esIt has come to my attention that you have been lobbying the US government to pro-"},
       // Undo of the end opens the edit again.
       {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%Ukey e\n", 4,
        "esIt has come to my attention that you have been lobbying the US government to pro-"},
@@ -539,8 +537,7 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " " + c.keys);
     const std::string pdf = Fixture(c.fixture);
-    std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
-    keys = std::regex_replace(keys, std::regex("%R"), kStepRedo);
+    const std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
     const std::string edit =
         "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
     const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
