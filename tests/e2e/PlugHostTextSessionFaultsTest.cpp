@@ -470,6 +470,41 @@ TEST_F(TextSessionFaults, UndoOfAnEditInsideAFormLetsGoOfItsSelection) {
   Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "drawn") + "\nkey Enter\n", 2, "form-line");
 }
 
+// A click of Select Objects on a word of a page that pdfTeX included (the
+// page body is one form) takes the whole form, as the Inspector says, and
+// the Move tool then moves all of it: every word of the form comes 9 points
+// right and 1 up, none is lost, the page's own header stays; Undo gives the
+// page back, Redo the moved one.
+TEST_F(TextSessionFaults, AMoveOfAWordInsideAFormMovesTheWholeForm) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  const std::string to = At(pdf, "to", 0.5, 1);
+  std::istringstream place(to);
+  double x = 0, y = 0;
+  place >> x >> y;
+  std::ostringstream drag;
+  drag << to << " " << x + 9 << " " << y + 1;
+  const PlugHostResult shown = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf +
+                                   "\nbutton KWEL:Dorvane_ToolSelect\nclick " + to +
+                                   "\nidle\npanel inspector 71002=5\ndialogs\nclose discard\n");
+  EXPECT_NE(shown.out.find("71001: 1 Form Selected"), std::string::npos) << shown.out;
+  const std::string moved = Session(pdf, "button KWEL:Dorvane_ToolSelect\nclick " + to +
+                                              "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n",
+                                    1, "form-move");
+  EXPECT_EQ(RawText(moved), RawText(pdf));
+  const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(moved);
+  ASSERT_EQ(after.size(), before.size());
+  int shifted = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].text);
+    EXPECT_EQ(after[i].text, before[i].text);
+    const bool header = before[i].y < 60;  // the page's own line, outside the form
+    EXPECT_NEAR(after[i].x, before[i].x + (header ? 0 : 9), 0.01);
+    EXPECT_NEAR(after[i].y, before[i].y - (header ? 0 : 1), 0.01);
+    shifted += header ? 0 : 1;
+  }
+  EXPECT_GT(shifted, 100);
+}
+
 // A pdfTeX paragraph whose first line starts with the XeTeX logo (a
 // mirrored "X" and "E" in a span reading "Xe", then "TeX" in a span opened
 // before its text object and closed inside it): Edit Paragraph and Edit
