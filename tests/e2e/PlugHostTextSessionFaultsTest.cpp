@@ -470,6 +470,24 @@ TEST_F(TextSessionFaults, UndoOfAnEditInsideAFormLetsGoOfItsSelection) {
   Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "drawn") + "\nkey Enter\n", 2, "form-line");
 }
 
+// Edit Text Line clicked where no text is starts a new text; Right there
+// (no character to pass) and then Delete once failed the edit with "Not
+// every change could be made to the page content". Now Delete finds
+// nothing after the caret, and the letters typed next make the new text.
+TEST_F(TextSessionFaults, RightAndDeleteInANewTextChangeNothing) {
+  const std::string pdf = Fixture("gropdf-letter.pdf");
+  const std::string keys = "button KWEL:Dorvane_ToolEditLine\nclick 300 100\nkey Right\nkey Delete\n";
+  const PlugHostResult r = Run("open " + pdf + "\n" + keys + "key Escape\nclose discard\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Not every change"), std::string::npos) << r.out;
+  const std::string typed = Session(pdf, keys + "key a\nkey b\nkey Escape\n", 4, "new-text");
+  const std::vector<PdfWord> words = PdfWords(typed);
+  const auto ab = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "ab"; });
+  ASSERT_NE(ab, words.end()) << RawText(typed);
+  EXPECT_NEAR(ab->x, 300, 6);
+  EXPECT_EQ(words.size(), PdfWords(pdf).size() + 1);
+}
+
 // A click of Select Objects on a word of a page that pdfTeX included (the
 // page body is one form) takes the whole form, as the Inspector says, and
 // the Move tool then moves all of it: every word of the form comes 9 points
