@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -287,7 +288,7 @@ class SequenceMaker {
     step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" +
                 word.text + "\")";
     step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") + "\n";
-    if (text_.inForms.count(l))
+    if (InAForm(l))
       step.what += ": the click takes the form, Split in Words is not offered";  // the menu item is disabled
     else
       step.script += "menu KWEL:Dorvane_SplitInWords\n";
@@ -311,6 +312,13 @@ class SequenceMaker {
     step.touched = {LineBand(line), there};
     gone_.insert(l);
     MarkGone(there);
+    if (const std::optional<TextBand> form = FormAt(l)) {
+      // The click takes the whole form: all its lines move, and a click
+      // where it now lies takes it too.
+      for (const auto& [inForm, band] : text_.inForms) gone_.insert(inForm);
+      movedForms_.push_back({form->top - dy, form->bottom - dy});
+      MarkGone(movedForms_.back());
+    }
     step.probe = {at.x + dx, at.y + dy};
     Add(step);
   }
@@ -324,6 +332,19 @@ class SequenceMaker {
     gone_.insert(l);
     Add(step);
   }
+
+  // Whether a click of the select tool on the line takes a form: one its
+  // text lies in, or one moved over it.
+  // Where that form lies now: the last one moved over the line, else the
+  // one its text lies in.
+  std::optional<TextBand> FormAt(int l) const {
+    const PageLine& line = text_.lines[static_cast<size_t>(l)];
+    for (auto b = movedForms_.rbegin(); b != movedForms_.rend(); ++b)
+      if (b->Holds(line.y0, line.y1)) return *b;
+    if (const auto form = text_.inForms.find(l); form != text_.inForms.end()) return form->second;
+    return std::nullopt;
+  }
+  bool InAForm(int l) const { return FormAt(l).has_value(); }
 
   // The Inspector's Position page after a click of the select tool: the
   // box of what the click took.
@@ -351,6 +372,7 @@ class SequenceMaker {
   int undoable_ = 0;        // steps the session surely can undo
   int frames_ = 0;
   int selections_ = 0;
+  std::vector<TextBand> movedForms_;  // where moved forms now lie
   bool asked_ = false;
 };
 
@@ -658,9 +680,12 @@ void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& 
   }
   const PlugHostResult r = RunScriptOver(plugins, script + "dialogs\nclose discard\n");
   const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> \"71002=5\"\n  71001: ";
+  const std::vector<std::array<double, 4>> boxes = SelectionBoxes(r.out);
   int l = 0;
   for (size_t at = r.out.find(start); at != std::string::npos; at = r.out.find(start, at + 1), ++l)
-    if (r.out.compare(at + start.size(), 15, "1 Form Selected") == 0) text.inForms.insert(l);
+    if (r.out.compare(at + start.size(), 15, "1 Form Selected") == 0 && static_cast<size_t>(l) < boxes.size())
+      text.inForms[l] = {text.top - boxes[static_cast<size_t>(l)][3] - kBandMargin,
+                         text.top - boxes[static_cast<size_t>(l)][1] + kBandMargin};
 }
 
 SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps) {

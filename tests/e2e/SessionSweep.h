@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,9 +66,10 @@ struct PageText {
   double left = 0, top = 0;  // the crop box's top-left corner in page space
   std::vector<PageLine> lines;
   // The lines whose text a click of the select tool takes only as the
-  // whole form it lies in (FindLinesInForms): Split in Words is not
-  // offered there.
-  std::set<int> inForms;
+  // whole form it lies in (FindLinesInForms), each with the band of that
+  // form's box: Split in Words is not offered there, and a move moves the
+  // whole form.
+  std::map<int, TextBand> inForms;
 };
 // The page's lines as pdftotext -bbox-layout reads them, and its crop box.
 PageText ReadPageText(const std::string& file, int page);
