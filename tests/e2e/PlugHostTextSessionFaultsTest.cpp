@@ -59,6 +59,16 @@ std::string At(const std::string& pdf, const std::string& word, double share = 0
   return "0 0";
 }
 
+// A drag's two places ("X Y X2 Y2"): from a place as At gives it, by dx, dy.
+std::string Drag(const std::string& from, double dx, double dy) {
+  std::istringstream start(from);
+  double x = 0, y = 0;
+  start >> x >> y;
+  std::ostringstream drag;
+  drag << from << " " << x + dx << " " << y + dy;
+  return drag.str();
+}
+
 class TextSessionFaults : public PlugHostFolderTest {
  protected:
   void SetUp() override {
@@ -401,14 +411,9 @@ TEST_F(TextSessionFaults, ASampleGoesWithTheDocumentItWasCopiedIn) {
 TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
   const std::string pdf = Fixture("devref-cairo.pdf");
   const std::string word = At(pdf, "message", 0.5, 2);
-  std::istringstream start(word);
-  double x = 0, y = 0;
-  start >> x >> y;
-  std::ostringstream drag;
-  drag << word << " " << x + 12 << " " << y - 16;
   const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "want", 0.97) +
                            "\nkey Backspace\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + word +
-                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n";
+                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + Drag(word, 12, -16) + "\n";
   const std::string saved = Session(pdf, edit, 4, "moved");
   for (const char* after : {"can", "easily"}) {
     const PdfWord was = FirstWordBox(pdf, after), now = FirstWordBox(saved, after);
@@ -496,17 +501,12 @@ TEST_F(TextSessionFaults, RightAndDeleteInANewTextChangeNothing) {
 TEST_F(TextSessionFaults, AMoveOfAWordInsideAFormMovesTheWholeForm) {
   const std::string pdf = Fixture("asymptote-latex-usage.pdf");
   const std::string to = At(pdf, "to", 0.5, 1);
-  std::istringstream place(to);
-  double x = 0, y = 0;
-  place >> x >> y;
-  std::ostringstream drag;
-  drag << to << " " << x + 9 << " " << y + 1;
   const PlugHostResult shown = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf +
                                    "\nbutton KWEL:Dorvane_ToolSelect\nclick " + to +
                                    "\nidle\npanel inspector 71002=5\ndialogs\nclose discard\n");
   EXPECT_NE(shown.out.find("71001: 1 Form Selected"), std::string::npos) << shown.out;
   const std::string moved = Session(pdf, "button KWEL:Dorvane_ToolSelect\nclick " + to +
-                                              "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n",
+                                              "\nbutton KWEL:Dorvane_ToolMove\ndrag " + Drag(to, 9, 1) + "\n",
                                     1, "form-move");
   EXPECT_EQ(RawText(moved), RawText(pdf));
   const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(moved);
