@@ -510,6 +510,8 @@ bool XATextEditLayout::HandleNavigationKey(uint32_t key, bool extend, bool wordM
       }
       break;
     case kKeyRight: {
+      // A new text without characters yet has nowhere to move to.
+      if (n < 1) break;
       const int32_t g = std::min(fCaret.index + 1 + (fCaret.side == 0 ? 1 : 0), n - 1);
       if (wordModifier) {
         int32_t start = 0, end = 0;

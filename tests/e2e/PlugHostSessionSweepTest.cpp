@@ -8,7 +8,7 @@
 // scripts/session-sweep-long runs more seeds; it sets these for the
 // program:
 //   DV_SESSION_SWEEP_SEEDS  "FIRST:COUNT" or "S1,S2,..." (instead of the CI seeds)
-//   DV_SESSION_SWEEP_STEPS  steps a sequence (kCiSteps)
+//   DV_SESSION_SWEEP_STEPS  steps a sequence (instead of the page's or kCiSteps)
 //   DV_SESSION_SWEEP_PAGES  only the pages whose producer holds this text
 //   DV_SESSION_SWEEP_FILES  "PATH:PAGE,PATH:PAGE...": other pages for the
 //                           test SessionSweepOnOtherFiles (skipped without)
@@ -42,6 +42,8 @@ namespace {
 // (scripts/session-sweep-long lists them).
 const SweepPage kSweepPages[] = {
     {"pdfTeX", FIXTURE("libtasn1.pdf"), 6, {1, 2, 3}},
+    // the page body an included page (a form): a move of a word in it moves it all
+    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884}, 10},
     // TeX logos in ActualText spans, one after a mirrored glyph
     {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
@@ -77,9 +79,9 @@ std::vector<uint64_t> Seeds(const SweepPage& page) {
   return seeds;
 }
 
-int Steps() {
+int Steps(const SweepPage& page) {
   const char* given = std::getenv("DV_SESSION_SWEEP_STEPS");
-  return given && *given ? std::atoi(given) : kCiSteps;
+  return given && *given ? std::atoi(given) : page.ciSteps > 0 ? page.ciSteps : kCiSteps;
 }
 
 // The sequence without the steps whose leaving out keeps the check failing.
@@ -113,12 +115,13 @@ namespace {
 // Every seed's sequence on the page; each failing one reported (and
 // shortened and kept, as the environment asks).
 void SweepThePage(const fs::path& dir, const SweepPage& page) {
-  const PageText text = ReadPageText(page.file, page.page);
+  PageText text = ReadPageText(page.file, page.page);
   ASSERT_GT(text.lines.size(), 3u) << page.file << " page " << page.page;
+  FindLinesInForms(dir / "plug_ins", page, text);
   SweepTools tools((dir / "tools").string(), 72);
   const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP");
   for (const uint64_t seed : Seeds(page)) {
-    const SweepSequence sequence = MakeSequence(page, text, seed, Steps());
+    const SweepSequence sequence = MakeSequence(page, text, seed, Steps(page));
     ASSERT_FALSE(sequence.steps.empty());
     const fs::path work = dir / ("seed" + std::to_string(seed));
     const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);

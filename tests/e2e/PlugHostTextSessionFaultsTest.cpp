@@ -59,6 +59,16 @@ std::string At(const std::string& pdf, const std::string& word, double share = 0
   return "0 0";
 }
 
+// A drag's two places ("X Y X2 Y2"): from a place as At gives it, by dx, dy.
+std::string Drag(const std::string& from, double dx, double dy) {
+  std::istringstream start(from);
+  double x = 0, y = 0;
+  start >> x >> y;
+  std::ostringstream drag;
+  drag << from << " " << x + dx << " " << y + dy;
+  return drag.str();
+}
+
 class TextSessionFaults : public PlugHostFolderTest {
  protected:
   void SetUp() override {
@@ -401,14 +411,9 @@ TEST_F(TextSessionFaults, ASampleGoesWithTheDocumentItWasCopiedIn) {
 TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
   const std::string pdf = Fixture("devref-cairo.pdf");
   const std::string word = At(pdf, "message", 0.5, 2);
-  std::istringstream start(word);
-  double x = 0, y = 0;
-  start >> x >> y;
-  std::ostringstream drag;
-  drag << word << " " << x + 12 << " " << y - 16;
   const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "want", 0.97) +
                            "\nkey Backspace\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + word +
-                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + drag.str() + "\n";
+                           "\nbutton KWEL:Dorvane_ToolMove\ndrag " + Drag(word, 12, -16) + "\n";
   const std::string saved = Session(pdf, edit, 4, "moved");
   for (const char* after : {"can", "easily"}) {
     const PdfWord was = FirstWordBox(pdf, after), now = FirstWordBox(saved, after);
@@ -468,6 +473,54 @@ TEST_F(TextSessionFaults, ACircledCharacterKeepsItsOrderThroughAParagraphEdit) {
 TEST_F(TextSessionFaults, UndoOfAnEditInsideAFormLetsGoOfItsSelection) {
   const std::string pdf = Fixture("asymptote-latex-usage.pdf");
   Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "drawn") + "\nkey Enter\n", 2, "form-line");
+}
+
+// Edit Text Line clicked where no text is starts a new text; Right there
+// (no character to pass) and then Delete once failed the edit with "Not
+// every change could be made to the page content". Now Delete finds
+// nothing after the caret, and the letters typed next make the new text.
+TEST_F(TextSessionFaults, RightAndDeleteInANewTextChangeNothing) {
+  const std::string pdf = Fixture("gropdf-letter.pdf");
+  const std::string keys = "button KWEL:Dorvane_ToolEditLine\nclick 300 100\nkey Right\nkey Delete\n";
+  const PlugHostResult r = Run("open " + pdf + "\n" + keys + "key Escape\nclose discard\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Not every change"), std::string::npos) << r.out;
+  const std::string typed = Session(pdf, keys + "key a\nkey b\nkey Escape\n", 4, "new-text");
+  const std::vector<PdfWord> words = PdfWords(typed);
+  const auto ab = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "ab"; });
+  ASSERT_NE(ab, words.end()) << RawText(typed);
+  EXPECT_NEAR(ab->x, 300, 6);
+  EXPECT_EQ(words.size(), PdfWords(pdf).size() + 1);
+}
+
+// A click of Select Objects on a word of a page that pdfTeX included (the
+// page body is one form) takes the whole form, as the Inspector says, and
+// the Move tool then moves all of it: every word of the form comes 9 points
+// right and 1 up, none is lost, the page's own header stays; Undo gives the
+// page back, Redo the moved one.
+TEST_F(TextSessionFaults, AMoveOfAWordInsideAFormMovesTheWholeForm) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  const std::string to = At(pdf, "to", 0.5, 1);
+  const PlugHostResult shown = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf +
+                                   "\nbutton KWEL:Dorvane_ToolSelect\nclick " + to +
+                                   "\nidle\npanel inspector 71002=5\ndialogs\nclose discard\n");
+  EXPECT_NE(shown.out.find("71001: 1 Form Selected"), std::string::npos) << shown.out;
+  const std::string moved = Session(pdf, "button KWEL:Dorvane_ToolSelect\nclick " + to +
+                                              "\nbutton KWEL:Dorvane_ToolMove\ndrag " + Drag(to, 9, 1) + "\n",
+                                    1, "form-move");
+  EXPECT_EQ(RawText(moved), RawText(pdf));
+  const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(moved);
+  ASSERT_EQ(after.size(), before.size());
+  int shifted = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].text);
+    EXPECT_EQ(after[i].text, before[i].text);
+    const bool header = before[i].y < 60;  // the page's own line, outside the form
+    EXPECT_NEAR(after[i].x, before[i].x + (header ? 0 : 9), 0.01);
+    EXPECT_NEAR(after[i].y, before[i].y - (header ? 0 : 1), 0.01);
+    shifted += header ? 0 : 1;
+  }
+  EXPECT_GT(shifted, 100);
 }
 
 // A pdfTeX paragraph whose first line starts with the XeTeX logo (a

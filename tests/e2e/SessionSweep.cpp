@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -271,8 +272,8 @@ class SequenceMaker {
     const double size = std::max(4.0, std::round((word.y1 - word.y0) / 1.15 * factor));
     SweepStep step;
     step.what = "Point Size " + Number(size) + " of the run at " + At(at) + " (\"" + word.text + "\")";
-    step.script = std::string(kSelect) + "click " + At(at) + "\nidle\npanel inspector 71002=2\npanel inspector 71405:" +
-                  Number(size) + "\nidle\n";
+    step.script = std::string(kSelect) + "click " + At(at) + "\n" + ShowSelection(step) +
+                  "panel inspector 71002=2\npanel inspector 71405:" + Number(size) + "\nidle\n";
     const TextBand band = LineBand(text_.lines[static_cast<size_t>(l)], std::max(0.0, (factor - 1) * (word.y1 - word.y0)));
     step.touched.push_back(band);
     MarkGone(band);
@@ -286,8 +287,11 @@ class SequenceMaker {
     SweepStep step;
     step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" +
                 word.text + "\")";
-    step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") +
-                  "\nmenu KWEL:Dorvane_SplitInWords\n";
+    step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") + "\n";
+    if (InAForm(l))
+      step.what += ": the click takes the form, Split in Words is not offered";  // the menu item is disabled
+    else
+      step.script += "menu KWEL:Dorvane_SplitInWords\n";
     step.probe = {at.x, at.y};
     Add(step);
   }
@@ -299,14 +303,22 @@ class SequenceMaker {
     SweepStep step;
     step.what = "move the run at " + At(at) + " (\"" + word.text + "\") by " + std::to_string(dx) + "," +
                 std::to_string(dy);
-    step.script = std::string(kSelect) + "click " + At(at) + "\nbutton KWEL:Dorvane_ToolMove\ndrag " + At(at) + " " +
-                  At({at.x + dx, at.y + dy}) + "\n";
+    step.script = std::string(kSelect) + "click " + At(at) + "\n" + ShowSelection(step) +
+                  "button KWEL:Dorvane_ToolMove\ndrag " + At(at) + " " + At({at.x + dx, at.y + dy}) + "\n";
+    step.lift = dy;
     const PageLine& line = text_.lines[static_cast<size_t>(l)];
     TextBand there = LineBand(line);
     there.top -= dy, there.bottom -= dy;
     step.touched = {LineBand(line), there};
     gone_.insert(l);
     MarkGone(there);
+    if (const std::optional<TextBand> form = FormAt(l)) {
+      // The click takes the whole form: all its lines move, and a click
+      // where it now lies takes it too.
+      for (const auto& [inForm, band] : text_.inForms) gone_.insert(inForm);
+      movedForms_.push_back({form->top - dy, form->bottom - dy});
+      MarkGone(movedForms_.back());
+    }
     step.probe = {at.x + dx, at.y + dy};
     Add(step);
   }
@@ -315,10 +327,30 @@ class SequenceMaker {
     const auto [l, word, at] = PickTarget();
     SweepStep step;
     step.what = "delete the run at " + At(at) + " (\"" + word.text + "\")";
-    step.script = std::string(kSelect) + "click " + At(at) + "\nkey Delete\n";
+    step.script = std::string(kSelect) + "click " + At(at) + "\n" + ShowSelection(step) + "key Delete\n";
     step.touched.push_back(LineBand(text_.lines[static_cast<size_t>(l)]));
     gone_.insert(l);
     Add(step);
+  }
+
+  // Whether a click of the select tool on the line takes a form: one its
+  // text lies in, or one moved over it.
+  // Where that form lies now: the last one moved over the line, else the
+  // one its text lies in.
+  std::optional<TextBand> FormAt(int l) const {
+    const PageLine& line = text_.lines[static_cast<size_t>(l)];
+    for (auto b = movedForms_.rbegin(); b != movedForms_.rend(); ++b)
+      if (b->Holds(line.y0, line.y1)) return *b;
+    if (const auto form = text_.inForms.find(l); form != text_.inForms.end()) return form->second;
+    return std::nullopt;
+  }
+  bool InAForm(int l) const { return FormAt(l).has_value(); }
+
+  // The Inspector's Position page after a click of the select tool: the
+  // box of what the click took.
+  std::string ShowSelection(SweepStep& step) {
+    step.selection = selections_++;
+    return "idle\npanel inspector 71002=5\n";
   }
 
   void UndoRedo() {
@@ -339,6 +371,8 @@ class SequenceMaker {
   std::set<int> gone_;      // lines the sequence moved or deleted text from
   int undoable_ = 0;        // steps the session surely can undo
   int frames_ = 0;
+  int selections_ = 0;
+  std::vector<TextBand> movedForms_;  // where moved forms now lie
   bool asked_ = false;
 };
 
@@ -363,6 +397,25 @@ std::vector<std::array<double, 4>> FramesShown(const std::string& out) {
     }
   }
   return frames;
+}
+
+// The boxes (left, bottom, right, top in page space) that the Inspector's
+// Position pages showed, in the order of the first printout of the
+// run's pages; a page with no box (nothing selected) gives none of its
+// sides.
+std::vector<std::array<double, 4>> SelectionBoxes(const std::string& out) {
+  std::vector<std::array<double, 4>> boxes;
+  const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> \"71002=5\"\n";
+  static const std::regex side(R"(^  717(22|24|32|34): (-?[0-9.]+)$)");
+  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+    std::array<double, 4> box{0, 0, -1, -1};
+    std::istringstream in(out.substr(at + start.size()));
+    for (std::string line; std::getline(in, line) && line.rfind("  ", 0) == 0;)
+      if (std::smatch m; std::regex_match(line, m, side))
+        box[m[1] == "22" ? 0 : m[1] == "32" ? 1 : m[1] == "24" ? 2 : 3] = std::stod(m[2].str());
+    boxes.push_back(box);
+  }
+  return boxes;
 }
 
 // The Inspector's records of a run: each panel step's texts.
@@ -618,6 +671,23 @@ std::string SweepSequence::Describe() const {
   return text;
 }
 
+void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& text) {
+  std::string script = "menu KWEL:Dorvane_ShowInspector\n" + Opening(page.file, page.page);
+  for (const PageLine& line : text.lines) {
+    const double x = line.words.empty() ? (line.x0 + line.x1) / 2 : (line.words[0].x0 + line.words[0].x1) / 2;
+    script += std::string(kSelect) + "click " + At(ToPage(text, x, (line.y0 + line.y1) / 2)) +
+              "\nidle\npanel inspector 71002=5\n";
+  }
+  const PlugHostResult r = RunScriptOver(plugins, script + "dialogs\nclose discard\n");
+  const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> \"71002=5\"\n  71001: ";
+  const std::vector<std::array<double, 4>> boxes = SelectionBoxes(r.out);
+  int l = 0;
+  for (size_t at = r.out.find(start); at != std::string::npos; at = r.out.find(start, at + 1), ++l)
+    if (r.out.compare(at + start.size(), 15, "1 Form Selected") == 0 && static_cast<size_t>(l) < boxes.size())
+      text.inForms[l] = {text.top - boxes[static_cast<size_t>(l)][3] - kBandMargin,
+                         text.top - boxes[static_cast<size_t>(l)][1] + kBandMargin};
+}
+
 SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps) {
   return SequenceMaker(page, text, seed).Make(steps);
 }
@@ -746,9 +816,20 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
   // paragraph edit's from the frame its feedback showed.
   std::vector<TextBand> bands;
   const auto frames = FramesShown(runs.first.out);
+  const auto boxes = SelectionBoxes(runs.first.out);
   const PageText text = ReadPageText(runs.opened, page);
   for (const SweepStep& step : sequence.steps) {
     bands.insert(bands.end(), step.touched.begin(), step.touched.end());
+    if (step.selection >= 0) {
+      // What the click took, where it was and where the step moved it.
+      if (static_cast<size_t>(step.selection) >= boxes.size()) {
+        find("run", "the Inspector showed no box for: " + step.what + "\n");
+      } else if (const auto& b = boxes[static_cast<size_t>(step.selection)]; b[2] >= b[0] && b[3] >= b[1]) {
+        const TextBand there{text.top - b[3] - kBandMargin, text.top - b[1] + kBandMargin};
+        bands.push_back(there);
+        bands.push_back({there.top - step.lift, there.bottom - step.lift});
+      }
+    }
     if (step.frame < 0 || step.touched.empty()) continue;
     if (static_cast<size_t>(step.frame) >= frames.size() || frames[static_cast<size_t>(step.frame)][2] < 0) {
       find("run", "Edit Paragraph showed no frame: " + step.what + "\n");

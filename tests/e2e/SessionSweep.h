@@ -30,6 +30,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ struct SweepPage {
   std::string file;
   int page = 1;
   std::vector<uint64_t> ciSeeds = {};  // the seeds CI runs on it
+  int ciSteps = 0;                     // the steps of each of them (0: the sweep's usual)
 };
 
 // A horizontal band of the page, in points from the top of its crop box.
@@ -62,12 +65,21 @@ struct PageLine {
 struct PageText {
   double left = 0, top = 0;  // the crop box's top-left corner in page space
   std::vector<PageLine> lines;
+  // The lines whose text a click of the select tool takes only as the
+  // whole form it lies in (FindLinesInForms), each with the band of that
+  // form's box: Split in Words is not offered there, and a move moves the
+  // whole form.
+  std::map<int, TextBand> inForms;
 };
 // The page's lines as pdftotext -bbox-layout reads them, and its crop box.
 PageText ReadPageText(const std::string& file, int page);
 // The words pdftotext -raw -bbox reads on the page: in the order of the
 // content, a glyph drawn twice in the same place twice.
 std::vector<PageWord> RawWords(const std::string& file, int page);
+
+// Fills text.inForms: a click of the select tool on the first word of each
+// line, and what the Inspector says it took.
+void FindLinesInForms(const std::filesystem::path& plugins, const SweepPage& page, PageText& text);
 
 // One step of a sequence: its plughost commands and what the checks need
 // to know of it.
@@ -80,6 +92,13 @@ struct SweepStep {
   // typed.
   int frame = -1;
   int typed = 0;
+  // For a step that acts on what a click of the select tool took (a move,
+  // a delete, a point size): which Position page of the Inspector shows that object's
+  // box (numbered from 0 in the session's output), and how far the step
+  // moves it up. A click on text inside a form takes the whole form, and
+  // the step then touches all of it.
+  int selection = -1;
+  double lift = 0;
   std::vector<double> probe;  // a place the fresh-read check probes (x, y in page space), or none
 };
 
