@@ -11,6 +11,16 @@
 namespace {
 constexpr uint32_t kUnknownCheckText = 410331;
 constexpr uint32_t kUnknownInformText = 410332;
+
+// Marks the record as one of a graphic element and names the element under
+// the key given. Answers the element's page.
+int32_t WriteGraphicReference(XAElement& graphic, XACosDict& record, int32_t key) {
+  XAObjectRef ref;
+  graphic.GetObjectRef(ref);
+  record.SetInt(kRecordKindKey, kRecordGraphicElement);
+  record.SetObjectRef(key, ref);
+  return ref.page;
+}
 }  // namespace
 
 void XAVLightOperation::WriteProperties(XAVPropertyDictionary& store, XARepositoryDocument* repository) const {
@@ -74,10 +84,7 @@ void XAVLightOperation::WriteEntry(XANode& element, XACosDict& record, bool sepa
   if (separate && (SeparateAlways() || IsReportDataMode())) {
     WriteRecordHeader(record, header);
     if (graphic) {
-      XAObjectRef ref;
-      graphic->GetObjectRef(ref);
-      record.SetInt(kRecordKindKey, kRecordGraphicElement);
-      record.SetObjectRef(kRecordReferenceKey, ref);
+      WriteGraphicReference(*graphic, record, kRecordReferenceKey);
       return;
     }
     const int32_t page = element.GetPageNumber();
@@ -91,12 +98,8 @@ void XAVLightOperation::WriteEntry(XANode& element, XACosDict& record, bool sepa
     return;
   WriteRecordHeader(record, header);
   if (graphic) {
-    XAObjectRef ref;
-    graphic->GetObjectRef(ref);
-    record.SetInt(kRecordKindKey, kRecordGraphicElement);
-    record.SetObjectRef(kRecordFirstKey, ref);
     GRangeList pages;
-    pages.Add(ref.page);
+    pages.Add(WriteGraphicReference(*graphic, record, kRecordFirstKey));
     record.SetRangeList(kRecordPageRangeKey, pages);
   } else if (element.GetPageNumber() >= 0) {
     record.SetInt(kRecordPageKey, element.GetPageNumber());
