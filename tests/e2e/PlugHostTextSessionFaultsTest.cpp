@@ -562,6 +562,54 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
   }
 }
 
+// Edit Text Line clicked on the small raised "A" or on the lowered "E" of a
+// LaTeX logo in a pdfTeX line takes the whole line, both letters with it:
+// closed at once it leaves text and pixels; a letter typed at the line's
+// start moves every word of it alike, the logo's letters at their heights.
+// (A click on the "A" once took its line without the "E", which the A's own
+// size placed too far below it; the E was written apart from its line.)
+TEST_F(TextSessionFaults, AClickOnALetterOfALogoTakesTheWholeLine) {
+  const std::string pdf = Fixture("pdftex-logos.pdf");
+  // The words of the line holding "modified", from that word on.
+  auto lineFrom = [](const std::string& file, const std::string& first) {
+    const std::vector<PdfWord> words = PdfWords(file);
+    auto start = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == first; });
+    std::vector<PdfWord> line;
+    for (auto w = start; w != words.end() && w->bottom > start->y && w->y < start->bottom; ++w) line.push_back(*w);
+    return line;
+  };
+  const std::vector<PdfWord> before = lineFrom(pdf, "modified");
+  ASSERT_GT(before.size(), 10u);
+  ASSERT_EQ(before[6].text, "La");
+  ASSERT_EQ(before[7].text, "TeX");
+  const std::pair<const char*, const char*> clicks[] = {{"A", "303.08 231.48"}, {"E", "314.4 228.6"}};
+  int n = 0;
+  for (const auto& [letter, at] : clicks) {
+    SCOPED_TRACE(letter);
+    const std::string click = "button KWEL:Dorvane_ToolEditLine\nclick " + std::string(at) + "\n";
+    const std::string closed = Session(pdf, click + "key Escape\n", 2, "logo-line" + std::to_string(++n));
+    EXPECT_EQ(RawText(closed), RawText(pdf));
+    EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
+    const std::string typed =
+        Session(pdf, click + "key Home\nkey x\nkey Escape\n", 3, "logo-typed" + std::to_string(n));
+    const auto [gone, added] = Changed(pdf, typed);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], "xmodified under the conditions of the LaTeX Project Public License, either version 1.3c");
+    EXPECT_EQ(gone.size(), 1u);
+    const std::vector<PdfWord> after = lineFrom(typed, "xmodified");
+    ASSERT_EQ(after.size(), before.size());
+    const double dx = after[1].x - before[1].x;
+    EXPECT_GT(dx, 1);
+    for (size_t i = 1; i < before.size(); ++i) {
+      SCOPED_TRACE(before[i].text);
+      EXPECT_EQ(after[i].text, before[i].text);
+      EXPECT_NEAR(after[i].x - before[i].x, dx, 0.05);
+      EXPECT_NEAR(after[i].y, before[i].y, 0.05);
+      EXPECT_NEAR(after[i].bottom, before[i].bottom, 0.05);
+    }
+  }
+}
+
 // Undo of a letter typed into a line leaves the edit open: the letters typed
 // next go into the line, and Escape ends the edit with its step recorded
 // (once they and the Escape were lost without a word). On gropdf's letter
