@@ -940,11 +940,17 @@ void Parser::BeginMarked(bool withProps) {
 void Parser::RememberSpannedCodes() {
   if (!text_) return;
   const HostTextRun* only = nullptr;
-  for (const HostTextRun& r : E_.Get(text_).runs) {
-    if (r.mark != mark_) continue;
-    if (only) return;
-    only = &r;
+  auto spanned = std::make_shared<HostSpannedRuns>();
+  spanned->mark = mark_;
+  for (const HostTextRun& r : E_.Get(text_).runs)
+    if (r.mark == mark_) spanned->runs.push_back({r.font, r.codes, r.textMatrix});
+  if (spanned->runs.size() > 1) {
+    if (HostPDEObj* font = E_.Find(spanned->runs.back().font))
+      font->spannedRuns.emplace(spanned->runs.back().codes, std::move(spanned));
+    return;
   }
+  for (const HostTextRun& r : E_.Get(text_).runs)
+    if (r.mark == mark_) only = &r;
   if (!only || only->codes.empty()) return;
   HostPDEObj* font = E_.Find(only->font);
   if (!font) return;

@@ -610,6 +610,39 @@ TEST_F(TextSessionFaults, AClickOnALetterOfALogoTakesTheWholeLine) {
   }
 }
 
+// A pdfTeX paragraph whose first line's margin note ("expansion") the
+// content shows between that line and the next, and whose fourth line
+// holds the pdfTeX logo (its "T", lowered "E" and "X" three runs in one
+// ActualText span): Edit Paragraph closed at once keeps the paragraph at
+// its place in the content, the note before it, and the logo's span; every
+// pixel and the reading order stay. A letter typed keeps the span too.
+// (The paragraph once went to the end of the page's content, and its copy
+// run by run read "pdfTEX".)
+TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
+  const std::string pdf = Fixture("pdftex-margin-notes.pdf");
+  const std::string first = "These are the main options to control the level of micro-typographic refinement";
+  const std::vector<std::string> lines = RawLines(pdf);
+  const auto at = std::find(lines.begin(), lines.end(), first);
+  ASSERT_NE(at, lines.end());
+  ASSERT_EQ(*(at + 1), "expansion");
+  const std::string click = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "which", 0.01) + "\n";
+  const std::string closed = Session(pdf, click + "key Escape\n", 2, "note");
+  // The note, on the first line's baseline, now read just before it.
+  std::vector<std::string> expected = lines;
+  const size_t i = static_cast<size_t>(at - lines.begin());
+  expected.erase(expected.begin() + static_cast<long>(i) + 1);
+  expected[i] = "expansion " + first;
+  EXPECT_EQ(RawLines(closed), expected);
+  EXPECT_EQ(ToolOutput("pdftotext '" + closed + "' - 2>/dev/null"), ToolOutput("pdftotext '" + pdf + "' - 2>/dev/null"));
+  EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
+  EXPECT_TRUE(SamePixels(Render(closed, 150), Render(pdf, 150)));
+  const std::string typed = Session(pdf, click + "key x\nkey Escape\n", 3, "note-typed");
+  const std::string text = RawText(typed);
+  EXPECT_NE(text.find("xwhich the fonts"), std::string::npos) << text;
+  EXPECT_NE(text.find("with pdfTeX"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pdfTEX"), std::string::npos) << text;
+}
+
 // Undo of a letter typed into a line leaves the edit open: the letters typed
 // next go into the line, and Escape ends the edit with its step recorded
 // (once they and the Escape were lost without a word). On gropdf's letter
