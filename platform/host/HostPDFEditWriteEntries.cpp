@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostContentWriter.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
@@ -624,12 +625,11 @@ void DropMark(HostPDEObj& text, std::shared_ptr<const HostRunMark> mark) {
   for (HostTextRun& r : text.runs)
     if (r.mark == mark) r.mark.reset();
 }
-bool SameMatrix(const ASFixedMatrix& a, const ASFixedMatrix& b) {
-  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.h == b.h && a.v == b.v;
-}
 // Runs added anew one after the other as the content showed them inside a
 // span of several runs (an edit copies a line's runs one by one): the last
-// of them added at `at` gives them all a span of their own with its text.
+// of them added at `at` gives them all a span of their own with its text,
+// in place of the spans their codes alone had (pdfTeX's angle brackets,
+// shown alone elsewhere, also open and close a span around a whole name).
 void RestoreSpanOfRuns(HostPDEObj& text, size_t at) {
   const HostTextRun& last = text.runs[at];
   const auto range = E().Get(last.font).spannedRuns.equal_range(last.codes);
@@ -641,7 +641,7 @@ void RestoreSpanOfRuns(HostPDEObj& text, size_t at) {
     for (size_t k = 0; k < n && same; ++k) {
       const HostTextRun& r = text.runs[at + 1 - n + k];
       const HostSpannedRuns::Run& was = spanned.runs[k];
-      same = !r.mark && r.font == was.font && r.codes == was.codes && SameMatrix(r.textMatrix, was.textMatrix);
+      same = r.font == was.font && r.codes == was.codes && HostFixedNear(r.textMatrix, was.textMatrix, 0);
     }
     if (!same) continue;
     auto mark = std::make_shared<const HostRunMark>(*spanned.mark);
@@ -678,11 +678,10 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   // longer stands for what it holds.
   if (at > 0 && at < text.runs.size() && text.runs[at - 1].mark && text.runs[at - 1].mark == text.runs[at].mark)
     DropMark(text, text.runs[at].mark);
-  const bool spannedAlone = run.mark != nullptr;
   text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
   // The run after it no longer follows the run it was read after.
   if (at + 1 < text.runs.size()) text.runs[at + 1].follows = false;
-  else if (!spannedAlone) RestoreSpanOfRuns(text, at);
+  else RestoreSpanOfRuns(text, at);
 }
 void DropRun(HostPDEObj& text, size_t i) {
   E().Release(text.runs[i].font);

@@ -643,6 +643,23 @@ TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
   EXPECT_EQ(text.find("pdfTEX"), std::string::npos) << text;
 }
 
+// A pdfTeX paragraph whose lines hold logos (spans of three runs) and a
+// span around "<font name>" whose angle brackets the page also shows alone,
+// each in a span of its own: after Edit Text Line on one of its lines, Edit
+// Paragraph copies the paragraph run by run; closed at once, both leave its
+// text and pixels. (The copies once read "pdfTEX", and the brackets took
+// their own spans in place of the name's.)
+TEST_F(TextSessionFaults, SpansAroundSeveralRunsSurviveARunByRunCopy) {
+  const std::string pdf = Fixture("pdftex-angle-brackets.pdf");
+  ASSERT_NE(RawText(pdf).find("protect <fontprotect unhbox"), std::string::npos);
+  const std::string is = At(pdf, "is", 0.5, 1);
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + is +
+                           "\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + is + "\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 4, "spans");
+  EXPECT_EQ(RawText(edited), RawText(pdf));
+  EXPECT_TRUE(SamePixels(Render(edited), Render(pdf)));
+}
+
 // Undo of a letter typed into a line leaves the edit open: the letters typed
 // next go into the line, and Escape ends the edit with its step recorded
 // (once they and the Escape were lost without a word). On gropdf's letter
