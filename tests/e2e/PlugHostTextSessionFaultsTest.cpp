@@ -621,4 +621,15 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
     EXPECT_EQ(added[0], c.line);
     EXPECT_EQ(gone.size(), 1u);
   }
+  // Redo inside the edit lays the line out as the step did: a letter typed
+  // at the start after Undo and Redo of the last letter gives the objects
+  // and pixels that typing it there without them gives.
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string click = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "common", 0.01) + "\nkey s\nkey t\n";
+  const std::string typed = Path("typed.pdf"), redone = Path("typed-redone.pdf");
+  Edit(pdf, click + "key Home\nkey e\nkey Escape\n", typed);
+  Edit(pdf, click + kStepUndo + kStepRedo + "key e\nkey Escape\n", redone);
+  EXPECT_NE(RawText(typed).find("eIt is stcommon"), std::string::npos);
+  EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(typed)), "");
+  EXPECT_TRUE(SamePixels(Render(redone, 144), Render(typed, 144)));
 }
