@@ -54,6 +54,9 @@ const SweepPage kSweepPages[] = {
     {"LibreOffice", DV_TEST_DATA_DIR "/platform/host/corpus/writer-text.pdf", 1, {1, 2, 3}},
     {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
+    // all the page's text in one text object under the page's flip: a letter
+    // redone in an edit opened again on it once came back mirrored
+    {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {304}, 16},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
     {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {10, 13}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},

@@ -660,13 +660,17 @@ TEST_F(TextSessionFaults, SpansAroundSeveralRunsSurviveARunByRunCopy) {
   EXPECT_TRUE(SamePixels(Render(edited), Render(pdf)));
 }
 
-// Undo of a letter typed into a line leaves the edit open: the letters typed
-// next go into the line, and Escape ends the edit with its step recorded
-// (once they and the Escape were lost without a word). On gropdf's letter
-// and on Ghostscript's page (text under a scaled placement); then Undo of
-// the end of the edit, which opens it again. The caret stands at the start
-// of the text after each.
-TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
+// Undo or Redo of a letter typed into a line leaves the edit open: the
+// letters typed next go into the line, and Escape ends the edit with its
+// step recorded (once they and the Escape were lost without a word). On
+// gropdf's letter, on Ghostscript's page (text under a scaled placement)
+// and on cairo's (the page flipped by its placement); Undo of the end of the
+// edit opens it again, Redo of the end closes it again. The caret stands at
+// the start of the text after each. On cairo's page Paste Attributes on
+// another line, taken back, gives the page back whole, so that the edit
+// opened again is on its line read again: the letter redone there once
+// came back mirrored at the top of the page.
+TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
   struct Case {
     const char* fixture;
     const char* word;
@@ -680,15 +684,30 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
       {"devref-gs.pdf", "common", "key s\n%Ukey e\n", 3,
        "eIt is common for developers to have periods of absence, whether those are planned vacations or simply "
        "being buried"},
-      // Undo of the end opens the edit again.
+      {"gropdf-letter.pdf", "It", "key s\n%U%Rkey e\n", 4,
+       "esIt has come to my attention that you have been lobbying the US government to pro-"},
+      {"devref-cairo.pdf", "common", "key s\nkey t\n%U%Rkey e\n", 5,
+       "eIt is stcommon for developers to have periods of absence, whether those are planned vacations or simply "
+       "being buried"},
+      {"devref-cairo.pdf", "common", "key s\n%P%U%U%U%Rkey e\n", 4,
+       "eIt is scommon for developers to have periods of absence, whether those are planned vacations or simply "
+       "being buried"},
+      // Undo of the end opens the edit again; Redo of it closes it.
       {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%Ukey e\n", 4,
        "esIt has come to my attention that you have been lobbying the US government to pro-"},
+      {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%U%Rkey e\n", 3,
+       "sIt has come to my attention that you have been lobbying the US government to pro-"},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " " + c.keys);
     const std::string pdf = Fixture(c.fixture);
-    const std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
+    std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
+    keys = std::regex_replace(keys, std::regex("%R"), kStepRedo);
+    if (keys.find("%P") != std::string::npos)
+      keys.replace(keys.find("%P"), 2,
+                   "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(pdf, "Usually") + " ctrl\nclick " +
+                       At(pdf, "critical") + "\n");
     const std::string edit =
         "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
     const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
@@ -700,4 +719,15 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
     EXPECT_EQ(added[0], c.line);
     EXPECT_EQ(gone.size(), 1u);
   }
+  // Redo inside the edit lays the line out as the step did: a letter typed
+  // at the start after Undo and Redo of the last letter gives the objects
+  // and pixels that typing it there without them gives.
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string click = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "common", 0.01) + "\nkey s\nkey t\n";
+  const std::string typed = Path("typed.pdf"), redone = Path("typed-redone.pdf");
+  Edit(pdf, click + "key Home\nkey e\nkey Escape\n", typed);
+  Edit(pdf, click + kStepUndo + kStepRedo + "key e\nkey Escape\n", redone);
+  EXPECT_NE(RawText(typed).find("eIt is stcommon"), std::string::npos);
+  EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(typed)), "");
+  EXPECT_TRUE(SamePixels(Render(redone, 144), Render(typed, 144)));
 }
