@@ -84,6 +84,8 @@ class XAVCheckMaximumCMYKInkCoverage : public XAVLightCheckEx {
   // Whether the colour is a hit; the coverage of a flat CMYK colour (or an
   // Indexed or uncoloured pattern colour over DeviceCMYK) is set.
   bool TestValue(const XAColor& color, int32_t& coverage) const;
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
  private:
   int32_t fInkCoverageLimit;
