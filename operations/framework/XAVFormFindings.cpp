@@ -66,7 +66,11 @@ struct XAVFormFindings::FlagRuns {
 // contexts give equal findings.
 struct XAVFormFindings::Context {
   std::vector<int64_t> words;
-  bool Read(const XAVOperation& item, const XAForm& form);
+  bool Read(const XAVOperation& item, const XAForm& form) {
+    return Read(&item, item.GetFormDependence() == XAVFormDependence::kInheritedStateAndScale, form);
+  }
+  // owner tells apart the askers; withScale adds the placement's scale.
+  bool Read(const void* owner, bool withScale, const XAForm& form);
   uint64_t Hash() const {
     uint64_t h = 1469598103934665603ull;
     for (int64_t w : words) h = (h ^ static_cast<uint64_t>(w)) * 1099511628211ull;
@@ -74,9 +78,9 @@ struct XAVFormFindings::Context {
   }
 };
 
-bool XAVFormFindings::Context::Read(const XAVOperation& item, const XAForm& form) {
+bool XAVFormFindings::Context::Read(const void* owner, bool withScale, const XAForm& form) {
   words.clear();
-  words.push_back(reinterpret_cast<intptr_t>(&item));
+  words.push_back(reinterpret_cast<intptr_t>(owner));
   AddObject(words, form.GetFormCosObj());
   words.push_back(form.GetFlags());
   // The state the inner elements take over from the form (their own
@@ -106,7 +110,7 @@ bool XAVFormFindings::Context::Read(const XAVOperation& item, const XAForm& form
     AddObject(words, o);
   words.push_back(defaults.ca);
   words.push_back(defaults.CA);
-  if (item.GetFormDependence() == XAVFormDependence::kInheritedStateAndScale) {
+  if (withScale) {
     double m[6];
     form.GetMatrixDoubles(m);
     for (int i = 0; i < 4; ++i) {
@@ -233,4 +237,26 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   recording->flagsBefore = std::move(flags);
   recording->flagsAfter.Read(*nodes);
   kept.push_back(std::move(recording));
+}
+
+bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {
+  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return false;
+  Context context;
+  if (!context.Read(tag, false, form)) return false;
+  const auto found = gCurrent->fAnswers.find(context.Hash());
+  if (found == gCurrent->fAnswers.end()) return false;
+  for (const auto& [words, kept] : found->second) {
+    if (words != context.words) continue;
+    answer = kept;
+    return true;
+  }
+  return false;
+}
+
+void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer) {
+  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return;
+  Context context;
+  if (!context.Read(tag, false, form)) return;
+  auto& kept = gCurrent->fAnswers[context.Hash()];
+  if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
 }
