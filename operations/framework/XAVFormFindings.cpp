@@ -67,10 +67,12 @@ struct XAVFormFindings::FlagRuns {
 struct XAVFormFindings::Context {
   std::vector<int64_t> words;
   bool Read(const XAVOperation& item, const XAForm& form) {
-    return Read(&item, item.GetFormDependence() == XAVFormDependence::kInheritedStateAndScale, form);
+    if (!Read(&item, item.GetFormDependence(), form)) return false;
+    item.AddFormContext(words);
+    return true;
   }
-  // owner tells apart the askers; withScale adds the placement's scale.
-  bool Read(const void* owner, bool withScale, const XAForm& form);
+  // owner tells apart the askers.
+  bool Read(const void* owner, XAVFormDependence dependence, const XAForm& form);
   uint64_t Hash() const {
     uint64_t h = 1469598103934665603ull;
     for (int64_t w : words) h = (h ^ static_cast<uint64_t>(w)) * 1099511628211ull;
@@ -78,7 +80,7 @@ struct XAVFormFindings::Context {
   }
 };
 
-bool XAVFormFindings::Context::Read(const void* owner, bool withScale, const XAForm& form) {
+bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
   words.clear();
   words.push_back(reinterpret_cast<intptr_t>(owner));
   AddObject(words, form.GetFormCosObj());
@@ -110,10 +112,12 @@ bool XAVFormFindings::Context::Read(const void* owner, bool withScale, const XAF
     AddObject(words, o);
   words.push_back(defaults.ca);
   words.push_back(defaults.CA);
-  if (withScale) {
+  if (dependence == XAVFormDependence::kInheritedStateAndScale ||
+      dependence == XAVFormDependence::kInheritedStateAndPlacement) {
     double m[6];
     form.GetMatrixDoubles(m);
-    for (int i = 0; i < 4; ++i) {
+    const int n = dependence == XAVFormDependence::kInheritedStateAndPlacement ? 6 : 4;
+    for (int i = 0; i < n; ++i) {
       int64_t bits = 0;
       std::memcpy(&bits, &m[i], sizeof bits);
       words.push_back(bits);
@@ -194,7 +198,7 @@ XAVFormFindings::~XAVFormFindings() { gCurrent = fOuter; }
 
 void XAVFormFindings::Walk(XAVOperation& item, XAForm& form) {
   if (gCurrent == nullptr || !gCurrent->fEnabled || item.GetFormDependence() == XAVFormDependence::kEveryUse ||
-      !item.OnlyReads()) {
+      item.ChangesElements()) {
     item.XANodeVisitor::WalkFormContent(form);
     return;
   }
@@ -242,7 +246,7 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
 bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {
   if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return false;
   Context context;
-  if (!context.Read(tag, false, form)) return false;
+  if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return false;
   const auto found = gCurrent->fAnswers.find(context.Hash());
   if (found == gCurrent->fAnswers.end()) return false;
   for (const auto& [words, kept] : found->second) {
@@ -256,7 +260,7 @@ bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer
 void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer) {
   if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return;
   Context context;
-  if (!context.Read(tag, false, form)) return;
+  if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return;
   auto& kept = gCurrent->fAnswers[context.Hash()];
   if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
 }
