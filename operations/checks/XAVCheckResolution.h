@@ -30,6 +30,8 @@ class XAVCheckResolution : public XAVLightCheckEx {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void TestResolution(double x, double y, XANode& element, XARecordDatabase* records) override;
+  // The images' resolutions in page space: the scale of the placement.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 
   int32_t GetLimit() const { return fLimit; }
 
