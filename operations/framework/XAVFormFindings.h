@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/hostapi/Cos.h"
@@ -51,8 +52,10 @@ class XAVFormFindings {
   bool fEnabled;
   XAVFormFindings* fOuter;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
-  // Each form's first use (by the form object), walked without a recording.
-  std::unordered_map<uint64_t, const XAForm*> fFirstUses;
+  // Each form's first use (by the form object), walked without a recording:
+  // its element and page (a later page's element may take the same address
+  // once the first page's content is let go).
+  std::unordered_map<uint64_t, std::pair<const XAForm*, int32_t>> fFirstUses;
   // The answers kept by Keep, by the hash of their context.
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, uint32_t>>> fAnswers;
 };
