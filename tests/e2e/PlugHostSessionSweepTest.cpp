@@ -45,7 +45,7 @@ const SweepPage kSweepPages[] = {
     // the page body an included page (a form): a move of a word in it moves it all
     {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884}, 10},
     // TeX logos in ActualText spans, one after a mirrored glyph
-    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109}},
+    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109, 52010}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
     {"xdvipdfmx", FIXTURE("xdvipdfmx-luapackageloader.pdf"), 1, {1, 2, 3}},
     {"FOP", FIXTURE("fop-pages.pdf"), 1, {1, 2, 3}},
