@@ -84,6 +84,17 @@ XAVRectSelection::XAVRectSelection(ASFixed left, ASFixed top, ASFixed right, ASF
 
 bool XAVRectSelection::TakePathWhole(XAElement& path) const { return fWholePaths && !path.IsMapped(); }
 
+XAVFormDependence XAVRectSelection::GetFormDependence() const {
+  if (fResults != nullptr || fSingleHit || fMode == kCollectOnly || fIntoLayers) return XAVFormDependence::kEveryUse;
+  return XAVFormDependence::kInheritedStateAndPlacement;
+}
+
+void XAVRectSelection::AddFormContext(std::vector<int64_t>& words) const {
+  for (ASFixed v : {fRect.left, fRect.top, fRect.right, fRect.bottom}) words.push_back(v);
+  for (bool b : {fInsideOnly, fShapeTest, fWholePaths, fFormsToo}) words.push_back(b);
+  words.push_back(fMode);
+}
+
 bool XAVRectSelection::WholePathTest(XAElement& e) {
   if (e.IsMapped()) {
     WholeTestFlags flags(e);

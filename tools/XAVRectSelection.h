@@ -34,6 +34,10 @@ class XAVRectSelection : public XAVSelection {
   void VisitItem(XANode& node) override { Unmatched(node); }
   bool EnterLayers() const override { return fIntoLayers; }
   bool TakePathWhole(XAElement& path) const override;
+  // Where a form's elements lie on the page against the rectangle; one
+  // that collects, keeps a single hit or walks into layers walks every use.
+  XAVFormDependence GetFormDependence() const override;
+  void AddFormContext(std::vector<int64_t>& words) const override;
 
   // With single hit, the match that stands is the last one in walking
   // order, the element drawn on top of the others, instead of the first;

@@ -155,7 +155,8 @@ void XAVCheckDefaultColorSpaces::FromEditor(UIDialog& dialog, int32_t control) {
 void XAVCheckDefaultColorSpaces::BeginRun() { ReportedDefaultColorSpaceResults.Clear(); }
 void XAVCheckDefaultColorSpaces::EndRun() { ReportedDefaultColorSpaceResults.Clear(); }
 
-int32_t XAVCheckDefaultColorSpaces::ResultClassOf(const AtomCosObjCache& resources, XAContent* content) {
+int32_t XAVCheckDefaultColorSpaces::ResultClassOf(const AtomCosObjCache& resources, XAContent* content,
+                                                  const XAForm* form, const UsedDeviceFamilies* kept) {
   int32_t result = -1;
   // Content the host cannot read passes.
   RunInHostFrame([&] {
@@ -163,7 +164,12 @@ int32_t XAVCheckDefaultColorSpaces::ResultClassOf(const AtomCosObjCache& resourc
     const bool gray = Present(resources, "DefaultGray");
     const bool rgb = Present(resources, "DefaultRGB");
     UsedDeviceFamilies used;
-    if (content != nullptr) FindUsedDeviceFamilies(*content, used);
+    if (kept != nullptr) {
+      used = *kept;
+    } else if (content != nullptr) {
+      FindUsedDeviceFamilies(*content, used);
+      if (form != nullptr) KeepUsedDeviceFamilies(*form, used);
+    }
     if (!pdfxMode) {
       if ((used.cmyk && cmyk) || (used.rgb && rgb) || (used.gray && gray)) result = 3;
       return;
@@ -213,7 +219,9 @@ void XAVCheckDefaultColorSpaces::TestObject(XANode& item, XARecordDatabase* repo
   if (auto* page = dynamic_cast<XAPage*>(&item)) {
     resultClass = ResultClassOf(*page, page->GetContent());
   } else if (auto* form = dynamic_cast<XAForm*>(&item)) {
-    resultClass = ResultClassOf(*form, form->GetContent());
+    UsedDeviceFamilies kept;
+    const bool known = KeptUsedDeviceFamilies(*form, kept);
+    resultClass = ResultClassOf(*form, known ? nullptr : form->GetContent(), form, known ? &kept : nullptr);
   } else if (auto* element = dynamic_cast<XAElement*>(&item)) {
     // Enters only Type 3 text and pattern-painted objects into the records.
     int32_t elementBits = 0, detailBits = 0;

@@ -7,6 +7,8 @@
 
 class AtomCosObjCache;
 class XAContent;
+class XAForm;
+struct UsedDeviceFamilies;
 
 inline constexpr int32_t kCheckDefaultColorSpacesCode = 3202;
 
@@ -35,7 +37,10 @@ class XAVCheckDefaultColorSpaces : public XAVPageCheckScope, public XAVFormCheck
 
  private:
   // The result class of the object, or -1 when it passes.
-  int32_t ResultClassOf(const AtomCosObjCache& resources, XAContent* content);
+  // For a form, the families kept from an earlier use stand for its
+  // content, and those found are kept.
+  int32_t ResultClassOf(const AtomCosObjCache& resources, XAContent* content, const XAForm* form = nullptr,
+                        const UsedDeviceFamilies* kept = nullptr);
   void RecordHit(XANode& object, int32_t resultClass, XARecordDatabase* report);
 
   bool pdfxMode;

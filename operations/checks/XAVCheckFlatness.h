@@ -29,6 +29,8 @@ class XAVCheckFlatness : public XAVPathCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The paths' flatness, the inherited one among it.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
   double GetLimit() const { return fLimit; }
   int32_t GetMode() const { return fMode; }

@@ -32,6 +32,8 @@ class XAVCheckFontEmbedding : public XAVTextCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
   bool GetMustBeEmbedded() const { return fMustBeEmbedded; }
 
@@ -65,6 +67,8 @@ class XAVCheckFontSubsetting : public XAVTextCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The runs' fonts.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
  private:
   bool fMustBeSubset;

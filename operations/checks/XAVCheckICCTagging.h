@@ -39,6 +39,8 @@ class XAVCheckICCTagging : public XAVObjectCheckScope {
   bool Validate(GText& message) const override;
   uint32_t GetObjectMask() const override { return 0xC400; }
   bool TakePathWhole(XAElement&) const override { return true; }
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // Both empty the editor's list of generic profiles.
   void BeginRun() override;
   void EndRun() override;

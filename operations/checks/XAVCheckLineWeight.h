@@ -29,6 +29,8 @@ class XAVCheckLineWeight : public XAVPathCheckScope, public XAVTextCheckScope {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetReportName(XACosDict& record, GText& out) const override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The line widths in page space: the inherited state and the scale.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 
   double GetLimit() const { return fLimit; }
   int32_t GetMode() const { return fMode; }

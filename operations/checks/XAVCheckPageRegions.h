@@ -45,6 +45,10 @@ class XAVCheckPageSafeTypeZone : public XAVObjectCheckScope {
   // Without the selection conditions: computes or starts recording.
   void VisitPage(XANode& page) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The elements the rectangle selections left selected, in the pass that
+  // records them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
+  void AddFormContext(std::vector<int64_t>& words) const override { words.push_back(fRecording); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   // The zone of the page last visited (left, bottom, right, top).
@@ -88,6 +92,10 @@ class XAVCheckObjectOutsidePageBox : public XAVObjectCheckScope {
   GPtrArray* GetDependencies() override;
   void VisitPage(XANode& page) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
+  // The elements the rectangle selections left selected, in the pass that
+  // records them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
+  void AddFormContext(std::vector<int64_t>& words) const override { words.push_back(fRecording); }
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
   void SetRect(const double rect[4]);

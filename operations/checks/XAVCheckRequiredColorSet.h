@@ -83,6 +83,8 @@ class XAVCheckRequiredColorSet : public XAVObjectCheckScope, public XAVImageChec
   XAVOperation* Clone() const override { return new XAVCheckRequiredColorSet(*this); }
   void GetName(GText& out) const override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

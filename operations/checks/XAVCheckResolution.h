@@ -30,6 +30,8 @@ class XAVCheckResolution : public XAVLightCheckEx {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void TestResolution(double x, double y, XANode& element, XARecordDatabase* records) override;
+  // The images' resolutions in page space: the scale of the placement.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 
   int32_t GetLimit() const { return fLimit; }
 
@@ -84,6 +86,8 @@ class XAVCheckMaximumCMYKInkCoverage : public XAVLightCheckEx {
   // Whether the colour is a hit; the coverage of a flat CMYK colour (or an
   // Indexed or uncoloured pattern colour over DeviceCMYK) is set.
   bool TestValue(const XAColor& color, int32_t& coverage) const;
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
  private:
   int32_t fInkCoverageLimit;

@@ -31,6 +31,8 @@ class XAVCheckSpotColorByName : public XAVObjectCheckScope, public XAVImageCheck
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   void BeginRun() override;
   void EndRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -61,6 +63,8 @@ class XAVCheckSpotColorSuffix : public XAVObjectCheckScope, public XAVImageCheck
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   void BeginRun() override;
   void EndRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
@@ -89,6 +93,8 @@ class XAVCheckSpotColorAlternative : public XAVObjectCheckScope, public XAVImage
   // The editor only states the rule; it has no setting.
   void GetEditorTable(const XAVEditorTable** out) const override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The elements' colours, the inherited ones among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 };

@@ -34,6 +34,8 @@ class XAVCheckTextPointSize : public XAVLightCheck {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  // The runs' sizes in page space: the inherited state and the scale.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 
   double GetLimit() const { return fPointSizeLimit; }
   int32_t GetSizeMode() const { return fSizeMode; }

@@ -30,6 +30,9 @@ class XAVGraphicsStateDetection : public XAVLightCheck {
   // own (forms have none), for which HasCustomEntry holds.
   void ReportObject(XANode& element, XARecordDatabase* records) override;
 
+  // The elements' graphics states, the inherited one among them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
+
  protected:
   virtual bool HasCustomEntry(const XAElement& element) const = 0;
   // The result texts of the three codes.
@@ -98,4 +101,6 @@ class XAVCheckInlinePS : public XAVLightCheck {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetName(GText& out) const override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  // The elements' kinds only.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 };

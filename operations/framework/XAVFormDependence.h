@@ -12,4 +12,7 @@ enum class XAVFormDependence {
   // That and the scale of the placement (its matrix without the offset):
   // sizes, line weights and resolutions in page space.
   kInheritedStateAndScale,
+  // That and the whole placement (its matrix with the offset): where the
+  // elements lie on the page.
+  kInheritedStateAndPlacement,
 };

@@ -66,7 +66,13 @@ struct XAVFormFindings::FlagRuns {
 // contexts give equal findings.
 struct XAVFormFindings::Context {
   std::vector<int64_t> words;
-  bool Read(const XAVOperation& item, const XAForm& form);
+  bool Read(const XAVOperation& item, const XAForm& form) {
+    if (!Read(&item, item.GetFormDependence(), form)) return false;
+    item.AddFormContext(words);
+    return true;
+  }
+  // owner tells apart the askers.
+  bool Read(const void* owner, XAVFormDependence dependence, const XAForm& form);
   uint64_t Hash() const {
     uint64_t h = 1469598103934665603ull;
     for (int64_t w : words) h = (h ^ static_cast<uint64_t>(w)) * 1099511628211ull;
@@ -74,9 +80,9 @@ struct XAVFormFindings::Context {
   }
 };
 
-bool XAVFormFindings::Context::Read(const XAVOperation& item, const XAForm& form) {
+bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
   words.clear();
-  words.push_back(reinterpret_cast<intptr_t>(&item));
+  words.push_back(reinterpret_cast<intptr_t>(owner));
   AddObject(words, form.GetFormCosObj());
   words.push_back(form.GetFlags());
   // The state the inner elements take over from the form (their own
@@ -106,10 +112,12 @@ bool XAVFormFindings::Context::Read(const XAVOperation& item, const XAForm& form
     AddObject(words, o);
   words.push_back(defaults.ca);
   words.push_back(defaults.CA);
-  if (item.GetFormDependence() == XAVFormDependence::kInheritedStateAndScale) {
+  if (dependence == XAVFormDependence::kInheritedStateAndScale ||
+      dependence == XAVFormDependence::kInheritedStateAndPlacement) {
     double m[6];
     form.GetMatrixDoubles(m);
-    for (int i = 0; i < 4; ++i) {
+    const int n = dependence == XAVFormDependence::kInheritedStateAndPlacement ? 6 : 4;
+    for (int i = 0; i < n; ++i) {
       int64_t bits = 0;
       std::memcpy(&bits, &m[i], sizeof bits);
       words.push_back(bits);
@@ -190,7 +198,7 @@ XAVFormFindings::~XAVFormFindings() { gCurrent = fOuter; }
 
 void XAVFormFindings::Walk(XAVOperation& item, XAForm& form) {
   if (gCurrent == nullptr || !gCurrent->fEnabled || item.GetFormDependence() == XAVFormDependence::kEveryUse ||
-      !item.OnlyReads()) {
+      item.ChangesElements()) {
     item.XANodeVisitor::WalkFormContent(form);
     return;
   }
@@ -207,8 +215,9 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   // A form drawn once gains nothing from a recording: the first use of each
   // form is walked as it is, the next recorded.
   const CosObj object = form.GetFormCosObj();
-  const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, &form).first;
-  if (first->second == &form) return walk();
+  const std::pair<const XAForm*, int32_t> use(&form, form.GetPageNumber());
+  const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, use).first;
+  if (first->second == use) return walk();
   const std::vector<XANode*>* nodes = form.GetContentNodes();
   Context context;
   if (nodes == nullptr || !context.Read(item, form)) return walk();
@@ -233,4 +242,26 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   recording->flagsBefore = std::move(flags);
   recording->flagsAfter.Read(*nodes);
   kept.push_back(std::move(recording));
+}
+
+bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {
+  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return false;
+  Context context;
+  if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return false;
+  const auto found = gCurrent->fAnswers.find(context.Hash());
+  if (found == gCurrent->fAnswers.end()) return false;
+  for (const auto& [words, kept] : found->second) {
+    if (words != context.words) continue;
+    answer = kept;
+    return true;
+  }
+  return false;
+}
+
+void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer) {
+  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return;
+  Context context;
+  if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return;
+  auto& kept = gCurrent->fAnswers[context.Hash()];
+  if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/hostapi/Cos.h"
@@ -33,6 +34,14 @@ class XAVFormFindings {
   // The walk of a form's inner content by the operation.
   static void Walk(XAVOperation& item, XAForm& form);
 
+  // An answer about a form's whole content (not its placement), kept under
+  // the asker's tag for the later uses of the same form that give it the
+  // same inherited state, while the items of a run only read. Kept asks
+  // for an earlier answer (false: none, or nothing is kept), Keep stores
+  // one. A form inside another form is never kept.
+  static bool Kept(const void* tag, const XAForm& form, uint32_t& answer);
+  static void Keep(const void* tag, const XAForm& form, uint32_t answer);
+
   struct Recording;
   struct Context;
   struct FlagRuns;
@@ -43,6 +52,10 @@ class XAVFormFindings {
   bool fEnabled;
   XAVFormFindings* fOuter;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
-  // Each form's first use (by the form object), walked without a recording.
-  std::unordered_map<uint64_t, const XAForm*> fFirstUses;
+  // Each form's first use (by the form object), walked without a recording:
+  // its element and page (a later page's element may take the same address
+  // once the first page's content is let go).
+  std::unordered_map<uint64_t, std::pair<const XAForm*, int32_t>> fFirstUses;
+  // The answers kept by Keep, by the hash of their context.
+  std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, uint32_t>>> fAnswers;
 };

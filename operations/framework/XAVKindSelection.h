@@ -28,6 +28,10 @@ class XAVKindSelection : public XAVSelectionBase2 {
   void VisitItem(XANode& node) override;
   void VisitLayer(XAElement& layer) override;
   bool TakeTextWhole(XAElement&) const override { return (fKindMask & kTextKind) != 0; }
+  // The elements' kinds; one that collects walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fItems != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   XAElementCollector* GetItems() const { return fItems; }
 
  private:

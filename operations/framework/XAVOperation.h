@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/base/GArray.h"
 #include "foundation/base/GText.h"
@@ -225,6 +226,10 @@ class XAVOperation : public XANodeVisitor {
   // the elements' selected flags and the hits they count into records may
   // answer more than kEveryUse.
   virtual XAVFormDependence GetFormDependence() const { return XAVFormDependence::kEveryUse; }
+  // What else of the operation's own state its visits of a form's elements
+  // depend on (a rectangle it tests against, a pass it is in), as words
+  // that two uses must share.
+  virtual void AddFormContext(std::vector<int64_t>& /*words*/) const {}
 
   // A recorded change: undo and redo, the page to load first (-1 none) and
   // the location of the changed element, one entry per nesting level.

@@ -110,6 +110,11 @@ class XAVSelectFlatness : public XAVPathSelectionBase {
   // Flatness belongs to the whole path; its bit reaches the sub-paths.
   bool TakePathWhole(XAElement&) const override { return true; }
   void VisitPath(XAElement& path) override;
+  // The paths' flatness, the inherited one among it; one that collects walks
+  // every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   double GetLimit() const { return fLimit; }
   void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;

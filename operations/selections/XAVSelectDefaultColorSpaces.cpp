@@ -5,6 +5,7 @@
 #include "binding/PDModelCalls.h"
 #include "color/XAColor.h"
 #include "operations/framework/PDFXOutputIntent.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVVisitors.h"
 #include "operations/selections/XAVSelectionRegistration.h"
@@ -63,6 +64,24 @@ void FindUsedDeviceFamilies(XAContent& content, UsedDeviceFamilies& out) {
   }
 }
 
+namespace {
+// The tag of the families among the kept answers about forms.
+const char kUsedFamiliesTag = 0;
+}  // namespace
+
+bool KeptUsedDeviceFamilies(const XAForm& form, UsedDeviceFamilies& out) {
+  uint32_t kept = 0;
+  if (!XAVFormFindings::Kept(&kUsedFamiliesTag, form, kept)) return false;
+  out.gray = (kept & 1) != 0;
+  out.rgb = (kept & 2) != 0;
+  out.cmyk = (kept & 4) != 0;
+  return true;
+}
+
+void KeepUsedDeviceFamilies(const XAForm& form, const UsedDeviceFamilies& used) {
+  XAVFormFindings::Keep(&kUsedFamiliesTag, form, (used.gray ? 1u : 0u) | (used.rgb ? 2u : 0u) | (used.cmyk ? 4u : 0u));
+}
+
 XAVSelectDefaultColorSpaces::XAVSelectDefaultColorSpaces(bool notAsPDFX3) : fNotAsPDFX3(notAsPDFX3) {
   gDefaults.Touch();
   SetTypeCode(3201);
@@ -90,7 +109,8 @@ void XAVSelectDefaultColorSpaces::ReadProperties(const XAVPropertyDictionary& di
 
 void XAVSelectDefaultColorSpaces::BeginRun() { fStack.RemoveAll(); }
 
-bool XAVSelectDefaultColorSpaces::Decide(const AtomCosObjCache& owner, XAContent* content, CosDoc doc) {
+bool XAVSelectDefaultColorSpaces::Decide(const AtomCosObjCache& owner, XAContent* content, CosDoc doc,
+                                         const XAForm* form, const UsedDeviceFamilies* kept) {
   bool decision = false;
   // Damaged content that the host cannot read selects nothing.
   RunInHostFrame([&] {
@@ -98,7 +118,12 @@ bool XAVSelectDefaultColorSpaces::Decide(const AtomCosObjCache& owner, XAContent
     const bool grayDefined = Defined(owner, "DefaultGray");
     const bool rgbDefined = Defined(owner, "DefaultRGB");
     UsedDeviceFamilies used;
-    if (content != nullptr) FindUsedDeviceFamilies(*content, used);
+    if (kept != nullptr) {
+      used = *kept;
+    } else if (content != nullptr) {
+      FindUsedDeviceFamilies(*content, used);
+      if (form != nullptr) KeepUsedDeviceFamilies(*form, used);
+    }
     if (!fNotAsPDFX3) {
       decision = (used.cmyk && cmykDefined) || (used.rgb && rgbDefined) || (used.gray && grayDefined);
       return;
@@ -121,7 +146,10 @@ void XAVSelectDefaultColorSpaces::VisitPage(XANode& node) {
 
 void XAVSelectDefaultColorSpaces::VisitForm(XAElement& e) {
   auto* form = dynamic_cast<XAForm*>(&e);
-  const bool decision = form != nullptr && Decide(*form, form->GetContent(), fCurrentDoc);
+  UsedDeviceFamilies kept;
+  const bool known = form != nullptr && KeptUsedDeviceFamilies(*form, kept);
+  const bool decision =
+      form != nullptr && Decide(*form, known ? nullptr : form->GetContent(), fCurrentDoc, form, known ? &kept : nullptr);
   fStack.Append(decision ? 1 : 0);
   e.PushBit(decision);
 }

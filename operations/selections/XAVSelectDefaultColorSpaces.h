@@ -12,6 +12,7 @@
 
 class AtomCosObjCache;
 class XAContent;
+class XAForm;
 
 // The device families a page's or form's content paints in.
 struct UsedDeviceFamilies {
@@ -22,6 +23,11 @@ struct UsedDeviceFamilies {
 // Spot colours count by their process alternate; painting in the initial
 // colour counts as gray.
 void FindUsedDeviceFamilies(XAContent& content, UsedDeviceFamilies& out);
+// While a run only reads: the families of a form's content found at an
+// earlier use that gave the form the same inherited state (false: none),
+// and keeping them for the later uses.
+bool KeptUsedDeviceFamilies(const XAForm& form, UsedDeviceFamilies& out);
+void KeepUsedDeviceFamilies(const XAForm& form, const UsedDeviceFamilies& used);
 
 class XAVSelectDefaultColorSpaces : public XAVSelection {
  public:
@@ -53,7 +59,10 @@ class XAVSelectDefaultColorSpaces : public XAVSelection {
   void FromEditor(UIDialog& dialog, int32_t control) override;
 
  private:
-  bool Decide(const AtomCosObjCache& owner, XAContent* content, CosDoc doc);
+  // For a form, the families kept from an earlier use stand for its
+  // content, and those found are kept.
+  bool Decide(const AtomCosObjCache& owner, XAContent* content, CosDoc doc, const XAForm* form = nullptr,
+              const UsedDeviceFamilies* kept = nullptr);
   void Leave();
 
   bool fNotAsPDFX3;

@@ -16,6 +16,10 @@ class XAVSelectObjectType : public XAVSelectionBase2 {
   XAVOperation* Clone() const override { return new XAVSelectObjectType(*this); }
   void GetName(GText& out) const override;
   void VisitItem(XANode& node) override { node.PushBit(node.IsKindOf(fKindMask)); }
+  // The elements' kinds; one that collects walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   uint32_t GetKindMask() const { return fKindMask; }
 
  private:

@@ -73,6 +73,10 @@ class XAVSelectImageType : public XAVImageSelectionBase {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitImage(XAElement& image) override;
+  // The images' depths and colours; one that collects walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
   // The settings editor.
   void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;

@@ -15,6 +15,11 @@ class XAVSelectTransparentObjects : public XAVSelection {
   int32_t GetListCategory() const override { return 2; }
   void GetName(GText& out) const override;
   void VisitGraphicObject(XAElement& e) override;
+  // The elements' graphics states, the inherited one among them; one that
+  // collects walks every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
 };
 
 // A page holds transparency when an annotation appearance or any element of

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "operations/checks/XAVCheckDefaultColorSpaces.h"
+#include "foundation/base/GRangeList.h"
 #include "operations/framework/PDFXOutputIntent.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -129,6 +132,27 @@ TEST_F(DefaultColorSpacesCheckTest, FormsAreJudgedWithTheirOwnResources) {
   ASSERT_NE(pdf, nullptr);
   EXPECT_EQ(Run(pdf, false), Lines{kUsed});
   EXPECT_EQ(IntOf(Record(0), 16), 0);
+}
+
+TEST_F(DefaultColorSpacesCheckTest, AFormDrawnAgainIsJudgedInTheColourItInherits) {
+  // The form paints in the colour it inherits, under its own DefaultRGB:
+  // drawn in the initial gray it passes, drawn after an RGB colour it is a
+  // hit. A run that only reads keeps a form's families for its later uses
+  // in the same state, never across states.
+  const std::string form = StreamObject(
+      "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /ColorSpace << /DefaultRGB " + kCalRGB +
+          " >> >>",
+      "0 0 5 5 re f");
+  const std::string gray = "/F Do", rgb = "1 0 0 rg /F Do";
+  PDDoc pdf = Pages({{"", gray}, {"", rgb}, {"", gray}, {"", rgb}, {"", gray}}, "", {form});
+  ASSERT_NE(pdf, nullptr);
+  const XAVFormFindings findings(true);
+  EXPECT_EQ(Run(pdf, false), Lines{std::string(kUsed) + " (2x)"});
+  EXPECT_EQ(IntOf(Record(0), 16), 1);
+  GRangeList pages;
+  ASSERT_TRUE(Record(0).GetRangeList(kRecordPageRangeKey, pages));
+  EXPECT_TRUE(pages.Contains(1) && pages.Contains(3));
+  EXPECT_FALSE(pages.Contains(0) || pages.Contains(2) || pages.Contains(4));
 }
 
 TEST_F(DefaultColorSpacesCheckTest, ModeIsStoredAndEdited) {

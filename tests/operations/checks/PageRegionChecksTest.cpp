@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "operations/checks/XAVCheckPageRegions.h"
+#include "foundation/base/GRangeList.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
 #include "tests/operations/checks/CheckRun.h"
 #include "tools/XAVRectSelection.h"
 #include "ui/toolkit/XAVEditorTable.h"
@@ -25,20 +28,23 @@ class PageRegionChecksTest : public CheckTest {
   }
   // Pages of 200 x 200 points with a CropBox of [20 20 180 180], one content
   // each, Helvetica as F1.
-  PDDoc Pages(const std::vector<std::string>& contents) {
+  // With a form, each page has it as /F.
+  PDDoc Pages(const std::vector<std::string>& contents, const std::string& form = "") {
     const int count = static_cast<int>(contents.size());
     const int font = 3 + 2 * count;
+    const std::string xobjects = form.empty() ? "" : " /XObject << /F " + std::to_string(font + 1) + " 0 R >>";
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
     std::string kids;
     for (int i = 0; i < count; ++i) {
       kids += std::to_string(3 + 2 * i) + " 0 R ";
       objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /CropBox [20 20 180 180] /Contents " +
                         std::to_string(4 + 2 * i) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
-                        " 0 R >> >> >>");
+                        " 0 R >>" + xobjects + " >> >>");
       objects.push_back(StreamObject("", contents[i]));
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    if (!form.empty()) objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form));
     return Open(objects);
   }
   // The operations in place of each check's program, as the action sequence
@@ -144,6 +150,27 @@ TEST_F(PageRegionChecksTest, OutsidePageBoxReportsWhatDoesNotTouchTheBox) {
   custom.SetSeverity(2);
   RunPrograms(pdf, {&custom});
   EXPECT_EQ(ReportLines(), Lines{"Caution: Object completely outside custom box (2x)"});
+}
+
+TEST_F(PageRegionChecksTest, AFormDrawnAgainIsJudgedWhereItLies) {
+  // One square form drawn inside the MediaBox and beyond it, each placement
+  // again on later pages: a run that only reads takes an earlier use's
+  // findings only for a use placed alike.
+  const std::string inside = "q 1 0 0 1 30 30 cm /F Do Q", outside = "q 1 0 0 1 250 100 cm /F Do Q";
+  PDDoc pdf = Pages({inside, outside, inside, outside, outside, inside}, "0 0 10 10 re f");
+  ASSERT_NE(pdf, nullptr);
+  XAVCheckObjectOutsidePageBox check(1, false);
+  check.SetSeverity(3);
+  {
+    const XAVFormFindings findings(true);
+    RunPrograms(pdf, {&check});
+  }
+  EXPECT_EQ(ReportLines(), Lines{"Error: Object completely outside MediaBox (3x)"});
+  EXPECT_EQ(LinkedPages(), std::vector<int32_t>{2});
+  const XACosDict record = XACosDict::OpenChildAt(records.get(), kCheckObjectOutsidePageBoxCode, 0);
+  GRangeList pages;
+  ASSERT_TRUE(record.GetRangeList(kRecordPageRangeKey, pages));
+  for (int32_t page = 0; page < 6; ++page) EXPECT_EQ(pages.Contains(page), page == 1 || page == 3 || page == 4) << page;
 }
 
 TEST_F(PageRegionChecksTest, SelectLeavesExactlyTheObjectsOutsideSelected) {
