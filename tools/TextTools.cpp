@@ -552,6 +552,10 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       for (int32_t i = 0; i < elements.Count(); ++i) removed.Append(elements[i]);
       for (int32_t i = 0; i < place.restRuns.Count(); ++i) removed.Append(place.restRuns[i]);
       session.GetSelection().SetList(removed);
+      // Runs of a form's content are not read again from marks after the
+      // start removed them: the list is read again here, before anything
+      // (the font check of the first key) looks at the runs it held.
+      const bool inForm = !session.GetSelection().HoldsOnlyPageElements();
       auto* begin = paragraph ? new XAVTexteditCommand(view, x, y, upright, rect, alignment, indent, false)
                               : new XAVTexteditCommand(view, x, y, upright, rect, vertical);
       XAVActionSequence sequence(code, 1, -1, -1);
@@ -559,7 +563,7 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       PDERelease(reinterpret_cast<PDEObject>(copies));
       if (place.rest != nullptr) PDERelease(reinterpret_cast<PDEObject>(place.rest));
       RunEditCommandFor(&sequence, &session, nullptr);
-      if (!paragraph) RefreshSelection(session);
+      if (!paragraph || inForm) RefreshSelection(session);
     }
   }
   if (session.IsEditingText()) return true;

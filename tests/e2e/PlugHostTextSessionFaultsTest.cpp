@@ -731,3 +731,21 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
   EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(typed)), "");
   EXPECT_TRUE(SamePixels(Render(redone, 144), Render(typed, 144)));
 }
+
+// A paragraph of an included page held in a form, edited twice: the second
+// edit's start removes runs of the form's content that the selection held,
+// and the font check of its first key once read them after they were gone
+// (plughost crashed).
+TEST_F(TextSessionFaults, AParagraphInAFormEditedAgainTakesKeys) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick 388.7 388.45\nkey e\nkey Escape\n"
+      "button KWEL:Dorvane_ToolEditParagraph\nclick 389.87 388.45\nkey e\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 6, "form-twice");
+  const auto [gone, added] = Changed(pdf, edited);
+  EXPECT_FALSE(added.empty());
+  size_t typed = 0;
+  for (const std::string& line : added) typed += std::count(line.begin(), line.end(), 'e');
+  for (const std::string& line : gone) typed -= std::count(line.begin(), line.end(), 'e');
+  EXPECT_EQ(typed, 2u);
+}
