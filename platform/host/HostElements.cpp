@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostInlineImage.h"
@@ -185,23 +184,6 @@ PDEId HostElements::FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font) {
   Get(id).cos = font;
   Get(id).metrics = HostFontMetricsOf(font);
   return id;
-}
-
-const HostPDEObj* HostElements::FindReadRun(const HostTextRun& like, size_t* index) const {
-  for (const auto& [id, obj] : objects_) {
-    if (obj->type != kPDEText) continue;
-    for (size_t i = 0; i < obj->runs.size(); ++i) {
-      const HostTextRun& r = obj->runs[i];
-      if (r.paint && r.font == like.font && r.codes == like.codes &&
-          std::memcmp(&r.textMatrix, &like.textMatrix, sizeof r.textMatrix) == 0 &&
-          std::memcmp(&r.tstate, &like.tstate, sizeof r.tstate) == 0 &&
-          std::memcmp(&r.gstate, &like.gstate, sizeof r.gstate) == 0) {
-        *index = i;
-        return obj.get();
-      }
-    }
-  }
-  return nullptr;
 }
 
 void HostElements::CosDocClosing(ASUns32 cosDoc, ASUns32 home) {

@@ -252,11 +252,6 @@ class HostElements {
   // A deep copy of an element (with its content), one reference.
   PDEId Copy(PDEId id, bool withClip);
 
-  // A run read from a content, held by a live text, with the codes, font,
-  // states and text matrix of `like`: its text and index there (null when
-  // no text holds one).
-  const HostPDEObj* FindReadRun(const HostTextRun& like, size_t* index) const;
-
   size_t LiveCount() const { return objects_.size(); }
 
   // A text element's runs changed: it is no longer as read, and its layout

@@ -645,28 +645,10 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   const auto& spanned = E().Get(font).spannedCodes;
   if (auto it = spanned.find(run.codes); it != spanned.end() && it->second)
     run.mark = std::make_shared<const HostRunMark>(*it->second);
-  // A run added with the codes, font, states and place of a run read from a
-  // content is that run copied (a paragraph's runs gathered from several
-  // texts into the text of an edit): it keeps the numbers the file placed
-  // it by, which its 16.16 matrix rounds, and is shown on after the run it
-  // followed when that run stands before it again.
-  size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
-  size_t from = 0;
-  if (const HostPDEObj* source = E().FindReadRun(run, &from)) {
-    const HostTextRun& read = source->runs[from];
-    run.paint = read.paint;
-    run.readMatrix = read.readMatrix;
-    run.splitOff = read.splitOff;
-    run.splitAdjustment = read.splitAdjustment;
-    if (read.follows && from > 0 && at > 0) {
-      const HostTextRun &was = source->runs[from - 1], &now = text.runs[at - 1];
-      run.follows = now.paint == was.paint && now.codes == was.codes && now.font == was.font &&
-                    std::memcmp(&now.readMatrix, &was.readMatrix, sizeof now.readMatrix) == 0;
-    }
-  }
   E().Acquire(run.font);
   E().AcquireGState(run.gstate);
   if (text.cosDoc == 0 && !Host::Running()->Documents().IsScratch(E().Get(font).cosDoc)) text.cosDoc = E().Get(font).cosDoc;
+  size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
   // Text put between the glyphs of a span is none of them: the span no
   // longer stands for what it holds.
   if (at > 0 && at < text.runs.size() && text.runs[at - 1].mark && text.runs[at - 1].mark == text.runs[at].mark)

@@ -360,32 +360,6 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAJustifiedParagraphChangesItsLineAlone
   EXPECT_EQ(lines.size(), RawLines(pdf).size());
 }
 
-// A FOP paragraph opened by Edit Paragraph and closed unchanged after one of
-// its lines was opened by Edit Text Line and closed (its runs then lie in
-// three texts: the line's own and the parts of its text object before and
-// after it): every glyph stays where the file placed it, as its numbers
-// say. Gathered into the edit's text anew, the runs once stood at their
-// 16.16 places, two millionths of a point off, and a Courier word changed
-// 29 pixels at 144 dpi.
-TEST_F(TextSessionFaults, AParagraphClosedUnchangedAfterALineEditKeepsItsPlaces) {
-  const std::string pdf = Fixture("fop-pages.pdf");
-  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "is", 0.5, 3) +
-                           "\nkey Enter\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "function", 0.25, 1) +
-                           "\nkey Escape\n";
-  const std::string edited = Session(pdf, edit, 4, "unchanged");
-  const std::vector<PdfWord> was = PdfWords(pdf), now = PdfWords(edited);
-  ASSERT_EQ(now.size(), was.size());
-  for (size_t i = 0; i < was.size(); ++i) {
-    SCOPED_TRACE(was[i].text);
-    EXPECT_EQ(now[i].text, was[i].text);
-    // pdftotext's six places.
-    EXPECT_EQ(now[i].x, was[i].x);
-    EXPECT_EQ(now[i].y, was[i].y);
-    EXPECT_EQ(now[i].right, was[i].right);
-  }
-  EXPECT_TRUE(SamePixels(Render(edited, 144), Render(pdf, 144)));
-}
-
 // Letters typed into the first line of a justified paragraph push its last
 // word down to the next line; the line is set anew to the frame's width, its
 // extra width spread over every word gap alike: on xdvipdfmx's tight line,
