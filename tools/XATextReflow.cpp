@@ -152,7 +152,17 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
       break;
     }
     const GBytes text = CharacterText(end);
-    if (text.Length() == 1 && text.Data()[0] == '-') break;
+    if (text.Length() == 1 && text.Data()[0] == '-') {
+      // A dash set apart by a space ("error -- the") ends its word with
+      // that space, whose gap a justified line stretches like the others.
+      const int32_t next = end + 1;
+      if (next < n && IsSpaceAt(next) &&
+          std::abs(Baseline(p[static_cast<size_t>(end)]) - Baseline(p[static_cast<size_t>(next)])) <= kLineSeparation) {
+        end = next;
+        endsWithSpace = true;
+      }
+      break;
+    }
     const double s = std::min(Size(end), Size(end - 1));
     const double gap = FixedToDouble(here.h - prev.h - w[static_cast<size_t>(end - 1)]);
     if (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap)) {

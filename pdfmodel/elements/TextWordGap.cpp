@@ -10,7 +10,7 @@
 namespace {
 // A quarter em, the narrowest space that common text faces have.
 constexpr int32_t kDefaultSpace = 250;
-constexpr double kWordGapShare = 0.75;
+constexpr double kWordGapShare = 0.625;
 }  // namespace
 
 double WordSpaces::Of(PDEText text, ASInt32 run) {

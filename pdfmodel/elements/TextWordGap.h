@@ -1,9 +1,11 @@
 // The gaps that part the words of text without blanks. Producers such as
 // pdfTeX set a word gap by moving the pen (a TJ adjustment), not with a
-// space character, so a gap alone may end a word: one at least three
-// quarters as wide as the font's space counts. A justified line shrinks its
-// word gaps below the space's width, never that far; the kerns inside a
-// word stay far smaller.
+// space character, so a gap alone may end a word: one at least five
+// eighths as wide as the font's space counts. A justified line shrinks its
+// word gaps below the space's width, TeX's down to two thirds of it (a
+// tight xdvipdfmx line parts its words by 0.164 em of a quarter-em space);
+// a thin space (a sixth of an em, half of Computer Modern's space) and the
+// kerns inside a word stay narrower.
 #pragma once
 
 #include <cstdint>

@@ -139,6 +139,22 @@ std::pair<std::vector<std::string>, std::vector<std::string>> Changed(const std:
   return {gone, added};
 }
 
+// The words of the line that starts with the first box of that word, left
+// to right, as pdftotext's boxes have them on its baseline (a logo's raised
+// and lowered letters off it left out).
+std::vector<PdfWord> LineFrom(const std::string& pdf, const std::string& first) {
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const auto start = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == first; });
+  std::vector<PdfWord> line;
+  if (start == words.end()) {
+    ADD_FAILURE() << "no word " << first << " in " << pdf;
+    return line;
+  }
+  for (auto it = start; it != words.end() && it->bottom < start->bottom + 5; ++it)
+    if (std::fabs(it->bottom - start->bottom) < 0.5) line.push_back(*it);
+  return line;
+}
+
 PdfWord FirstWordBox(const std::string& pdf, const std::string& text) {
   for (const PdfWord& w : PdfWords(pdf))
     if (w.text == text) return w;
@@ -342,6 +358,56 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAJustifiedParagraphChangesItsLineAlone
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Bosnian and Georgian. Version 1.52 ← introduces support for Uyghur."),
             lines.end());
   EXPECT_EQ(lines.size(), RawLines(pdf).size());
+}
+
+// Letters typed into the first line of a justified paragraph push its last
+// word down to the next line; the line is set anew to the frame's width, its
+// extra width spread over every word gap alike: on xdvipdfmx's tight line,
+// whose words TJ adjustments part by two thirds of the font's space (once
+// taken for kerns, so only the gaps a thousandth of an em wider stretched),
+// and on FOP's, whose words spaces part, a dash among them (the gap after
+// "--" once kept its width).
+TEST_F(TextSessionFaults, AJustifiedLineSpreadsItsWidthOverEveryWordGap) {
+  struct Case {
+    const char* fixture;
+    const char* word;    // typed into at its start
+    int letters;
+    const char* first;   // the line's first word
+    const char* apart;   // a word pdftotext reads apart from the rest of its logo: its gap is the logo's
+    const char* pushed;  // the word the letters push down
+  };
+  const Case cases[] = {
+      {"xdvipdfmx-fontspec.pdf", "began", 3, "This", "L", "Jonathan"},
+      {"fop-pages.pdf", "function", 4, "Remaining", "", "be"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    std::string keys;
+    for (int i = 0; i < c.letters; ++i) keys += "key a\n";
+    const std::string edit =
+        "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
+    const std::string edited = Session(pdf, edit, c.letters + 2, "spread" + std::to_string(++n));
+    const std::vector<PdfWord> was = LineFrom(pdf, c.first), now = LineFrom(edited, c.first);
+    ASSERT_GT(now.size(), 5u);
+    EXPECT_NE(now.back().text, c.pushed);
+    // The line still ends at the frame's right edge.
+    EXPECT_NEAR(now.back().right, was.back().right, 0.5);
+    double narrowest = 1e9, widest = 0;
+    for (size_t i = 1; i < now.size(); ++i) {
+      if (now[i - 1].text == c.apart) continue;
+      const double gap = now[i].x - now[i - 1].right;
+      narrowest = std::min(narrowest, gap);
+      widest = std::max(widest, gap);
+    }
+    EXPECT_LT(widest - narrowest, 0.05) << narrowest << " .. " << widest;
+    const std::vector<std::string> lines = RawLines(edited);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(std::string(c.pushed) + " ", 0) == 0; }),
+              lines.end())
+        << RawText(edited);
+  }
 }
 
 // Letters typed into a paragraph of the page, more than its lines can
