@@ -23,6 +23,16 @@ CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
     const long long v = object.getIntValue();
     if (FitsIntegerHandle(v)) return CosObj{id_, kIntegerBase + static_cast<ASUns32>(static_cast<int32_t>(v))};
   }
+  if (IsKeptValueType(object) && !object.isIndirect()) return Value(std::move(object));
+  return TableHandle(std::move(object), parent);
+}
+
+bool HostCosDoc::IsKeptValueType(QPDFObjectHandle& object) {
+  const auto type = object.getTypeCode();
+  return type == ::ot_real || type == ::ot_name || type == ::ot_boolean;
+}
+
+CosObj HostCosDoc::TableHandle(QPDFObjectHandle object, ASUns32 parent) {
   ASUns32& slot = index_.Slot(object.getObjectPtr());
   if (slot) {
     if (IsValueHandle(slot)) return CosObj{id_, slot};
@@ -294,6 +304,7 @@ CosObj HostCosDoc::KeyName(const std::string& key) {
 CosObj HostCosDoc::Integer(ASInt32 value) { return Handle(QPDFObjectHandle::newInteger(value)); }
 
 CosObj HostCosDoc::Value(QPDFObjectHandle made) {
+  if (!IsKeptValueType(made)) return Handle(std::move(made));
   std::string key;
   switch (made.getTypeCode()) {
     case ::ot_real:
@@ -306,13 +317,13 @@ CosObj HostCosDoc::Value(QPDFObjectHandle made) {
       key = made.getBoolValue() ? "t" : "f";
       break;
     default:
-      return Handle(std::move(made));
+      break;
   }
   auto [it, added] = valueIndex_.try_emplace(std::move(key), 0);
   if (added) {
     if (values_.size() >= kValueBase) {
       valueIndex_.erase(it);
-      return Handle(std::move(made));
+      return TableHandle(std::move(made), 0);
     }
     it->second = kValueBase + static_cast<ASUns32>(values_.size());
     index_.Slot(made.getObjectPtr()) = it->second;

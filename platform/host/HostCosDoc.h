@@ -7,9 +7,11 @@
 // identity beyond its value: its handle carries the value itself and takes no
 // room in the table (a report counts its hits into hundreds of thousands of
 // values, and every page holds integers that the checks read). A direct
-// real, name or boolean that a plug-in makes is kept once per value, as the
-// integers are: the records of a report and the annotations of its pages make
-// such values by the hundred thousand, mostly the same few.
+// real, name or boolean is kept once per value, as the integers are, whether
+// a plug-in made it or it was read from the file: none can change, and the
+// records of a report and the annotations of its pages make such values by
+// the hundred thousand, mostly the same few, as a walk over every object of
+// a large file meets them.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -143,9 +145,9 @@ class HostCosDoc {
   // The handle of a direct integer of the value: the same handle for the
   // same value, whichever container holds it.
   CosObj Integer(ASInt32 value);
-  // The handle of a new direct real, name or boolean: one object and one
-  // handle for each value (a real by the digits it is written with), which
-  // reads back through any container it was put into as the same handle.
+  // The handle of a direct real, name or boolean: one object and one handle
+  // for each value (a real by the digits it is written with), which reads
+  // back through any container it was put into as the same handle.
   CosObj Value(QPDFObjectHandle made);
 
   // Fonts of the document handed out as PDFont: index from 1.
@@ -167,6 +169,10 @@ class HostCosDoc {
   // Neither kind names an entry of the table.
   static bool IsTableHandle(ASUns32 b) { return (b & 0xC0000000u) == 0; }
   static bool FitsIntegerHandle(long long v) { return v >= -kIntegerLimit && v < kIntegerLimit; }
+  // A real, name or boolean: kept once per value when it is direct.
+  static bool IsKeptValueType(QPDFObjectHandle& object);
+  // The handle of an object in the table (given once per object).
+  CosObj TableHandle(QPDFObjectHandle object, ASUns32 parent);
   struct Entry {
     QPDFObjectHandle object;
     ASUns32 parent;  // index of the container it was reached through, 0 none
