@@ -89,48 +89,60 @@ void HostCosDoc::Release(ASUns32 slot, const QPDFObject* object) {
   entries_[slot - 1] = Entry{released_, 0, false, false};
 }
 
-size_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
+void HostCosDoc::EntryTable::push_back(Entry e) {
+  if ((size_ & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlockSize));
+  (*this)[size_] = std::move(e);
+  ++size_;
+}
+
+uint64_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
   // Objects are at least 16-byte aligned: the low bits carry nothing; the
   // product's high bits are folded into the low ones that pick the cell.
   const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(h ^ (h >> 32));
+  return h ^ (h >> 32);
 }
 
 ASUns32& HostCosDoc::HandleIndex::Slot(const QPDFObject* key) {
   if ((used_ + 1) * 2 > cells_.size()) Grow();
   const size_t mask = cells_.size() - 1;
-  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+  const uint64_t h = Hash(key);
+  const uint32_t tag = Tag(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
     Cell& c = cells_[i];
-    if (c.key == key) return c.handle;
-    if (!c.key) {
-      c.key = key;
+    if (c.handle == 0) {
+      c.tag = tag;
       ++used_;
       return c.handle;
     }
+    if (Holds(c, key, tag)) return c.handle;
   }
 }
 
 ASUns32 HostCosDoc::HandleIndex::Find(const QPDFObject* key) const {
   if (cells_.empty()) return 0;
   const size_t mask = cells_.size() - 1;
-  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-    if (cells_[i].key == key) return cells_[i].handle;
-    if (!cells_[i].key) return 0;
+  const uint64_t h = Hash(key);
+  const uint32_t tag = Tag(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    if (cells_[i].handle == 0) return 0;
+    if (Holds(cells_[i], key, tag)) return cells_[i].handle;
   }
 }
 
 void HostCosDoc::HandleIndex::Erase(const QPDFObject* key) {
   if (cells_.empty()) return;
   const size_t mask = cells_.size() - 1;
-  size_t i = Hash(key) & mask;
-  while (cells_[i].key != key) {
-    if (!cells_[i].key) return;
+  const uint64_t h = Hash(key);
+  const uint32_t tag = Tag(h);
+  size_t i = h & mask;
+  while (!Holds(cells_[i], key, tag)) {
+    if (cells_[i].handle == 0) return;
     i = (i + 1) & mask;
   }
   // Later cells of the same probe run move up into the hole, so that every
   // key stays reachable from its home cell without a mark left behind.
-  for (size_t j = (i + 1) & mask; cells_[j].key; j = (j + 1) & mask) {
-    const size_t home = Hash(cells_[j].key) & mask;
+  for (size_t j = (i + 1) & mask; cells_[j].handle; j = (j + 1) & mask) {
+    const size_t home = Hash(doc_.ObjectOf(cells_[j].handle)) & mask;
     const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (stays) continue;
     cells_[i] = cells_[j];
@@ -143,11 +155,14 @@ void HostCosDoc::HandleIndex::Erase(const QPDFObject* key) {
 void HostCosDoc::HandleIndex::Grow() {
   std::vector<Cell> old = std::exchange(cells_, std::vector<Cell>(std::max<size_t>(64, cells_.size() * 2)));
   const size_t mask = cells_.size() - 1;
+  used_ = 0;
   for (const Cell& c : old) {
-    if (!c.key) continue;
-    size_t i = Hash(c.key) & mask;
-    while (cells_[i].key) i = (i + 1) & mask;
+    // A cell handed out but never filled holds nothing.
+    if (!c.handle) continue;
+    size_t i = Hash(doc_.ObjectOf(c.handle)) & mask;
+    while (cells_[i].handle) i = (i + 1) & mask;
     cells_[i] = c;
+    ++used_;
   }
 }
 
