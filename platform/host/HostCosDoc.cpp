@@ -23,7 +23,16 @@ CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
     const long long v = object.getIntValue();
     if (FitsIntegerHandle(v)) return CosObj{id_, kIntegerBase + static_cast<ASUns32>(static_cast<int32_t>(v))};
   }
-  if (IsKeptValueType(object) && !object.isIndirect()) return Value(std::move(object));
+  if (IsKeptValueType(object) && !object.isIndirect()) {
+    // The checks read the same entries again and again: the objects last
+    // met answer their handle without their value being looked up.
+    const QPDFObject* key = object.getObjectPtr();
+    RecentValue& recent = recentValues_[HandleIndex::Hash(key) & (recentValues_.size() - 1)];
+    if (recent.handle != 0 && recent.object.getObjectPtr() == key) return CosObj{id_, recent.handle};
+    const CosObj handle = Value(object);
+    recent = RecentValue{std::move(object), handle.b};
+    return handle;
+  }
   return TableHandle(std::move(object), parent);
 }
 
@@ -320,21 +329,22 @@ CosObj HostCosDoc::Integer(ASInt32 value) { return Handle(QPDFObjectHandle::newI
 
 CosObj HostCosDoc::Value(QPDFObjectHandle made) {
   if (!IsKeptValueType(made)) return Handle(std::move(made));
-  std::string key;
+  std::string& key = valueKey_;
   switch (made.getTypeCode()) {
     case ::ot_real:
-      key = "r" + made.getRealValue();
+      key.assign(1, 'r').append(made.getRealValue());
       break;
     case ::ot_name:
-      key = "n" + made.getName();
+      key.assign(1, 'n').append(made.getName());
       break;
     case ::ot_boolean:
-      key = made.getBoolValue() ? "t" : "f";
+      key.assign(1, made.getBoolValue() ? 't' : 'f');
       break;
     default:
       break;
   }
-  auto [it, added] = valueIndex_.try_emplace(std::move(key), 0);
+  if (auto found = valueIndex_.find(key); found != valueIndex_.end()) return CosObj{id_, found->second};
+  auto [it, added] = valueIndex_.try_emplace(key, 0);
   if (added) {
     if (values_.size() >= kValueBase) {
       valueIndex_.erase(it);

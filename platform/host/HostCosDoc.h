@@ -220,6 +220,7 @@ class HostCosDoc {
   class HandleIndex {
    public:
     explicit HandleIndex(const HostCosDoc& doc) : doc_(doc) {}
+    static uint64_t Hash(const QPDFObject* key);
     // The handle stored for the object; a 0 there is for the caller to fill
     // at once with a handle naming the object.
     ASUns32& Slot(const QPDFObject* key);
@@ -234,7 +235,6 @@ class HostCosDoc {
       uint32_t tag = 0;  // the hash's high bits
       ASUns32 handle = 0;
     };
-    static uint64_t Hash(const QPDFObject* key);
     static uint32_t Tag(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
     bool Holds(const Cell& c, const QPDFObject* key, uint32_t tag) const {
       return c.handle != 0 && c.tag == tag && doc_.ObjectOf(c.handle) == key;
@@ -251,6 +251,14 @@ class HostCosDoc {
   // The kept values, and their index by type letter and text.
   std::vector<QPDFObjectHandle> values_;
   std::unordered_map<std::string, ASUns32> valueIndex_;
+  std::string valueKey_;  // the key of the value last looked up
+  // The direct values of the file last given a handle, one a cell by a hash
+  // of the object (kept, so that its address names no other object).
+  struct RecentValue {
+    QPDFObjectHandle object;
+    ASUns32 handle = 0;
+  };
+  std::vector<RecentValue> recentValues_ = std::vector<RecentValue>(4096);
   std::set<QPDFObjGen> changed_;
   // Direct objects changed without a known indirect holder, kept alive
   // while they are looked for.
