@@ -194,6 +194,14 @@ void WalkActionDictionaries(PDDoc document, XAVActionWalker& callback) {
     // leave the indices of the children still to come valid.
     for (size_t i = children.size(); i-- > 0;) {
       const Child& child = children[i];
+      // A number, name or string is classified where it stands: it leads
+      // nowhere, and the host answers one handle for a value wherever it
+      // stands, so kept here such values would crowd the table's slots.
+      const CosType type = CosObjGetType(child.value);
+      if (type != CosDict && type != CosArray && type != CosStream) {
+        if (callback.Classify(child.value) == kRemoveEntry) cut(i);
+        continue;
+      }
       if (const int32_t* known = visited.Find(CosKey{child.value})) {
         if (*known == kKeepAndAskAgain)
           callback.Classify(child.value);

@@ -28,7 +28,12 @@ void XAVObjectRemover::VisitGraphicObject(XAElement& e) {
   if (!e.TopBit() || parent == nullptr) return;
   XAElementMap* map = parent->GetElementMap();
   if (fSavedCopy != nullptr) PDERelease(fSavedCopy);
-  fSavedCopy = PDEElementCopy(e.GetHostElement(), kPDEElementCopyClipping);
+  // The removed element itself is kept, not a copy of it: once out of its
+  // holders nothing changes it, and Undo puts back a copy of it. A copy made
+  // here would double a large marked content or form for every removal,
+  // even where Undo gives the page back whole and never asks for it.
+  fSavedCopy = e.GetHostElement();
+  if (fSavedCopy != nullptr) PDEAcquire(fSavedCopy);
   Capture(&e);
   double box[4] = {0, 0, 0, 0};
   e.GetBoundingBox(box);

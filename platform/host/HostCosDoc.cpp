@@ -23,6 +23,25 @@ CosObj HostCosDoc::Handle(QPDFObjectHandle object, ASUns32 parent) {
     const long long v = object.getIntValue();
     if (FitsIntegerHandle(v)) return CosObj{id_, kIntegerBase + static_cast<ASUns32>(static_cast<int32_t>(v))};
   }
+  if (IsKeptValueType(object) && !object.isIndirect()) {
+    // The checks read the same entries again and again: the objects last
+    // met answer their handle without their value being looked up.
+    const QPDFObject* key = object.getObjectPtr();
+    RecentValue& recent = recentValues_[HandleIndex::Hash(key) & (recentValues_.size() - 1)];
+    if (recent.handle != 0 && recent.object.getObjectPtr() == key) return CosObj{id_, recent.handle};
+    const CosObj handle = Value(object);
+    recent = RecentValue{std::move(object), handle.b};
+    return handle;
+  }
+  return TableHandle(std::move(object), parent);
+}
+
+bool HostCosDoc::IsKeptValueType(QPDFObjectHandle& object) {
+  const auto type = object.getTypeCode();
+  return type == ::ot_real || type == ::ot_name || type == ::ot_boolean;
+}
+
+CosObj HostCosDoc::TableHandle(QPDFObjectHandle object, ASUns32 parent) {
   ASUns32& slot = index_.Slot(object.getObjectPtr());
   if (slot) {
     if (IsValueHandle(slot)) return CosObj{id_, slot};
@@ -79,48 +98,60 @@ void HostCosDoc::Release(ASUns32 slot, const QPDFObject* object) {
   entries_[slot - 1] = Entry{released_, 0, false, false};
 }
 
-size_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
+void HostCosDoc::EntryTable::push_back(Entry e) {
+  if ((size_ & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlockSize));
+  (*this)[size_] = std::move(e);
+  ++size_;
+}
+
+uint64_t HostCosDoc::HandleIndex::Hash(const QPDFObject* key) {
   // Objects are at least 16-byte aligned: the low bits carry nothing; the
   // product's high bits are folded into the low ones that pick the cell.
   const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(h ^ (h >> 32));
+  return h ^ (h >> 32);
 }
 
 ASUns32& HostCosDoc::HandleIndex::Slot(const QPDFObject* key) {
   if ((used_ + 1) * 2 > cells_.size()) Grow();
   const size_t mask = cells_.size() - 1;
-  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+  const uint64_t h = Hash(key);
+  const uint32_t tag = Tag(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
     Cell& c = cells_[i];
-    if (c.key == key) return c.handle;
-    if (!c.key) {
-      c.key = key;
+    if (c.handle == 0) {
+      c.tag = tag;
       ++used_;
       return c.handle;
     }
+    if (Holds(c, key, tag)) return c.handle;
   }
 }
 
 ASUns32 HostCosDoc::HandleIndex::Find(const QPDFObject* key) const {
   if (cells_.empty()) return 0;
   const size_t mask = cells_.size() - 1;
-  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-    if (cells_[i].key == key) return cells_[i].handle;
-    if (!cells_[i].key) return 0;
+  const uint64_t h = Hash(key);
+  const uint32_t tag = Tag(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    if (cells_[i].handle == 0) return 0;
+    if (Holds(cells_[i], key, tag)) return cells_[i].handle;
   }
 }
 
 void HostCosDoc::HandleIndex::Erase(const QPDFObject* key) {
   if (cells_.empty()) return;
   const size_t mask = cells_.size() - 1;
-  size_t i = Hash(key) & mask;
-  while (cells_[i].key != key) {
-    if (!cells_[i].key) return;
+  const uint64_t h = Hash(key);
+  const uint32_t tag = Tag(h);
+  size_t i = h & mask;
+  while (!Holds(cells_[i], key, tag)) {
+    if (cells_[i].handle == 0) return;
     i = (i + 1) & mask;
   }
   // Later cells of the same probe run move up into the hole, so that every
   // key stays reachable from its home cell without a mark left behind.
-  for (size_t j = (i + 1) & mask; cells_[j].key; j = (j + 1) & mask) {
-    const size_t home = Hash(cells_[j].key) & mask;
+  for (size_t j = (i + 1) & mask; cells_[j].handle; j = (j + 1) & mask) {
+    const size_t home = Hash(doc_.ObjectOf(cells_[j].handle)) & mask;
     const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (stays) continue;
     cells_[i] = cells_[j];
@@ -133,11 +164,14 @@ void HostCosDoc::HandleIndex::Erase(const QPDFObject* key) {
 void HostCosDoc::HandleIndex::Grow() {
   std::vector<Cell> old = std::exchange(cells_, std::vector<Cell>(std::max<size_t>(64, cells_.size() * 2)));
   const size_t mask = cells_.size() - 1;
+  used_ = 0;
   for (const Cell& c : old) {
-    if (!c.key) continue;
-    size_t i = Hash(c.key) & mask;
-    while (cells_[i].key) i = (i + 1) & mask;
+    // A cell handed out but never filled holds nothing.
+    if (!c.handle) continue;
+    size_t i = Hash(doc_.ObjectOf(c.handle)) & mask;
+    while (cells_[i].handle) i = (i + 1) & mask;
     cells_[i] = c;
+    ++used_;
   }
 }
 
@@ -294,25 +328,27 @@ CosObj HostCosDoc::KeyName(const std::string& key) {
 CosObj HostCosDoc::Integer(ASInt32 value) { return Handle(QPDFObjectHandle::newInteger(value)); }
 
 CosObj HostCosDoc::Value(QPDFObjectHandle made) {
-  std::string key;
+  if (!IsKeptValueType(made)) return Handle(std::move(made));
+  std::string& key = valueKey_;
   switch (made.getTypeCode()) {
     case ::ot_real:
-      key = "r" + made.getRealValue();
+      key.assign(1, 'r').append(made.getRealValue());
       break;
     case ::ot_name:
-      key = "n" + made.getName();
+      key.assign(1, 'n').append(made.getName());
       break;
     case ::ot_boolean:
-      key = made.getBoolValue() ? "t" : "f";
+      key.assign(1, made.getBoolValue() ? 't' : 'f');
       break;
     default:
-      return Handle(std::move(made));
+      break;
   }
-  auto [it, added] = valueIndex_.try_emplace(std::move(key), 0);
+  if (auto found = valueIndex_.find(key); found != valueIndex_.end()) return CosObj{id_, found->second};
+  auto [it, added] = valueIndex_.try_emplace(key, 0);
   if (added) {
     if (values_.size() >= kValueBase) {
       valueIndex_.erase(it);
-      return Handle(std::move(made));
+      return TableHandle(std::move(made), 0);
     }
     it->second = kValueBase + static_cast<ASUns32>(values_.size());
     index_.Slot(made.getObjectPtr()) = it->second;

@@ -7,9 +7,11 @@
 // identity beyond its value: its handle carries the value itself and takes no
 // room in the table (a report counts its hits into hundreds of thousands of
 // values, and every page holds integers that the checks read). A direct
-// real, name or boolean that a plug-in makes is kept once per value, as the
-// integers are: the records of a report and the annotations of its pages make
-// such values by the hundred thousand, mostly the same few.
+// real, name or boolean is kept once per value, as the integers are, whether
+// a plug-in made it or it was read from the file: none can change, and the
+// records of a report and the annotations of its pages make such values by
+// the hundred thousand, mostly the same few, as a walk over every object of
+// a large file meets them.
 #pragma once
 
 #include <qpdf/QPDF.hh>
@@ -143,9 +145,9 @@ class HostCosDoc {
   // The handle of a direct integer of the value: the same handle for the
   // same value, whichever container holds it.
   CosObj Integer(ASInt32 value);
-  // The handle of a new direct real, name or boolean: one object and one
-  // handle for each value (a real by the digits it is written with), which
-  // reads back through any container it was put into as the same handle.
+  // The handle of a direct real, name or boolean: one object and one handle
+  // for each value (a real by the digits it is written with), which reads
+  // back through any container it was put into as the same handle.
   CosObj Value(QPDFObjectHandle made);
 
   // Fonts of the document handed out as PDFont: index from 1.
@@ -167,6 +169,10 @@ class HostCosDoc {
   // Neither kind names an entry of the table.
   static bool IsTableHandle(ASUns32 b) { return (b & 0xC0000000u) == 0; }
   static bool FitsIntegerHandle(long long v) { return v >= -kIntegerLimit && v < kIntegerLimit; }
+  // A real, name or boolean: kept once per value when it is direct.
+  static bool IsKeptValueType(QPDFObjectHandle& object);
+  // The handle of an object in the table (given once per object).
+  CosObj TableHandle(QPDFObjectHandle object, ASUns32 parent);
   struct Entry {
     QPDFObjectHandle object;
     ASUns32 parent;  // index of the container it was reached through, 0 none
@@ -182,40 +188,77 @@ class HostCosDoc {
   std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
   std::unique_ptr<QPDF> qpdf_;
   int nextNumber_ = 0;  // the next object number MakeIndirect tries; 0 before the table is read
-  std::vector<Entry> entries_;
+  // The entries in blocks of a fixed size: a table of millions of handles
+  // (the records of a large report) grows without moving what it holds, so
+  // that it never stands twice in memory nor keeps room for as many again.
+  class EntryTable {
+   public:
+    Entry& operator[](size_t i) { return blocks_[i >> kBlockBits][i & (kBlockSize - 1)]; }
+    const Entry& operator[](size_t i) const { return blocks_[i >> kBlockBits][i & (kBlockSize - 1)]; }
+    size_t size() const { return size_; }
+    void push_back(Entry e);
+
+   private:
+    static constexpr size_t kBlockBits = 10;
+    static constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    size_t size_ = 0;
+  };
+  EntryTable entries_;
   QPDFObjectHandle released_ = QPDFObjectHandle::newNull();  // what a released entry holds
+  // The object a handle of the table or of the kept values names.
+  const QPDFObject* ObjectOf(ASUns32 handle) const {
+    return (IsValueHandle(handle) ? values_[handle - kValueBase] : entries_[handle - 1].object).getObjectPtr();
+  }
   // Object -> handle: open addressing over a power-of-two table kept at
   // most half full, one probe sequence per look and no allocation per
-  // object. An object is taken out only when its entry is released (the
-  // entries keep every other object they name alive, so no address comes
-  // back for another object while it is in the table).
+  // object. A cell holds the handle and bits of the object's hash; the
+  // object itself is read through the handle only where those bits agree.
+  // An object is taken out only when its entry is released (the entries
+  // keep every other object they name alive, so no address comes back for
+  // another object while it is in the table).
   class HandleIndex {
    public:
-    // The handle stored for the object; a 0 there is for the caller to fill.
+    explicit HandleIndex(const HostCosDoc& doc) : doc_(doc) {}
+    static uint64_t Hash(const QPDFObject* key);
+    // The handle stored for the object; a 0 there is for the caller to fill
+    // at once with a handle naming the object.
     ASUns32& Slot(const QPDFObject* key);
     // The handle stored for the object, 0 for none.
     ASUns32 Find(const QPDFObject* key) const;
     // Takes the object out (its entry was released, so its address may come
-    // back for another object).
+    // back for another object); its handle must still name it.
     void Erase(const QPDFObject* key);
 
    private:
     struct Cell {
-      const QPDFObject* key = nullptr;
+      uint32_t tag = 0;  // the hash's high bits
       ASUns32 handle = 0;
     };
-    static size_t Hash(const QPDFObject* key);
+    static uint32_t Tag(uint64_t h) { return static_cast<uint32_t>(h >> 32); }
+    bool Holds(const Cell& c, const QPDFObject* key, uint32_t tag) const {
+      return c.handle != 0 && c.tag == tag && doc_.ObjectOf(c.handle) == key;
+    }
     void Grow();
+    const HostCosDoc& doc_;
     std::vector<Cell> cells_;
     size_t used_ = 0;
   };
-  HandleIndex index_;
+  HandleIndex index_{*this};
   // The integer objects last answered for integer handles, by the value's
   // low bits: a value put into many containers shares one object.
   std::vector<QPDFObjectHandle> integerObjects_ = std::vector<QPDFObjectHandle>(1024);
   // The kept values, and their index by type letter and text.
   std::vector<QPDFObjectHandle> values_;
   std::unordered_map<std::string, ASUns32> valueIndex_;
+  std::string valueKey_;  // the key of the value last looked up
+  // The direct values of the file last given a handle, one a cell by a hash
+  // of the object (kept, so that its address names no other object).
+  struct RecentValue {
+    QPDFObjectHandle object;
+    ASUns32 handle = 0;
+  };
+  std::vector<RecentValue> recentValues_ = std::vector<RecentValue>(4096);
   std::set<QPDFObjGen> changed_;
   // Direct objects changed without a known indirect holder, kept alive
   // while they are looked for.

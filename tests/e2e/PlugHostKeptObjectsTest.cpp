@@ -105,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Ghostscript: four pages that share one group whose blending space
         // is ICC-based.
         UndoCase{"remove-transparency-shared-group-gs", "gs-shared-group.pdf", EnabledAction(3133, "/1 0")},
-        UndoCase{"blending-space-shared-group-gs", "gs-shared-group.pdf", EnabledAction(3145, "/1 3")}),
+        UndoCase{"blending-space-shared-group-gs", "gs-shared-group.pdf", EnabledAction(3145, "/1 3")},
+        // Remove Marked Content: LibreOffice's tagged pages (the background
+        // picture an /Artifact, the text in marked content) and pdfTeX's
+        // ActualText spans, opened and closed across text objects.
+        UndoCase{"remove-marked-content-writer", "writer-background.pdf", EnabledAction(3160)},
+        UndoCase{"remove-marked-content-pdftex", "pdftex-logos.pdf", EnabledAction(3160)}),
     [](const ::testing::TestParamInfo<UndoCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

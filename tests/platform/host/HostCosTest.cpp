@@ -7,6 +7,9 @@
 #include <set>
 #include <vector>
 
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include "platform/host/HostCosDoc.h"
 #include "platform/host/HostDocuments.h"
 #include "tests/platform/host/HostDocTestBase.h"
@@ -545,6 +548,79 @@ TEST_F(HostCosTest, DestroyedObjectsLetGoOfTheirDirectParts) {
     CosArrayPut(holder, 0, d);
     EXPECT_EQ(CosArrayGet(holder, 0), d) << i;
   }
+}
+
+// Reals, names and booleans read from a file are handled by their value as
+// the ones a plug-in makes: a walk over every entry of a file adds no handle
+// for them, the same value in two places answers one handle, and a save
+// writes each as the file had it (a real with its own digits). Containers
+// and strings keep a handle of their own.
+TEST_F(HostCosTest, DirectValuesReadFromAFileAreHandledByTheirValue) {
+  const std::string path = TempPath("values.pdf");
+  {
+    QPDF q;
+    q.emptyPDF();
+    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    QPDFPageDocumentHelper(q).addPage(page, false);
+    QPDFObjectHandle marks = QPDFObjectHandle::newArray();
+    for (int i = 0; i < 200; ++i)
+      marks.appendItem(QPDFObjectHandle::parse("<< /R 0.50 /W 2.25 /N /Foo /B true /S (x) /A [1 0.50] >>"));
+    q.getRoot().replaceKey("/Marks", marks);
+    QPDFWriter w(q, path.c_str());
+    w.setObjectStreamMode(qpdf_o_generate);
+    w.write();
+  }
+  PDDoc doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  HostCosDoc& table = Host::Running()->Documents().Cos(cos);
+  const CosObj marks = CosDictGet(CosDocGetRoot(cos), A("Marks"));
+  ASSERT_EQ(CosArrayLength(marks), 200);
+  const CosObj first = CosArrayGet(marks, 0);
+  const CosObj r = CosDictGet(first, A("R")), n = CosDictGet(first, A("N")), b = CosDictGet(first, A("B"));
+  EXPECT_EQ(CosObjGetType(r), CosFixed);
+  EXPECT_EQ(CosFixedValue(r), 0x8000);
+  EXPECT_EQ(CosNameValue(n), A("Foo"));
+  EXPECT_TRUE(CosBooleanValue(b));
+  EXPECT_EQ(CosObjGetDoc(r), cos);
+  EXPECT_FALSE(CosObjIsIndirect(n));
+  EXPECT_NE(r, CosDictGet(first, A("W")));
+  // The real in an array of the same dictionary is the same value.
+  EXPECT_EQ(CosArrayGet(CosDictGet(first, A("A")), 1), r);
+  const CosObj firstString = CosDictGet(first, A("S"));
+  const size_t before = table.HandleCount();
+  size_t containers = 0;
+  for (ASInt32 i = 1; i < 200; ++i) {
+    const CosObj mark = CosArrayGet(marks, i);
+    CosObjEnum(
+        mark,
+        [](CosObj, CosObj value, void* count) -> ASBool {
+          if (CosObjGetType(value) == CosArray || CosObjGetType(value) == CosString) ++*static_cast<size_t*>(count);
+          return true;
+        },
+        &containers);
+    EXPECT_EQ(CosDictGet(mark, A("R")), r) << i;
+    EXPECT_EQ(CosDictGet(mark, A("N")), n) << i;
+    EXPECT_EQ(CosDictGet(mark, A("B")), b) << i;
+    EXPECT_NE(CosDictGet(mark, A("S")), firstString) << i;
+  }
+  // Each dictionary, its array and its string: three handles a mark.
+  EXPECT_EQ(containers, 2u * 199);
+  EXPECT_EQ(table.HandleCount(), before + 3 * 199);
+  // One shared value put into a new place; the file's places keep theirs.
+  CosDictPut(first, A("Copy"), CosDictGet(CosArrayGet(marks, 7), A("W")));
+  CosDictPut(CosArrayGet(marks, 9), A("N"), CosNewName(cos, false, A("Bar")));
+  Save(doc, PDSaveFull, TempPath("values-saved.pdf"));
+  PDDocClose(doc);
+  QPDF saved;
+  saved.processFile(TempPath("values-saved.pdf").c_str());
+  QPDFObjectHandle again = saved.getRoot().getKey("/Marks");
+  EXPECT_EQ(again.getArrayItem(0).getKey("/R").unparse(), "0.50");
+  EXPECT_EQ(again.getArrayItem(0).getKey("/Copy").unparse(), "2.25");
+  EXPECT_EQ(again.getArrayItem(0).getKey("/A").unparse(), "[ 1 0.50 ]");
+  EXPECT_EQ(again.getArrayItem(9).getKey("/N").unparse(), "/Bar");
+  EXPECT_EQ(again.getArrayItem(10).getKey("/N").unparse(), "/Foo");
+  EXPECT_EQ(again.getArrayItem(199).getKey("/B").unparse(), "true");
 }
 
 TEST_F(HostCosTest, ObjectsInObjectStreamsCanBeTakenOut) {
