@@ -128,6 +128,9 @@ inline double PDETextGetLineWidth(PDEText text, ASUns32 flags, ASInt32 index) {
 inline void PDETextGetPageMatrix(PDEText text, ASInt32 run, double out[6]) {
   HostEntry<PDETextGetPageMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetPageMatrix)(text, run, out);
 }
+inline void PDETextGetWrittenMatrix(PDEText text, ASInt32 run, double out[6]) {
+  HostEntry<PDETextGetWrittenMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetWrittenMatrix)(text, run, out);
+}
 inline void PDETextGetTextState(PDEText text, ASUns32 flags, ASInt32 index, PDETextState* state, ASUns32 size) {
   HostEntry<PDETextGetTextStateProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetTextState)(text, flags, index, state, size);
 }

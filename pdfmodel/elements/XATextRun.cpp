@@ -71,9 +71,20 @@ void GetRunSizedMatrix(PDEText text, ASInt32 run, double out[6]) {
   FoldFontSize(m, ts.fontSize, out);
 }
 
+void GetRunWrittenSizedMatrix(PDEText text, ASInt32 run, double out[6]) {
+  double m[6];
+  PDETextGetWrittenMatrix(text, run, m);
+  PDETextState ts{};
+  PDETextGetTextState(text, kPDETextRun, run, &ts, sizeof ts);
+  const double size = FixedToDouble(ts.fontSize);
+  for (int i = 0; i < 4; ++i) out[i] = m[i] * size;
+  out[4] = m[4];
+  out[5] = m[5];
+}
+
 double GetRunPointSize(PDEText text, ASInt32 run) {
   double m[6];
-  GetRunSizedMatrix(text, run, m);
+  GetRunWrittenSizedMatrix(text, run, m);
   return PointSizeOfMatrix(m);
 }
 
@@ -302,11 +313,13 @@ void XATextRun::GetOrigin(double& x, double& y) const {
 }
 
 void XATextRun::GetSizedMatrix(double out[6]) const {
-  ASFixedMatrix m;
-  GetMatrix(m);
+  if (fParked == nullptr) {
+    GetRunWrittenSizedMatrix(GetHostText(), fRun, out);
+    return;
+  }
   PDETextState ts;
   GetTextState(ts);
-  FoldFontSize(m, ts.fontSize, out);
+  FoldFontSize(*fParked, ts.fontSize, out);
 }
 
 double XATextRun::GetPointSize() const {

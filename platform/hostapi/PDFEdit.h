@@ -282,6 +282,7 @@ enum PDFEditReadSelector : ASUns32 {
   kPDFEditReadSel_PDEElementGetLineWidth = 80,
   kPDFEditReadSel_PDETextGetLineWidth = 81,
   kPDFEditReadSel_PDETextGetPageMatrix = 86,
+  kPDFEditReadSel_PDETextGetWrittenMatrix = 87,
 };
 
 enum PDFEditWriteSelector : ASUns32 {
@@ -357,6 +358,11 @@ using PDETextGetLineWidthProc = double (*)(PDEText text, ASUns32 flags, ASInt32 
 // A run's text matrix followed by its text's own matrix, as reals: where the
 // run stands in the space the text lies in, without the 16.16 rounding.
 using PDETextGetPageMatrixProc = void (*)(PDEText text, ASInt32 run, double out[6]);
+// A run's text matrix as a saved content gives it, as reals: that of a text
+// placed by its text matrices alone (the copy an edit makes of a line read
+// under a "cm") taken back into the placement it is written under. What a
+// fresh read of the saved file has.
+using PDETextGetWrittenMatrixProc = void (*)(PDEText text, ASInt32 run, double out[6]);
 using PDEDefaultGStateProc = void (*)(PDEGraphicState* state, ASUns32 size);
 using PDEElementGetClipProc = PDEClip (*)(PDEElement elem);
 using PDEElementIsAtRectProc = ASBool (*)(PDEElement elem, ASFixedRect rect);
