@@ -55,7 +55,8 @@ const SweepPage kSweepPages[] = {
     {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
-    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {10, 13}},
+    // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
+    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 5, 10, 13}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
 };
 #undef FIXTURE
