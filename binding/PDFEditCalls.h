@@ -329,6 +329,9 @@ inline void PDETextRunSetState(PDEText text, ASInt32 runIndex, const PDETextStat
 inline void PDETextRunSetTextMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix) {
   HostEntry<PDETextRunSetMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextRunSetTextMatrix)(text, runIndex, matrix);
 }
+inline void PDETextSetWrittenFrame(PDEText text, const double frame[6]) {
+  HostEntry<PDETextSetWrittenFrameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextSetWrittenFrame)(text, frame);
+}
 inline void PDETextRunSetStrokeMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix) {
   HostEntry<PDETextRunSetMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextRunSetStrokeMatrix)(text, runIndex, matrix);
 }

@@ -242,6 +242,11 @@ HostMatrix HostPlacedRunMatrix(const HostTextRun& run) {
 
 bool HostReadFrame(const HostPDEObj& text, HostMatrix* frame, HostMatrix* back) {
   if (!HostElementMatrix(text).IsIdentity()) return false;
+  if (!text.writtenFrame.IsIdentity()) {
+    if (!text.writtenFrame.Invert(back)) return false;
+    *frame = text.writtenFrame;
+    return true;
+  }
   const HostDrawState* read = nullptr;
   for (const HostTextRun& r : text.runs) {
     if (!r.paint) continue;

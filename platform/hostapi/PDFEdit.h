@@ -341,6 +341,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontEmbedNow = 65,
   kPDFEditWriteSel_PDEFontSubsetNow = 66,
   kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
+  kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
 };
 
 // "PDFEditRead" procedures.
@@ -490,6 +491,11 @@ using PDETextRunSetGStateProc = void (*)(PDEText text, ASInt32 runIndex, const P
                                          ASUns32 size);
 using PDETextRunSetStateProc = void (*)(PDEText text, ASInt32 runIndex, const PDETextState* state, ASUns32 size);
 using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix);
+// The placement, as reals, that a text standing on the page by its text
+// matrices alone is written under (its text matrices taken back into it):
+// that of the texts its runs were copied from, which a saved file then
+// keeps. The identity clears it.
+using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6]);
 using PDEFontCreateFromCosObjProc = PDEFont (*)(const CosObj* fontDict);
 using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);

@@ -612,7 +612,8 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
 // 10.80, the scale folded in, while the saved file read 45.00 again). A
 // Point Size typed after the edit then sets what it sets in a fresh process
 // of the saved file: a glyph of 12 in the file's terms, 2.88 points high on
-// the page, not 12 points there; the page keeps its look until then.
+// the page, not 12 points there; the page keeps its look until then. The
+// same for Edit Paragraph, whose lines lie in text objects of their own.
 TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
   page_ = 4;
   const std::string pdf = Fixture("quartz-mie.pdf");
@@ -628,15 +629,24 @@ TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
     return shown;
   };
   Edit(pdf, "page 4\n", opened);
-  const PlugHostResult session = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf + "\npage 4\n" + inspect + edit +
-                                     inspect + "save " + closed + "\ndialogs\n");
-  ASSERT_EQ(session.exitCode, 0) << session.out << session.err;
-  EXPECT_EQ(sizes(session), (std::vector<std::string>{"45.00", "45.00"})) << session.out;
-  const PlugHostResult fresh =
-      Run("menu KWEL:Dorvane_ShowInspector\nopen " + closed + "\npage 4\n" + inspect + "dialogs\n");
-  EXPECT_EQ(sizes(fresh), std::vector<std::string>{"45.00"}) << fresh.out;
-  EXPECT_EQ(RawText(closed), RawText(pdf));
-  EXPECT_TRUE(SamePixels(Render(closed), Render(opened)));
+  // The line alone (one text object), and its paragraph (a text object a
+  // line, each under the scale).
+  for (const std::string tool : {"EditLine", "EditParagraph"}) {
+    SCOPED_TRACE(tool);
+    const std::string open = "page 4\nbutton KWEL:Dorvane_Tool" + tool + "\nclick " + at + "\nkey Escape\n";
+    const std::string saved = Path("scaled-" + tool + ".pdf");
+    const PlugHostResult session = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf + "\npage 4\n" + inspect +
+                                       open + inspect + "save " + saved + "\ndialogs\n");
+    ASSERT_EQ(session.exitCode, 0) << session.out << session.err;
+    EXPECT_EQ(sizes(session), (std::vector<std::string>{"45.00", "45.00"})) << session.out;
+    const PlugHostResult fresh =
+        Run("menu KWEL:Dorvane_ShowInspector\nopen " + saved + "\npage 4\n" + inspect + "dialogs\n");
+    EXPECT_EQ(sizes(fresh), std::vector<std::string>{"45.00"}) << fresh.out;
+    EXPECT_EQ(RawText(saved), RawText(pdf));
+    EXPECT_TRUE(SamePixels(Render(saved), Render(opened)));
+    ExpectSound(saved);
+    if (tool == "EditLine") std::filesystem::copy_file(saved, closed);
+  }
 
   // Point Size 12 after the edit: a glyph (the session holds the line's
   // characters apart), undone and redone with the edit's two steps.
