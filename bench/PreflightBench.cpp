@@ -57,6 +57,7 @@ constexpr int kSynthetic = 0;
 constexpr int kRealPages = 1;
 constexpr int kFormUses = 2;
 constexpr int kTikZManual = 3;
+constexpr int kPdfTeXPages = 4;
 // Where Debian's texlive-pictures-doc puts the TikZ and PGF manual.
 constexpr const char* kTikZManualPath = "/usr/share/doc/texlive-doc/generic/pgf/pgfmanual.pdf";
 
@@ -258,8 +259,22 @@ void WriteFormUsesDocument(int pages, const std::string& file) {
   w.write();
 }
 
-// The installed manuals, unpacked where they are compressed, in name order.
-std::vector<std::string> Manuals() {
+// Whether a file's document information names pdfTeX as its producer.
+bool MadeByPdfTeX(const std::string& file) {
+  try {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processFile(file.c_str());
+    QPDFObjectHandle producer = q.getTrailer().getKey("/Info").getKey("/Producer");
+    return producer.isString() && producer.getUTF8Value().find("pdfTeX") != std::string::npos;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The installed manuals, unpacked where they are compressed, in name order;
+// with pdfTeXOnly, only those pdfTeX made.
+std::vector<std::string> Manuals(bool pdfTeXOnly) {
   const fs::path dir = fs::path(BenchFolder()) / "manuals";
   fs::create_directories(dir);
   std::vector<fs::path> found;
@@ -286,14 +301,15 @@ std::vector<std::string> Manuals() {
     } else {
       manuals.push_back(source.string());
     }
+    if (pdfTeXOnly && !MadeByPdfTeX(manuals.back())) manuals.pop_back();
   }
   return manuals;
 }
 
 // The manuals joined with qpdf, repeated until there are enough pages, and
 // cut to the page count.
-bool WriteRealDocument(int pages, const std::string& file) {
-  const std::vector<std::string> manuals = Manuals();
+bool WriteRealDocument(int pages, const std::string& file, bool pdfTeXOnly) {
+  const std::vector<std::string> manuals = Manuals(pdfTeXOnly);
   if (manuals.empty()) return false;
   int total = 0;
   std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
@@ -327,7 +343,7 @@ const std::string& Document(int kind, int pages) {
     const std::string manual = other && *other ? other : kTikZManualPath;
     return written[{kind, pages}] = fs::exists(manual) ? manual : std::string();
   }
-  const char* names[] = {"/mixed-", "/manuals-", "/forms-"};
+  const char* names[] = {"/mixed-", "/manuals-", "/forms-", "", "/pdftex-"};
   const std::string file = BenchFolder() + names[kind] + std::to_string(pages) + ".pdf";
   bool ok = true;
   if (kind == kSynthetic)
@@ -335,7 +351,7 @@ const std::string& Document(int kind, int pages) {
   else if (kind == kFormUses)
     WriteFormUsesDocument(pages, file);
   else
-    ok = WriteRealDocument(pages, file);
+    ok = WriteRealDocument(pages, file, kind == kPdfTeXPages);
   return written[{kind, pages}] = ok ? file : std::string();
 }
 
@@ -454,6 +470,7 @@ BENCHMARK(BM_PreflightAgainstTools)
     ->Args({kFormUses, 31})
     ->Args({kFormUses, 300})
     ->Args({kTikZManual, 0})
+    ->Args({kPdfTeXPages, 1060})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

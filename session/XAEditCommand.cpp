@@ -782,15 +782,15 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   if (!model) return;
   const bool shown = page == GetShownPageIndex();
   // A text edit left open on the shown page once the records were taken
-  // back lives on the page's elements, which those records gave the text
-  // the objects put back hold, each character where it stood: letting them
-  // go would close the edit without its step, and the keys typed next
-  // would be lost. Only the page's objects are put back then. (An undo
-  // that gives the page back whole without its records leaves the elements
-  // as they were.) A redo's characters stand where they were typed, before
-  // the line was laid out again: its page is read afresh.
+  // back or done again lives on the page's elements, which those records
+  // gave the text the objects put back hold, each character where it
+  // stood: letting them go would close the edit without its step, and the
+  // keys typed next would be lost. Only the page's objects are put back
+  // then. (An undo that gives the page back whole without its records
+  // leaves the elements as they were.)
   XAActiveTextLayout* editor = ActiveTextLayout();
-  const bool keepsElements = fState == kUndoing && shown && model->HasCurrentPage() && editor != nullptr &&
+  const bool replays = fState == kUndoing || fState == kRedoing;
+  const bool keepsElements = replays && shown && model->HasCurrentPage() && editor != nullptr &&
                              editor->IsEditing() && !fWholePages.count(page);
   // The selection marks of the shown page and its elements' last-added
   // flags, in page order: the restored content's elements take them over

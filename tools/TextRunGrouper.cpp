@@ -311,9 +311,17 @@ bool TextRunGrouper::IsRunRaisedOnLine(PDEText text, ASInt32 run) const {
   double x = 0, y = 0, slope = 0;
   GetRunBaseline(text, run, false, x, y, slope);
   if (!IsLineOnReferenceLine(fX0, fY0, fSlope, x, y, slope, true)) return false;
-  double sized[6];
-  GetRunSizedMatrix(fElement.GetHostText(), fElement.GetRunIndex(), sized);
-  const double em = std::hypot(sized[2], sized[3]) * std::sqrt(1 + fSlope * fSlope);
+  // Sized by the larger of the two: a click on the small raised "A" of a
+  // LaTeX logo measures the lowered "E" from the A's baseline, further off
+  // than the A's own size allows, yet both stand in one line of the text's
+  // size.
+  auto emOf = [](PDEText t, ASInt32 r) {
+    double sized[6];
+    GetRunSizedMatrix(t, r, sized);
+    return std::hypot(sized[2], sized[3]);
+  };
+  const double em = std::max(emOf(fElement.GetHostText(), fElement.GetRunIndex()), emOf(text, run)) *
+                    std::sqrt(1 + fSlope * fSlope);
   return std::fabs((y - fY0) - (x - fX0) * fSlope) < kRaisedShare * em;
 }
 

@@ -316,8 +316,10 @@ ASInt32 KeepCharacterPlaces(PDEText copies, ASInt32 copyRun, const XATextRun& ol
 // last; between two parts of it otherwise, the part after the line a copy
 // of the text object without the runs before it (`rest`, its runs in the
 // old text object `restRuns`, which the start takes out with the line).
-// A line whose runs lie apart in their text object goes last into the
-// container, where it parts no shown text that readers join into words.
+// A line whose runs lie apart in their text object (a paragraph with a
+// margin note drawn between its lines) goes after its last run: what lay
+// between its runs stays before it, in the text object, and the line keeps
+// its place among all else.
 // The end of the page's content when the line's container is not known.
 struct LinePlace {
   int32_t container = XAVAddObjects::kPageContent;
@@ -469,7 +471,7 @@ void PlaceOfLine(const GPtrArray& lineRuns, LinePlace& place) {
   if (AfterWhatItCovered(runs, *parent, at, place.index)) return;
   if (count == inLine || (inLine > 0 && first == 0 && last == inLine - 1)) {
     place.index = at;
-  } else if (inLine == 0 || last - first + 1 != inLine) {
+  } else if (inLine == 0) {
     place.index = XAVAddObjects::kAtEnd;
   } else if (last == count - 1) {
     place.index = at + 1;

@@ -1,6 +1,7 @@
 #include "tools/XAVTexteditCommands.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "binding/PDFEditCalls.h"
 #include "foundation/base/GEncoding.h"
@@ -11,6 +12,7 @@
 #include "operations/actions/XAVSplitText.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/selections/XAVSelectLastAddedObjects.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XATextRun.h"
 #include "session/XAToolHandler.h"
@@ -211,11 +213,13 @@ XAVTexteditReplace::XAVTexteditReplace(const XAVTexteditReplace& other)
     : XAVOperation(other), XAVTarget(other), XAVCommandChange(other), XAVTextChange(other),
       fPosition(other.fPosition), fCount(other.fCount), fText(other.fText), fAfterPrevious(other.fAfterPrevious),
       fNewRecords(other.fNewRecords),
-      fOldRecords(other.fOldRecords) {}
+      fOldRecords(other.fOldRecords),
+      fRecordsFrame(other.fRecordsFrame) {}
 
 void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
   fNewRecords.clear();
   fOldRecords.clear();
+  layout.GetElement().GetMatrix(fRecordsFrame);
   if (!fText.IsEmpty()) {
     // The typed text becomes one character with the attributes at the
     // insertion point.
@@ -255,8 +259,22 @@ void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XA
   // replaced: nothing is written past its end.
   if (fPosition < 0 || static_cast<size_t>(fPosition) + out.size() > static_cast<size_t>(element.GetRunCount())) return;
   for (size_t i = 0; i < out.size(); ++i) element.DeleteRun(fPosition);
+  // Records taken under another matrix of the text (an undo or redo after
+  // the page was read again) are carried into its space now, so that the
+  // characters come back where they stood, not mirrored by a flipped page.
+  ASFixedMatrix now;
+  element.GetMatrix(now);
+  const bool reframed = std::memcmp(&now, &fRecordsFrame, sizeof now) != 0;
+  XAMatrix toNow = FixedMatrixToXAMatrix(fRecordsFrame), fromNow = FixedMatrixToXAMatrix(now);
+  fromNow.Invert();
+  toNow.Concat(fromNow);
   for (auto it = in.rbegin(); it != in.rend(); ++it) {
     XACharacterRecord record = *it;
+    if (reframed) {
+      XAMatrix placed = FixedMatrixToXAMatrix(record.textMatrix);
+      placed.Concat(toNow);
+      record.textMatrix = XAMatrixToFixed(placed);
+    }
     PDEText single = PDETextCreate();
     PDETextAdd(single, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(record.text.Data()), record.text.Length(),
                record.font.GetPDEFont(), &record.graphicsState, sizeof record.graphicsState, &record.textState,

@@ -146,6 +146,11 @@ class XAVTexteditReplace : public XAVTextChange {
   bool fAfterPrevious;
   std::vector<XACharacterRecord> fNewRecords;
   std::vector<XACharacterRecord> fOldRecords;
+  // The text's matrix when the records were taken: their text matrices are
+  // in its space. A text read again since (its page given back whole by an
+  // undo) may hold its characters under another matrix, the page's
+  // placement folded into it.
+  ASFixedMatrix fRecordsFrame{fixedOne, 0, 0, fixedOne, 0, 0};
 };
 
 // The descriptions of the text commands (at start-up).

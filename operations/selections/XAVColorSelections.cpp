@@ -127,7 +127,7 @@ bool XAVSelectColor::Matches(const XAColor& painted, const XAColor& wanted) cons
 
 void XAVSelectColor::VisitGraphicObject(XAElement& e) {
   bool selected = false;
-  XAColor fill, stroke;
+  XAColor fill = e.ColorToRead(), stroke = e.ColorToRead();
   switch (fMode) {
     case 2:
       if (e.HasFill() && fHasFill) {
@@ -242,7 +242,7 @@ void XAVSelectColorRange::Test(XANode& item, XAVFlagStack& stack) {
   bool selected = false;
   auto* element = item.IsKindOf(kElementKind) ? dynamic_cast<XAElement*>(&item) : nullptr;
   if (element != nullptr) {
-    XAColor color;
+    XAColor color = element->ColorToRead();
     if ((fPaint == 1 || fPaint == 3) && element->HasFill()) {
       element->GetFillColor(color);
       selected = TestColor(color);

@@ -93,7 +93,7 @@ void XAVSelectByColorPlates::Test(XANode& item, XAVFlagStack& stack) {
   bool selected = false;
   auto* element = item.IsKindOf(kElementKind) ? dynamic_cast<XAElement*>(&item) : nullptr;
   if (element != nullptr) {
-    XAColor color;
+    XAColor color = element->ColorToRead();
     if (element->HasFill()) {
       element->GetFillColor(color);
       selected = TestColor(color);

@@ -67,6 +67,27 @@ SubPathRange FindSubPath(const PathDataBuffer& d, ASInt32 n) {
   return r;
 }
 
+// Where each sub-path of the path data last measured starts. The boxes of
+// a path's sub-paths are asked one after the other, by each item that looks
+// at them: found by a walk from the start each time, a path of many
+// sub-paths (TikZ writes thousands into one) cost the square of its length.
+// Kept for the data alone, compared whole, so any change reads it afresh.
+const std::vector<ASUns32>& SubPathStarts(const PathDataBuffer& d) {
+  static std::vector<ASInt32> keptData;
+  static std::vector<ASUns32> keptStarts;
+  static bool kept = false;
+  const ASUns32 bytes = d.Bytes();
+  if (kept && keptData.size() * 4 == bytes && (bytes == 0 || std::memcmp(keptData.data(), d.At(0), bytes) == 0))
+    return keptStarts;
+  keptData.assign(d.At(0), d.At(0) + bytes / 4);
+  keptStarts.clear();
+  ASInt32 code = 0;
+  for (ASUns32 off = 0; d.OpAt(off, bytes, code); off += OpBytes(code))
+    if (StartsSubPath(code)) keptStarts.push_back(off);
+  kept = true;
+  return keptStarts;
+}
+
 XAPoint Map(const XAMatrix& m, double x, double y) {
   XAPoint p{x, y};
   return p.Transform(m);
@@ -110,8 +131,8 @@ PathDataBuffer::PathDataBuffer(PDEPath path, ASUns32 extra) {
     gPathDataScratch.inUse = true;
     scratch_ = true;
   } else {
-    heap_.resize(capacity_ / 4 + 1);
-    words_ = heap_.data();
+    heap_ = std::make_unique_for_overwrite<ASInt32[]>(capacity_ / 4 + 1);
+    words_ = heap_.get();
   }
   gLastReadUsedScratch = scratch_;
   if (size > 0) {
@@ -144,12 +165,12 @@ void PathDataBuffer::Erase(ASUns32 offset, ASUns32 n) {
 void PathDataBuffer::WriteBack(PDEPath path) { PDEPathSetData(path, words_, size_); }
 
 void PathDataBuffer::Grow(ASUns32 capacity) {
-  std::vector<ASInt32> bigger(capacity / 4 + 1);
-  std::memcpy(bigger.data(), words_, size_);
-  heap_.swap(bigger);
+  auto bigger = std::make_unique_for_overwrite<ASInt32[]>(capacity / 4 + 1);
+  std::memcpy(bigger.get(), words_, size_);
+  heap_ = std::move(bigger);
   if (scratch_) gPathDataScratch.inUse = false;
   scratch_ = false;
-  words_ = heap_.data();
+  words_ = heap_.get();
   capacity_ = capacity;
 }
 
@@ -403,8 +424,16 @@ void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
   ASFixedPoint current{};
   {
     PathDataBuffer d(element.path, 0);
+    // The walk starts at sub-path n itself (its first operator sets the
+    // current point): the operators before it only count the sub-paths.
     ASInt32 index = -1, code = 0;
-    for (ASUns32 off = 0; d.OpAt(off, d.Bytes(), code) && index <= n; off += OpBytes(code)) {
+    ASUns32 from = 0;
+    if (n >= 0) {
+      const std::vector<ASUns32>& starts = SubPathStarts(d);
+      index = n - 1;
+      from = static_cast<size_t>(n) < starts.size() ? starts[static_cast<size_t>(n)] : d.Bytes();
+    }
+    for (ASUns32 off = from; d.OpAt(off, d.Bytes(), code) && index <= n; off += OpBytes(code)) {
       if (StartsSubPath(code)) ++index;
       const ASInt32* w = d.At(off);
       if (index != n) {

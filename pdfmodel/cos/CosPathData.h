@@ -8,6 +8,7 @@
 // is read up to that operator only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "binding/PDFEditCalls.h"
@@ -48,7 +49,8 @@ class PathDataBuffer {
 
  private:
   void Grow(ASUns32 capacity);
-  std::vector<ASInt32> heap_;
+  // Not cleared: only the bytes read or written are looked at.
+  std::unique_ptr<ASInt32[]> heap_;
   ASInt32* words_ = nullptr;
   ASUns32 size_ = 0;
   ASUns32 capacity_ = 0;

@@ -377,25 +377,40 @@ const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
     if (!CosObjEqual(read.array, array) || read.instances.size() > static_cast<size_t>(length)) {
       read.array = array;
       read.instances.clear();
+      read.selected = 0;
     }
     for (ASInt32 i = static_cast<ASInt32>(read.instances.size()); i < length; ++i) {
       const CosObj instance = CosArrayGet(array, i);
       read.instances.emplace_back(instance, CosObjGetType(instance) == CosDict);
     }
-    int32_t best = -1;
-    for (ASInt32 i = 0; i < length; ++i) {
+    // The selection is one pass over the instances in order: a key whose
+    // records grow one by one (a record per font or spot name) goes on from
+    // where the pass stood, instead of asking every instance again at each
+    // new one, unless a version list was written since.
+    if (read.version != v || read.versionListWrites != fOwner->VersionListWrites() || read.selected > length) {
+      read.version = v;
+      read.versionListWrites = fOwner->VersionListWrites();
+      read.selected = 0;
+      read.best = -1;
+      read.selection.clear();
+    }
+    int32_t best = read.best;
+    for (ASInt32 i = read.selected; i < length; ++i) {
       const auto& [instance, isDict] = read.instances[static_cast<size_t>(i)];
       if (!isDict) continue;
       int32_t e = EffectiveVersion(*fOwner, instance, v);
       if (e < best) e = -1;
       if (e == -1) continue;
       if (e == best) {
-        selection.push_back(i);
+        read.selection.push_back(i);
       } else {
-        selection.assign(1, i);
+        read.selection.assign(1, i);
         best = e;
       }
     }
+    read.best = best;
+    read.selected = length;
+    selection = read.selection;
   }
   fOwner->StoreCachedInstances(key, length, std::move(selection));
   return keep(*fOwner->FindCachedInstances(key, length));
@@ -542,7 +557,7 @@ CosObj XACosDict::Value(int32_t key) const {
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
 void XACosDict::Put(int32_t key, CosObj value) {
-  if (key == kRecordVersionKey && fOwner != nullptr) fOwner->KeptVersionLists().erase(DictKey(fDict));
+  if (key == kRecordVersionKey && fOwner != nullptr) fOwner->ForgetVersionList(DictKey(fDict));
   if (!gKeptHits.empty()) {
     const auto it = gKeptHits.find(HitsKey(fDict));
     if (it != gKeptHits.end()) {

@@ -42,16 +42,30 @@ class XARecordDatabase {
     std::vector<int32_t> integers;
   };
   std::unordered_map<uint64_t, VersionList>& KeptVersionLists() { return fVersionLists; }
+  // Forgets the kept list of an instance whose list is written.
+  void ForgetVersionList(uint64_t instance) {
+    fVersionLists.erase(instance);
+    ++fVersionListWrites;
+  }
+  uint64_t VersionListWrites() const { return fVersionListWrites; }
   // The instances of each key's array read while selecting, with whether
-  // each is a dictionary: instances are only ever added at the end.
+  // each is a dictionary: instances are only ever added at the end. The
+  // selection made of the first `selected` of them for a version goes on
+  // with the instances added since, while no version list was written.
   struct KeptInstances {
     CosObj array;
     std::vector<std::pair<CosObj, bool>> instances;
+    int32_t version = -1;
+    uint64_t versionListWrites = 0;
+    ASInt32 selected = 0;
+    int32_t best = -1;
+    std::vector<int32_t> selection;
   };
   std::unordered_map<int32_t, KeptInstances>& KeptInstanceArrays() { return fInstanceArrays; }
 
  private:
   std::unordered_map<uint64_t, VersionList> fVersionLists;
+  uint64_t fVersionListWrites = 0;
   std::unordered_map<int32_t, KeptInstances> fInstanceArrays;
 };
 

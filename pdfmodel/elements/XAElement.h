@@ -212,6 +212,10 @@ class XAElement : public XANode {
   // ---- Colours and line state ----
   virtual bool HasFill() const { return false; }
   virtual void GetFillColor(XAColor& out) const;
+  // A colour for GetFillColor or GetStrokeColor to replace, made without a
+  // host call where the element replaces whatever it is given: gray 0 (the
+  // default colour) only for a shading, which leaves it without a dictionary.
+  XAColor ColorToRead() const;
   virtual void SetFillColor(const XAColor& color, bool keepTint);
   // The family is a colour index; the options go to the colour conversion.
   virtual bool ConvertFillColor(int32_t family, const XAColorSpaceParams* options, bool runTransferPass);

@@ -57,6 +57,8 @@ void XAElement::WriteGState(PDEGraphicState& gs, ASUns32 flag) {
 
 void XAElement::GetFillColor(XAColor& out) const { out.InitFrom(ReadGState().fillColorSpec); }
 
+XAColor XAElement::ColorToRead() const { return XAColor(IsKindOf(kShadingElementKind) ? 0.0 : -1.0); }
+
 void XAElement::GetStrokeColor(XAColor& out) const { out.InitFrom(ReadGState().strokeColorSpec); }
 
 void XAElement::SetFillColor(const XAColor& color, bool keepTint) {

@@ -10,6 +10,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentLexer.h"
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostErrorText.h"
@@ -937,14 +938,35 @@ void Parser::BeginMarked(bool withProps) {
   contents_.push_back(inner);
 }
 
+bool SameSpannedRuns(const HostSpannedRuns& a, const HostSpannedRuns& b) {
+  QPDFObjectHandle was = a.mark->properties, now = b.mark->properties;
+  if (a.runs.size() != b.runs.size() || was.unparse() != now.unparse()) return false;
+  for (size_t k = 0; k < a.runs.size(); ++k)
+    if (a.runs[k].font != b.runs[k].font || a.runs[k].codes != b.runs[k].codes ||
+        !HostFixedNear(a.runs[k].textMatrix, b.runs[k].textMatrix, 0))
+      return false;
+  return true;
+}
+
 void Parser::RememberSpannedCodes() {
   if (!text_) return;
   const HostTextRun* only = nullptr;
-  for (const HostTextRun& r : E_.Get(text_).runs) {
-    if (r.mark != mark_) continue;
-    if (only) return;
-    only = &r;
+  auto spanned = std::make_shared<HostSpannedRuns>();
+  spanned->mark = mark_;
+  for (const HostTextRun& r : E_.Get(text_).runs)
+    if (r.mark == mark_) spanned->runs.push_back({r.font, r.codes, r.textMatrix});
+  if (spanned->runs.size() > 1) {
+    HostPDEObj* font = E_.Find(spanned->runs.back().font);
+    if (!font) return;
+    // Once for a page read again in a long session.
+    const auto range = font->spannedRuns.equal_range(spanned->runs.back().codes);
+    for (auto it = range.first; it != range.second; ++it)
+      if (SameSpannedRuns(*it->second, *spanned)) return;
+    font->spannedRuns.emplace(spanned->runs.back().codes, std::move(spanned));
+    return;
   }
+  for (const HostTextRun& r : E_.Get(text_).runs)
+    if (r.mark == mark_) only = &r;
   if (!only || only->codes.empty()) return;
   HostPDEObj* font = E_.Find(only->font);
   if (!font) return;

@@ -30,6 +30,19 @@ struct HostRunMark {
   QPDFObjectHandle properties;  // the inline dictionary
 };
 
+// The runs the content showed inside one span of several runs (the TeX
+// logo's "T", lowered "E" and "X" under one ActualText): each run's font,
+// codes and text matrix as read.
+struct HostSpannedRuns {
+  struct Run {
+    PDEId font = 0;
+    std::string codes;
+    ASFixedMatrix textMatrix;
+  };
+  std::shared_ptr<const HostRunMark> mark;
+  std::vector<Run> runs;
+};
+
 struct HostTextRun {
   std::string codes;  // the character codes as shown
   PDEId font = 0;
@@ -181,6 +194,10 @@ struct HostPDEObj {
   // its ActualText), with that span; none where two spans said otherwise.
   // A run of those codes added anew stands for the same text.
   std::map<std::string, std::shared_ptr<const HostRunMark>> spannedCodes;
+  // Spans of several runs, by the codes of their last run shown in this
+  // font: those runs added anew one after the other, as they were read,
+  // stand for the same text again.
+  std::multimap<std::string, std::shared_ptr<const HostSpannedRuns>> spannedRuns;
   unsigned fontFace = 0;    // its face in a font collection
   // A Type 3 font: its glyph procedures by code, with the resources they
   // name (the font's own, else those of the content that showed it).

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostContentWriter.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
@@ -624,6 +625,30 @@ void DropMark(HostPDEObj& text, std::shared_ptr<const HostRunMark> mark) {
   for (HostTextRun& r : text.runs)
     if (r.mark == mark) r.mark.reset();
 }
+// Runs added anew one after the other as the content showed them inside a
+// span of several runs (an edit copies a line's runs one by one): the last
+// of them added at `at` gives them all a span of their own with its text,
+// in place of the spans their codes alone had (pdfTeX's angle brackets,
+// shown alone elsewhere, also open and close a span around a whole name).
+void RestoreSpanOfRuns(HostPDEObj& text, size_t at) {
+  const HostTextRun& last = text.runs[at];
+  const auto range = E().Get(last.font).spannedRuns.equal_range(last.codes);
+  for (auto it = range.first; it != range.second; ++it) {
+    const HostSpannedRuns& spanned = *it->second;
+    const size_t n = spanned.runs.size();
+    if (n > at + 1) continue;
+    bool same = true;
+    for (size_t k = 0; k < n && same; ++k) {
+      const HostTextRun& r = text.runs[at + 1 - n + k];
+      const HostSpannedRuns::Run& was = spanned.runs[k];
+      same = r.font == was.font && r.codes == was.codes && HostFixedNear(r.textMatrix, was.textMatrix, 0);
+    }
+    if (!same) continue;
+    auto mark = std::make_shared<const HostRunMark>(*spanned.mark);
+    for (size_t k = at + 1 - n; k <= at; ++k) text.runs[k].mark = mark;
+    return;
+  }
+}
 void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt32 count, PDEFont font,
              const PDEGraphicState* gs, ASUns32 gsSize, const PDETextState* ts, ASUns32 tsSize,
              const ASFixedMatrix* textMatrix, const ASFixedMatrix* strokeMatrix) {
@@ -656,6 +681,7 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
   // The run after it no longer follows the run it was read after.
   if (at + 1 < text.runs.size()) text.runs[at + 1].follows = false;
+  else RestoreSpanOfRuns(text, at);
 }
 void DropRun(HostPDEObj& text, size_t i) {
   E().Release(text.runs[i].font);

@@ -45,7 +45,7 @@ const SweepPage kSweepPages[] = {
     // the page body an included page (a form): a move of a word in it moves it all
     {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884}, 10},
     // TeX logos in ActualText spans, one after a mirrored glyph
-    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109}},
+    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109, 52010}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
     {"xdvipdfmx", FIXTURE("xdvipdfmx-luapackageloader.pdf"), 1, {1, 2, 3}},
     {"FOP", FIXTURE("fop-pages.pdf"), 1, {1, 2, 3}},
@@ -54,6 +54,9 @@ const SweepPage kSweepPages[] = {
     {"LibreOffice", DV_TEST_DATA_DIR "/platform/host/corpus/writer-text.pdf", 1, {1, 2, 3}},
     {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
+    // all the page's text in one text object under the page's flip: a letter
+    // redone in an edit opened again on it once came back mirrored
+    {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {304}, 16},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
     // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
     {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 5, 10, 13}},

@@ -563,13 +563,115 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
   }
 }
 
-// Undo of a letter typed into a line leaves the edit open: the letters typed
-// next go into the line, and Escape ends the edit with its step recorded
-// (once they and the Escape were lost without a word). On gropdf's letter
-// and on Ghostscript's page (text under a scaled placement); then Undo of
-// the end of the edit, which opens it again. The caret stands at the start
-// of the text after each.
-TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
+// Edit Text Line clicked on the small raised "A" or on the lowered "E" of a
+// LaTeX logo in a pdfTeX line takes the whole line, both letters with it:
+// closed at once it leaves text and pixels; a letter typed at the line's
+// start moves every word of it alike, the logo's letters at their heights.
+// (A click on the "A" once took its line without the "E", which the A's own
+// size placed too far below it; the E was written apart from its line.)
+TEST_F(TextSessionFaults, AClickOnALetterOfALogoTakesTheWholeLine) {
+  const std::string pdf = Fixture("pdftex-logos.pdf");
+  // The words of the line holding "modified", from that word on.
+  auto lineFrom = [](const std::string& file, const std::string& first) {
+    const std::vector<PdfWord> words = PdfWords(file);
+    auto start = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == first; });
+    std::vector<PdfWord> line;
+    for (auto w = start; w != words.end() && w->bottom > start->y && w->y < start->bottom; ++w) line.push_back(*w);
+    return line;
+  };
+  const std::vector<PdfWord> before = lineFrom(pdf, "modified");
+  ASSERT_GT(before.size(), 10u);
+  ASSERT_EQ(before[6].text, "La");
+  ASSERT_EQ(before[7].text, "TeX");
+  const std::pair<const char*, const char*> clicks[] = {{"A", "303.08 231.48"}, {"E", "314.4 228.6"}};
+  int n = 0;
+  for (const auto& [letter, at] : clicks) {
+    SCOPED_TRACE(letter);
+    const std::string click = "button KWEL:Dorvane_ToolEditLine\nclick " + std::string(at) + "\n";
+    const std::string closed = Session(pdf, click + "key Escape\n", 2, "logo-line" + std::to_string(++n));
+    EXPECT_EQ(RawText(closed), RawText(pdf));
+    EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
+    const std::string typed =
+        Session(pdf, click + "key Home\nkey x\nkey Escape\n", 3, "logo-typed" + std::to_string(n));
+    const auto [gone, added] = Changed(pdf, typed);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], "xmodified under the conditions of the LaTeX Project Public License, either version 1.3c");
+    EXPECT_EQ(gone.size(), 1u);
+    const std::vector<PdfWord> after = lineFrom(typed, "xmodified");
+    ASSERT_EQ(after.size(), before.size());
+    const double dx = after[1].x - before[1].x;
+    EXPECT_GT(dx, 1);
+    for (size_t i = 1; i < before.size(); ++i) {
+      SCOPED_TRACE(before[i].text);
+      EXPECT_EQ(after[i].text, before[i].text);
+      EXPECT_NEAR(after[i].x - before[i].x, dx, 0.05);
+      EXPECT_NEAR(after[i].y, before[i].y, 0.05);
+      EXPECT_NEAR(after[i].bottom, before[i].bottom, 0.05);
+    }
+  }
+}
+
+// A pdfTeX paragraph whose first line's margin note ("expansion") the
+// content shows between that line and the next, and whose fourth line
+// holds the pdfTeX logo (its "T", lowered "E" and "X" three runs in one
+// ActualText span): Edit Paragraph closed at once keeps the paragraph at
+// its place in the content, the note before it, and the logo's span; every
+// pixel and the reading order stay. A letter typed keeps the span too.
+// (The paragraph once went to the end of the page's content, and its copy
+// run by run read "pdfTEX".)
+TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
+  const std::string pdf = Fixture("pdftex-margin-notes.pdf");
+  const std::string first = "These are the main options to control the level of micro-typographic refinement";
+  const std::vector<std::string> lines = RawLines(pdf);
+  const auto at = std::find(lines.begin(), lines.end(), first);
+  ASSERT_NE(at, lines.end());
+  ASSERT_EQ(*(at + 1), "expansion");
+  const std::string click = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "which", 0.01) + "\n";
+  const std::string closed = Session(pdf, click + "key Escape\n", 2, "note");
+  // The note, on the first line's baseline, now read just before it.
+  std::vector<std::string> expected = lines;
+  const size_t i = static_cast<size_t>(at - lines.begin());
+  expected.erase(expected.begin() + static_cast<long>(i) + 1);
+  expected[i] = "expansion " + first;
+  EXPECT_EQ(RawLines(closed), expected);
+  EXPECT_EQ(ToolOutput("pdftotext '" + closed + "' - 2>/dev/null"), ToolOutput("pdftotext '" + pdf + "' - 2>/dev/null"));
+  EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
+  EXPECT_TRUE(SamePixels(Render(closed, 150), Render(pdf, 150)));
+  const std::string typed = Session(pdf, click + "key x\nkey Escape\n", 3, "note-typed");
+  const std::string text = RawText(typed);
+  EXPECT_NE(text.find("xwhich the fonts"), std::string::npos) << text;
+  EXPECT_NE(text.find("with pdfTeX"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pdfTEX"), std::string::npos) << text;
+}
+
+// A pdfTeX paragraph whose lines hold logos (spans of three runs) and a
+// span around "<font name>" whose angle brackets the page also shows alone,
+// each in a span of its own: after Edit Text Line on one of its lines, Edit
+// Paragraph copies the paragraph run by run; closed at once, both leave its
+// text and pixels. (The copies once read "pdfTEX", and the brackets took
+// their own spans in place of the name's.)
+TEST_F(TextSessionFaults, SpansAroundSeveralRunsSurviveARunByRunCopy) {
+  const std::string pdf = Fixture("pdftex-angle-brackets.pdf");
+  ASSERT_NE(RawText(pdf).find("protect <fontprotect unhbox"), std::string::npos);
+  const std::string is = At(pdf, "is", 0.5, 1);
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + is +
+                           "\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + is + "\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 4, "spans");
+  EXPECT_EQ(RawText(edited), RawText(pdf));
+  EXPECT_TRUE(SamePixels(Render(edited), Render(pdf)));
+}
+
+// Undo or Redo of a letter typed into a line leaves the edit open: the
+// letters typed next go into the line, and Escape ends the edit with its
+// step recorded (once they and the Escape were lost without a word). On
+// gropdf's letter, on Ghostscript's page (text under a scaled placement)
+// and on cairo's (the page flipped by its placement); Undo of the end of the
+// edit opens it again, Redo of the end closes it again. The caret stands at
+// the start of the text after each. On cairo's page Paste Attributes on
+// another line, taken back, gives the page back whole, so that the edit
+// opened again is on its line read again: the letter redone there once
+// came back mirrored at the top of the page.
+TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
   struct Case {
     const char* fixture;
     const char* word;
@@ -583,15 +685,30 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
       {"devref-gs.pdf", "common", "key s\n%Ukey e\n", 3,
        "eIt is common for developers to have periods of absence, whether those are planned vacations or simply "
        "being buried"},
-      // Undo of the end opens the edit again.
+      {"gropdf-letter.pdf", "It", "key s\n%U%Rkey e\n", 4,
+       "esIt has come to my attention that you have been lobbying the US government to pro-"},
+      {"devref-cairo.pdf", "common", "key s\nkey t\n%U%Rkey e\n", 5,
+       "eIt is stcommon for developers to have periods of absence, whether those are planned vacations or simply "
+       "being buried"},
+      {"devref-cairo.pdf", "common", "key s\n%P%U%U%U%Rkey e\n", 4,
+       "eIt is scommon for developers to have periods of absence, whether those are planned vacations or simply "
+       "being buried"},
+      // Undo of the end opens the edit again; Redo of it closes it.
       {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%Ukey e\n", 4,
        "esIt has come to my attention that you have been lobbying the US government to pro-"},
+      {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%U%Rkey e\n", 3,
+       "sIt has come to my attention that you have been lobbying the US government to pro-"},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " " + c.keys);
     const std::string pdf = Fixture(c.fixture);
-    const std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
+    std::string keys = std::regex_replace(c.keys, std::regex("%U"), kStepUndo);
+    keys = std::regex_replace(keys, std::regex("%R"), kStepRedo);
+    if (keys.find("%P") != std::string::npos)
+      keys.replace(keys.find("%P"), 2,
+                   "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(pdf, "Usually") + " ctrl\nclick " +
+                       At(pdf, "critical") + "\n");
     const std::string edit =
         "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
     const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
@@ -603,6 +720,17 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOfALetterTypedIntoIt) {
     EXPECT_EQ(added[0], c.line);
     EXPECT_EQ(gone.size(), 1u);
   }
+  // Redo inside the edit lays the line out as the step did: a letter typed
+  // at the start after Undo and Redo of the last letter gives the objects
+  // and pixels that typing it there without them gives.
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string click = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "common", 0.01) + "\nkey s\nkey t\n";
+  const std::string typed = Path("typed.pdf"), redone = Path("typed-redone.pdf");
+  Edit(pdf, click + "key Home\nkey e\nkey Escape\n", typed);
+  Edit(pdf, click + kStepUndo + kStepRedo + "key e\nkey Escape\n", redone);
+  EXPECT_NE(RawText(typed).find("eIt is stcommon"), std::string::npos);
+  EXPECT_EQ(FirstNormalFormDifference(Objects(redone), Objects(typed)), "");
+  EXPECT_TRUE(SamePixels(Render(redone, 144), Render(typed, 144)));
 }
 
 // Quartz sets a page's text under a scale ("0.24 0 0 -0.24 18 774 cm", then

@@ -193,6 +193,34 @@ TEST_F(PathDataTest, BoundsIncludeTheStroke) {
   EXPECT_EQ(untouched.bottom, 4);
 }
 
+// A path of many sub-paths, as TikZ writes them, larger than the module
+// buffer: each sub-path's box is its own in any order of asking, and a change
+// of the data between two questions is seen.
+TEST_F(PathDataTest, BoundsOfManySubPathsFollowTheData) {
+  constexpr int kCount = 1200;
+  Words many;
+  for (int i = 0; i < kCount; ++i) {
+    const Words piece = Cat({M(i, 0), L(i, i + 1)});
+    many.insert(many.end(), piece.begin(), piece.end());
+  }
+  PDEPath p = Path(many);
+  for (int i = kCount - 1; i >= 0; i -= 7) {
+    ASFixedRect box{};
+    GetSubPathBounds(XASubPath(p, i), box);
+    EXPECT_EQ(box.left, i * F);
+    EXPECT_EQ(box.right, i * F);
+    EXPECT_EQ(box.top, (i + 1) * F);
+  }
+  RemoveSubPath(p, 0);
+  ASFixedRect first{};
+  GetSubPathBounds(XASubPath(p, 0), first);
+  EXPECT_EQ(first.left, 1 * F);
+  EXPECT_EQ(first.top, 2 * F);
+  ASFixedRect beyond{1, 2, 3, 4};
+  GetSubPathBounds(XASubPath(p, kCount - 1), beyond);
+  EXPECT_EQ(beyond.left, 1);
+}
+
 TEST_F(PathDataTest, MiterJoinsReachTheirTipWithinTheLimit) {
   // Legs from the corner (0, 0) to (100, 0) and at 20 degrees: the tip lies
   // width / 2 / sin(10 degrees) = 28.8 beyond the corner, to the left.

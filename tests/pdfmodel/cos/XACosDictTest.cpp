@@ -95,6 +95,42 @@ TEST_F(XACosDictTest, InstancesAreSelectedByTheirBestVersion) {
   EXPECT_FALSE(XACosDict::IsMatchingInstance(db.get(), 3001, 0));
 }
 
+// Records that grow one instance at a time are selected as a pass over all
+// of them would select them, also when an earlier instance's versions are
+// written between two questions.
+TEST_F(XACosDictTest, ASelectionFollowsInstancesAddedOneByOneAndVersionsWritten) {
+  constexpr int32_t kCode = 5000;
+  PrototypeRegistry::Append(new VersionedOperation(kCode, 2));
+  auto add = [&](int32_t low, int32_t high, int32_t value) {
+    XACosDict d = XACosDict::OpenChild(db.get(), kCode, true);
+    d.SetVersionRange(low, high);
+    d.SetInt(1, value);
+    return d;
+  };
+  auto selected = [&] {
+    std::vector<int32_t> values;
+    XACosDict reader = XACosDict::OpenChildRef(db.get(), kCode);
+    for (int32_t i = 0, n = reader.CountChildren(kCode); i < n; ++i) {
+      reader.SelectChild(kCode, i);
+      int32_t v = 0;
+      reader.GetInt(1, v);
+      values.push_back(v);
+    }
+    return values;
+  };
+  XACosDict first = add(1, -1, 20);
+  EXPECT_EQ(selected(), std::vector<int32_t>({20}));
+  add(1, 2, 21);
+  EXPECT_EQ(selected(), std::vector<int32_t>({21}));
+  add(1, -1, 22);
+  EXPECT_EQ(selected(), std::vector<int32_t>({21}));
+  add(1, 2, 23);
+  EXPECT_EQ(selected(), std::vector<int32_t>({21, 23}));
+  first.SetVersionRange(1, 2);
+  add(1, -1, 24);
+  EXPECT_EQ(selected(), std::vector<int32_t>({20, 21, 23}));
+}
+
 TEST_F(XACosDictTest, InstancesWithoutVersionCountAsOneAndOutOfRangeIndicesPickTheFirst) {
   PrototypeRegistry::Append(new VersionedOperation(4000, 0));
   XACosDict w = XACosDict::OpenChild(db.get(), 4000, true);
