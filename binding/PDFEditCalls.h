@@ -128,6 +128,9 @@ inline double PDETextGetLineWidth(PDEText text, ASUns32 flags, ASInt32 index) {
 inline void PDETextGetPageMatrix(PDEText text, ASInt32 run, double out[6]) {
   HostEntry<PDETextGetPageMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetPageMatrix)(text, run, out);
 }
+inline void PDETextGetWrittenMatrix(PDEText text, ASInt32 run, double out[6]) {
+  HostEntry<PDETextGetWrittenMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetWrittenMatrix)(text, run, out);
+}
 inline void PDETextGetTextState(PDEText text, ASUns32 flags, ASInt32 index, PDETextState* state, ASUns32 size) {
   HostEntry<PDETextGetTextStateProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetTextState)(text, flags, index, state, size);
 }
@@ -325,6 +328,9 @@ inline void PDETextRunSetState(PDEText text, ASInt32 runIndex, const PDETextStat
 }
 inline void PDETextRunSetTextMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix) {
   HostEntry<PDETextRunSetMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextRunSetTextMatrix)(text, runIndex, matrix);
+}
+inline void PDETextSetWrittenFrame(PDEText text, const double frame[6]) {
+  HostEntry<PDETextSetWrittenFrameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextSetWrittenFrame)(text, frame);
 }
 inline void PDETextRunSetStrokeMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix) {
   HostEntry<PDETextRunSetMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextRunSetStrokeMatrix)(text, runIndex, matrix);

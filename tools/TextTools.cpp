@@ -225,6 +225,33 @@ XAMatrix PlacementOf(const XATextRun& run) {
   return placement;
 }
 
+// The placement a saved file gives the run's text, apart from its text
+// matrix as written there, in the file's numbers.
+XAMatrix WrittenPlacementOf(const XATextRun& run) {
+  double written[6], onPage[6];
+  PDETextGetWrittenMatrix(run.GetHostText(), run.GetRunIndex(), written);
+  run.GetPageMatrix(onPage);
+  XAMatrix placement = XAMatrix::FromArray(written);
+  placement.Invert();
+  placement.Concat(XAMatrix::FromArray(onPage));
+  return placement;
+}
+
+// A line copied run by run (its runs in several texts, as Quartz sets each
+// line apart under its page's scale) is written back under the placement
+// its texts share: the file keeps its numbers and sizes, which the
+// Inspector reads in the session as a fresh process of the save does.
+void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
+  double frame[6], other[6];
+  WrittenPlacementOf(*static_cast<XATextRun*>(runs[0])).ToArray(frame);
+  for (int32_t i = 1; i < runs.Count(); ++i) {
+    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(other);
+    for (int k = 0; k < 6; ++k)
+      if (std::fabs(other[k] - frame[k]) > 1e-9 * std::max(1.0, std::fabs(frame[k]))) return;
+  }
+  PDETextSetWrittenFrame(copies, frame);
+}
+
 // A copy placed on the page by its text matrix alone strokes its outlines
 // (render modes that stroke) in page space: its line width and dashes, set
 // in the space the old text lay in, are scaled as that space was.
@@ -525,6 +552,7 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
           auto* old = static_cast<XATextRun*>(elements[i]);
           holder.InsertRun(new XATextRun(old->GetHostText(), old->GetRunIndex()), i);
         }
+        KeepWrittenPlacement(copies, elements);
       }
       // Each copy stands on the page by its text matrix alone, its
       // characters where the old ones stood.

@@ -49,14 +49,17 @@ void ForEachGStateObject(const PDEGraphicState& gs, Op op) {
 
 // The linear part of the text matrix scaled by the font size; the
 // translation stays where the run starts.
-void FoldFontSize(const ASFixedMatrix& m, ASFixed fontSize, double out[6]) {
+void FoldFontSize(const double m[6], ASFixed fontSize, double out[6]) {
   const double size = FixedToDouble(fontSize);
-  out[0] = FixedToDouble(m.a) * size;
-  out[1] = FixedToDouble(m.b) * size;
-  out[2] = FixedToDouble(m.c) * size;
-  out[3] = FixedToDouble(m.d) * size;
-  out[4] = FixedToDouble(m.h);
-  out[5] = FixedToDouble(m.v);
+  for (int i = 0; i < 4; ++i) out[i] = m[i] * size;
+  out[4] = m[4];
+  out[5] = m[5];
+}
+
+void FoldFontSize(const ASFixedMatrix& m, ASFixed fontSize, double out[6]) {
+  const double values[6] = {FixedToDouble(m.a), FixedToDouble(m.b), FixedToDouble(m.c),
+                            FixedToDouble(m.d), FixedToDouble(m.h), FixedToDouble(m.v)};
+  FoldFontSize(values, fontSize, out);
 }
 
 }  // namespace
@@ -71,9 +74,17 @@ void GetRunSizedMatrix(PDEText text, ASInt32 run, double out[6]) {
   FoldFontSize(m, ts.fontSize, out);
 }
 
+void GetRunWrittenSizedMatrix(PDEText text, ASInt32 run, double out[6]) {
+  double m[6];
+  PDETextGetWrittenMatrix(text, run, m);
+  PDETextState ts{};
+  PDETextGetTextState(text, kPDETextRun, run, &ts, sizeof ts);
+  FoldFontSize(m, ts.fontSize, out);
+}
+
 double GetRunPointSize(PDEText text, ASInt32 run) {
   double m[6];
-  GetRunSizedMatrix(text, run, m);
+  GetRunWrittenSizedMatrix(text, run, m);
   return PointSizeOfMatrix(m);
 }
 
@@ -302,11 +313,13 @@ void XATextRun::GetOrigin(double& x, double& y) const {
 }
 
 void XATextRun::GetSizedMatrix(double out[6]) const {
-  ASFixedMatrix m;
-  GetMatrix(m);
+  if (fParked == nullptr) {
+    GetRunWrittenSizedMatrix(GetHostText(), fRun, out);
+    return;
+  }
   PDETextState ts;
   GetTextState(ts);
-  FoldFontSize(m, ts.fontSize, out);
+  FoldFontSize(*fParked, ts.fontSize, out);
 }
 
 double XATextRun::GetPointSize() const {

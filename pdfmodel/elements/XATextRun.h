@@ -51,7 +51,12 @@ double PointSizeOfMatrix(const double matrix[6]);
 // "Tm" in the text matrix; what the text shows at is both together. Every
 // reader of a run's size goes through these.
 void GetRunSizedMatrix(PDEText text, ASInt32 run, double out[6]);
-// The point size of a run: that of its sized matrix.
+// The same with the text matrix as a saved content writes it, and the
+// point size that gives: the size the Inspector shows, Point Size sets and
+// the checks and selections compare. A line an edit copied onto the page by
+// its text matrices alone (its "cm" folded in) keeps the size it was read
+// with, which a fresh read of the saved file gives again.
+void GetRunWrittenSizedMatrix(PDEText text, ASInt32 run, double out[6]);
 double GetRunPointSize(PDEText text, ASInt32 run);
 
 class XATextRun : public XAElement {
@@ -166,8 +171,8 @@ class XATextRun : public XAElement {
   void GetPageMatrix(double out[6]) const;
   // Where the run starts in that space.
   void GetOrigin(double& x, double& y) const;
-  // The run's matrix (the real one while parked) with its font size folded
-  // in, and the point size it gives (see GetRunSizedMatrix).
+  // The run's matrix as written (the real one while parked) with its font
+  // size folded in, and the point size it gives (see GetRunPointSize).
   void GetSizedMatrix(double out[6]) const;
   double GetPointSize() const;
 

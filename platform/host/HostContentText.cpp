@@ -239,3 +239,26 @@ HostMatrix HostPlacedRunMatrix(const HostTextRun& run) {
   // Only where that is the matrix now, to its last 16.16 step.
   return HostFixedNear(placed.Fixed(), run.textMatrix, 1) ? placed : HostRunMatrix(run);
 }
+
+bool HostReadFrame(const HostPDEObj& text, HostMatrix* frame, HostMatrix* back) {
+  if (!HostElementMatrix(text).IsIdentity()) return false;
+  if (!text.writtenFrame.IsIdentity()) {
+    if (!text.writtenFrame.Invert(back)) return false;
+    *frame = text.writtenFrame;
+    return true;
+  }
+  const HostDrawState* read = nullptr;
+  for (const HostTextRun& r : text.runs) {
+    if (!r.paint) continue;
+    if (read && r.paint->ctm != read->ctm) return false;
+    read = r.paint.get();
+  }
+  if (!read || read->ctm.IsIdentity() || !read->ctm.Invert(back)) return false;
+  *frame = read->ctm;
+  return true;
+}
+
+HostMatrix HostRunMatrixInFrame(const HostTextRun& run, const HostMatrix& frame, const HostMatrix& back, bool* asRead) {
+  *asRead = run.paint && HostFixedNear(run.textMatrix, run.readMatrix.Then(frame).Fixed(), 2);
+  return *asRead ? run.readMatrix : HostMatrix::Of(run.textMatrix).Then(back);
+}

@@ -48,3 +48,13 @@ bool HostFixedNear(const ASFixedMatrix& a, const ASFixedMatrix& b, long long ste
 // read with that change applied, in doubles; else its 16.16 matrix in the
 // decimals it stands for.
 HostMatrix HostPlacedRunMatrix(const HostTextRun& run);
+// The placement a text that stands on the page by its text matrices alone
+// (the copy an edit makes of a line read under a "cm") is written under:
+// the one its runs were read under, when they share one that is not the
+// identity, with its inverse, or the one set for it. False for a text
+// written under its own matrix.
+bool HostReadFrame(const HostPDEObj& text, HostMatrix* frame, HostMatrix* back);
+// A run's text matrix in such a frame: the matrix it was read with while it
+// stands where it was read, else its text matrix taken back into the frame.
+// `asRead` tells which.
+HostMatrix HostRunMatrixInFrame(const HostTextRun& run, const HostMatrix& frame, const HostMatrix& back, bool* asRead);

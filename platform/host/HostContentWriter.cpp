@@ -1182,26 +1182,17 @@ void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
 }
 
 const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
-  if (!HostElementMatrix(text).IsIdentity()) return text;
-  const HostDrawState* read = nullptr;
-  for (const HostTextRun& r : text.runs) {
-    if (!r.paint) continue;
-    if (read && r.paint->ctm != read->ctm) return text;
-    read = r.paint.get();
-  }
-  HostMatrix back;
-  if (!read || read->ctm.IsIdentity() || !read->ctm.Invert(&back)) return text;
+  HostMatrix frame, back;
+  if (!HostReadFrame(text, &frame, &back)) return text;
   HostPDEObj& view = framed_.emplace_back(text);
-  HostSetExactMatrix(view, read->ctm);
+  HostSetExactMatrix(view, frame);
   view.layout.reset();
   for (HostTextRun& r : view.runs) {
-    const ASFixedMatrix now = r.textMatrix;
-    if (r.paint && HostFixedNear(now, r.readMatrix.Then(read->ctm).Fixed(), 2)) {
-      r.textMatrix = r.parsedMatrix = r.readMatrix.Fixed();
-      r.moved = false;
-    } else {
-      r.textMatrix = HostMatrix::Of(now).Then(back).Fixed();
-    }
+    bool asRead = false;
+    r.textMatrix = HostRunMatrixInFrame(r, frame, back, &asRead).Fixed();
+    if (!asRead) continue;
+    r.parsedMatrix = r.textMatrix;
+    r.moved = false;
   }
   return view;
 }

@@ -130,6 +130,9 @@ struct HostPDEObj {
   // precision that a write-back would show.
   ASFixedMatrix matrix{fixedOne, 0, 0, fixedOne, 0, 0};
   double exactMatrix[6] = {1, 0, 0, 1, 0, 0};
+  // Text placed by its text matrices alone: the placement it is written
+  // under when one was given (the identity: none).
+  HostMatrix writtenFrame;
   PDEId clip = 0;
   bool hasGState = false;
   PDEGraphicState gstate;

@@ -5,6 +5,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostContentParser.h"
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostContentState.h"
 #include "platform/host/HostCosFilters.h"
 #include "platform/host/HostDocuments.h"
@@ -279,6 +280,18 @@ void TextGetPageMatrix(PDEText t, ASInt32 index, double* out) {
   const HostTextRun& run = RunAt(text, kPDETextRun, index);
   if (!out) Fail(kErrBadParameter);
   const HostMatrix m = HostRunMatrix(run).Then(HostElementMatrix(text));
+  const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  std::copy(values, values + 6, out);
+}
+// As the content writer gives it: a text placed by its text matrices alone
+// is written under the placement its runs were read under.
+void TextGetWrittenMatrix(PDEText t, ASInt32 index, double* out) {
+  HostPDEObj& text = Text(t);
+  const HostTextRun& run = RunAt(text, kPDETextRun, index);
+  if (!out) Fail(kErrBadParameter);
+  HostMatrix frame, back, m = HostRunMatrix(run);
+  bool asRead = false;
+  if (HostReadFrame(text, &frame, &back)) m = HostRunMatrixInFrame(run, frame, back, &asRead);
   const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
   std::copy(values, values + 6, out);
 }
@@ -650,6 +663,7 @@ void InstallPDFEditReadEntries(Host& host) {
   set(kPDFEditReadSel_PDETextGetTextState, HostGuarded<&TextGetTextState>);
   set(kPDFEditReadSel_PDETextGetLineWidth, HostGuarded<&TextGetLineWidth>);
   set(kPDFEditReadSel_PDETextGetPageMatrix, HostGuarded<&TextGetPageMatrix>);
+  set(kPDFEditReadSel_PDETextGetWrittenMatrix, HostGuarded<&TextGetWrittenMatrix>);
   set(kPDFEditReadSel_PDETextGetTextMatrix, HostGuarded<&TextGetTextMatrix>);
   set(kPDFEditReadSel_PDETextGetStrokeMatrix, HostGuarded<&TextGetStrokeMatrix>);
   set(kPDFEditReadSel_PDETextGetBBox, HostGuarded<&TextGetBBox>);

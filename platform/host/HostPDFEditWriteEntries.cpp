@@ -812,6 +812,10 @@ void TextRunSetState(PDEText t, ASInt32 index, const PDETextState* ts, ASUns32 s
   HostPDEObj& text = Text(t);
   for (size_t k = static_cast<size_t>(index) + 1; k < text.runs.size(); ++k) text.runs[k].follows = false;
 }
+void TextSetWrittenFrame(PDEText t, const double* frame) {
+  if (!frame) Fail(kErrBadParameter);
+  Text(t).writtenFrame = HostMatrix{frame[0], frame[1], frame[2], frame[3], frame[4], frame[5]};
+}
 void TextRunSetTextMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
   if (!m) Fail(kErrBadParameter);
   HostPDEObj& text = Text(t);
@@ -897,6 +901,7 @@ void InstallPDFEditWriteEntries(Host& host) {
   set(kPDFEditWriteSel_PDETextRunSetGState, HostGuarded<&TextRunSetGState>);
   set(kPDFEditWriteSel_PDETextRunSetState, HostGuarded<&TextRunSetState>);
   set(kPDFEditWriteSel_PDETextRunSetTextMatrix, HostGuarded<&TextRunSetTextMatrix>);
+  set(kPDFEditWriteSel_PDETextSetWrittenFrame, HostGuarded<&TextSetWrittenFrame>);
   set(kPDFEditWriteSel_PDETextRunSetStrokeMatrix, HostGuarded<&TextRunSetStrokeMatrix>);
   set(kPDFEditWriteSel_PDEFontCreateFromCosObj, HostGuarded<&FontCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEFontGetCreateFlags, HostGuarded<&FontGetCreateFlags>);

@@ -282,6 +282,7 @@ enum PDFEditReadSelector : ASUns32 {
   kPDFEditReadSel_PDEElementGetLineWidth = 80,
   kPDFEditReadSel_PDETextGetLineWidth = 81,
   kPDFEditReadSel_PDETextGetPageMatrix = 86,
+  kPDFEditReadSel_PDETextGetWrittenMatrix = 87,
 };
 
 enum PDFEditWriteSelector : ASUns32 {
@@ -340,6 +341,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontEmbedNow = 65,
   kPDFEditWriteSel_PDEFontSubsetNow = 66,
   kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
+  kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
 };
 
 // "PDFEditRead" procedures.
@@ -357,6 +359,11 @@ using PDETextGetLineWidthProc = double (*)(PDEText text, ASUns32 flags, ASInt32 
 // A run's text matrix followed by its text's own matrix, as reals: where the
 // run stands in the space the text lies in, without the 16.16 rounding.
 using PDETextGetPageMatrixProc = void (*)(PDEText text, ASInt32 run, double out[6]);
+// A run's text matrix as a saved content gives it, as reals: that of a text
+// placed by its text matrices alone (the copy an edit makes of a line read
+// under a "cm") taken back into the placement it is written under. What a
+// fresh read of the saved file has.
+using PDETextGetWrittenMatrixProc = void (*)(PDEText text, ASInt32 run, double out[6]);
 using PDEDefaultGStateProc = void (*)(PDEGraphicState* state, ASUns32 size);
 using PDEElementGetClipProc = PDEClip (*)(PDEElement elem);
 using PDEElementIsAtRectProc = ASBool (*)(PDEElement elem, ASFixedRect rect);
@@ -484,6 +491,11 @@ using PDETextRunSetGStateProc = void (*)(PDEText text, ASInt32 runIndex, const P
                                          ASUns32 size);
 using PDETextRunSetStateProc = void (*)(PDEText text, ASInt32 runIndex, const PDETextState* state, ASUns32 size);
 using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix);
+// The placement, as reals, that a text standing on the page by its text
+// matrices alone is written under (its text matrices taken back into it):
+// that of the texts its runs were copied from, which a saved file then
+// keeps. The identity clears it.
+using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6]);
 using PDEFontCreateFromCosObjProc = PDEFont (*)(const CosObj* fontDict);
 using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);

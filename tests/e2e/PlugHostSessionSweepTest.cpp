@@ -58,7 +58,8 @@ const SweepPage kSweepPages[] = {
     // redone in an edit opened again on it once came back mirrored
     {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {304}, 16},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
-    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {10, 13}},
+    // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
+    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 5, 10, 13}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
 };
 #undef FIXTURE

@@ -82,7 +82,7 @@ class TextSessionFaults : public PlugHostFolderTest {
     ASSERT_EQ(r.out.find("Undo failed"), std::string::npos) << r.out;
   }
   HostRgbImage Render(const std::string& pdf, double dpi = 72) {
-    return PopplerRender(pdf, 1, dpi, Path("render" + std::to_string(++renders_)));
+    return PopplerRender(pdf, page_, dpi, Path("render" + std::to_string(++renders_)));
   }
   static bool SamePixels(const HostRgbImage& a, const HostRgbImage& b) {
     return a.width > 0 && a.width == b.width && a.height == b.height && a.rgb == b.rgb;
@@ -125,6 +125,7 @@ class TextSessionFaults : public PlugHostFolderTest {
 
   ScopedWinRoot root_;
   int renders_ = 0;
+  int page_ = 1;  // the page Render draws
 };
 
 // The lines of the second file that the first does not have, and the
@@ -814,4 +815,69 @@ TEST_F(TextSessionFaults, AParagraphInAFormEditedAgainTakesKeys) {
   for (const std::string& line : added) typed += std::count(line.begin(), line.end(), 'e');
   for (const std::string& line : gone) typed -= std::count(line.begin(), line.end(), 'e');
   EXPECT_EQ(typed, 2u);
+}
+
+// Quartz sets a page's text under a scale ("0.24 0 0 -0.24 18 774 cm", then
+// "45 0 0 -45 ... Tm" with a font size of 1). An edit opened and closed on
+// a line keeps the size the Inspector shows for it, the file's 45.00, in the
+// session and in a fresh process of the save alike (the session once showed
+// 10.80, the scale folded in, while the saved file read 45.00 again). A
+// Point Size typed after the edit then sets what it sets in a fresh process
+// of the saved file: a glyph of 12 in the file's terms, 2.88 points high on
+// the page, not 12 points there; the page keeps its look until then. The
+// same for Edit Paragraph, whose lines lie in text objects of their own.
+TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
+  page_ = 4;
+  const std::string pdf = Fixture("quartz-mie.pdf");
+  const std::string at = At(pdf, "lengths", 0.5, 0, page_);
+  const std::string opened = Path("scaled-opened.pdf"), closed = Path("scaled-closed.pdf");
+  const std::string edit = "page 4\nbutton KWEL:Dorvane_ToolEditLine\nclick " + at + "\nkey Escape\n";
+  const std::string inspect = "button KWEL:Dorvane_ToolSelect\nclick " + at + "\nidle\npanel inspector 71002=2\n";
+  // The sizes the Inspector's text page shows, in order.
+  auto sizes = [](const PlugHostResult& r) {
+    std::vector<std::string> shown;
+    static const std::regex size(R"(71405: ([\d.]+))");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), size), end; it != end; ++it) shown.push_back((*it)[1].str());
+    return shown;
+  };
+  Edit(pdf, "page 4\n", opened);
+  // The line alone (one text object), and its paragraph (a text object a
+  // line, each under the scale).
+  for (const std::string tool : {"EditLine", "EditParagraph"}) {
+    SCOPED_TRACE(tool);
+    const std::string open = "page 4\nbutton KWEL:Dorvane_Tool" + tool + "\nclick " + at + "\nkey Escape\n";
+    const std::string saved = Path("scaled-" + tool + ".pdf");
+    const PlugHostResult session = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf + "\npage 4\n" + inspect +
+                                       open + inspect + "save " + saved + "\ndialogs\n");
+    ASSERT_EQ(session.exitCode, 0) << session.out << session.err;
+    EXPECT_EQ(sizes(session), (std::vector<std::string>{"45.00", "45.00"})) << session.out;
+    const PlugHostResult fresh =
+        Run("menu KWEL:Dorvane_ShowInspector\nopen " + saved + "\npage 4\n" + inspect + "dialogs\n");
+    EXPECT_EQ(sizes(fresh), std::vector<std::string>{"45.00"}) << fresh.out;
+    EXPECT_EQ(RawText(saved), RawText(pdf));
+    EXPECT_TRUE(SamePixels(Render(saved), Render(opened)));
+    ExpectSound(saved);
+    if (tool == "EditLine") std::filesystem::copy_file(saved, closed);
+  }
+
+  // Point Size 12 after the edit: a glyph (the session holds the line's
+  // characters apart), undone and redone with the edit's two steps.
+  const std::string sized =
+      Session(pdf, "menu KWEL:Dorvane_ShowInspector\n" + edit + inspect + "panel inspector 71405:12\nidle\n", 3, "scaled");
+  const PlugHostResult sizedFresh = Run("menu KWEL:Dorvane_ShowInspector\nopen " + sized + "\npage 4\n" +
+                                        "button KWEL:Dorvane_ToolSelect\nclick " + At(sized, "g", 0.5, 0, page_) +
+                                        "\nidle\npanel inspector 71002=2\ndialogs\n");
+  EXPECT_EQ(sizes(sizedFresh), std::vector<std::string>{"12.00"}) << sizedFresh.out;
+  // The same Point Size in a fresh process of the closed edit's save, on
+  // the whole line there: its glyphs as high on the page as the session's.
+  const std::string freshSized = Path("scaled-fresh-sized.pdf");
+  Edit(closed, "menu KWEL:Dorvane_ShowInspector\npage 4\n" + inspect + "panel inspector 71405:12\nidle\n", freshSized);
+  auto height = [this](const std::string& file, const std::string& word) {
+    for (const PdfWord& w : PdfWords(file, page_))
+      if (w.text == word) return w.bottom - w.y;
+    ADD_FAILURE() << "no word " << word << " in " << file;
+    return 0.0;
+  };
+  EXPECT_NEAR(height(sized, "g"), 45 * 0.24 * 12 / 45, 0.01);
+  EXPECT_NEAR(height(freshSized, "data"), height(sized, "g"), 0.01);
 }
