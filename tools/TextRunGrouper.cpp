@@ -338,7 +338,7 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     // A mirrored glyph drawn the other way along the baseline (the reversed
     // "E" of the XeTeX logo) is no part of the text flow of the line
     // clicked in; clicked itself, it goes with the line as any run.
-    if (fLeavesMirrored && !fVertical) {
+    if (fLeavesMirrored && fJoinOnly && !fVertical) {
       const XAMatrix m = RunOnPage(text, index);
       if (IsMirrored(m) && m.a * fDirection.x + m.b * fDirection.y < 0) continue;
     }
@@ -417,6 +417,11 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   if (!fVertical && lead > 0.001 && lead < run.width) {
     run.x += lead;
     run.width -= lead;
+  }
+  // A mirrored glyph drawn back from its origin covers the width before it.
+  if (!fVertical && run.width < 0) {
+    run.x += run.width;
+    run.width = -run.width;
   }
   ASFixedRect box{};
   element.GetBBox(box);

@@ -349,6 +349,16 @@ ASFixed XATextEditLayout::Width(int32_t index) const {
   return DoubleToFixed(std::hypot(dx, dy));
 }
 
+bool XATextEditLayout::DrawnBackwards(int32_t index) const {
+  if (fVertical) return false;
+  ASFixedMatrix m{};
+  PDETextGetTextMatrix(fElement.GetHostText(), kPDETextRun, index, &m);
+  if (FixedToDouble(m.a) * FixedToDouble(m.d) - FixedToDouble(m.b) * FixedToDouble(m.c) >= 0) return false;
+  // The text's x axis as the layout runs.
+  const double ax = FixedToDouble(m.a), ay = FixedToDouble(m.b);
+  return FixedToDouble(fPageToLayout.a) * ax + FixedToDouble(fPageToLayout.c) * ay < 0;
+}
+
 std::vector<ASFixed> XATextEditLayout::Widths() const {
   std::vector<ASFixed> out;
   for (int32_t i = 0; i < Count(); ++i) out.push_back(Width(i));

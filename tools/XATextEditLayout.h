@@ -86,6 +86,10 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   ASFixedPoint Position(int32_t index, const ASFixedMatrix* matrix, int32_t side) const;
   std::vector<ASFixedPoint> Positions(const ASFixedMatrix& matrix) const;
   ASFixed Width(int32_t index) const;
+  // Whether the character is drawn back from its origin along the line (a
+  // mirrored glyph, the reversed "E" of the XeTeX logo): it covers the
+  // width before its origin.
+  bool DrawnBackwards(int32_t index) const;
   std::vector<ASFixed> Widths() const;
   double Size(int32_t index) const;
 

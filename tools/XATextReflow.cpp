@@ -164,7 +164,11 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
       break;
     }
     const double s = std::min(Size(end), Size(end - 1));
-    const double gap = FixedToDouble(here.h - prev.h - w[static_cast<size_t>(end - 1)]);
+    // Measured between what the two cover, so that a mirrored glyph drawn
+    // back over its neighbours stays in their word.
+    const ASFixed prevEnd = DrawnBackwards(end - 1) ? prev.h : prev.h + w[static_cast<size_t>(end - 1)];
+    const ASFixed hereStart = DrawnBackwards(end) ? here.h - w[static_cast<size_t>(end)] : here.h;
+    const double gap = FixedToDouble(hereStart - prevEnd);
     if (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap)) {
       end = end - 1;
       break;

@@ -881,3 +881,34 @@ TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
   EXPECT_NEAR(height(sized, "g"), 45 * 0.24 * 12 / 45, 0.01);
   EXPECT_NEAR(height(freshSized, "data"), height(sized, "g"), 0.01);
 }
+
+// An xdvipdfmx paragraph holding the XeTeX logo twice (its "E" a glyph
+// mirrored by its own cm, drawn apart from the logo's other letters):
+// letters typed into it that push a word down to the next line move the
+// logos with their words, the mirrored "E" with its "X" and "T", so the
+// paragraph reads as before but for the letters. The mirrored glyphs once
+// stayed where they stood, over other words ("X TEX", "E E" at the end).
+TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
+  const std::string pdf = Fixture("xdvipdfmx-fontspec.pdf");
+  auto words = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) all.push_back(w);
+    return all;
+  };
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "began", 0.01) + "\nkey a\nkey a\nkey a\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 5, "mirrored");
+  std::string typed = RawText(pdf);
+  typed.replace(typed.find("began"), 5, "aaabegan");
+  EXPECT_EQ(words(RawText(edited)), words(typed)) << RawText(edited);
+  // Every logo stands whole: its mirrored "E" within its word's box.
+  auto logos = [](const std::string& file) {
+    std::vector<std::string> found;
+    for (const PdfWord& w : PdfWords(file, 1))
+      if (w.text.find("XETEX") != std::string::npos) found.push_back(w.text);
+    return found;
+  };
+  ASSERT_EQ(logos(pdf).size(), 5u);
+  EXPECT_EQ(logos(edited), logos(pdf));
+}
