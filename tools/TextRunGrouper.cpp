@@ -63,17 +63,6 @@ XAMatrix PlacementOf(PDEText text) {
   return FixedMatrixToXAMatrix(placement);
 }
 
-// A run's text space on the page (its text matrix and placement).
-XAMatrix RunOnPage(PDEText text, ASInt32 run) {
-  ASFixedMatrix tm;
-  PDETextGetTextMatrix(text, kPDETextRun, run, &tm);
-  XAMatrix onPage = FixedMatrixToXAMatrix(tm);
-  onPage.Concat(PlacementOf(text));
-  return onPage;
-}
-
-bool IsMirrored(const XAMatrix& m) { return m.a * m.d - m.b * m.c < 0; }
-
 // Sets a run's text matrix for the life of the guard, so that the run
 // stands turned into the upright frame on the page, and the saved one back
 // afterwards, also when a host call raises.
@@ -274,10 +263,6 @@ TextRunGrouper::TextRunGrouper(XANode& content, XATextRun& element, bool joinOnl
     : fContent(content), fElement(element), fJoinOnly(joinOnly), fVertical(vertical), fDeRotation(kIdentity),
       fReRotation(kIdentity) {
   GetRunBaseline(element.GetHostText(), element.GetRunIndex(), vertical, fX0, fY0, fSlope);
-  if (const XAMatrix clicked = RunOnPage(element.GetHostText(), element.GetRunIndex()); !IsMirrored(clicked)) {
-    fDirection = XAPoint{clicked.a, clicked.b};
-    fLeavesMirrored = true;
-  }
   // Every text run of the content, its selection bits as they were after.
   XAVKindSelection collect(kTextRunKind, &fCollector);
   fContent.AcceptExecute(collect);
@@ -335,13 +320,9 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     if (PDETextGetFont(text, kPDETextRun, index) == nullptr) continue;
     if (!IsRunOnBaseline(text, index, fVertical, fX0, fY0, fSlope, !fJoinOnly) && !IsRunRaisedOnLine(text, index))
       continue;
-    // A mirrored glyph drawn the other way along the baseline (the reversed
-    // "E" of the XeTeX logo) is no part of the text flow of the line
-    // clicked in; clicked itself, it goes with the line as any run.
-    if (fLeavesMirrored && fJoinOnly && !fVertical) {
-      const XAMatrix m = RunOnPage(text, index);
-      if (IsMirrored(m) && m.a * fDirection.x + m.b * fDirection.y < 0) continue;
-    }
+    // A mirrored glyph (the reversed "E" of the XeTeX logo) goes with the
+    // line as any run: measured by what it covers, it stays in its word
+    // wherever the edit moves that word.
     auto record = std::make_unique<GroupedRun>();
     record->text = text;
     record->runIndex = index;

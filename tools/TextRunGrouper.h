@@ -175,10 +175,6 @@ class TextRunGrouper {
   bool fVertical;
   XAElementCollector fCollector;
   double fX0 = 0, fY0 = 0, fSlope = 0;
-  // The way the clicked run's text runs on the page, and whether mirrored
-  // runs drawn the other way are left out (the clicked run is not one).
-  XAPoint fDirection{1, 0};
-  bool fLeavesMirrored = false;
   double fAngle = 0;
   ASFixedMatrix fDeRotation;
   ASFixedMatrix fReRotation;

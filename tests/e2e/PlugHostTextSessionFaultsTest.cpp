@@ -884,10 +884,11 @@ TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
 
 // An xdvipdfmx paragraph holding the XeTeX logo twice (its "E" a glyph
 // mirrored by its own cm, drawn apart from the logo's other letters):
-// letters typed into it that push a word down to the next line move the
-// logos with their words, the mirrored "E" with its "X" and "T", so the
-// paragraph reads as before but for the letters. The mirrored glyphs once
-// stayed where they stood, over other words ("X TEX", "E E" at the end).
+// letters typed into the paragraph, pushing a word down to the next line,
+// or into the line before its logos move the logos with their words, the
+// mirrored "E" with its "X" and "T", so the page reads as before but for
+// the letters. The mirrored glyphs once stayed where they stood, over
+// other words ("X TEX", "E E" at the end).
 TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
   const std::string pdf = Fixture("xdvipdfmx-fontspec.pdf");
   auto words = [](const std::string& text) {
@@ -896,13 +897,6 @@ TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
     for (std::string w; in >> w;) all.push_back(w);
     return all;
   };
-  const std::string edit =
-      "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "began", 0.01) + "\nkey a\nkey a\nkey a\nkey Escape\n";
-  const std::string edited = Session(pdf, edit, 5, "mirrored");
-  std::string typed = RawText(pdf);
-  typed.replace(typed.find("began"), 5, "aaabegan");
-  EXPECT_EQ(words(RawText(edited)), words(typed)) << RawText(edited);
-  // Every logo stands whole: its mirrored "E" within its word's box.
   auto logos = [](const std::string& file) {
     std::vector<std::string> found;
     for (const PdfWord& w : PdfWords(file, 1))
@@ -910,5 +904,20 @@ TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
     return found;
   };
   ASSERT_EQ(logos(pdf).size(), 5u);
-  EXPECT_EQ(logos(edited), logos(pdf));
+  const struct {
+    const char* tool;
+    const char* word;  // typed into at its start
+  } cases[] = {{"EditParagraph", "began"}, {"EditLine", "Kew’s"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const std::string edit = std::string("button KWEL:Dorvane_Tool") + c.tool + "\nclick " + At(pdf, c.word, 0.01) +
+                             "\nkey a\nkey a\nkey a\nkey Escape\n";
+    const std::string edited = Session(pdf, edit, 5, "mirrored" + std::to_string(++n));
+    std::string typed = RawText(pdf);
+    typed.replace(typed.find(c.word), 0, "aaa");
+    EXPECT_EQ(words(RawText(edited)), words(typed)) << RawText(edited);
+    EXPECT_EQ(logos(edited), logos(pdf));
+    EXPECT_FALSE(SamePixels(Render(edited), Render(pdf)));
+  }
 }
