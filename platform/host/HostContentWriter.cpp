@@ -897,12 +897,11 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   const PDEId named = s.extGState;
   s.extGState = WrittenExtGState(s.extGState, read ? read->extGState : 0);
   // A record that names the ExtGState in force (text typed beside text read
-  // under it) shows under it, though it sets nothing of its own. So does
-  // one read with no state of its own (a typed letter) whose state sets
-  // what the one in force sets: the letter's state carries the defaults
-  // the session gave it (Ghostscript's transfer and undercolour entries
-  // then set apart from them), and a state made for it alone would part
-  // it from the text object it was typed into.
+  // under it) shows under it, though it sets nothing of its own. So does a
+  // record read without a state (a typed letter) whose ExtGState sets what
+  // the one in force sets beyond a reader's defaults (Ghostscript's
+  // transfer function and undercolour removal): a state written for the
+  // letter alone would part it from the text object it was typed into.
   if (named && now.extGState && (!s.extGState || !read)) {
     HostPDEObj* mine = E_.Find(named);
     HostPDEObj* inForce = E_.Find(now.extGState);
