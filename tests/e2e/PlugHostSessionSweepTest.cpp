@@ -125,7 +125,7 @@ void SweepThePage(const fs::path& dir, const SweepPage& page) {
   SweepTools tools((dir / "tools").string(), 72);
   const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP");
   for (const uint64_t seed : Seeds(page)) {
-    const SweepSequence sequence = MakeSequence(page, text, seed, Steps(page));
+    SweepSequence sequence = MakeSequence(page, text, seed, Steps(page));
     ASSERT_FALSE(sequence.steps.empty());
     const fs::path work = dir / ("seed" + std::to_string(seed));
     const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Producers, SessionSweep, testing::ValuesIn(kSweepPages)
 // nothing left the run check.
 TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
   const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
-  const SweepSequence sequence = TypedLetters(page, ReadPageText(page.file, page.page));
+  SweepSequence sequence = TypedLetters(page, ReadPageText(page.file, page.page));
   ASSERT_EQ(sequence.steps.size(), 1u);
   SweepTools tools((dir_ / "tools").string(), 72);
 
@@ -219,4 +219,27 @@ TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
   const SweepResult wrong = Judge(tools, faulty, sequence);
   for (const char* check : {"undo", "redo", "fresh", "run"}) EXPECT_TRUE(wrong.Has(check)) << check << "\n" << wrong.Report();
   for (const char* check : {"glyphs", "pixels", "qpdf"}) EXPECT_FALSE(wrong.Has(check)) << check << "\n" << wrong.Report();
+}
+
+// Split in Words is asked only where the session offers it: where the click
+// took no text run the run does not stop at the item's refusal; the step is
+// kept without it, marked as not offered, and the checks hold after it.
+// Where the click took a run, the step keeps the command.
+TEST_F(PlugHostFolderTest, SessionSweepSplitsOnlyWhereOffered) {
+  const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
+  SweepSequence sequence = SplitsAsked(page, ReadPageText(page.file, page.page));
+  ASSERT_EQ(sequence.steps.size(), 2u);
+  const std::string split = "menu KWEL:Dorvane_SplitInWords\n";
+  for (const SweepStep& step : sequence.steps) ASSERT_NE(step.script.find(split), std::string::npos) << step.what;
+  SweepTools tools((dir_ / "tools").string(), 72);
+  const SweepRuns runs = RunSessions(dir_ / "plug_ins", dir_ / "splits", sequence);
+  const SweepResult result = Judge(tools, runs, sequence);
+  EXPECT_TRUE(result.findings.empty()) << result.Report() << sequence.Describe();
+  EXPECT_EQ(sequence.steps[0].script.find(split), std::string::npos);
+  EXPECT_NE(sequence.steps[0].what.find("Split in Words is not offered"), std::string::npos)
+      << sequence.steps[0].what;
+  EXPECT_NE(sequence.steps[1].script.find(split), std::string::npos);
+  EXPECT_EQ(sequence.steps[1].what.find("not offered"), std::string::npos) << sequence.steps[1].what;
+  // The word split is the one step the session can undo.
+  EXPECT_EQ(runs.undoSteps, 1) << runs.first.out << runs.first.err;
 }

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kUndo = "menu KWEL:Dorvane_Undo\n";
 constexpr const char* kRedo = "menu KWEL:Dorvane_Redo\n";
 constexpr const char* kSelect = "button KWEL:Dorvane_ToolSelect\n";
+constexpr const char* kSplitInWords = "menu KWEL:Dorvane_SplitInWords\n";
 // The resolution of the renders compared outside the touched bands.
 constexpr double kDpi = 144;
 // How far a band reaches beyond the box pdftotext gives its line, in
@@ -94,6 +95,19 @@ std::string At(const PagePoint& p) { return Number(p.x) + " " + Number(p.y); }
 
 TextBand LineBand(const PageLine& line, double grow = 0) {
   return {line.y0 - kBandMargin - grow, line.y1 + kBandMargin + grow};
+}
+
+// Split in Words of the run (or, double-clicked, the line) at a place.
+SweepStep SplitInWordsStep(const PagePoint& at, const std::string& word, bool line, bool inAForm) {
+  SweepStep step;
+  step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" + word + "\")";
+  step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") + "\n";
+  if (inAForm)
+    step.what += ": the click takes the form, Split in Words is not offered";  // the menu item is disabled
+  else
+    step.script += kSplitInWords;
+  step.probe = {at.x, at.y};
+  return step;
 }
 
 class SequenceMaker {
@@ -283,17 +297,7 @@ class SequenceMaker {
 
   void SplitInWords() {
     const auto [l, word, at] = PickTarget();
-    const bool line = random_.Percent(30);
-    SweepStep step;
-    step.what = std::string("Split in Words of the ") + (line ? "line" : "run") + " at " + At(at) + " (\"" +
-                word.text + "\")";
-    step.script = std::string(kSelect) + "click " + At(at) + (line ? " none 2" : "") + "\n";
-    if (InAForm(l))
-      step.what += ": the click takes the form, Split in Words is not offered";  // the menu item is disabled
-    else
-      step.script += "menu KWEL:Dorvane_SplitInWords\n";
-    step.probe = {at.x, at.y};
-    Add(step);
+    Add(SplitInWordsStep(at, word.text, random_.Percent(30), InAForm(l)));
   }
 
   void Move() {
@@ -522,6 +526,31 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The step whose Split in Words the run stopped at, the session having the
+// menu item off there, or -1. The item is on only while what the select
+// tool took holds a text run and no edit is open; where an Enter, a new
+// size or a move took the words away from the place the sequence still
+// has them, the click takes nothing or another object, and a user finds
+// the item off and goes on.
+int SplitNotOffered(const std::string& err, const std::string& head, const SweepSequence& sequence) {
+  static const std::regex off(R"(:(\d+): menu: the item "KWEL:Dorvane_SplitInWords" is disabled)");
+  std::smatch m;
+  if (!std::regex_search(err, m, off)) return -1;
+  long line = std::stol(m[1].str()) - 1 - Count(head, "\n");  // from the steps' first line
+  for (size_t i = 0; i < sequence.steps.size() && line >= 0; ++i) {
+    const std::string& script = sequence.steps[i].script;
+    if (line < Count(script, "\n")) return script.find(kSplitInWords) == std::string::npos ? -1 : static_cast<int>(i);
+    line -= Count(script, "\n");
+  }
+  return -1;
+}
+
+// The step without its Split in Words: what the user met.
+void MarkNotOffered(SweepStep& step) {
+  step.script.erase(step.script.find(kSplitInWords));
+  step.what += ": the menu item is off there, Split in Words is not offered";
+}
+
 // Words outside every band, of two readings, matched by text and place.
 std::string GlyphDifferences(const std::vector<PageWord>& before, const std::vector<PageWord>& after,
                              const std::vector<TextBand>& bands) {
@@ -720,6 +749,21 @@ SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {
   return sequence;
 }
 
+SweepSequence SplitsAsked(const SweepPage& page, const PageText& text) {
+  SweepSequence sequence;
+  sequence.page = page;
+  if (text.lines.empty() || text.lines.front().y0 < 4) return sequence;
+  const PageLine& first = text.lines.front();
+  sequence.steps.push_back(SplitInWordsStep(ToPage(text, first.x0 + 2, first.y0 / 2), "", false, false));
+  const PageLine& middle = text.lines[text.lines.size() / 2];
+  for (const PageWord& w : middle.words)
+    if (TypableLetters(w.text).size() >= 2) {
+      sequence.steps.push_back(SplitInWordsStep(ToPage(text, (w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2), w.text, false, false));
+      break;
+    }
+  return sequence;
+}
+
 std::string SweepResult::Report() const {
   std::string text;
   for (const SweepFinding& f : findings)
@@ -732,7 +776,7 @@ std::string ReproductionScript(const SweepSequence& sequence, const std::string&
          Quoted(saved) + "\n";
 }
 
-SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const SweepSequence& sequence, unsigned faults) {
+SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, SweepSequence& sequence, unsigned faults) {
   SweepRuns runs;
   fs::create_directories(work);
   const auto path = [&](const std::string& name) { return (work / name).string(); };
@@ -745,7 +789,6 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const Sweep
   for (const char* copy : {"copy-opened.pdf", "in-place.pdf", "copy-probe.pdf", "copy-undo.pdf", "copy-redo.pdf"})
     fs::copy_file(input, path(copy), fs::copy_options::overwrite_existing);
   const int page = sequence.page.page;
-  const std::string steps = sequence.Script();
   const std::string show = "menu KWEL:Dorvane_ShowInspector\n";
 
   // The places the fresh process probes: the first steps' (the whole page
@@ -770,11 +813,20 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, const Sweep
     std::ofstream(work / (std::string(name) + "-printed.txt")) << r.out << "\n-- standard error:\n" << r.err;
     return r;
   };
-  runs.first = run("first", show + Opening(path("copy-opened.pdf"), page) + "save " + Quoted(runs.opened) +
-                                          "\nclose discard\n" + Opening(path("in-place.pdf"), page) + steps +
-                                          ProbeScript(sessionProbes) + "save\nsave " + Quoted(runs.saved) +
-                                          "\nclose discard\n" + Opening(path("copy-probe.pdf"), page) + steps +
-                                          "echo @undo\n" + Repeated(kUndo, kUndoProbe));
+  const std::string head = show + Opening(path("copy-opened.pdf"), page) + "save " + Quoted(runs.opened) +
+                           "\nclose discard\n" + Opening(path("in-place.pdf"), page);
+  std::string steps;
+  for (;;) {
+    steps = sequence.Script();
+    runs.first = run("first", head + steps + ProbeScript(sessionProbes) + "save\nsave " + Quoted(runs.saved) +
+                                  "\nclose discard\n" + Opening(path("copy-probe.pdf"), page) + steps +
+                                  "echo @undo\n" + Repeated(kUndo, kUndoProbe));
+    const int notOffered = SplitNotOffered(runs.first.err, head, sequence);
+    if (notOffered < 0) break;
+    // Again without the step the user could not take (the run stopped
+    // before it saved anything in place).
+    MarkNotOffered(sequence.steps[static_cast<size_t>(notOffered)]);
+  }
   const size_t undoAt = runs.first.out.find("\n@undo\n");
   if (undoAt != std::string::npos) runs.undoSteps = Count(runs.first.out.substr(undoAt), "ran KWEL:Dorvane_Undo");
   if (runs.undoSteps < 0 || runs.undoSteps >= kUndoProbe) return runs;

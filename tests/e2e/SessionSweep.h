@@ -118,6 +118,11 @@ SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t
 // of the page's middle line, two of its letters typed, Escape.
 SweepSequence TypedLetters(const SweepPage& page, const PageText& text);
 
+// A sequence of two Split in Words steps: one clicked into the margin
+// above the page's first line, where the click takes nothing and the item
+// is off, and one on a word of the middle line, where it is on.
+SweepSequence SplitsAsked(const SweepPage& page, const PageText& text);
+
 // Faults the harness can put into its own runs and judgement, to show that
 // each check can fail (bits).
 constexpr unsigned kFaultUndoOneShort = 1;     // one Undo fewer than the session kept
@@ -156,9 +161,11 @@ struct SweepResult {
 // runs the sequence and saves it in place and whole, then runs it again on
 // another copy and undoes until the session refuses; the second, fresh,
 // reads both saves, then runs the sequence with every step undone and
-// saves, and with every step undone and redone and saves.
+// saves, and with every step undone and redone and saves. A Split in Words
+// that the session does not offer (the click took no text run) is left out
+// of its step, the step marked so in the sequence, and the run made again.
 SweepRuns RunSessions(const std::filesystem::path& plugins, const std::filesystem::path& work,
-                      const SweepSequence& sequence, unsigned faults = 0);
+                      SweepSequence& sequence, unsigned faults = 0);
 
 class SweepTools;
 // The checks on what the runs saved and printed.
