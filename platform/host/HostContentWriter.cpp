@@ -175,6 +175,9 @@ class Writer {
   bool SameExtGState(const HostDrawState& a, const HostDrawState& b);
   // Whether an ExtGState sets only values a reader assumes without it.
   bool SetsNothing(PDEId extGState);
+  // Whether two ExtGStates set the same values beyond what a reader
+  // assumes without them (neither with a soft mask).
+  bool SetsAlike(PDEId a, PDEId b);
   // Whether both ExtGStates carry a soft mask (not None).
   bool BothMasked(PDEId a, PDEId b);
   bool SameFrame(const HostDrawState& a, const HostDrawState& b);
@@ -503,6 +506,19 @@ bool Writer::SetsNothing(PDEId extGState) {
     nothing = written.getKeys().empty();
   }
   return setsNothing_[extGState] = nothing;
+}
+
+bool Writer::SetsAlike(PDEId a, PDEId b) {
+  HostPDEObj* x = E_.Find(a);
+  HostPDEObj* y = E_.Find(b);
+  if (!x || !y || !x->cos.isDictionary() || !y->cos.isDictionary()) return false;
+  const QPDFObjectHandle none = QPDFObjectHandle::newNull();
+  QPDFObjectHandle p = HostWrittenExtGState(x->cos, none), q = HostWrittenExtGState(y->cos, none);
+  // Where a soft mask lies depends on the matrix it was set in.
+  if (p.hasKey("/SMask") || q.hasKey("/SMask")) return false;
+  p.removeKey("/Type");
+  q.removeKey("/Type");
+  return HostSameCos(p, q);
 }
 
 bool Writer::BothMasked(PDEId a, PDEId b) {
@@ -881,11 +897,16 @@ HostDrawState Writer::Needs(const PDEGraphicState* gs, const HostDrawState* read
   const PDEId named = s.extGState;
   s.extGState = WrittenExtGState(s.extGState, read ? read->extGState : 0);
   // A record that names the ExtGState in force (text typed beside text read
-  // under it) shows under it, though it sets nothing of its own.
-  if (named && !s.extGState && now.extGState) {
+  // under it) shows under it, though it sets nothing of its own. So does a
+  // record read without a state (a typed letter) whose ExtGState sets what
+  // the one in force sets beyond a reader's defaults (Ghostscript's
+  // transfer function and undercolour removal): a state written for the
+  // letter alone would part it from the text object it was typed into.
+  if (named && now.extGState && (!s.extGState || !read)) {
     HostPDEObj* mine = E_.Find(named);
     HostPDEObj* inForce = E_.Find(now.extGState);
-    if (mine && inForce && mine->cos.isDictionary() && inForce->cos.isDictionary() && HostSameCos(mine->cos, inForce->cos)) {
+    if (mine && inForce && mine->cos.isDictionary() && inForce->cos.isDictionary() &&
+        (s.extGState ? SetsAlike(named, now.extGState) : HostSameCos(mine->cos, inForce->cos))) {
       s.extGState = now.extGState;
       s.extMatrix = now.extMatrix;
       return s;

@@ -744,6 +744,9 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
     const char* keys;  // after the click, up to the Escape
     int steps;         // the steps the session keeps
     const char* line;  // the line as edited
+    // The words whose attributes Paste Attributes copies (%P), and where to.
+    const char* from = "Usually";
+    const char* to = "critical";
   };
   const Case cases[] = {
       {"gropdf-letter.pdf", "It", "key s\n%Ukey e\n", 3,
@@ -764,6 +767,11 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
        "esIt has come to my attention that you have been lobbying the US government to pro-"},
       {"gropdf-letter.pdf", "It", "key s\nkey Escape\n%U%Rkey e\n", 3,
        "sIt has come to my attention that you have been lobbying the US government to pro-"},
+      // Also after the Undo of a later edit gave the page back whole: on a
+      // Ghostscript page whose ExtGState sets a transfer function, the
+      // letters typed write under that state as the line around them.
+      {"bzip2-gs-ps.pdf", "contains", "key a\nkey b\nkey c\nkey Escape\n%P%U%Ukey x\n", 6,
+       "xThis chapter abccontains a copy of the bzip2 man page, and nothing else.", "NAME", "SYNOPSIS"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -773,8 +781,8 @@ TEST_F(TextSessionFaults, AnEditGoesOnAfterUndoOrRedoOfALetterTypedIntoIt) {
     keys = std::regex_replace(keys, std::regex("%R"), kStepRedo);
     if (keys.find("%P") != std::string::npos)
       keys.replace(keys.find("%P"), 2,
-                   "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(pdf, "Usually") + " ctrl\nclick " +
-                       At(pdf, "critical") + "\n");
+                   "button KWEL:Dorvane_ToolCopyAndPaste\nclick " + At(pdf, c.from) + " ctrl\nclick " +
+                       At(pdf, c.to) + "\n");
     const std::string edit =
         "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
     const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
