@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -928,4 +929,53 @@ TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
     EXPECT_EQ(logos(edited), logos(pdf));
     EXPECT_FALSE(SamePixels(Render(edited), Render(pdf)));
   }
+}
+
+// A pdfTeX paragraph whose XeTeX logo stands in a span of its own between
+// two of its text objects (the letters mirrored, each under its own cm,
+// overlapping the "TeX" after them): Edit Paragraph closed at once, then
+// Point Size of a line before the paragraph. The paragraph stays before the
+// span, where its first text stood, and every word but those of the resized
+// line keeps its box, the span's "Xe" too, as pdftotext reads it from the
+// text shown before the span. (The paragraph once went after the span, as
+// if the logo were a field drawn under its later words; the resized line
+// then stood right before the span and gave "Xe" its size.)
+TEST_F(TextSessionFaults, AParagraphAroundALogoInASpanOfItsOwnStaysBeforeTheSpan) {
+  const std::string pdf = Fixture("pdftex-logos.pdf");
+  const PdfWord resized = FirstWordBox(pdf, "are");
+  const std::string edit = "menu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " +
+                           At(pdf, "expansion") + "\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " +
+                           At(pdf, "are") + "\nidle\npanel inspector 71002=2\npanel inspector 71405:12\nidle\n";
+  const std::string edited = Session(pdf, edit, 3, "xelogo");
+  // The words outside the resized line, with their boxes to a hundredth.
+  auto words = [&resized](const std::string& file) {
+    std::vector<std::string> kept;
+    for (const PdfWord& w : PdfWords(file)) {
+      if (std::fabs(w.bottom - resized.bottom) < 1) continue;
+      std::ostringstream word;
+      word << std::fixed << std::setprecision(2) << w.text << " " << w.x << " " << w.y << " " << w.right << " "
+           << w.bottom;
+      kept.push_back(word.str());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  };
+  const std::vector<std::string> before = words(pdf), after = words(edited);
+  ASSERT_GT(before.size(), 100u);
+  std::vector<std::string> gone, added;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  EXPECT_EQ(gone, std::vector<std::string>{});
+  EXPECT_EQ(added, std::vector<std::string>{});
+  // The resized line did change.
+  EXPECT_GT(FirstWordBox(edited, "are").bottom - FirstWordBox(edited, "are").y, resized.bottom - resized.y + 2);
+  // In the content's order the span still follows the paragraph's first
+  // line, which stood before it.
+  const std::vector<std::string> lines = RawLines(edited);
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.rfind("Note that character", 0) == 0; });
+  const auto logo = std::find(lines.begin(), lines.end(), "Xe");
+  ASSERT_NE(first, lines.end());
+  ASSERT_NE(logo, lines.end());
+  EXPECT_LT(first - lines.begin(), logo - lines.begin());
 }
