@@ -929,3 +929,43 @@ TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
     EXPECT_FALSE(SamePixels(Render(edited), Render(pdf)));
   }
 }
+
+// The font licensing question for a subset font that is not installed
+// comes once in a document: the Yes given for it holds for that font for
+// the rest of the session, also after Undo of every step and after Redo
+// gave the page back whole, read again with new handles on its fonts.
+// Once the question came again there, and the letter went without a word
+// when it was not answered anew.
+TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThePageBack) {
+  WriteProductPreferences(root_.Root(), "");  // the question is asked
+  const std::string pdf = Fixture("xdvipdfmx-luapackageloader.pdf");
+  const auto typeInto = [&](const std::string& word, const char* key) {
+    return "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, word) + "\nkey " + key + "\nkey Escape\n";
+  };
+  const std::string undoAll = std::string(kStepUndo) + kStepUndo + kStepUndo;
+  const std::string redoAll = std::string(kStepRedo) + kStepRedo + kStepRedo;
+  // Two body words of one font (LMRoman10-Regular); the first edit answered,
+  // undone, then two more edits, the first of them undone and redone.
+  const std::string edit = "answer Yes\n" + typeInto("mechanism.", "x") + undoAll + typeInto("runtime", "y") +
+                           undoAll + redoAll + typeInto("initialized,", "z");
+  const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string question = "alert (alert): Font Licensing Restrictions";
+  const size_t first = r.out.find(question);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("'LMRoman10-Regular'", first), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(question, first + 1), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("fits no button"), std::string::npos) << r.err;
+
+  const std::string edited = Session(pdf, edit, 6, "licence-kept");
+  const auto [gone, added] = Changed(pdf, edited);
+  EXPECT_EQ(gone.size(), 2u);
+  ASSERT_EQ(added.size(), 2u);
+  std::string typed;
+  for (const std::string& line : added) typed += line + "\n";
+  EXPECT_EQ(std::count(typed.begin(), typed.end(), 'y'), 1 + std::count(gone[0].begin(), gone[0].end(), 'y') +
+                                                           std::count(gone[1].begin(), gone[1].end(), 'y'))
+      << typed;
+  EXPECT_EQ(typed.find('x'), std::string::npos) << typed;
+  EXPECT_NE(typed.find('z'), std::string::npos) << typed;
+}
