@@ -944,8 +944,10 @@ TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThe
   };
   const std::string undoAll = std::string(kStepUndo) + kStepUndo + kStepUndo;
   const std::string redoAll = std::string(kStepRedo) + kStepRedo + kStepRedo;
-  // Two body words of one font (LMRoman10-Regular); the first edit answered,
-  // undone, then two more edits, the first of them undone and redone.
+  // Three body words of one font (LMRoman10-Regular): the first edit, whose
+  // letter asks the question (before the subset notice: the caret stands in
+  // the word), undone whole; then two more edits, the first of them undone
+  // and redone.
   const std::string edit = "answer Yes\n" + typeInto("mechanism.", "x") + undoAll + typeInto("runtime", "y") +
                            undoAll + redoAll + typeInto("initialized,", "z");
   const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
@@ -960,12 +962,7 @@ TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThe
   const std::string edited = Session(pdf, edit, 6, "licence-kept");
   const auto [gone, added] = Changed(pdf, edited);
   EXPECT_EQ(gone.size(), 2u);
-  ASSERT_EQ(added.size(), 2u);
-  std::string typed;
-  for (const std::string& line : added) typed += line + "\n";
-  EXPECT_EQ(std::count(typed.begin(), typed.end(), 'y'), 1 + std::count(gone[0].begin(), gone[0].end(), 'y') +
-                                                           std::count(gone[1].begin(), gone[1].end(), 'y'))
-      << typed;
-  EXPECT_EQ(typed.find('x'), std::string::npos) << typed;
-  EXPECT_NE(typed.find('z'), std::string::npos) << typed;
+  EXPECT_EQ(added, (std::vector<std::string>{
+                       "What this means is that once kpathsea is initiazlized, the normal package loading behavior is",
+                       "at runtyime whether to use kpathsea or the built-in core Lua function. It uses kpathsea"}));
 }
