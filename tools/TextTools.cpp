@@ -815,9 +815,11 @@ bool CheckFontsEditable(XADocSession& session, const GPtrArray& elements, bool w
   XAFont failedFont;
   int32_t failure = 0;
   auto waived = [](int32_t key) { return GPrefs::Get(ProductPrefsSection(), key).ToInteger() != 0; };
+  // The answer given for a font holds for that font of the document, also
+  // once an Undo or Redo has read its page again with new font handles.
   auto holds = [](const XAFontArray& fonts, const XAFont& font) {
     for (int32_t i = 0; i < fonts.Count(); ++i)
-      if (fonts[i] == font) return true;
+      if (fonts[i].IsSameDocumentFont(font)) return true;
     return false;
   };
   for (int32_t i = 0; i < elements.Count() && failure == 0; ++i) {

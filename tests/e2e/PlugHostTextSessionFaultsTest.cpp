@@ -979,3 +979,40 @@ TEST_F(TextSessionFaults, AParagraphAroundALogoInASpanOfItsOwnStaysBeforeTheSpan
   ASSERT_NE(logo, lines.end());
   EXPECT_LT(first - lines.begin(), logo - lines.begin());
 }
+
+// The font licensing question for a subset font that is not installed
+// comes once in a document: the Yes given for it holds for that font for
+// the rest of the session, also after Undo of every step and after Redo
+// gave the page back whole, read again with new handles on its fonts.
+// Once the question came again there, and the letter went without a word
+// when it was not answered anew.
+TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThePageBack) {
+  WriteProductPreferences(root_.Root(), "");  // the question is asked
+  const std::string pdf = Fixture("xdvipdfmx-luapackageloader.pdf");
+  const auto typeInto = [&](const std::string& word, const char* key) {
+    return "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, word) + "\nkey " + key + "\nkey Escape\n";
+  };
+  const std::string undoAll = std::string(kStepUndo) + kStepUndo + kStepUndo;
+  const std::string redoAll = std::string(kStepRedo) + kStepRedo + kStepRedo;
+  // Three body words of one font (LMRoman10-Regular): the first edit, whose
+  // letter asks the question (before the subset notice: the caret stands in
+  // the word), undone whole; then two more edits, the first of them undone
+  // and redone.
+  const std::string edit = "answer Yes\n" + typeInto("mechanism.", "x") + undoAll + typeInto("runtime", "y") +
+                           undoAll + redoAll + typeInto("initialized,", "z");
+  const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string question = "alert (alert): Font Licensing Restrictions";
+  const size_t first = r.out.find(question);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("'LMRoman10-Regular'", first), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(question, first + 1), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("fits no button"), std::string::npos) << r.err;
+
+  const std::string edited = Session(pdf, edit, 6, "licence-kept");
+  const auto [gone, added] = Changed(pdf, edited);
+  EXPECT_EQ(gone.size(), 2u);
+  EXPECT_EQ(added, (std::vector<std::string>{
+                       "What this means is that once kpathsea is initiazlized, the normal package loading behavior is",
+                       "at runtyime whether to use kpathsea or the built-in core Lua function. It uses kpathsea"}));
+}
