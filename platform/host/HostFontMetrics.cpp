@@ -82,14 +82,20 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandar
 }  // namespace
 
 template <typename T>
-void HostCodeTable<T>::Seal() {
-  if (pairs_.empty()) return;
+void HostCodeTable<T>::Compact() {
   // In code order, the last value set for a code first among its equals,
   // so that it is the one kept.
   std::reverse(pairs_.begin(), pairs_.end());
   std::stable_sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   pairs_.erase(std::unique(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                pairs_.end());
+  compactAt_ = std::max<size_t>(compactAt_, 2 * pairs_.size());
+}
+
+template <typename T>
+void HostCodeTable<T>::Seal() {
+  if (pairs_.empty()) return;
+  Compact();
   const size_t span = static_cast<size_t>(pairs_.back().first - pairs_.front().first) + 1;
   if (span > 2 * pairs_.size()) {
     pairs_.shrink_to_fit();

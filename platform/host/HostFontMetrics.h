@@ -23,13 +23,21 @@
 template <typename T>
 class HostCodeTable {
  public:
-  void Set(unsigned code, const T& value) { pairs_.emplace_back(code, value); }
+  void Set(unsigned code, const T& value) {
+    pairs_.emplace_back(code, value);
+    // Codes given again and again (ranges over ranges) take no more room
+    // than the codes themselves, twice over at most.
+    if (pairs_.size() >= compactAt_) Compact();
+  }
   void Seal();
   // The value of the code, null for none.
   const T* Find(unsigned code) const;
 
  private:
+  // The pairs in code order, one for each code: the value set last.
+  void Compact();
   std::vector<std::pair<unsigned, T>> pairs_;
+  size_t compactAt_ = 4096;
   unsigned first_ = 0;
   std::vector<T> dense_;
   std::vector<bool> present_;

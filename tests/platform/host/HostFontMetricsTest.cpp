@@ -56,6 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {{65, 278}, {66, 667}, {87, 944}, {32, 278}}}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
+// A W that gives the same wide range again and again (as a damaged or
+// hostile file may): the last range holds, over many rounds of ranges.
+TEST(HostFontMetrics, RangesGivenAgainAndAgainKeepTheLastWidth) {
+  std::string w;
+  for (int round = 0; round < 40; ++round) w += "0 19999 " + std::to_string(100 + round) + " ";
+  w += "0 [7] 5000 9999 900";
+  auto metrics = HostFontMetricsOf(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type0 /BaseFont /Xyz /Encoding /Identity-H /DescendantFonts [<<"
+      " /Type /Font /Subtype /CIDFontType2 /DW 1 /W [" + w + "] >>] >>"));
+  for (const auto& [cid, width] : std::vector<std::pair<unsigned, double>>{
+           {0, 7}, {1, 139}, {4999, 139}, {5000, 900}, {9999, 900}, {10000, 139}, {19999, 139}, {20000, 1}})
+    EXPECT_DOUBLE_EQ(metrics->Width(cid), width) << "cid " << cid;
+}
+
 TEST(HostFontMetrics, VerticalMetricsOfListedAndUnlistedCids) {
   auto metrics = HostFontMetricsOf(QPDFObjectHandle::parse(
       "<< /Type /Font /Subtype /Type0 /BaseFont /Xyz /Encoding /Identity-V /DescendantFonts [<<"
