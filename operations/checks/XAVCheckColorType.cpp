@@ -328,21 +328,19 @@ void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
       if (!IsReportDataMode()) {
         XACosDict record = XACosDict::OpenChildAt(report, code, 0);
         const int32_t count = record.CountChildren(code);
-        // A setting has at most one record: where it was found last time it
-        // still is, as records are only added.
-        bool remembered = fSettingReport == report && fSettingRecord >= 0 && fSettingRecord < count;
-        for (int32_t i = remembered ? fSettingRecord : 0; i < count; ++i) {
+        // A setting has at most one record, and where it was found it stays.
+        const int64_t setting = int64_t{fColorKind} << 32 | static_cast<uint32_t>(fColorObjectClass);
+        if (fSettingRecord.Reselect(report, record, code, count, setting)) {
+          WriteObjectEntry(record, *element, false);
+          return ReportUnknown(unknown, *element, report);
+        }
+        for (int32_t i = 0; i < count; ++i) {
           record.SelectChild(code, i);
           int32_t kind = -1, objectClass = -1;
-          const bool matches = record.GetInt(kColorKindKey, kind) && record.GetInt(kObjectClassKey, objectClass) &&
-                               kind == fColorKind && objectClass == fColorObjectClass;
-          if (!matches) {
-            if (remembered) i = -1;  // moved: look through them all
-            remembered = false;
+          if (!record.GetInt(kColorKindKey, kind) || !record.GetInt(kObjectClassKey, objectClass) ||
+              kind != fColorKind || objectClass != fColorObjectClass)
             continue;
-          }
-          fSettingReport = report;
-          fSettingRecord = i;
+          fSettingRecord.Keep(report, record, i, setting);
           WriteObjectEntry(record, *element, false);
           return ReportUnknown(unknown, *element, report);
         }

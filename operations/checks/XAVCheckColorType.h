@@ -8,6 +8,7 @@
 #pragma once
 
 #include "operations/checks/XAVCheckScope.h"
+#include "pdfmodel/cos/XACosDict.h"
 
 class XAColor;
 
@@ -59,10 +60,9 @@ class XAVCheckColorType : public XAVObjectCheckScope {
 
   int32_t fColorObjectClass = 2;
   int32_t fColorKind = 0;
-  // Where this setting's record was last found (its report and position),
-  // so that a hit need not look through every setting's record again.
-  XARecordDatabase* fSettingReport = nullptr;
-  int32_t fSettingRecord = -1;
+  // Where this setting's record was last found, so that a hit need not look
+  // through every setting's record again.
+  XAFoundRecord fSettingRecord;
   bool fWarnUnknownColorSpace;
   bool fIgnoreProcessColorants;
 };
