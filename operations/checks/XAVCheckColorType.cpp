@@ -296,7 +296,7 @@ int32_t XAVCheckColorType::MatchesColorKind(const XAColor& color, int32_t colorK
 }
 
 void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr || !ObjectClassMatches(*element)) return;
   // Each colour is read once (a read asks the host for the element's whole
   // graphics state); they start invalid, as a default colour would make a

@@ -275,7 +275,7 @@ bool XAVCheckICCTagging::IsHit(const XAColor& color) const {
 }
 
 void XAVCheckICCTagging::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   const bool text = element->IsKindOf(kTextRunKind);
   const bool image = !text && element->IsKindOf(kImageKind);

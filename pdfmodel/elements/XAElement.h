@@ -146,6 +146,8 @@ class XAElement : public XANode {
   void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteAnyGraphic(*this); }
   void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoAnyGraphic(*this); }
   void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoAnyGraphic(*this); }
+  XAElement* AsElement() final { return this; }
+  const XAElement* AsElement() const final { return this; }
 
   // ---- Identity ----
   XAElement* Clone() const override { return new XAElement(*this); }
