@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostCosDoc.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/host/HostInlineImage.h"
 
 namespace {
@@ -182,8 +184,29 @@ PDEId HostElements::DeviceSpace(const std::string& family) {
 PDEId HostElements::FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font) {
   PDEId id = New(kPDEFont, cosDoc);
   Get(id).cos = font;
-  Get(id).metrics = HostFontMetricsOf(font);
+  Get(id).metrics = KeptFontMetrics(cosDoc, font);
   return id;
+}
+
+std::shared_ptr<const HostFontMetrics> HostElements::KeptFontMetrics(ASUns32 cosDoc, QPDFObjectHandle font) {
+  // Every page's content makes its fonts anew from their dictionaries, and
+  // reading a font's widths is the dearest part of it. The metrics are kept
+  // by dictionary while nothing in its document changes (every change there
+  // counts) and no font's metrics were made again.
+  const HostCosDoc* doc = Host::Running() ? Host::Running()->Documents().FindCos(cosDoc) : nullptr;
+  if (doc == nullptr || !font.isDictionary()) return HostFontMetricsOf(font);
+  if (keptMetricsDoc_ != cosDoc || keptMetricsChanges_ != doc->ChangeCount() ||
+      keptMetricsGeneration_ != fontGeneration_ || keptMetrics_.size() >= kKeptMetrics) {
+    keptMetrics_.clear();
+    keptMetricsDoc_ = cosDoc;
+    keptMetricsChanges_ = doc->ChangeCount();
+    keptMetricsGeneration_ = fontGeneration_;
+  }
+  auto found = keptMetrics_.find(font.getObjectPtr());
+  if (found != keptMetrics_.end()) return found->second.second;
+  std::shared_ptr<const HostFontMetrics> metrics = HostFontMetricsOf(font);
+  keptMetrics_.emplace(font.getObjectPtr(), std::make_pair(font, metrics));
+  return metrics;
 }
 
 void HostElements::CosDocClosing(ASUns32 cosDoc, ASUns32 home) {

@@ -293,6 +293,14 @@ class HostElements {
   // The device space last made per family, shared while anything holds it.
   std::unordered_map<std::string, PDEId> deviceSpaces_;
   ASUns32 fontGeneration_ = 1;
+  // The metrics of the font dictionaries of one document made last (the
+  // dictionary held, so that its address stays its own), while they hold.
+  std::shared_ptr<const HostFontMetrics> KeptFontMetrics(ASUns32 cosDoc, QPDFObjectHandle font);
+  static constexpr size_t kKeptMetrics = 256;
+  std::unordered_map<const void*, std::pair<QPDFObjectHandle, std::shared_ptr<const HostFontMetrics>>> keptMetrics_;
+  ASUns32 keptMetricsDoc_ = 0;
+  uint64_t keptMetricsChanges_ = 0;
+  ASUns32 keptMetricsGeneration_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
 };
 
