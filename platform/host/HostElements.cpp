@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostCosDoc.h"
@@ -264,8 +265,23 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
 HostMatrix HostElementMatrix(const HostPDEObj& e) {
   const double* x = e.exactMatrix;
   const ASFixedMatrix& m = e.matrix;
-  return HostMatrix{HostExact(m.a, x[0]), HostExact(m.b, x[1]), HostExact(m.c, x[2]),
-                    HostExact(m.d, x[3]), HostExact(m.h, x[4]), HostExact(m.v, x[5])};
+  // Asked for every character measured, mostly of the same element: the
+  // answer for the same matrices (compared bit for bit) is the last one.
+  struct Last {
+    bool valid = false;
+    ASFixedMatrix fixed;
+    double exact[6];
+    HostMatrix answer;
+  };
+  thread_local Last last;
+  if (last.valid && std::memcmp(&last.fixed, &m, sizeof m) == 0 && std::memcmp(last.exact, x, sizeof last.exact) == 0)
+    return last.answer;
+  last.answer = HostMatrix{HostExact(m.a, x[0]), HostExact(m.b, x[1]), HostExact(m.c, x[2]),
+                           HostExact(m.d, x[3]), HostExact(m.h, x[4]), HostExact(m.v, x[5])};
+  last.fixed = m;
+  std::memcpy(last.exact, x, sizeof last.exact);
+  last.valid = true;
+  return last.answer;
 }
 
 HostMatrix HostRunMatrix(const HostTextRun& run) {
