@@ -52,6 +52,7 @@ HostElements& HostElements::Of() { return Registry(); }
 
 void HostElements::Reset() {
   Registry().objects_.clear();
+  std::fill(Registry().recent_.begin(), Registry().recent_.end(), RecentObject{});
   Registry().next_ = 1;
   Registry().defaultGray_ = 0;
   // Ids start again at 1: a remembered shared space would name another object.
@@ -70,8 +71,12 @@ PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
 }
 
 HostPDEObj* HostElements::Find(PDEId id) {
+  RecentObject& recent = recent_[id & (kRecentObjects - 1)];
+  if (recent.id == id && id != 0) return recent.obj;
   auto it = objects_.find(id);
-  return it == objects_.end() ? nullptr : it->second.get();
+  if (it == objects_.end()) return nullptr;
+  recent = RecentObject{id, it->second.get()};
+  return recent.obj;
 }
 
 HostPDEObj& HostElements::Get(PDEObject handle, ASInt32 type) {
@@ -101,6 +106,7 @@ void HostElements::Release(PDEId id) {
   // Take it out first so that a cycle of holders cannot come back to it.
   std::unique_ptr<HostPDEObj> gone = std::move(objects_[id]);
   objects_.erase(id);
+  if (RecentObject& recent = recent_[id & (kRecentObjects - 1)]; recent.id == id) recent = RecentObject{};
   Release(gone->clip);
   if (gone->hasGState) ReleaseGState(gone->gstate);
   for (PDEId e : gone->elems) Release(e);

@@ -302,6 +302,16 @@ class HostElements {
   uint64_t keptMetricsChanges_ = 0;
   ASUns32 keptMetricsGeneration_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
+  // The objects found last, by the low bits of their ids: the checks ask for
+  // the elements of one page again and again, and most of a lookup's time
+  // went to the table's division and its scattered nodes. An object let go
+  // leaves its place empty.
+  struct RecentObject {
+    PDEId id = 0;
+    HostPDEObj* obj = nullptr;
+  };
+  static constexpr size_t kRecentObjects = 4096;
+  std::vector<RecentObject> recent_ = std::vector<RecentObject>(kRecentObjects);
 };
 
 // An object fit to be held by objects of `q`: indirect objects of another
