@@ -41,22 +41,14 @@ ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
 }
 }  // namespace
 
-namespace {
-HostElements& Registry() {
-  static HostElements elements;
-  return elements;
-}
-}  // namespace
-
-HostElements& HostElements::Of() { return Registry(); }
 
 void HostElements::Reset() {
-  Registry().objects_.clear();
-  std::fill(Registry().recent_.begin(), Registry().recent_.end(), RecentObject{});
-  Registry().next_ = 1;
-  Registry().defaultGray_ = 0;
+  Of().objects_.clear();
+  std::fill(Of().recent_.begin(), Of().recent_.end(), RecentObject{});
+  Of().next_ = 1;
+  Of().defaultGray_ = 0;
   // Ids start again at 1: a remembered shared space would name another object.
-  Registry().deviceSpaces_.clear();
+  Of().deviceSpaces_.clear();
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {

@@ -235,8 +235,12 @@ void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
 class HostElements {
  public:
-  // The registry of the running host.
-  static HostElements& Of();
+  // The registry of the running host (asked at nearly every host call, so
+  // answered in place).
+  static HostElements& Of() {
+    static HostElements elements;
+    return elements;
+  }
   // Drops every object: a new host starts with none.
   static void Reset();
 
