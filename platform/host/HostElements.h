@@ -300,7 +300,7 @@ class HostElements {
   // The metrics of the font dictionaries of one document made last (the
   // dictionary held, so that its address stays its own), while they hold.
   std::shared_ptr<const HostFontMetrics> KeptFontMetrics(ASUns32 cosDoc, QPDFObjectHandle font);
-  static constexpr size_t kKeptMetrics = 256;
+  static constexpr size_t kKeptMetrics = 32;
   std::unordered_map<const void*, std::pair<QPDFObjectHandle, std::shared_ptr<const HostFontMetrics>>> keptMetrics_;
   ASUns32 keptMetricsDoc_ = 0;
   uint64_t keptMetricsChanges_ = 0;

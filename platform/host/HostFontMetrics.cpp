@@ -107,7 +107,6 @@ HostFontMetrics::Vertical HostFontMetrics::VerticalAt(const std::string& codes, 
 }
 
 double HostFontMetrics::Width(unsigned code) const {
-  if (code < byteWidths.size()) return byteWidths[code];
   auto it = widths.find(code);
   if (it != widths.end()) return it->second;
   if (encodedWidths) {
@@ -242,10 +241,5 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
   } catch (const std::exception&) {
     // A damaged font keeps what was read.
   }
-  // Every character measured asks for its width: the first 256 codes answer
-  // from a table, made from the maps above.
-  std::vector<double> byteWidths(256);
-  for (unsigned code = 0; code < byteWidths.size(); ++code) byteWidths[code] = m->Width(code);
-  m->byteWidths = std::move(byteWidths);
   return m;
 }

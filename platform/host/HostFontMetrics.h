@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/host/HostCMaps.h"
 
@@ -28,8 +27,6 @@ struct HostFontMetrics {
   // which come first.
   const std::map<unsigned, double>* encodedWidths = nullptr;
   double missingWidth = 0;
-  // Width() of the codes 0 to 255, once the metrics are read (empty before).
-  std::vector<double> byteWidths;
   bool haveWidths = false;
   // Font bounding box in glyph space: left, bottom, right, top.
   double bbox[4] = {0, -200, 1000, 800};
