@@ -4,6 +4,7 @@
 
 #include "operations/checks/XAVCheckColorType.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -170,7 +171,11 @@ TEST_F(ColorTypeTest, ChecksRunTogetherFindWhatEachFindsAlone) {
     }
     PDDoc pdf = Page(content);
     ASSERT_NE(pdf, nullptr);
-    RunChecks(pdf, operations);
+    {
+      // As a run shares the elements' reads among the items of a page.
+      XAElementSharedReads shared;
+      RunChecks(pdf, operations);
+    }
     for (size_t i : which)
       EXPECT_EQ(hitsOf(settings[i]), alone[i]) << settings[i].objectClass << "/" << settings[i].kind
                                                << (settings[i].ignore ? " ignoring process" : "");
