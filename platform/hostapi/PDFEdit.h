@@ -342,6 +342,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontSubsetNow = 66,
   kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
   kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
+  kPDFEditWriteSel_PDETextAddRunCopy = 69,
 };
 
 // "PDFEditRead" procedures.
@@ -496,6 +497,11 @@ using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const A
 // that of the texts its runs were copied from, which a saved file then
 // keeps. The identity clears it.
 using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6]);
+// A copy of run `sourceIndex` of `source` added at `index`: everything the
+// host keeps of the run goes with it (the numbers and state it was read
+// with, the adjustments between its glyphs, its span), which the codes,
+// states and 16.16 matrices of an ordinary add would lose.
+using PDETextAddRunCopyProc = void (*)(PDEText text, ASInt32 index, PDEText source, ASInt32 sourceIndex);
 using PDEFontCreateFromCosObjProc = PDEFont (*)(const CosObj* fontDict);
 using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);
