@@ -342,7 +342,8 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontSubsetNow = 66,
   kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
   kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
-  kPDFEditWriteSel_PDETextAddRunCopy = 69,
+  kPDFEditWriteSel_PDEElementCopyMatrix = 69,
+  kPDFEditWriteSel_PDETextAddRunCopy = 70,
 };
 
 // "PDFEditRead" procedures.
@@ -497,6 +498,10 @@ using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const A
 // that of the texts its runs were copied from, which a saved file then
 // keeps. The identity clears it.
 using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6]);
+// Gives an element the matrix of another, in the numbers that one was
+// placed by (not only their 16.16 rounding): an element made anew in place
+// of another (a form written again) is placed as the file placed the old.
+using PDEElementCopyMatrixProc = void (*)(PDEElement to, PDEElement from);
 // A copy of run `sourceIndex` of `source` added at `index`: everything the
 // host keeps of the run goes with it (the numbers and state it was read
 // with, the adjustments between its glyphs, its span), which the codes,
