@@ -335,6 +335,9 @@ inline void PDETextSetWrittenFrame(PDEText text, const double frame[6]) {
 inline void PDEElementCopyMatrix(PDEElement to, PDEElement from) {
   HostEntry<PDEElementCopyMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEElementCopyMatrix)(to, from);
 }
+inline void PDETextAddRunCopy(PDEText text, ASInt32 index, PDEText source, ASInt32 sourceIndex) {
+  HostEntry<PDETextAddRunCopyProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextAddRunCopy)(text, index, source, sourceIndex);
+}
 inline void PDETextRunSetStrokeMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix) {
   HostEntry<PDETextRunSetMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextRunSetStrokeMatrix)(text, runIndex, matrix);
 }

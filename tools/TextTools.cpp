@@ -560,11 +560,13 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       PDEText copies = CopyOfStretch(elements);
       const bool whole = copies != nullptr;
       if (!whole) {
+        // Run by run, each whole: a run rebuilt from its codes, states and
+        // 16.16 matrix would be written back a few millionths of a point
+        // off where the file placed it, though the edit changed nothing.
         copies = PDETextCreate();
-        XAText holder(copies);
         for (int32_t i = 0; i < elements.Count(); ++i) {
-          auto* old = static_cast<XATextRun*>(elements[i]);
-          holder.InsertRun(new XATextRun(old->GetHostText(), old->GetRunIndex()), i);
+          const auto* old = static_cast<XATextRun*>(elements[i]);
+          PDETextAddRunCopy(copies, i, old->GetHostText(), old->GetRunIndex());
         }
         KeepWrittenPlacement(copies, elements);
       }

@@ -656,6 +656,23 @@ void RestoreSpanOfRuns(HostPDEObj& text, size_t at) {
     return;
   }
 }
+// Puts a run (not yet holding its font and state) into a text at `index`,
+// limited to the text's runs; answers where it went.
+size_t InsertRun(HostPDEObj& text, HostTextRun run, ASInt32 index) {
+  E().Acquire(run.font);
+  E().AcquireGState(run.gstate);
+  if (const ASUns32 home = E().Get(run.font).cosDoc; text.cosDoc == 0 && !Host::Running()->Documents().IsScratch(home))
+    text.cosDoc = home;
+  const size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
+  // Text put between the glyphs of a span is none of them: the span no
+  // longer stands for what it holds.
+  if (at > 0 && at < text.runs.size() && text.runs[at - 1].mark && text.runs[at - 1].mark == text.runs[at].mark)
+    DropMark(text, text.runs[at].mark);
+  text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
+  // The run after it no longer follows the run it was read after.
+  if (at + 1 < text.runs.size()) text.runs[at + 1].follows = false;
+  return at;
+}
 void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt32 count, PDEFont font,
              const PDEGraphicState* gs, ASUns32 gsSize, const PDETextState* ts, ASUns32 tsSize,
              const ASFixedMatrix* textMatrix, const ASFixedMatrix* strokeMatrix) {
@@ -677,18 +694,30 @@ void TextAdd(PDEText t, ASUns32 flags, ASInt32 index, const ASUns8* codes, ASInt
   const auto& spanned = E().Get(font).spannedCodes;
   if (auto it = spanned.find(run.codes); it != spanned.end() && it->second)
     run.mark = std::make_shared<const HostRunMark>(*it->second);
-  E().Acquire(run.font);
-  E().AcquireGState(run.gstate);
-  if (text.cosDoc == 0 && !Host::Running()->Documents().IsScratch(E().Get(font).cosDoc)) text.cosDoc = E().Get(font).cosDoc;
-  size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
-  // Text put between the glyphs of a span is none of them: the span no
-  // longer stands for what it holds.
-  if (at > 0 && at < text.runs.size() && text.runs[at - 1].mark && text.runs[at - 1].mark == text.runs[at].mark)
-    DropMark(text, text.runs[at].mark);
-  text.runs.insert(text.runs.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
-  // The run after it no longer follows the run it was read after.
-  if (at + 1 < text.runs.size()) text.runs[at + 1].follows = false;
-  else RestoreSpanOfRuns(text, at);
+  const size_t at = InsertRun(text, std::move(run), index);
+  if (at + 1 == text.runs.size()) RestoreSpanOfRuns(text, at);
+}
+// A run of another text copied in whole (an edit gathers a line's runs from
+// several texts): the file's numbers, its adjustments and its span go with
+// it. It is shown on after the run it followed as read only when that run
+// (copied before it) stands before it again; what it follows is decided by
+// the two texts alone, so a copy made again comes out the same.
+void TextAddRunCopy(PDEText t, ASInt32 index, PDEText s, ASInt32 sourceIndex) {
+  const HostPDEObj& source = Text(s);
+  if (sourceIndex < 0 || static_cast<size_t>(sourceIndex) >= source.runs.size()) Fail(kErrPDEBadIndex);
+  HostTextRun run = source.runs[static_cast<size_t>(sourceIndex)];
+  const HostTextRun* before = sourceIndex > 0 ? &source.runs[static_cast<size_t>(sourceIndex) - 1] : nullptr;
+  HostPDEObj& text = Text(t);
+  const size_t at = std::clamp<ASInt32>(index, 0, static_cast<ASInt32>(text.runs.size()));
+  if (run.follows) {
+    const HostTextRun* now = at > 0 ? &text.runs[at - 1] : nullptr;
+    run.follows = before != nullptr && now != nullptr && now->paint && now->paint == before->paint &&
+                  now->codes == before->codes && now->font == before->font && !now->moved && !before->moved &&
+                  now->readMatrix == before->readMatrix && std::memcmp(&now->textMatrix, &before->textMatrix, sizeof now->textMatrix) == 0;
+  }
+  HostElements::TextChanged(text);
+  if (HostPDEObj& f = E().Get(run.font); !f.fontFile.empty()) f.usedCodes += run.codes;
+  InsertRun(text, std::move(run), index);
 }
 void DropRun(HostPDEObj& text, size_t i) {
   E().Release(text.runs[i].font);
@@ -910,6 +939,7 @@ void InstallPDFEditWriteEntries(Host& host) {
   set(kPDFEditWriteSel_PDETextRunSetTextMatrix, HostGuarded<&TextRunSetTextMatrix>);
   set(kPDFEditWriteSel_PDETextSetWrittenFrame, HostGuarded<&TextSetWrittenFrame>);
   set(kPDFEditWriteSel_PDEElementCopyMatrix, HostGuarded<&ElementCopyMatrix>);
+  set(kPDFEditWriteSel_PDETextAddRunCopy, HostGuarded<&TextAddRunCopy>);
   set(kPDFEditWriteSel_PDETextRunSetStrokeMatrix, HostGuarded<&TextRunSetStrokeMatrix>);
   set(kPDFEditWriteSel_PDEFontCreateFromCosObj, HostGuarded<&FontCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEFontGetCreateFlags, HostGuarded<&FontGetCreateFlags>);

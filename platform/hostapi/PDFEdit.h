@@ -343,6 +343,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
   kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
   kPDFEditWriteSel_PDEElementCopyMatrix = 69,
+  kPDFEditWriteSel_PDETextAddRunCopy = 70,
 };
 
 // "PDFEditRead" procedures.
@@ -501,6 +502,11 @@ using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6])
 // placed by (not only their 16.16 rounding): an element made anew in place
 // of another (a form written again) is placed as the file placed the old.
 using PDEElementCopyMatrixProc = void (*)(PDEElement to, PDEElement from);
+// A copy of run `sourceIndex` of `source` added at `index`: everything the
+// host keeps of the run goes with it (the numbers and state it was read
+// with, the adjustments between its glyphs, its span), which the codes,
+// states and 16.16 matrices of an ordinary add would lose.
+using PDETextAddRunCopyProc = void (*)(PDEText text, ASInt32 index, PDEText source, ASInt32 sourceIndex);
 using PDEFontCreateFromCosObjProc = PDEFont (*)(const CosObj* fontDict);
 using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);

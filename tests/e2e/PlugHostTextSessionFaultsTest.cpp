@@ -342,6 +342,42 @@ TEST_F(TextSessionFaults, AParagraphEditedAfterALineEditKeepsTheParagraphBefore)
   EXPECT_EQ(lines.size(), RawLines(pdf).size());
 }
 
+// A FOP paragraph opened by Edit Paragraph and closed unchanged after one of
+// its lines was opened by Edit Text Line and closed (its runs then lie in
+// three texts: the line's own and the parts of its text object before and
+// after it): every glyph stays where the file placed it, to the pixel at
+// 144 dpi, also after Undo of every step and Redo of every step, and the
+// paragraph is written in the numbers the file placed it by. Gathered into
+// the edit's text anew from their 16.16 places, its runs were written two
+// millionths of a point off ("631.67" for "631.66999817"), and its Courier
+// words changed pixels.
+TEST_F(TextSessionFaults, AParagraphClosedUnchangedAfterALineEditKeepsItsPlaces) {
+  const std::string pdf = Fixture("fop-pages.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "is", 0.5, 3) +
+                           "\nkey Enter\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "function", 0.25, 1) +
+                           "\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 4, "unchanged");
+  const std::vector<PdfWord> was = PdfWords(pdf), now = PdfWords(edited);
+  ASSERT_EQ(now.size(), was.size());
+  for (size_t i = 0; i < was.size(); ++i) {
+    SCOPED_TRACE(was[i].text);
+    EXPECT_EQ(now[i].text, was[i].text);
+    // pdftotext's six places.
+    EXPECT_EQ(now[i].x, was[i].x);
+    EXPECT_EQ(now[i].y, was[i].y);
+    EXPECT_EQ(now[i].right, was[i].right);
+  }
+  const HostRgbImage original = Render(pdf, 144);
+  EXPECT_TRUE(SamePixels(Render(edited, 144), original));
+  EXPECT_TRUE(SamePixels(Render(Path("unchanged-redone.pdf"), 144), original));
+  EXPECT_TRUE(SamePixels(Render(Path("unchanged-in-place.pdf"), 144), original));
+  // The paragraph's lines start where the file placed them, in its numbers
+  // (their 16.16 rounding read "82 631.67 Td" under a flip of its own).
+  const std::string content = ToolOutput("qpdf --qdf --object-streams=disable '" + edited + "' - 2>/dev/null");
+  for (const char* line : {"88.33000183", "100.33000183", "112.33000183", "124.33000183"})
+    EXPECT_NE(content.find(std::string("1 0 0 -1 10 ") + line + " Tm"), std::string::npos) << line;
+}
+
 // A justified xdvipdfmx paragraph whose lines hang hyphens and punctuation
 // into the margin (up to two points apart at their ends) and whose middle
 // lines are mostly italic: Edit Paragraph takes it whole and justified, so

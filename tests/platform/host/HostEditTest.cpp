@@ -562,6 +562,41 @@ TEST_F(HostEditTest, RunsSplitAtAWordGapKeepTheirPlaces) {
   EXPECT_EQ(Render(out), Render(in));
 }
 
+// Runs of two texts copied whole into a new one (as an edit gathers a
+// line drawn in several texts) are written where the file placed them, in
+// its numbers, with the adjustments between their glyphs; a run read right
+// after the one before it is shown on after it when that run was copied
+// before it. Rebuilt from their codes and 16.16 matrices they stood a few
+// millionths of a point off.
+TEST_F(HostEditTest, RunsCopiedWholeKeepTheNumbersTheFilePlacedThemBy) {
+  const std::string in = WritePage(TempPath("copied.pdf"),
+                                   "BT /Helv 10 Tf 1 0 0 1 10.12345678 100.66999817 Tm [(ab) -300 (cd)] TJ (ef) Tj ET\n"
+                                   "BT /Helv 10 Tf 1 0 0 1 10.12345678 80.33000183 Tm (gh) Tj ET\n",
+                                   false);
+  std::vector<std::pair<std::string, std::string>> written;
+  const std::string out = RoundTrip(in, TempPath("copied-out.pdf"), [this](PDEContent content) {
+    PDEText first = PDEContentGetElem(content, 0), second = PDEContentGetElem(content, 1);
+    ASSERT_EQ(PDETextGetNumRuns(first), 2);
+    PDEText copy = PDETextCreate();
+    PDETextAddRunCopy(copy, 0, first, 0);
+    PDETextAddRunCopy(copy, 1, first, 1);
+    PDETextAddRunCopy(copy, 2, second, 0);
+    EXPECT_EQ(ErrorOf([&] { PDETextAddRunCopy(copy, 3, second, 1); }), kErrPDEBadIndex);
+    PDEContentRemoveElem(content, 1);
+    PDEContentRemoveElem(content, 0);
+    PDEContentAddElem(content, -1, reinterpret_cast<PDEElement>(copy));
+    PDERelease(reinterpret_cast<PDEObject>(copy));
+  }, &written);
+  ASSERT_EQ(written.size(), 1u);
+  const std::string& now = written[0].second;
+  EXPECT_NE(now.find("10.12345678 100.66999817"), std::string::npos) << now;
+  EXPECT_NE(now.find("10.12345678 80.33000183"), std::string::npos) << now;
+  // "ef" shown on after "cd", in the show the file had before it.
+  EXPECT_NE(now.find("[(ab) -300 (cdef)] TJ"), std::string::npos) << now;
+  EXPECT_EQ(ToolOutput("pdftotext -bbox '" + out + "' - 2>/dev/null"), ToolOutput("pdftotext -bbox '" + in + "' - 2>/dev/null"));
+  EXPECT_EQ(Render(out), Render(in));
+}
+
 // The objects an edit brings into a document (here an ExtGState of another
 // document, which the written content copies in) reach the file with the
 // revision that refers to them.
