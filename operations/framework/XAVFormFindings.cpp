@@ -265,3 +265,22 @@ void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer)
   auto& kept = gCurrent->fAnswers[context.Hash()];
   if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
 }
+
+XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAForm& form, bool& made) {
+  made = false;
+  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return nullptr;
+  Context context;
+  if (!context.Read(tag, XAVFormDependence::kInheritedStateAndScale, form)) return nullptr;
+  auto& kept = gCurrent->fBoxes[context.Hash()];
+  for (auto& [words, boxes] : kept)
+    if (words == context.words) return boxes.get();
+  // Most forms are drawn once: boxes are made from a form's second use on.
+  const CosObj object = form.GetFormCosObj();
+  const auto first = gCurrent->fFirstUses.find(static_cast<uint64_t>(object.a) << 32 | object.b);
+  if (first == gCurrent->fFirstUses.end() || first->second == std::make_pair(&form, form.GetPageNumber()))
+    return nullptr;
+  if (kept.size() >= kRecordingsPerContext) return nullptr;
+  made = true;
+  kept.emplace_back(std::move(context.words), std::make_unique<PlacedBoxes>());
+  return kept.back().second.get();
+}

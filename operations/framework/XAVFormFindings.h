@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
 
 class XAForm;
@@ -42,6 +43,23 @@ class XAVFormFindings {
   static bool Kept(const void* tag, const XAForm& form, uint32_t& answer);
   static void Keep(const void* tag, const XAForm& form, uint32_t answer);
 
+  // The boxes of a form's inner nodes (by their place in the form's node
+  // list) as one use measured them, with that use's placement offset. A
+  // use of the same form in the same inherited state and at the same
+  // placement scale has its elements moved by the difference of the
+  // offsets, up to the rounding of their coordinates.
+  struct PlacedBoxes {
+    double offset[2] = {0, 0};
+    std::vector<ASFixedRect> boxes;
+    // The kind of the node measured at each place; 0 where none was.
+    std::vector<uint32_t> kinds;
+  };
+  // The boxes kept under the asker's tag for this use's form, empty and
+  // made for this use to fill when none were (made true); null while
+  // nothing is kept (a run with items that change elements, a form in a
+  // form).
+  static PlacedBoxes* Boxes(const void* tag, const XAForm& form, bool& made);
+
   struct Recording;
   struct Context;
   struct FlagRuns;
@@ -58,4 +76,6 @@ class XAVFormFindings {
   std::unordered_map<uint64_t, std::pair<const XAForm*, int32_t>> fFirstUses;
   // The answers kept by Keep, by the hash of their context.
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, uint32_t>>> fAnswers;
+  // The boxes kept by Boxes, by the hash of their context.
+  std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, std::unique_ptr<PlacedBoxes>>>> fBoxes;
 };
