@@ -212,8 +212,12 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   // A form inside another form is drawn in the state its outer form gives:
   // it is walked.
   if (form.IsInFormContent()) return walk();
+  // A form drawn once gains nothing from a recording: the first use of each
+  // form is walked as it is, the next recorded.
   const CosObj object = form.GetFormCosObj();
-  fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, &form, form.GetPageNumber());
+  const std::pair<const XAForm*, int32_t> use(&form, form.GetPageNumber());
+  const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, use).first;
+  if (first->second == use) return walk();
   const std::vector<XANode*>* nodes = form.GetContentNodes();
   Context context;
   if (nodes == nullptr || !context.Read(item, form)) return walk();

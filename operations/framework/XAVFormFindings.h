@@ -7,9 +7,8 @@
 // this use: the flags it left and the hits it counted into the records, in
 // their order, each on this use's page. A walk whose record writes were
 // anything but counted hits (a new record, a first hit's reference) is
-// kept for nothing and the next use is walked again. The first use is
-// recorded too: a form drawn once pays the reading of its flags, one drawn
-// again is walked once where its first walk wrote nothing but counted hits.
+// kept for nothing and the next use is walked again. The first use of each
+// form is walked without a recording: most forms are drawn once.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +70,7 @@ class XAVFormFindings {
   bool fEnabled;
   XAVFormFindings* fOuter;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
-  // Each form's first use (by the form object), which measures no boxes:
+  // Each form's first use (by the form object), walked without a recording:
   // its element and page (a later page's element may take the same address
   // once the first page's content is let go).
   std::unordered_map<uint64_t, std::pair<const XAForm*, int32_t>> fFirstUses;
