@@ -7,8 +7,9 @@
 // this use: the flags it left and the hits it counted into the records, in
 // their order, each on this use's page. A walk whose record writes were
 // anything but counted hits (a new record, a first hit's reference) is
-// kept for nothing and the next use is walked again. The first use of each
-// form is walked without a recording: most forms are drawn once.
+// kept for nothing and the next use is walked again. The recording of a
+// form's first use is kept while its page lasts, and for good once another
+// use takes it: most forms are drawn once, and a walk may hold many hits.
 #pragma once
 
 #include <cstdint>
@@ -66,11 +67,17 @@ class XAVFormFindings {
 
  private:
   void WalkOrPlace(XAVOperation& item, XAForm& form);
+  // Lets go the first uses' recordings no other use took, as the walk
+  // reaches another page.
+  void DropProvisional(int32_t page);
 
   bool fEnabled;
   XAVFormFindings* fOuter;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
-  // Each form's first use (by the form object), walked without a recording:
+  // The contexts of the first uses' recordings on the page being walked.
+  std::vector<uint64_t> fProvisional;
+  int32_t fProvisionalPage = -1;
+  // Each form's first use (by the form object), recorded for its page only:
   // its element and page (a later page's element may take the same address
   // once the first page's content is let go).
   std::unordered_map<uint64_t, std::pair<const XAForm*, int32_t>> fFirstUses;
