@@ -1,7 +1,11 @@
 #include "tools/XAVRectSelection.h"
 
+#include <cmath>
+
+#include "binding/HostFrame.h"
 #include "operations/selections/XAVSelectRegion.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "tools/TextRunGrouper.h"
 
@@ -13,6 +17,44 @@ bool Inside(const ASFixedRect& box, const ASFixedRect& r) {
 
 bool Touches(const ASFixedRect& box, const ASFixedRect& r) {
   return box.left <= r.right && box.right >= r.left && box.bottom <= r.top && box.top >= r.bottom;
+}
+
+// Tells the boxes the rectangle selections keep of forms' elements from
+// other answers kept for a form.
+const char kPlacedBoxesTag = 0;
+
+// How far an element's box at one use of a form may lie from its box at
+// another use moved by the difference of the placements: each use rounds
+// the elements' coordinates to 16.16 (a few units of 1/65536 point). Tests
+// that an eighth of a point cannot change are taken from the moved box.
+constexpr int64_t kPlacedMargin = 8192;
+
+// The elements whose box follows their own coordinates alone (a shading's
+// follows its clip, which the use may bring).
+uint32_t PlacedKind(const XAElement& e) {
+  for (uint32_t kind : {kTextRunKind, kSubPathKind, kImageKind})
+    if (e.IsKindOf(kind)) return kind;
+  return 0;
+}
+
+bool WellFormed(const ASFixedRect& r) { return r.left <= r.right && r.bottom <= r.top; }
+
+// Every edge of the box the margin within the rectangle's.
+bool ClearlyInside(const ASFixedRect& b, const ASFixedRect& r) {
+  const int64_t m = kPlacedMargin;
+  return b.left - m >= r.left && b.right + m <= r.right && b.bottom - m >= r.bottom && b.top + m <= r.top;
+}
+
+// An edge of the box more than the margin beyond the rectangle's.
+bool ClearlyNotInside(const ASFixedRect& b, const ASFixedRect& r) {
+  const int64_t m = kPlacedMargin;
+  return b.left + m < r.left || b.right - m > r.right || b.bottom + m < r.bottom || b.top - m > r.top;
+}
+
+// The box more than the margin away from the rectangle.
+bool ClearlyApart(const ASFixedRect& b, const ASFixedRect& r) {
+  const int64_t m = kPlacedMargin;
+  return b.right + m < r.left || b.left - m > r.right || b.top + m < r.bottom || b.bottom - m > r.top;
 }
 
 // Flag 3 off and flag 5 on while a mapped element is tested as a whole.
@@ -95,6 +137,79 @@ void XAVRectSelection::AddFormContext(std::vector<int64_t>& words) const {
   words.push_back(fMode);
 }
 
+void XAVRectSelection::WalkFormUse(XAForm& form) {
+  const FormUse outer = fUse;
+  fUse = FormUse{};
+  bool made = false;
+  XAVFormFindings::PlacedBoxes* boxes =
+      GetFormDependence() == XAVFormDependence::kInheritedStateAndPlacement && WellFormed(fRect)
+          ? XAVFormFindings::Boxes(&kPlacedBoxesTag, form, made)
+          : nullptr;
+  const std::vector<XANode*>* nodes = boxes != nullptr ? form.GetContentNodes() : nullptr;
+  if (nodes != nullptr) {
+    double m[6];
+    form.GetMatrixDoubles(m);
+    if (made) {
+      boxes->offset[0] = m[4];
+      boxes->offset[1] = m[5];
+      boxes->boxes.assign(nodes->size(), ASFixedRect{});
+      boxes->kinds.assign(nodes->size(), 0);
+      fUse.boxes = boxes;
+      fUse.nodes = nodes;
+      fUse.measures = true;
+    } else if (boxes->kinds.size() == nodes->size()) {
+      const double dx = std::round((m[4] - boxes->offset[0]) * 65536.0);
+      const double dy = std::round((m[5] - boxes->offset[1]) * 65536.0);
+      if (std::fabs(dx) < 2e9 && std::fabs(dy) < 2e9) {
+        fUse.boxes = boxes;
+        fUse.nodes = nodes;
+        fUse.dx = static_cast<int64_t>(dx);
+        fUse.dy = static_cast<int64_t>(dy);
+      }
+    }
+  }
+  try {
+    XAVSelection::WalkFormUse(form);
+  } catch (...) {
+    fUse = outer;
+    throw;
+  }
+  fUse = outer;
+}
+
+bool XAVRectSelection::PlacedBox(XAElement& e, ASFixedRect& box) {
+  if (fUse.boxes == nullptr || !e.IsInFormContent()) return false;
+  const uint32_t kind = PlacedKind(e);
+  if (kind == 0) return false;
+  // The walk meets the nodes in the order of the list.
+  const std::vector<XANode*>& nodes = *fUse.nodes;
+  const XANode* node = &e;
+  size_t at = fUse.next;
+  while (at < nodes.size() && nodes[at] != node) ++at;
+  if (at == nodes.size()) {
+    fUse.boxes = nullptr;
+    return false;
+  }
+  fUse.next = at + 1;
+  if (fUse.measures) {
+    ASFixedRect measured{};
+    if (RunInHostFrame([&] { e.GetBBox(measured); }) == 0 && WellFormed(measured) &&
+        !(measured.left == 0 && measured.top == 0 && measured.right == 0 && measured.bottom == 0)) {
+      fUse.boxes->boxes[at] = measured;
+      fUse.boxes->kinds[at] = kind;
+    }
+    return false;
+  }
+  if (fUse.boxes->kinds[at] != kind) return false;
+  const ASFixedRect& b = fUse.boxes->boxes[at];
+  const int64_t moved[4] = {b.left + fUse.dx, b.top + fUse.dy, b.right + fUse.dx, b.bottom + fUse.dy};
+  for (int64_t v : moved)
+    if (v < INT32_MIN + kPlacedMargin || v > INT32_MAX - kPlacedMargin) return false;
+  box = ASFixedRect{static_cast<ASFixed>(moved[0]), static_cast<ASFixed>(moved[1]), static_cast<ASFixed>(moved[2]),
+                    static_cast<ASFixed>(moved[3])};
+  return true;
+}
+
 bool XAVRectSelection::WholePathTest(XAElement& e) {
   if (e.IsMapped()) {
     WholeTestFlags flags(e);
@@ -113,8 +228,16 @@ bool XAVRectSelection::Test(XAElement& e) {
   if (e.IsHidden()) return false;
   if (fSingleHit && fMatched && !fTopmost) return false;
   if (!fFormsToo && e.IsInFormContent()) return false;
-  if (fInsideOnly) return e.IsInside(fRect);
+  ASFixedRect placed;
+  const bool isPlaced = !fWholePaths && PlacedBox(e, placed);
+  if (fInsideOnly) {
+    if (isPlaced && ClearlyInside(placed, fRect)) return true;
+    if (isPlaced && ClearlyNotInside(placed, fRect)) return false;
+    return e.IsInside(fRect);
+  }
   if (fWholePaths) return WholePathTest(e);
+  if (isPlaced && ClearlyInside(placed, fRect)) return true;
+  if (isPlaced && ClearlyApart(placed, fRect)) return false;
   return e.HitTest(fRect, fSingleHit ? 1 : 0, fShapeTest);
 }
 

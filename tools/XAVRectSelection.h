@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
+#include <cstddef>
+#include <vector>
+
 #include "foundation/base/GArray.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVSelection.h"
 #include "pdfmodel/elements/XAElement.h"
 
@@ -38,6 +42,10 @@ class XAVRectSelection : public XAVSelection {
   // that collects, keeps a single hit or walks into layers walks every use.
   XAVFormDependence GetFormDependence() const override;
   void AddFormContext(std::vector<int64_t>& words) const override;
+  // A use of a form drawn at another place than a measured one tests its
+  // elements by the measured boxes, moved, where they lie clear of the
+  // rectangle's edges.
+  void WalkFormUse(XAForm& form) override;
 
   // With single hit, the match that stands is the last one in walking
   // order, the element drawn on top of the others, instead of the first;
@@ -51,6 +59,10 @@ class XAVRectSelection : public XAVSelection {
 
  private:
   bool Test(XAElement& e);
+  // Where an element of the form use being walked lies, as measured at
+  // another use and moved to this one; false where nothing was measured.
+  // In the use that measures, it measures.
+  bool PlacedBox(XAElement& e, ASFixedRect& box);
   bool WholePathTest(XAElement& e);
   void Matched(XANode& node);
   void Unmatched(XANode& node);
@@ -70,6 +82,17 @@ class XAVRectSelection : public XAVSelection {
   int32_t fStandingAt = -1;
   bool fAnnotationsToo;
   bool fIntoLayers;
+  // The form use being walked: the boxes kept for its form, whether this
+  // use measures them, how far it lies from the use that did (16.16), and
+  // where in the form's node list the walk stands.
+  struct FormUse {
+    XAVFormFindings::PlacedBoxes* boxes = nullptr;
+    const std::vector<XANode*>* nodes = nullptr;
+    bool measures = false;
+    int64_t dx = 0, dy = 0;
+    size_t next = 0;
+  };
+  FormUse fUse;
 };
 
 // Selects every graphic element it is applied to (and hands it to the

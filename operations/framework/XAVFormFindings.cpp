@@ -1,5 +1,6 @@
 #include "operations/framework/XAVFormFindings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "binding/CosCalls.h"
@@ -18,6 +19,10 @@ XAVFormFindings* gCurrent = nullptr;
 // At most this many walks kept for one operation, form and context (each
 // for other selected flags).
 constexpr size_t kRecordingsPerContext = 4;
+
+// At most this many hit runs and flag runs in a recording kept for the rest
+// of a first use's page (some 64 KB).
+constexpr size_t kProvisionalEntries = 2048;
 
 // The Cos object's identity as words.
 void AddObject(std::vector<int64_t>& out, CosObj obj) {
@@ -144,6 +149,8 @@ struct XAVFormFindings::Recording : XARecordWriteLog {
   std::vector<Write> writes;
   int32_t page = 0;
   bool placeable = true;
+  // Made at a form's first use and not yet taken by another.
+  bool provisional = false;
 
   void HitCounted(XARecordDatabase* owner, CosObj dict, const XARecordHitArgs& hit) override {
     if (hit.addPage && hit.page != page) placeable = false;
@@ -212,12 +219,16 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   // A form inside another form is drawn in the state its outer form gives:
   // it is walked.
   if (form.IsInFormContent()) return walk();
-  // A form drawn once gains nothing from a recording: the first use of each
-  // form is walked as it is, the next recorded.
+  // The first use of a form is recorded for the rest of its page only: a
+  // form drawn again there takes it, and it is kept from then on; one drawn
+  // once is let go with its page (its walk may hold many hits). A form drawn
+  // once a page is recorded for good at its second use.
+  const int32_t page = form.GetPageNumber();
+  if (page != fProvisionalPage) DropProvisional(page);
   const CosObj object = form.GetFormCosObj();
-  const std::pair<const XAForm*, int32_t> use(&form, form.GetPageNumber());
+  const std::pair<const XAForm*, int32_t> use(&form, page);
   const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, use).first;
-  if (first->second == use) return walk();
+  const bool firstUse = first->second == use;
   const std::vector<XANode*>* nodes = form.GetContentNodes();
   Context context;
   if (nodes == nullptr || !context.Read(item, form)) return walk();
@@ -228,7 +239,8 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   for (const auto& r : kept) {
     if (r->context != context.words || !(r->flagsBefore == flags)) continue;
     if (!(r->flagsAfter == flags)) r->flagsAfter.Apply(*nodes);
-    r->Place(form.GetPageNumber());
+    r->Place(page);
+    r->provisional = false;
     return;
   }
   auto recording = std::make_unique<Recording>();
@@ -241,7 +253,25 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   recording->context = std::move(context.words);
   recording->flagsBefore = std::move(flags);
   recording->flagsAfter.Read(*nodes);
+  // A first use's recording that holds much is not kept for a use that
+  // may not come.
+  if (firstUse && recording->writes.size() + recording->flagsBefore.runs.size() +
+                          recording->flagsAfter.runs.size() > kProvisionalEntries)
+    return;
+  recording->provisional = firstUse;
+  if (firstUse) fProvisional.push_back(hash);
   kept.push_back(std::move(recording));
+}
+
+void XAVFormFindings::DropProvisional(int32_t page) {
+  for (uint64_t hash : fProvisional) {
+    const auto found = fRecordings.find(hash);
+    if (found == fRecordings.end()) continue;
+    auto& kept = found->second;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const auto& r) { return r->provisional; }), kept.end());
+  }
+  fProvisional.clear();
+  fProvisionalPage = page;
 }
 
 bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {
@@ -264,4 +294,23 @@ void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer)
   if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return;
   auto& kept = gCurrent->fAnswers[context.Hash()];
   if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
+}
+
+XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAForm& form, bool& made) {
+  made = false;
+  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return nullptr;
+  Context context;
+  if (!context.Read(tag, XAVFormDependence::kInheritedStateAndScale, form)) return nullptr;
+  auto& kept = gCurrent->fBoxes[context.Hash()];
+  for (auto& [words, boxes] : kept)
+    if (words == context.words) return boxes.get();
+  // Most forms are drawn once: boxes are made from a form's second use on.
+  const CosObj object = form.GetFormCosObj();
+  const auto first = gCurrent->fFirstUses.find(static_cast<uint64_t>(object.a) << 32 | object.b);
+  if (first == gCurrent->fFirstUses.end() || first->second == std::make_pair(&form, form.GetPageNumber()))
+    return nullptr;
+  if (kept.size() >= kRecordingsPerContext) return nullptr;
+  made = true;
+  kept.emplace_back(std::move(context.words), std::make_unique<PlacedBoxes>());
+  return kept.back().second.get();
 }

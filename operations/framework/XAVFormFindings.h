@@ -7,8 +7,9 @@
 // this use: the flags it left and the hits it counted into the records, in
 // their order, each on this use's page. A walk whose record writes were
 // anything but counted hits (a new record, a first hit's reference) is
-// kept for nothing and the next use is walked again. The first use of each
-// form is walked without a recording: most forms are drawn once.
+// kept for nothing and the next use is walked again. The recording of a
+// form's first use is kept while its page lasts, and for good once another
+// use takes it: most forms are drawn once, and a walk may hold many hits.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hostapi/AcroSupport.h"
 #include "platform/hostapi/Cos.h"
 
 class XAForm;
@@ -42,20 +44,45 @@ class XAVFormFindings {
   static bool Kept(const void* tag, const XAForm& form, uint32_t& answer);
   static void Keep(const void* tag, const XAForm& form, uint32_t answer);
 
+  // The boxes of a form's inner nodes (by their place in the form's node
+  // list) as one use measured them, with that use's placement offset. A
+  // use of the same form in the same inherited state and at the same
+  // placement scale has its elements moved by the difference of the
+  // offsets, up to the rounding of their coordinates.
+  struct PlacedBoxes {
+    double offset[2] = {0, 0};
+    std::vector<ASFixedRect> boxes;
+    // The kind of the node measured at each place; 0 where none was.
+    std::vector<uint32_t> kinds;
+  };
+  // The boxes kept under the asker's tag for this use's form, empty and
+  // made for this use to fill when none were (made true); null while
+  // nothing is kept (a run with items that change elements, a form in a
+  // form).
+  static PlacedBoxes* Boxes(const void* tag, const XAForm& form, bool& made);
+
   struct Recording;
   struct Context;
   struct FlagRuns;
 
  private:
   void WalkOrPlace(XAVOperation& item, XAForm& form);
+  // Lets go the first uses' recordings no other use took, as the walk
+  // reaches another page.
+  void DropProvisional(int32_t page);
 
   bool fEnabled;
   XAVFormFindings* fOuter;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
-  // Each form's first use (by the form object), walked without a recording:
+  // The contexts of the first uses' recordings on the page being walked.
+  std::vector<uint64_t> fProvisional;
+  int32_t fProvisionalPage = -1;
+  // Each form's first use (by the form object), recorded for its page only:
   // its element and page (a later page's element may take the same address
   // once the first page's content is let go).
   std::unordered_map<uint64_t, std::pair<const XAForm*, int32_t>> fFirstUses;
   // The answers kept by Keep, by the hash of their context.
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, uint32_t>>> fAnswers;
+  // The boxes kept by Boxes, by the hash of their context.
+  std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, std::unique_ptr<PlacedBoxes>>>> fBoxes;
 };

@@ -7,7 +7,8 @@
 
 void XAVOperation::VisitGraphicObject(XAElement& e) { VisitItem(e); }
 
-void XAVOperation::WalkFormContent(XAForm& form) { XAVFormFindings::Walk(*this, form); }
+void XAVOperation::WalkFormContent(XAForm& form) { WalkFormUse(form); }
+void XAVOperation::WalkFormUse(XAForm& form) { XAVFormFindings::Walk(*this, form); }
 void XAVOperation::UndoGraphicObject(XAElement& e) { UndoItem(e); }
 void XAVOperation::RedoGraphicObject(XAElement& e) { RedoItem(e); }
 

@@ -230,6 +230,9 @@ class XAVOperation : public XANodeVisitor {
   // depend on (a rectangle it tests against, a pass it is in), as words
   // that two uses must share.
   virtual void AddFormContext(std::vector<int64_t>& /*words*/) const {}
+  // One use of a form walked (or given what an earlier use gave): an
+  // operation that keeps something for the use it is in wraps it.
+  virtual void WalkFormUse(XAForm& form);
 
   // A recorded change: undo and redo, the page to load first (-1 none) and
   // the location of the changed element, one entry per nesting level.

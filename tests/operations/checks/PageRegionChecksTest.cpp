@@ -173,6 +173,66 @@ TEST_F(PageRegionChecksTest, AFormDrawnAgainIsJudgedWhereItLies) {
   for (int32_t page = 0; page < 6; ++page) EXPECT_EQ(pages.Contains(page), page == 1 || page == 3 || page == 4) << page;
 }
 
+TEST_F(PageRegionChecksTest, AFormDrawnAtManyPlacesIsJudgedAsEachUseLies) {
+  // A form of a square and a line of text drawn at many places: within the
+  // zone, across the edges of the page and of the zone, wholly beyond them,
+  // and a thousandth of a point from touching or leaving them. A run that
+  // only reads (where later uses are told from the boxes an earlier use
+  // measured, or take the findings of one placed alike on the same page)
+  // finds exactly what a run that tests every use finds.
+  auto at = [](const std::string& x, const std::string& y) { return "q 1 0 0 1 " + x + " " + y + " cm /F Do Q\n"; };
+  const std::vector<std::string> uses = {
+      "195 150 10 10 re f 250 150 10 10 re f\n" + at("250", "100") + at("60", "60") + at("250", "100"),
+      at("100", "100"),    at("195", "100"),    at("250", "100"),
+      at("-9.999", "50"),  at("-10.001", "50"), at("50", "200.001"),  at("50", "199.999"),
+      at("185", "60"),     at("185.001", "60"), at("60", "4.999"),    at("60", "5.001"),
+      at("100", "100"),    at("250", "250"),    at("2", "2"),         at("70", "-30")};
+  const std::string form = "0 0 10 10 re f BT /F1 6 Tf 1 2 Td (Ab) Tj ET";
+  PDDoc pdf = Pages(uses, form);
+  ASSERT_NE(pdf, nullptr);
+  struct Found {
+    Lines lines;
+    std::vector<std::vector<bool>> pages;
+    bool operator==(const Found&) const = default;
+  };
+  auto run = [&](bool keep) {
+    XAVCheckPageSafeTypeZone zone(1, 5, 5, 5, 5);
+    zone.SetSeverity(2);
+    XAVCheckObjectOutsidePageBox outside(1, false);
+    outside.SetSeverity(3);
+    {
+      const XAVFormFindings findings(keep);
+      RunPrograms(pdf, {&zone, &outside});
+    }
+    Found found{ReportLines(), {}};
+    for (int32_t code : {kCheckPageSafeTypeZoneCode, kCheckObjectOutsidePageBoxCode}) {
+      const XACosDict record = XACosDict::OpenChildAt(records.get(), code, 0);
+      GRangeList pages;
+      std::vector<bool> on;
+      if (record.GetRangeList(kRecordPageRangeKey, pages))
+        for (int32_t page = 0; page < static_cast<int32_t>(uses.size()); ++page) on.push_back(pages.Contains(page));
+      found.pages.push_back(on);
+    }
+    return found;
+  };
+  const Found everyUse = run(false);
+  // Wholly outside the MediaBox (0..200): x 250, -10.001, y 200.001, 250 250,
+  // 70 -30, and the text alone at x -9.999 and y 199.999; the first page
+  // draws it twice at x 250, after squares of its own across the page's edge
+  // and beyond it (the records exist before the form's first use).
+  std::vector<bool> outsideOn(uses.size(), false);
+  for (int page : {0, 3, 4, 5, 6, 7, 13, 15}) outsideOn[page] = true;
+  ASSERT_EQ(everyUse.pages.size(), 2u);
+  EXPECT_EQ(everyUse.pages[1], outsideOn);
+  // Out of the zone (5..195) while touching the page: x 195, -9.999, y
+  // 199.999, x 185.001, y 4.999, 2 2 (not x 185 or y 5.001, on its edge and
+  // within it), and the first page's own square at x 195.
+  std::vector<bool> zoneOn(uses.size(), false);
+  for (int page : {0, 2, 4, 7, 9, 10, 14}) zoneOn[page] = true;
+  EXPECT_EQ(everyUse.pages[0], zoneOn);
+  EXPECT_EQ(run(true), everyUse);
+}
+
 TEST_F(PageRegionChecksTest, SelectLeavesExactlyTheObjectsOutsideSelected) {
   PDDoc pdf = Pages({kThreeSquares});
   ASSERT_NE(pdf, nullptr);
