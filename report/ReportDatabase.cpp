@@ -145,7 +145,10 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
       if (!other.IsSharedArray(entry.value)) continue;
       const uint64_t id = (static_cast<uint64_t>(entry.value.a) << 32) | entry.value.b;
       auto [it, added] = sharedCopies.try_emplace(id);
-      if (added) it->second = CosObjCopy(entry.value, fDoc, true);
+      if (added) {
+        it->second = CosObjCopy(entry.value, fDoc, true);
+        NoteSharedArray(it->second);
+      }
       CosDictPut(copy, static_cast<ASAtom>(entry.key), it->second);
     }
   };

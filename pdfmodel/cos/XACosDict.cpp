@@ -184,6 +184,7 @@ void XARecordDatabase::KeepSharedArray(const SharedArrayValue& value, CosObj arr
   fSharedArrays[value] = array;
   fSharedArrayHandles.insert(DictKey(array));
 }
+void XARecordDatabase::NoteSharedArray(CosObj array) { fSharedArrayHandles.insert(DictKey(array)); }
 bool XARecordDatabase::IsSharedArray(CosObj array) const {
   return !fSharedArrayHandles.empty() && fSharedArrayHandles.count(DictKey(array)) != 0;
 }

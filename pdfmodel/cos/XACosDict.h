@@ -75,6 +75,9 @@ class XARecordDatabase {
   // The array kept for the value, else null.
   CosObj FindSharedArray(const SharedArrayValue& value) const;
   void KeepSharedArray(const SharedArrayValue& value, CosObj array);
+  // An array that records share without being kept for a value (copies of
+  // another database's shared arrays): also never changed in place.
+  void NoteSharedArray(CosObj array);
   bool IsSharedArray(CosObj array) const;
   // Forgets the arrays kept: the records holding them are let go.
   void ForgetSharedArrays() {
