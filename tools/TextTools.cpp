@@ -333,6 +333,20 @@ bool Overlap(const double a[4], const double b[4]) {
   return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 }
 
+// Whether the element draws glyphs alone: a text, or marked content holding
+// only such (a logo's letters in their span). Glyphs set between a line's
+// texts are part of its text, not a field drawn under its later part.
+bool DrawsOnlyText(const XAElement* element) {
+  if (element == nullptr) return false;
+  if (element->IsKindOf(kTextKind)) return true;
+  const auto* span = dynamic_cast<const XAMarkedContent*>(element);
+  const XAContent* inside = span != nullptr ? span->GetContent() : nullptr;
+  if (inside == nullptr || inside->GetCount() == 0) return false;
+  for (int32_t i = 0; i < inside->GetCount(); ++i)
+    if (!DrawsOnlyText(inside->GetChild(i, kWholeElement))) return false;
+  return true;
+}
+
 // A line whose texts the content draws apart, with something drawn between
 // them under the later ones (cairo's white field behind a form's value, the
 // label before it): at the place of its first text, that something would
@@ -354,7 +368,7 @@ bool AfterWhatItCovered(const GPtrArray& runs, XAContainer& parent, int32_t at, 
   int32_t after = -1;
   for (int32_t k = at + 1; k < lastText; ++k) {
     XAElement* between = parent.GetChild(k, kWholeElement);
-    if (between == nullptr || between->IsKindOf(kTextKind)) continue;
+    if (between == nullptr || DrawsOnlyText(between)) continue;
     double box[4];
     between->GetBoundingBox(box);
     for (const auto& [textIndex, run] : placed) {
@@ -801,9 +815,11 @@ bool CheckFontsEditable(XADocSession& session, const GPtrArray& elements, bool w
   XAFont failedFont;
   int32_t failure = 0;
   auto waived = [](int32_t key) { return GPrefs::Get(ProductPrefsSection(), key).ToInteger() != 0; };
+  // The answer given for a font holds for that font of the document, also
+  // once an Undo or Redo has read its page again with new font handles.
   auto holds = [](const XAFontArray& fonts, const XAFont& font) {
     for (int32_t i = 0; i < fonts.Count(); ++i)
-      if (fonts[i] == font) return true;
+      if (fonts[i].IsSameDocumentFont(font)) return true;
     return false;
   };
   for (int32_t i = 0; i < elements.Count() && failure == 0; ++i) {

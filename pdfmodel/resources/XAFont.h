@@ -46,6 +46,10 @@ class XAFont {
   PDSysFont GetSysFont() const { return fKind == 2 ? static_cast<PDSysFont>(fObject) : nullptr; }
   bool operator==(const XAFont& other) const;
   uint32_t Hash() const;
+  // Whether the two handles stand for one font of the document: the same
+  // handle, or editing-layer fonts over the same font dictionary of the
+  // file (a page read again holds new handles on the fonts it showed).
+  bool IsSameDocumentFont(const XAFont& other) const;
 
   // Queries (font type codes: 0 other, 1 Type1, 2 Type3, 3 Type0, 4 MMType1,
   // 5 TrueType). Editing-layer fonts answer from their dictionary and host

@@ -133,6 +133,13 @@ bool XAFont::AskEmbedded() const {
   return embedded;
 }
 
+bool XAFont::IsSameDocumentFont(const XAFont& other) const {
+  if (*this == other) return true;
+  if (fKind != 1 || other.fKind != 1) return false;
+  const CosObj dict = FontDict(HeldPDEFont());
+  return CosObjIsIndirect(dict) && CosObjEqual(dict, FontDict(other.HeldPDEFont()));
+}
+
 bool XAFont::IsSubset() const {
   if (!IsEmbedded() || fKind != 1) return false;
   return Shared(HeldPDEFont(), XAFontFacts::kSubset, &XAFontFacts::subset, [&] { return AskSubset(); });

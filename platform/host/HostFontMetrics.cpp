@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostStandardFonts.h"
@@ -49,19 +50,20 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandar
   // The widths through the encoding, before the differences: made once per
   // font and encoding, as every page that uses the font reads them again.
   const bool builtin = std14.builtinEncoding && !enc.isName();
-  static std::map<std::tuple<const HostStandardFont*, bool, std::string>, std::map<unsigned, double>> byEncoding;
+  static std::map<std::tuple<const HostStandardFont*, bool, std::string>, HostCodeTable<double>> byEncoding;
   auto [encoded, isNew] = byEncoding.try_emplace({&std14, builtin, builtin ? std::string() : base});
-  std::map<unsigned, double>& widths = encoded->second;
+  HostCodeTable<double>& widths = encoded->second;
   if (isNew && builtin) {
     for (int i = 0; i < std14.glyphCount; ++i)
-      if (std14.glyphs[i].code >= 0) widths[static_cast<unsigned>(std14.glyphs[i].code)] = std14.glyphs[i].width;
+      if (std14.glyphs[i].code >= 0) widths.Set(static_cast<unsigned>(std14.glyphs[i].code), std14.glyphs[i].width);
   } else if (isNew) {
     for (unsigned code = 0; code < 256; ++code) {
       char16_t u = HostBaseEncodingUnicode(base, static_cast<unsigned char>(code));
       auto it = byUnicode.find(u);
-      if (u && it != byUnicode.end()) widths[code] = it->second;
+      if (u && it != byUnicode.end()) widths.Set(code, it->second);
     }
   }
+  if (isNew) widths.Seal();
   m.encodedWidths = &widths;
   if (diffs.isArray()) {
     unsigned code = 0;
@@ -70,7 +72,7 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandar
         code = static_cast<unsigned>(d.getIntValueAsInt());
       } else if (d.isName()) {
         const HostStandardGlyph* g = std14.Glyph(d.getName().substr(1));
-        if (code < 256 && g) m.widths[code] = g->width;
+        if (code < 256 && g) m.widths.Set(code, g->width);
         ++code;
       }
     }
@@ -78,6 +80,49 @@ void StandardWidths(HostFontMetrics& m, QPDFObjectHandle font, const HostStandar
   m.haveWidths = true;
 }
 }  // namespace
+
+template <typename T>
+void HostCodeTable<T>::Compact() {
+  // In code order, the last value set for a code first among its equals,
+  // so that it is the one kept.
+  std::reverse(pairs_.begin(), pairs_.end());
+  std::stable_sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  pairs_.erase(std::unique(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               pairs_.end());
+  compactAt_ = std::max<size_t>(compactAt_, 2 * pairs_.size());
+}
+
+template <typename T>
+void HostCodeTable<T>::Seal() {
+  if (pairs_.empty()) return;
+  Compact();
+  const size_t span = static_cast<size_t>(pairs_.back().first - pairs_.front().first) + 1;
+  if (span > 2 * pairs_.size()) {
+    pairs_.shrink_to_fit();
+    return;
+  }
+  first_ = pairs_.front().first;
+  dense_.assign(span, T{});
+  present_.assign(span, false);
+  for (const auto& [code, value] : pairs_) {
+    dense_[code - first_] = value;
+    present_[code - first_] = true;
+  }
+  std::vector<std::pair<unsigned, T>>().swap(pairs_);
+}
+
+template <typename T>
+const T* HostCodeTable<T>::Find(unsigned code) const {
+  if (!dense_.empty()) {
+    const size_t at = static_cast<size_t>(code) - first_;
+    return code >= first_ && at < dense_.size() && present_[at] ? &dense_[at] : nullptr;
+  }
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), code, [](const auto& p, unsigned c) { return p.first < c; });
+  return it != pairs_.end() && it->first == code ? &it->second : nullptr;
+}
+
+template class HostCodeTable<double>;
+template class HostCodeTable<HostFontMetrics::Vertical>;
 
 size_t HostFontMetrics::CharLength(const std::string& codes, size_t at) const {
   if (!multiByte) return 1;
@@ -101,18 +146,14 @@ double HostFontMetrics::WidthAt(const std::string& codes, size_t at) const {
 HostFontMetrics::Vertical HostFontMetrics::VerticalAt(const std::string& codes, size_t at) const {
   unsigned cid = CodeAt(codes, at);
   if (multiByte && cmap) cid = cmap->CID(cid, CharLength(codes, at));
-  auto it = verticals.find(cid);
-  if (it != verticals.end()) return it->second;
+  if (const Vertical* v = verticals.Find(cid)) return *v;
   return Vertical{dw2[1], Width(cid) / 2, dw2[0]};
 }
 
 double HostFontMetrics::Width(unsigned code) const {
-  auto it = widths.find(code);
-  if (it != widths.end()) return it->second;
-  if (encodedWidths) {
-    it = encodedWidths->find(code);
-    if (it != encodedWidths->end()) return it->second;
-  }
+  if (const double* w = widths.Find(code)) return *w;
+  if (encodedWidths)
+    if (const double* w = encodedWidths->Find(code)) return *w;
   return missingWidth;
 }
 
@@ -130,14 +171,14 @@ static void ReadVerticals(HostFontMetrics& m, QPDFObjectHandle cid) {
     long long c = first.getIntValue();
     if (next.isArray()) {
       for (int k = 0; k + 2 < next.getArrayNItems(); k += 3)
-        m.verticals[static_cast<unsigned>(c++)] = {Num(next.getArrayItem(k), m.dw2[1]), Num(next.getArrayItem(k + 1), 0),
-                                                   Num(next.getArrayItem(k + 2), m.dw2[0])};
+        m.verticals.Set(static_cast<unsigned>(c++), {Num(next.getArrayItem(k), m.dw2[1]), Num(next.getArrayItem(k + 1), 0),
+                                                     Num(next.getArrayItem(k + 2), m.dw2[0])});
       i += 2;
     } else if (i + 4 < n && next.isInteger()) {
       long long last = next.getIntValue();
       HostFontMetrics::Vertical v{Num(w2.getArrayItem(i + 2), m.dw2[1]), Num(w2.getArrayItem(i + 3), 0),
                                  Num(w2.getArrayItem(i + 4), m.dw2[0])};
-      for (long long k = c; k <= last && k - c < 65536; ++k) m.verticals[static_cast<unsigned>(k)] = v;
+      for (long long k = c; k <= last && k - c < 65536; ++k) m.verticals.Set(static_cast<unsigned>(k), v);
       i += 5;
     } else {
       break;
@@ -179,12 +220,12 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
             if (!first.isInteger()) break;
             long long c = first.getIntValue();
             if (next.isArray()) {
-              for (QPDFObjectHandle v : next.aitems()) m->widths[static_cast<unsigned>(c++)] = Num(v, 0);
+              for (QPDFObjectHandle v : next.aitems()) m->widths.Set(static_cast<unsigned>(c++), Num(v, 0));
               i += 2;
             } else if (i + 2 < n && next.isInteger()) {
               long long last = next.getIntValue();
               double v = Num(w.getArrayItem(i + 2), 0);
-              for (long long k = c; k <= last && k - c < 65536; ++k) m->widths[static_cast<unsigned>(k)] = v;
+              for (long long k = c; k <= last && k - c < 65536; ++k) m->widths.Set(static_cast<unsigned>(k), v);
               i += 3;
             } else {
               break;
@@ -227,7 +268,7 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
       if (widths.isArray()) {
         long long first = font.getKey("/FirstChar").isInteger() ? font.getKey("/FirstChar").getIntValue() : 0;
         int i = 0;
-        for (QPDFObjectHandle v : widths.aitems()) m->widths[static_cast<unsigned>(first + i++)] = Num(v, 0);
+        for (QPDFObjectHandle v : widths.aitems()) m->widths.Set(static_cast<unsigned>(first + i++), Num(v, 0));
         m->haveWidths = true;
       } else if (font.getKey("/BaseFont").isName()) {
         if (const HostStandardFont* std14 = HostStandardFontOf(font.getKey("/BaseFont").getName().substr(1)))
@@ -241,5 +282,7 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
   } catch (const std::exception&) {
     // A damaged font keeps what was read.
   }
+  m->widths.Seal();
+  m->verticals.Seal();
   return m;
 }

@@ -6,11 +6,42 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/HostCMaps.h"
+
+// Values of a font by code, kept compactly: a font's widths come in runs of
+// consecutive codes (a simple font's Widths, a CID font's W), so where the
+// codes fill at least half of their range the values are one array over that
+// range; else they are code-value pairs in code order. A document of
+// thousands of font subsets holds the widths of each while its fonts live.
+// Set in any order (a later value of a code replaces an earlier one), then
+// Seal before the first look-up.
+template <typename T>
+class HostCodeTable {
+ public:
+  void Set(unsigned code, const T& value) {
+    pairs_.emplace_back(code, value);
+    // Codes given again and again (ranges over ranges) take no more room
+    // than the codes themselves, twice over at most.
+    if (pairs_.size() >= compactAt_) Compact();
+  }
+  void Seal();
+  // The value of the code, null for none.
+  const T* Find(unsigned code) const;
+
+ private:
+  // The pairs in code order, one for each code: the value set last.
+  void Compact();
+  std::vector<std::pair<unsigned, T>> pairs_;
+  size_t compactAt_ = 4096;
+  unsigned first_ = 0;
+  std::vector<T> dense_;
+  std::vector<bool> present_;
+};
 
 struct HostFontMetrics {
   bool multiByte = false;  // Type 0: codes through its CMap (two bytes, identity, without one)
@@ -21,11 +52,11 @@ struct HostFontMetrics {
   // boxes and glyph procedures go through it), else thousandths.
   bool type3 = false;
   double glyphMatrix[6] = {0.001, 0, 0, 0.001, 0, 0};
-  std::map<unsigned, double> widths;  // per code (CID for Type 0), glyph space
+  HostCodeTable<double> widths;  // per code (CID for Type 0), glyph space
   // A standard font's widths through its encoding, shared by every font
   // dictionary of that font and encoding; `widths` holds the differences,
   // which come first.
-  const std::map<unsigned, double>* encodedWidths = nullptr;
+  const HostCodeTable<double>* encodedWidths = nullptr;
   double missingWidth = 0;
   bool haveWidths = false;
   // Font bounding box in glyph space: left, bottom, right, top.
@@ -38,7 +69,7 @@ struct HostFontMetrics {
     double w1y, vx, vy;
   };
   bool vertical = false;
-  std::map<unsigned, Vertical> verticals;
+  HostCodeTable<Vertical> verticals;
   double dw2[2] = {880, -1000};
 
   // The byte length of the character that starts at `codes[at]`.

@@ -21,6 +21,7 @@
 // the script that runs the sequence again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/SessionSweep.h"
 #include "tests/e2e/SweepTools.h"
+#include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -242,4 +244,33 @@ TEST_F(PlugHostFolderTest, SessionSweepSplitsOnlyWhereOffered) {
   EXPECT_EQ(sequence.steps[1].what.find("not offered"), std::string::npos) << sequence.steps[1].what;
   // The word split is the one step the session can undo.
   EXPECT_EQ(runs.undoSteps, 1) << runs.first.out << runs.first.err;
+}
+
+// The sweep counts the steps a sequence leaves to undo as the session keeps
+// them: on an xdvipdfmx page, whose fonts are subsets not installed, letters
+// typed in Edit Paragraph after End are each a step, so that the Undos the
+// sequence asks for next are all taken. Once the sweep's one answer went to
+// the subset notice, which came first there, the licensing question after
+// it was declined, the letters dropped, and the sequence's Undos ran out.
+TEST_F(PlugHostFolderTest, SessionSweepCountsEachLetterTypedAsAStep) {
+  const SweepPage page{"xdvipdfmx", DV_TEST_DATA_DIR "/e2e/fixtures/xdvipdfmx-luapackageloader.pdf", 1};
+  SweepSequence sequence = MakeSequence(page, ReadPageText(page.file, page.page), 29958132, 4);
+  ASSERT_EQ(sequence.steps.size(), 4u);
+  ASSERT_NE(sequence.steps[1].what.find("End h End a Escape"), std::string::npos) << sequence.Describe();
+  ASSERT_EQ(sequence.steps[3].what, "Undo 3, Redo 2") << sequence.Describe();
+  // The edit's start, two letters and end, one Undo, then three Undos and
+  // two Redos; Paste Attributes before them is left uncounted.
+  EXPECT_EQ(sequence.undoable, 2);
+  SweepTools tools((dir_ / "tools").string(), 72);
+  const SweepRuns runs = RunSessions(dir_ / "plug_ins", dir_ / "letters", sequence);
+  EXPECT_EQ(runs.undoSteps, sequence.undoable + 1) << runs.first.out << runs.first.err;
+  const SweepResult result = Judge(tools, runs, sequence);
+  EXPECT_TRUE(result.findings.empty()) << result.Report() << sequence.Describe();
+  // The save after the sequence holds the first letter, redone, and not
+  // the second, undone.
+  const std::string before = ToolOutput("pdftotext -raw -f 1 -l 1 '" + page.file + "' - 2>/dev/null");
+  const std::string after = ToolOutput("pdftotext -raw -f 1 -l 1 '" + runs.saved + "' - 2>/dev/null");
+  const auto count = [](const std::string& text, char c) { return std::count(text.begin(), text.end(), c); };
+  EXPECT_EQ(count(after, 'h'), count(before, 'h') + 1);
+  EXPECT_EQ(count(after, 'a'), count(before, 'a'));
 }

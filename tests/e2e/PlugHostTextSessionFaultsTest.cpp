@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -928,4 +929,90 @@ TEST_F(TextSessionFaults, AMirroredLetterOfALogoMovesWithItsWord) {
     EXPECT_EQ(logos(edited), logos(pdf));
     EXPECT_FALSE(SamePixels(Render(edited), Render(pdf)));
   }
+}
+
+// A pdfTeX paragraph whose XeTeX logo stands in a span of its own between
+// two of its text objects (the letters mirrored, each under its own cm,
+// overlapping the "TeX" after them): Edit Paragraph closed at once, then
+// Point Size of a line before the paragraph. The paragraph stays before the
+// span, where its first text stood, and every word but those of the resized
+// line keeps its box, the span's "Xe" too, as pdftotext reads it from the
+// text shown before the span. (The paragraph once went after the span, as
+// if the logo were a field drawn under its later words; the resized line
+// then stood right before the span and gave "Xe" its size.)
+TEST_F(TextSessionFaults, AParagraphAroundALogoInASpanOfItsOwnStaysBeforeTheSpan) {
+  const std::string pdf = Fixture("pdftex-logos.pdf");
+  const PdfWord resized = FirstWordBox(pdf, "are");
+  const std::string edit = "menu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " +
+                           At(pdf, "expansion") + "\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " +
+                           At(pdf, "are") + "\nidle\npanel inspector 71002=2\npanel inspector 71405:12\nidle\n";
+  const std::string edited = Session(pdf, edit, 3, "xelogo");
+  // The words outside the resized line, with their boxes to a hundredth.
+  auto words = [&resized](const std::string& file) {
+    std::vector<std::string> kept;
+    for (const PdfWord& w : PdfWords(file)) {
+      if (std::fabs(w.bottom - resized.bottom) < 1) continue;
+      std::ostringstream word;
+      word << std::fixed << std::setprecision(2) << w.text << " " << w.x << " " << w.y << " " << w.right << " "
+           << w.bottom;
+      kept.push_back(word.str());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  };
+  const std::vector<std::string> before = words(pdf), after = words(edited);
+  ASSERT_GT(before.size(), 100u);
+  std::vector<std::string> gone, added;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  EXPECT_EQ(gone, std::vector<std::string>{});
+  EXPECT_EQ(added, std::vector<std::string>{});
+  // The resized line did change.
+  EXPECT_GT(FirstWordBox(edited, "are").bottom - FirstWordBox(edited, "are").y, resized.bottom - resized.y + 2);
+  // In the content's order the span still follows the paragraph's first
+  // line, which stood before it.
+  const std::vector<std::string> lines = RawLines(edited);
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.rfind("Note that character", 0) == 0; });
+  const auto logo = std::find(lines.begin(), lines.end(), "Xe");
+  ASSERT_NE(first, lines.end());
+  ASSERT_NE(logo, lines.end());
+  EXPECT_LT(first - lines.begin(), logo - lines.begin());
+}
+
+// The font licensing question for a subset font that is not installed
+// comes once in a document: the Yes given for it holds for that font for
+// the rest of the session, also after Undo of every step and after Redo
+// gave the page back whole, read again with new handles on its fonts.
+// Once the question came again there, and the letter went without a word
+// when it was not answered anew.
+TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThePageBack) {
+  WriteProductPreferences(root_.Root(), "");  // the question is asked
+  const std::string pdf = Fixture("xdvipdfmx-luapackageloader.pdf");
+  const auto typeInto = [&](const std::string& word, const char* key) {
+    return "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, word) + "\nkey " + key + "\nkey Escape\n";
+  };
+  const std::string undoAll = std::string(kStepUndo) + kStepUndo + kStepUndo;
+  const std::string redoAll = std::string(kStepRedo) + kStepRedo + kStepRedo;
+  // Three body words of one font (LMRoman10-Regular): the first edit, whose
+  // letter asks the question (before the subset notice: the caret stands in
+  // the word), undone whole; then two more edits, the first of them undone
+  // and redone.
+  const std::string edit = "answer Yes\n" + typeInto("mechanism.", "x") + undoAll + typeInto("runtime", "y") +
+                           undoAll + redoAll + typeInto("initialized,", "z");
+  const PlugHostResult r = Run("open " + pdf + "\n" + edit + "menus Edit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string question = "alert (alert): Font Licensing Restrictions";
+  const size_t first = r.out.find(question);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("'LMRoman10-Regular'", first), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(question, first + 1), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("fits no button"), std::string::npos) << r.err;
+
+  const std::string edited = Session(pdf, edit, 6, "licence-kept");
+  const auto [gone, added] = Changed(pdf, edited);
+  EXPECT_EQ(gone.size(), 2u);
+  EXPECT_EQ(added, (std::vector<std::string>{
+                       "What this means is that once kpathsea is initiazlized, the normal package loading behavior is",
+                       "at runtyime whether to use kpathsea or the built-in core Lua function. It uses kpathsea"}));
 }

@@ -35,6 +35,14 @@ constexpr double kBandMargin = 2;
 // More Undos than any sequence makes: the session's refusal of the next
 // one tells how many steps it kept.
 constexpr int kUndoProbe = 400;
+// The user's settings for every run (the product's section of the
+// preferences): an undo history deeper than any sequence (the default keeps
+// 20 steps), so that Undo of all reaches the page as opened; and fonts
+// embedded as subsets and not installed edited without the licensing
+// question. That question comes once for each such font in a document,
+// after or before the subset notice as the caret stands, so no scripted
+// answer can be sure to meet it, and a letter it drops is no step to undo.
+constexpr const char* kSweepSettings = "\"3\" \"1000\"\r\n\"38\" \"1\"\r\n";
 
 // SplitMix64: the same numbers from a seed on every platform and library.
 class SweepRandom {
@@ -137,6 +145,7 @@ class SequenceMaker {
       else if (undoable_ > 0) UndoRedo();
       else EditText(random_.Percent(50));
     }
+    sequence_.undoable = undoable_;
     return sequence_;
   }
 
@@ -232,15 +241,7 @@ class SequenceMaker {
       } else {
         key = "Right";
       }
-      if (key != "Left" && key != "Right" && key != "Home" && key != "End") {
-        changes = true;
-        if (!asked_) {
-          // A font embedded as a subset asks once a document whether the
-          // vendor allows editing it.
-          step.script += "answer Yes\n";
-          asked_ = true;
-        }
-      }
+      if (key != "Left" && key != "Right" && key != "Home" && key != "End") changes = true;
       step.script += "key " + key + "\n";
       step.what += " " + key;
     }
@@ -377,7 +378,6 @@ class SequenceMaker {
   int frames_ = 0;
   int selections_ = 0;
   std::vector<TextBand> movedForms_;  // where moved forms now lie
-  bool asked_ = false;
 };
 
 // The paragraph frames (left, top, right, bottom in device pixels, which
@@ -494,7 +494,7 @@ std::string Repeated(const char* line, int times) {
 }
 
 // What a run printed that a user would not have met: alerts other than the
-// font questions, failed commands, a crash.
+// subset-font notice (its default goes on), failed commands, a crash.
 std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
   std::string what;
   if (r.exitCode < 0) what += "plughost did not end normally (exit " + std::to_string(r.exitCode) + ")\n";
@@ -502,9 +502,6 @@ std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
   for (std::string line; std::getline(err, line);) {
     if (expectUndoRefusal && line.find("menu: the item \"KWEL:Dorvane_Undo\" is disabled") != std::string::npos)
       continue;
-    // An answer given for a font question that did not come (the font
-    // was installed or embedded whole) goes to the next alert.
-    if (line.find("the scripted answer 'Yes' fits no button") != std::string::npos) continue;
     if (!line.empty()) what += line + "\n";
   }
   static const std::regex alert(R"(^alert \([^)]*\): (.*)$)");
@@ -513,8 +510,7 @@ std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
     if (std::smatch m; std::regex_match(line, m, alert)) {
       const std::string title = m[1].str();
       // The first start of the plug-in in a new root looks for its tour.
-      if (title != "Font Licensing Restrictions" && title != "Editing with Subsetted Font" &&
-          title != "Documentation missing")
+      if (title != "Editing with Subsetted Font" && title != "Documentation missing")
         what += "an alert: " + title + "\n";
     }
   return what;
@@ -739,7 +735,7 @@ SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {
       SweepStep step;
       step.what = "Edit Text Line click " + At(at) + " (\"" + w.text + "\"): " + letters.substr(0, 1) + " " +
                   letters.substr(2, 1) + " Escape";
-      step.script = "button KWEL:Dorvane_ToolEditLine\nclick " + At(at) + "\nanswer Yes\nkey " + letters.substr(0, 1) +
+      step.script = "button KWEL:Dorvane_ToolEditLine\nclick " + At(at) + "\nkey " + letters.substr(0, 1) +
                     "\nkey " + letters.substr(2, 1) + "\nkey Escape\n";
       step.touched.push_back(LineBand(line));
       step.probe = {at.x, at.y};
@@ -772,7 +768,10 @@ std::string SweepResult::Report() const {
 }
 
 std::string ReproductionScript(const SweepSequence& sequence, const std::string& copy, const std::string& saved) {
-  return "menu KWEL:Dorvane_ShowInspector\n" + Opening(copy, sequence.page.page) + sequence.Script() + "save\nsave " +
+  std::string settings = kSweepSettings;
+  for (size_t at = settings.find("\r\n"); at != std::string::npos; at = settings.find("\r\n", at)) settings.replace(at, 2, " ");
+  return "# with the settings " + settings + "in the section \"Dorvane\" of Dorvane.uprefs\n" +
+         "menu KWEL:Dorvane_ShowInspector\n" + Opening(copy, sequence.page.page) + sequence.Script() + "save\nsave " +
          Quoted(saved) + "\n";
 }
 
@@ -802,11 +801,9 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, SweepSequen
   // The first process: the file saved as opened, then the sequence saved in
   // place and whole, and on another copy the sequence undone until the
   // session refuses.
-  // The user's settings, shared by the two processes: an undo history
-  // deeper than any sequence (the default keeps 20 steps), so that Undo of
-  // all reaches the page as opened.
+  // The user's settings, shared by the two processes.
   ScopedWinRoot root;
-  WriteProductPreferences(root.Root(), "\"3\" \"1000\"\r\n");
+  WriteProductPreferences(root.Root(), kSweepSettings);
   const auto run = [&](const char* name, const std::string& script) {
     std::ofstream(work / (std::string(name) + "-script.txt")) << script;
     PlugHostResult r = RunScriptOver(plugins, script);

@@ -21,8 +21,10 @@
 //     and for the whole page (Select All) what it showed in the session
 //     before the save (font, size, spacing; the box of all objects), for
 //     the whole save and the save in place;
-//   - run: every command of the sequence succeeded, no alert but the font
-//     questions came, and plughost did not crash.
+//   - run: every command of the sequence succeeded (each Undo it asked
+//     for among them), no alert but the subset-font notice came (the
+//     settings waive the licensing question of such fonts), and plughost
+//     did not crash.
 // A step whose keys can change nothing (a click and Escape, moves of the
 // caret, Split in Words) touches no band: it must leave every pixel.
 #pragma once
@@ -106,6 +108,12 @@ struct SweepSequence {
   uint64_t seed = 0;
   SweepPage page;
   std::vector<SweepStep> steps;
+  // The steps the session surely can undo after the sequence, as the maker
+  // counted them (each edit's start and end, each letter typed and not
+  // undone, less the Undos and more the Redos of its Undo steps): its Undos
+  // never ask for more. Steps it does not count (Paste Attributes, a
+  // Backspace) leave the session more.
+  int undoable = 0;
   // The commands that start each document of a run (the Inspector's
   // palette shown once per process comes before).
   std::string Script() const;
