@@ -1,6 +1,7 @@
 #include "report/ReportDatabase.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -136,6 +137,21 @@ bool CopiesRecordByRecord(CosObj array) {
 }  // namespace
 
 void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
+  // The arrays the other's records share are shared by their copies too:
+  // a copy of each, put in place of the record's own.
+  std::unordered_map<uint64_t, CosObj> sharedCopies;
+  auto shareArrays = [&](CosObj record, CosObj copy) {
+    for (const CosDictEntry& entry : CosDictEntriesOf(record)) {
+      if (!other.IsSharedArray(entry.value)) continue;
+      const uint64_t id = (static_cast<uint64_t>(entry.value.a) << 32) | entry.value.b;
+      auto [it, added] = sharedCopies.try_emplace(id);
+      if (added) {
+        it->second = CosObjCopy(entry.value, fDoc, true);
+        NoteSharedArray(it->second);
+      }
+      CosDictPut(copy, static_cast<ASAtom>(entry.key), it->second);
+    }
+  };
   for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
     const auto key = static_cast<ASAtom>(entry.key);
     if (!CopiesRecordByRecord(entry.value)) {
@@ -149,10 +165,14 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
     const CosObj copy = CosNewArray(fDoc, CosObjIsIndirect(entry.value), static_cast<ASInt32>(records.size()));
     CosDictPut(fRoot, key, copy);
     for (size_t i = 0; i < records.size(); ++i) {
-      CosArrayPut(copy, static_cast<ASInt32>(i), CosObjCopy(records[i], fDoc, true));
+      const CosObj record = CosObjCopy(records[i], fDoc, true);
+      shareArrays(records[i], record);
+      CosArrayPut(copy, static_cast<ASInt32>(i), record);
       CosObjDestroy(records[i]);
     }
   }
+  // The records that held them are gone.
+  other.ForgetSharedArrays();
 }
 
 void ReportDatabase::ListKeysOf(CosObj root, std::vector<int32_t>& keys) {

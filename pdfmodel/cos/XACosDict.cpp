@@ -176,6 +176,19 @@ int32_t GetCurrentRecordInstance() { return gCurrentRecordInstance; }
 bool IsReportDataMode() { return gReportDataMode; }
 void SetReportDataMode(bool on) { gReportDataMode = on; }
 
+CosObj XARecordDatabase::FindSharedArray(const SharedArrayValue& value) const {
+  const auto it = fSharedArrays.find(value);
+  return it != fSharedArrays.end() ? it->second : CosObj{};
+}
+void XARecordDatabase::KeepSharedArray(const SharedArrayValue& value, CosObj array) {
+  fSharedArrays[value] = array;
+  fSharedArrayHandles.insert(DictKey(array));
+}
+void XARecordDatabase::NoteSharedArray(CosObj array) { fSharedArrayHandles.insert(DictKey(array)); }
+bool XARecordDatabase::IsSharedArray(CosObj array) const {
+  return !fSharedArrayHandles.empty() && fSharedArrayHandles.count(DictKey(array)) != 0;
+}
+
 // ---- hits kept while a batch is open -------------------------------------------
 
 namespace {
@@ -608,6 +621,19 @@ CosObj XACosDict::Dict() const {
 }
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
+template <class Fill>
+CosObj XACosDict::SharedArray(const XARecordDatabase::SharedArrayValue& value, Fill fill) {
+  // Written as a new array's values would be (a logged walk sees the write).
+  NoteDirectWrite();
+  CosObj array = fOwner->FindSharedArray(value);
+  if (array == CosObj{}) {
+    array = NewArray(3);
+    fill(array);
+    fOwner->KeepSharedArray(value, array);
+  }
+  return array;
+}
+
 void XACosDict::SetBool(int32_t key, bool value) { Put(key, CosNewBoolean(fOwner->Doc(), 0, value)); }
 void XACosDict::SetInt(int32_t key, int32_t value) { Put(key, CosNewInteger(fOwner->Doc(), 0, value)); }
 void XACosDict::SetReal(int32_t key, double value) {
@@ -644,6 +670,17 @@ void XACosDict::SetStringList(int32_t key, const GArray<GBytes>& value) {
   Put(key, a);
 }
 void XACosDict::SetRangeList(int32_t key, const GRangeList& value) {
+  int32_t onlyFirst = 0, onlyCount = 0;
+  if (value.Count() == 1) value.GetRange(0, onlyFirst, onlyCount);
+  // A record's first page, the list most records keep: one array per page.
+  if (onlyCount == 1 && fOwner != nullptr) {
+    Put(key, SharedArray({kSharedPageList, onlyFirst, 1}, [&](CosObj a) {
+          CosArrayPut(a, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("0")));
+          PutArrayInt(a, 1, onlyFirst);
+          PutArrayInt(a, 2, 1);
+        }));
+    return;
+  }
   const CosObj a = NewArray(1 + 2 * value.Count());
   CosArrayPut(a, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("0")));
   for (int i = 0; i < value.Count(); ++i) {
@@ -661,7 +698,9 @@ bool XACosDict::AddToRangeList(int32_t key, int32_t value) {
   // array. Any other case reads the whole list and writes it anew.
   const CosObj v = Value(key);
   const ASInt32 n = CosObjGetType(v) == CosArray ? CosArrayLength(v) : 0;
-  if (n >= 3 && n % 2 == 1 && IsTagName(CosArrayGet(v, 0), "0")) {
+  // A shared list is not changed in place (the list with the page added is
+  // never one page alone, so it is the record's own).
+  if (n >= 3 && !(fOwner != nullptr && fOwner->IsSharedArray(v)) && n % 2 == 1 && IsTagName(CosArrayGet(v, 0), "0")) {
     const CosObj firstObj = CosArrayGet(v, n - 2), countObj = CosArrayGet(v, n - 1);
     if (CosObjGetType(firstObj) == CosInteger && CosObjGetType(countObj) == CosInteger) {
       const int64_t first = CosIntegerValue(firstObj), count = CosIntegerValue(countObj);
@@ -838,11 +877,19 @@ void XACosDict::PutArrayReal(CosObj array, int32_t index, double value) {
 }
 
 void XACosDict::SetVersionRange(int32_t first, int32_t second) {
-  const CosObj a = NewArray(second == -1 ? 1 : 2);
-  PutArrayInt(a, 0, first);
-  if (second != -1) PutArrayInt(a, 1, second);
-  Put(kRecordVersionKey, a);
+  auto fill = [&](CosObj a) {
+    PutArrayInt(a, 0, first);
+    if (second != -1) PutArrayInt(a, 1, second);
+  };
+  if (fOwner == nullptr) {
+    const CosObj a = NewArray(second == -1 ? 1 : 2);
+    fill(a);
+    Put(kRecordVersionKey, a);
+    return;
+  }
+  Put(kRecordVersionKey, SharedArray({kSharedVersionRange, first, second}, fill));
 }
+
 
 int32_t XACosDict::GetVersion(int32_t v) const {
   const CosObj list = Value(kRecordVersionKey);

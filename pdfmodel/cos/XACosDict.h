@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,36 @@ class XARecordDatabase {
   };
   std::unordered_map<int32_t, KeptInstances>& KeptInstanceArrays() { return fInstanceArrays; }
 
+  // Arrays whose value many records hold alike (a version range, the one
+  // page of a record's first hit): made once and put into each record, as
+  // the host keeps a number or a name once. Nothing changes such an array in
+  // place; a record that needs another value gets an array of its own.
+  struct SharedArrayValue {
+    int32_t kind, first, second;
+    bool operator==(const SharedArrayValue&) const = default;
+  };
+  // The array kept for the value, else null.
+  CosObj FindSharedArray(const SharedArrayValue& value) const;
+  void KeepSharedArray(const SharedArrayValue& value, CosObj array);
+  // An array that records share without being kept for a value (copies of
+  // another database's shared arrays): also never changed in place.
+  void NoteSharedArray(CosObj array);
+  bool IsSharedArray(CosObj array) const;
+  // Forgets the arrays kept: the records holding them are let go.
+  void ForgetSharedArrays() {
+    fSharedArrays.clear();
+    fSharedArrayHandles.clear();
+  }
+
  private:
+  struct SharedArrayHash {
+    size_t operator()(const SharedArrayValue& v) const {
+      return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(v.first)) << 32) ^
+                                   static_cast<uint32_t>(v.second) ^ (static_cast<uint64_t>(v.kind) << 60));
+    }
+  };
+  std::unordered_map<SharedArrayValue, CosObj, SharedArrayHash> fSharedArrays;
+  std::unordered_set<uint64_t> fSharedArrayHandles;
   std::unordered_map<uint64_t, VersionList> fVersionLists;
   uint64_t fVersionListWrites = 0;
   std::unordered_map<int32_t, KeptInstances> fInstanceArrays;
@@ -178,6 +208,10 @@ class XACosDict {
   CosObj Value(int32_t key) const;  // null when absent
   void Put(int32_t key, CosObj value);
   CosObj NewArray(int32_t n);
+  // The owner's array of the value, made by fill when it has none.
+  enum : int32_t { kSharedVersionRange = 1, kSharedPageList = 2 };
+  template <class Fill>
+  CosObj SharedArray(const XARecordDatabase::SharedArrayValue& value, Fill fill);
   // The version selection of a key (cached in the owner) and the plain one.
   const std::vector<int32_t>& MatchingInstances(int32_t key);
   std::vector<int32_t> PlainSelection(int32_t key);

@@ -235,12 +235,13 @@ TEST_F(XACosDictTest, ListsRangesAndVersions) {
 }
 
 // A page added to a record's range list: the stored list is the one a whole
-// rewrite gives, and a page at or past the last range changes the stored
-// array in place instead of replacing it.
+// rewrite gives, and a page at or past the last range changes the record's
+// own array in place instead of replacing it (its first page's list is one
+// records share, so the second page makes the record's own).
 TEST_F(XACosDictTest, AddsOneValueToARangeList) {
   struct Case {
     std::vector<int32_t> values;
-    bool inPlace;  // every addition after the first keeps the array
+    bool inPlace;  // every addition after the second keeps the array
   };
   const Case cases[] = {
       {{0, 1, 2, 3}, true},         // one growing range
@@ -255,7 +256,7 @@ TEST_F(XACosDictTest, AddsOneValueToARangeList) {
     for (size_t i = 0; i < c.values.size(); ++i) {
       const bool added = model.Add(c.values[i]) != GRangeList::kUnchanged;
       EXPECT_EQ(d.AddToRangeList(4, c.values[i]), added) << c.values[i];
-      if (i == 0) firstArray = Get(d.Dict(), "4");
+      if (i == 1) firstArray = Get(d.Dict(), "4");
     }
     if (c.inPlace) {
       EXPECT_TRUE(CosObjEqual(Get(d.Dict(), "4"), firstArray));
@@ -274,6 +275,55 @@ TEST_F(XACosDictTest, AddsOneValueToARangeList) {
       EXPECT_EQ(n1, n2);
     }
   }
+}
+
+// Records share the arrays most of them hold alike (the version range, the
+// list of a first page): a record given another value never changes what
+// the others read, in the run's database or in the one they are moved to.
+TEST_F(XACosDictTest, SharedArraysAreNeverChangedThroughOneRecord) {
+  const ASAtom versionKey = ParamKeyToAtom(kRecordVersionKey);
+  std::vector<XACosDict> records;
+  for (int i = 0; i < 4; ++i) {
+    records.push_back(XACosDict::OpenChild(db.get(), 7, true));
+    records.back().SetVersionRange(1, -1);
+    records.back().AddToRangeList(4, 5);
+  }
+  EXPECT_TRUE(CosObjEqual(Get(records[0].Dict(), "4"), Get(records[2].Dict(), "4")));
+  EXPECT_TRUE(CosObjEqual(CosDictGet(records[0].Dict(), versionKey), CosDictGet(records[2].Dict(), versionKey)));
+  EXPECT_TRUE(records[1].AddToRangeList(4, 6));   // joins the range
+  EXPECT_TRUE(records[2].AddToRangeList(4, 9));   // a range of its own
+  records[2].SetVersionRange(1, 2);
+  EXPECT_FALSE(records[0].AddToRangeList(4, 5));  // already there
+  auto ranges = [](const XACosDict& d) {
+    GRangeList list;
+    EXPECT_TRUE(d.GetRangeList(4, list));
+    std::vector<int32_t> out;
+    for (int r = 0; r < list.Count(); ++r) {
+      int32_t first = 0, count = 0;
+      list.GetRange(r, first, count);
+      out.push_back(first), out.push_back(count);
+    }
+    return out;
+  };
+  const std::vector<std::vector<int32_t>> expected = {{5, 1}, {5, 2}, {5, 1, 9, 1}, {5, 1}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ranges(records[i]), expected[i]) << i;
+  EXPECT_EQ(records[0].GetVersion(5), 1);
+  EXPECT_EQ(records[1].GetVersion(5), 1);
+  EXPECT_EQ(records[2].GetVersion(5), 2);
+
+  // Moved into the report's database: the copies read as the records did,
+  // share what the records shared, and are not changed through one either.
+  std::vector<CosObj> sources;
+  for (int i = 0; i < 4; ++i) sources.push_back(CosObjCopy(records[i].Dict(), cos, true));
+  ReportDatabase target(cos, Dict(true));
+  target.MoveEntriesFrom(*db);
+  const CosObj moved = Get(target.Root(), "7");
+  ASSERT_EQ(CosArrayLength(moved), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(CosObjDeepEqual(CosArrayGet(moved, i), sources[i])) << i;
+  EXPECT_TRUE(CosObjEqual(Get(CosArrayGet(moved, 0), "4"), Get(CosArrayGet(moved, 3), "4")));
+  EXPECT_TRUE(XACosDict::OpenChildAt(&target, 7, 0).AddToRangeList(4, 6));
+  EXPECT_EQ(ranges(XACosDict::OpenChildAt(&target, 7, 0)), (std::vector<int32_t>{5, 2}));
+  EXPECT_EQ(ranges(XACosDict::OpenChildAt(&target, 7, 3)), (std::vector<int32_t>{5, 1}));
 }
 
 // Hits counted while a batch is open are kept and written once; the record
