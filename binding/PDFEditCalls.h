@@ -332,6 +332,9 @@ inline void PDETextRunSetTextMatrix(PDEText text, ASInt32 runIndex, const ASFixe
 inline void PDETextSetWrittenFrame(PDEText text, const double frame[6]) {
   HostEntry<PDETextSetWrittenFrameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextSetWrittenFrame)(text, frame);
 }
+inline void PDEElementCopyMatrix(PDEElement to, PDEElement from) {
+  HostEntry<PDEElementCopyMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEElementCopyMatrix)(to, from);
+}
 inline void PDETextRunSetStrokeMatrix(PDEText text, ASInt32 runIndex, const ASFixedMatrix* matrix) {
   HostEntry<PDETextRunSetMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextRunSetStrokeMatrix)(text, runIndex, matrix);
 }

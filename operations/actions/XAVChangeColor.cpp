@@ -218,7 +218,7 @@ bool XAVChangeColor::Replaceable(XAElement& element, const XAColor& color, int32
 void XAVChangeColor::SaveOldValue(XANode& node) {
   fFillChanged = false;
   fStrokeChanged = false;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if ((fMode == kFill || fMode == kFillAndStroke) && fFillEnabled) {
     element->GetFillColor(fOldFill);
@@ -233,7 +233,7 @@ void XAVChangeColor::SaveOldValue(XANode& node) {
 }
 
 bool XAVChangeColor::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   if (fFillChanged) element->SetFillColor(fNewFill, fKeepTint);
   if (fStrokeChanged) element->SetStrokeColor(fNewStroke, fKeepTint);
@@ -241,7 +241,7 @@ bool XAVChangeColor::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);
@@ -250,7 +250,7 @@ void XAVChangeColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
 }
 
 void XAVChangeColor::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, fKeepTint);
   if (fStrokeChanged) element->SetStrokeColor(fOldStroke, fKeepTint);

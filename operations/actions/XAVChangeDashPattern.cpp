@@ -48,7 +48,7 @@ constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 XAElement* Handled(XANode& node) {
   if (node.GetKind() != kSubPathKind && node.GetKind() != kTextRunKind) return nullptr;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && element->HasStroke() ? element : nullptr;
 }
 }  // namespace

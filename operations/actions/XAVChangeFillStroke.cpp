@@ -219,7 +219,7 @@ void XAVChangeFillStroke::ReapplyNewValue(XANode& node) {
 }
 
 void XAVChangeFillStroke::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

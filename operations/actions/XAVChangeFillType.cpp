@@ -140,7 +140,7 @@ bool XAVChangeFillType::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeFillType::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

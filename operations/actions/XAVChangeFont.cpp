@@ -219,7 +219,7 @@ bool XAVChangeFont::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr || gRunData == nullptr) return;
   const GBytes name = FontNameBytes(fNewFont);
   std::vector<ReportedFont>& names = gRunData->reportedNames;

@@ -222,11 +222,11 @@ void XAVChangeHalftoneTransferUCRBG::EndRun() { ReportedKinds().clear(); }
 
 void XAVChangeHalftoneTransferUCRBG::SaveOldValue(XANode& node) {
   fOldValue = CosNewNull();
-  if (auto* element = dynamic_cast<XAElement*>(&node)) fOldValue = ValueOf(*element, fKind);
+  if (auto* element = node.AsElement()) fOldValue = ValueOf(*element, fKind);
 }
 
 bool XAVChangeHalftoneTransferUCRBG::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   // A kind that was never grabbed has no value to set: the element keeps
   // its own rather than losing it to an empty one.
   if (element == nullptr || !IsGrabbed(fKind)) return false;
@@ -246,11 +246,11 @@ bool XAVChangeHalftoneTransferUCRBG::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeHalftoneTransferUCRBG::RestoreOldValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) SetValue(*element, fKind, fOldValue);
+  if (auto* element = node.AsElement()) SetValue(*element, fKind, fOldValue);
 }
 
 void XAVChangeHalftoneTransferUCRBG::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   std::vector<ReportedKind>& kinds = ReportedKinds();
   for (const ReportedKind& reported : kinds) {

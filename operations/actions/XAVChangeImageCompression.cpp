@@ -436,7 +436,7 @@ void XAVChangeImageCompression::SwapKeptImage(XANode& node) {
 }
 
 void XAVChangeImageCompression::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   if (!gReportState.written) {
     gReportState.written = true;

@@ -406,7 +406,7 @@ bool XAVChangeLayering::MoveRun(XATextRun& run, int32_t direction) {
 }
 
 bool XAVChangeLayering::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   auto* run = dynamic_cast<XATextRun*>(element);
   if (run != nullptr && run->GetText() != nullptr && run->GetText()->GetRunCount() > 1) return MoveRun(*run, fDirection);
@@ -498,7 +498,7 @@ void XAVChangeLayering::RedoChange() {
 // Every change counts twice: in the general record (instance 0) and in the
 // record of its direction, made on the direction's first change of the run.
 void XAVChangeLayering::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict general = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(general, *element, true);

@@ -43,7 +43,7 @@ class ChangeLineWeightRegistration : public GModule {
 ChangeLineWeightRegistration gRegistration;
 
 XAElement* StrokedElement(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && element->HasStroke() ? element : nullptr;
 }
 }  // namespace
@@ -105,7 +105,7 @@ bool XAVChangeLineWeight::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeLineWeight::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);
@@ -113,11 +113,11 @@ void XAVChangeLineWeight::WriteReportEntry(XANode& node, XARecordDatabase* repor
 }
 
 void XAVChangeLineWeight::RestoreOldValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetLineWidth(fOldWidth);
+  if (auto* element = node.AsElement()) element->SetLineWidth(fOldWidth);
 }
 
 void XAVChangeLineWeight::ReapplyNewValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetLineWidth(fWidth);
+  if (auto* element = node.AsElement()) element->SetLineWidth(fWidth);
 }
 
 void XAVChangeLineWeight::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) const {

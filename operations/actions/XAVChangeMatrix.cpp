@@ -87,7 +87,7 @@ void XAVChangeMatrix::SetMatrixFromFixed(const ASFixedMatrix& m) {
 }
 
 bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   static constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
   if (element == nullptr || std::equal(fMatrix, fMatrix + 6, kIdentity)) return false;
   // Inside an edit the change must be undoable: a collapse is refused.
@@ -113,7 +113,7 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeMatrix::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   double inverse[6];
   // Every applied matrix was refused unless it could be inverted.
   if (element == nullptr || !Invert(fApplied, inverse)) return;
@@ -122,7 +122,7 @@ void XAVChangeMatrix::RestoreOldValue(XANode& node) {
 }
 
 void XAVChangeMatrix::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   element->ConcatMatrix(fApplied);
   if (fCarried) element->CarryClip(fApplied, nullptr);
@@ -140,7 +140,7 @@ void XAVChangeMatrix::GiveNewValuesTo(int32_t kind, XAVMergeableChange& target) 
 }
 
 void XAVChangeMatrix::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

@@ -138,7 +138,7 @@ GText ValueText(int32_t setting) { return IdText(setting == 2 ? 440962 : setting
 int32_t Reduced(int32_t setting) { return setting == 2 ? 2 : setting == 0 ? 0 : 1; }
 
 XAElement* WithGState(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && element->HasGState() ? element : nullptr;
 }
 
@@ -274,7 +274,7 @@ void XAVChangeOverprint::RestoreOldValue(XANode& node) {
 }
 
 void XAVChangeOverprint::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);
@@ -359,18 +359,18 @@ void XAVChangeOverprintMode::BeginRun() { ReportedModes().clear(); }
 void XAVChangeOverprintMode::EndRun() { ReportedModes().clear(); }
 
 bool XAVChangeOverprintMode::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || !element->GetOverprintMode(fOldMode) || fOldMode == fMode) return false;
   element->SetOverprintMode(fMode);
   return true;
 }
 
 void XAVChangeOverprintMode::RestoreOldValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) element->SetOverprintMode(fOldMode);
+  if (auto* element = node.AsElement()) element->SetOverprintMode(fOldMode);
 }
 
 void XAVChangeOverprintMode::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   std::vector<int32_t>& modes = ReportedModes();
   for (size_t i = 0; i < modes.size(); ++i) {

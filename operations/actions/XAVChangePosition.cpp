@@ -154,7 +154,7 @@ void XAVChangePosition::VisitPage(XANode& node) {
 }
 
 bool XAVChangePosition::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   double m[6];
   int32_t mode = 0;
@@ -190,7 +190,7 @@ bool XAVChangePosition::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangePosition::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

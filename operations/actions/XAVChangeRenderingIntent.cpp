@@ -34,7 +34,7 @@ std::map<int32_t, int32_t>& ReportedIntents() {
 }
 
 XAElement* Handled(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && element->IsKindOf(kElementKind) && element->HasGState() ? element : nullptr;
 }
 }  // namespace

@@ -291,7 +291,7 @@ bool XAVChangeTransparency::Report(XACosDict& record, ReportWriter& writer) {
 bool XAVChangeTransparency::ApplyNewValue(XANode& node) {
   fBefore.Release();
   fAfter.Release();
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || !(fFillSet || fStrokeSet || fBlendSet)) return false;
   // The element's own ExtGState is kept for undo: a copy kept elsewhere
   // would come back as a new object of the document, and keeping one per
@@ -312,11 +312,11 @@ bool XAVChangeTransparency::ApplyNewValue(XANode& node) {
 }
 
 void XAVChangeTransparency::RestoreOldValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) fBefore.GiveBack(*element);
+  if (auto* element = node.AsElement()) fBefore.GiveBack(*element);
 }
 
 void XAVChangeTransparency::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fAfter.IsHeld()) {
     fAfter.GiveBack(*element);
@@ -326,7 +326,7 @@ void XAVChangeTransparency::ReapplyNewValue(XANode& node) {
 }
 
 void XAVChangeTransparency::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

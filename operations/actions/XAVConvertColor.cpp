@@ -181,7 +181,7 @@ bool XAVConvertColor::Report(XACosDict& record, ReportWriter& writer) {
 }
 
 bool XAVConvertColor::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   // A saved image left from an element changed outside an edit is not
   // anybody's undo data.
@@ -281,7 +281,7 @@ void XAVConvertColor::SwapSavedImage(XAElement& element) {
 }
 
 void XAVConvertColor::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (!element->IsKindOf(kImageKind) || element->HasFill())
     SetColors(*element, false);
@@ -290,7 +290,7 @@ void XAVConvertColor::RestoreOldValue(XANode& node) {
 }
 
 void XAVConvertColor::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (!element->IsKindOf(kImageKind) || element->HasFill())
     SetColors(*element, true);
@@ -299,7 +299,7 @@ void XAVConvertColor::ReapplyNewValue(XANode& node) {
 }
 
 void XAVConvertColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   const int32_t wanted = fUnsupported ? kStatusUnsupported : kStatusConverted;
   XACosDict record = XACosDict::OpenChildAt(report, GetTypeCode(), 0);

@@ -176,7 +176,7 @@ XAElement* XAVCreateVarnish::MakeVarnish(XAElement& element) const {
 }
 
 bool XAVCreateVarnish::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
   // A varnish needs a plate of its own.
   if (parent == nullptr || fColorant.Length() == 0) return false;
@@ -193,7 +193,7 @@ void XAVCreateVarnish::WriteReportEntry(XANode& element, XARecordDatabase* repor
 }
 
 void XAVCreateVarnish::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
   if (parent == nullptr) return;
   int32_t at = element->GetIndex() + 1;
@@ -206,7 +206,7 @@ void XAVCreateVarnish::RestoreOldValue(XANode& node) {
 }
 
 void XAVCreateVarnish::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   XAContainer* parent = element != nullptr ? element->GetParent() : nullptr;
   if (parent == nullptr || fKept == nullptr) return;
   XAElementFactory factory;

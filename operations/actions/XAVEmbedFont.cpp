@@ -223,7 +223,7 @@ bool XAVEmbedFont::ApplyNewValue(XANode& node) {
 }
 
 void XAVEmbedFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr || gRunData == nullptr) return;
   if (fFailed && !fReportFailures) return;
   const GBytes name = FontNameBytes(fFailed ? fOldFont : fNewFont);

@@ -373,7 +373,7 @@ void XAVLightAttributeAction::ReportObject(XANode& node, XARecordDatabase* recor
 
 XAElement* XAVLightAttributeAction::PathOrRun(XANode& node, bool stroked) {
   if (node.GetKind() != kSubPathKind && node.GetKind() != kTextRunKind) return nullptr;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && (!stroked || element->HasStroke()) ? element : nullptr;
 }
 
@@ -461,7 +461,7 @@ XAVChangeFlatness::XAVChangeFlatness(double flatness, int32_t mode)
 // Every sub-path, stroked or not: the value saved for undo is the one the
 // change replaced.
 XAElement* XAVChangeFlatness::Handled(XANode& node) const {
-  return node.GetKind() == kSubPathKind ? dynamic_cast<XAElement*>(&node) : nullptr;
+  return node.GetKind() == kSubPathKind ? node.AsElement() : nullptr;
 }
 double XAVChangeFlatness::Read(const XAElement& element) const { return element.GetFlatness(); }
 void XAVChangeFlatness::Write(XAElement& element, double value) const { element.SetFlatness(value); }

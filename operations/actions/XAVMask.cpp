@@ -131,7 +131,7 @@ void XAVMakeMask::VisitPage(XANode& page) {
 }
 
 bool XAVMakeMask::ApplyNewValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr || e->GetParent() == nullptr) return false;
   Release(fOldClip);
   PDEClip clip = e->GetHostClip();
@@ -184,14 +184,14 @@ bool XAVMakeMask::ApplyNewValue(XANode& node) {
 }
 
 void XAVMakeMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (report == nullptr || e == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *e, true);
 }
 
 void XAVMakeMask::RestoreOldValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr) return;
   if (fState == 0) {
     // The mask added last leaves the clip again; redo adds it back.
@@ -214,7 +214,7 @@ void XAVMakeMask::RestoreOldValue(XANode& node) {
 }
 
 void XAVMakeMask::ReapplyNewValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr) return;
   if (fState == 0) {
     if (e->GetClip() == nullptr || fMask == nullptr) return;
@@ -325,7 +325,7 @@ void XAVReleaseMask::VisitPage(XANode& page) {
 }
 
 bool XAVReleaseMask::ApplyNewValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr || e->GetParent() == nullptr) return false;
   Release(fOldClip);
   if (e->IsMapped()) {
@@ -373,21 +373,21 @@ bool XAVReleaseMask::TakeTextWhole(XAElement& text) const {
 }
 
 void XAVReleaseMask::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (report == nullptr || e == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *e, true);
 }
 
 void XAVReleaseMask::RestoreOldValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr || fOldClip == nullptr) return;
   GiveClip(*e, fOldClip);
   Release(fOldClip);
 }
 
 void XAVReleaseMask::ReapplyNewValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr) return;
   Release(fOldClip);
   fOldClip = e->GetHostClip();

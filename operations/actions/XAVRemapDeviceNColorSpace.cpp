@@ -230,7 +230,7 @@ void XAVRemapDeviceNColorSpace::SetColor(XAElement& element, const XAColor& colo
 }
 
 bool XAVRemapDeviceNColorSpace::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   XAEditContext* edit = XAEditContext::Current();
   // Colours read from an Action List's settings keep the list file's
@@ -290,7 +290,7 @@ bool XAVRemapDeviceNColorSpace::RemapImage(XAElement& element) {
 }
 
 bool XAVRemapDeviceNColorSpace::SwapSaved(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || fSaved == nullptr) return false;
   fSaved = element->ReplaceHostElement(fSaved);
   return true;
@@ -298,16 +298,16 @@ bool XAVRemapDeviceNColorSpace::SwapSaved(XANode& node) {
 
 void XAVRemapDeviceNColorSpace::RestoreOldValue(XANode& node) {
   if (SwapSaved(node)) return;
-  if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fOld);
+  if (auto* element = node.AsElement()) SetColor(*element, fOld);
 }
 
 void XAVRemapDeviceNColorSpace::ReapplyNewValue(XANode& node) {
   if (SwapSaved(node)) return;
-  if (auto* element = dynamic_cast<XAElement*>(&node)) SetColor(*element, fNew);
+  if (auto* element = node.AsElement()) SetColor(*element, fNew);
 }
 
 void XAVRemapDeviceNColorSpace::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

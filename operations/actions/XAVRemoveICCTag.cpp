@@ -73,7 +73,7 @@ bool XAVRemoveICCTag::Report(XACosDict& record, ReportWriter& writer) {
 }
 
 bool XAVRemoveICCTag::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   fFillChanged = false;
   fStrokeChanged = false;
   if (element == nullptr) return false;
@@ -133,7 +133,7 @@ void XAVRemoveICCTag::SwapSavedImage(XAElement& image) {
 }
 
 void XAVRemoveICCTag::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (IsPlainImage(*element))
     SwapSavedImage(*element);
@@ -142,7 +142,7 @@ void XAVRemoveICCTag::RestoreOldValue(XANode& node) {
 }
 
 void XAVRemoveICCTag::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (IsPlainImage(*element))
     SwapSavedImage(*element);

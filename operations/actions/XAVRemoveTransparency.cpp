@@ -213,7 +213,7 @@ bool XAVRemoveTransparency::ApplyNewValue(XANode& node) {
   ReleaseSaved();
   if (auto* page = dynamic_cast<XAPage*>(&node)) return RemovePageGroup(*page);
   if (node.IsKindOf(kAnnotationKind)) return RemoveAppearanceGroups(node);
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   if (element->IsKindOf(kFormKind)) return RemoveFromForm(*element);
   if (!PassesConditions(*element)) return false;
@@ -276,7 +276,7 @@ void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
     for (const auto& [stream, group] : fSavedAppearanceGroups) PutBack(StreamDict(stream), "Group", group);
     return;
   }
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (auto* form = dynamic_cast<XAForm*>(element)) {
     PutBack(StreamDict(fGroupOwner), "Group", fSavedGroup);
@@ -289,7 +289,7 @@ void XAVRemoveTransparency::RestoreOldValue(XANode& node) {
 void XAVRemoveTransparency::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  if (auto* element = dynamic_cast<XAElement*>(&node))
+  if (auto* element = node.AsElement())
     WriteObjectEntry(record, *element, true);
   else if (node.IsKindOf(kAnnotationKind))
     WriteAnnotationEntry(record, node, true);

@@ -379,7 +379,7 @@ void XAVTagObjectICCProfile::ResolveProfileColor() {
 }
 
 bool XAVTagObjectICCProfile::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   fFillTagged = false;
   fStrokeTagged = false;
   if (element == nullptr || !fProfileColor.IsValid()) return false;
@@ -419,7 +419,7 @@ void XAVTagObjectICCProfile::SwapSavedImage(XAElement& image) {
 }
 
 void XAVTagObjectICCProfile::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (element->IsKindOf(kImageKind) && !element->HasFill()) {
     SwapSavedImage(*element);
@@ -430,7 +430,7 @@ void XAVTagObjectICCProfile::RestoreOldValue(XANode& node) {
 }
 
 void XAVTagObjectICCProfile::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (element->IsKindOf(kImageKind) && !element->HasFill()) {
     SwapSavedImage(*element);

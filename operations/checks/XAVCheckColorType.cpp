@@ -248,7 +248,7 @@ bool XAVCheckColorType::ObjectClassMatches(const XAElement& element) const {
   return true;
 }
 
-bool XAVCheckColorType::IsSpot(const XAColor& color) const {
+bool XAVCheckColorType::IsSpot(const XAColor& color, bool ignoreProcessColorants) {
   XAColor base(color);
   if (base.GetFamily() == kColorFamilyIndexed) base.ResolveToBase(true);
   const int32_t n = base.GetComponentCount();
@@ -258,7 +258,7 @@ bool XAVCheckColorType::IsSpot(const XAColor& color) const {
   for (const GBytes& name : names) {
     const char* text = name.CStr() != nullptr ? name.CStr() : "";
     if (!std::strcmp(text, "None") || !std::strcmp(text, "All")) continue;
-    if (fIgnoreProcessColorants && (!std::strcmp(text, "Cyan") || !std::strcmp(text, "Magenta") ||
+    if (ignoreProcessColorants && (!std::strcmp(text, "Cyan") || !std::strcmp(text, "Magenta") ||
                                     !std::strcmp(text, "Yellow") || !std::strcmp(text, "Black")))
       continue;
     return true;
@@ -266,14 +266,33 @@ bool XAVCheckColorType::IsSpot(const XAColor& color) const {
   return false;
 }
 
+XAVCheckColorType::PaintFacts XAVCheckColorType::FactsOf(const XAColor& color) {
+  PaintFacts facts;
+  facts.family = color.GetFamily();
+  facts.base = color.GetBaseFamily(false);
+  facts.colouredTiling = PaintsWithColouredTiling(color, XAColor(-1.0));
+  if (facts.base == kColorFamilySeparation || facts.base == kColorFamilyDeviceN) {
+    facts.spot = IsSpot(color, false);
+    facts.spotBesideProcess = IsSpot(color, true);
+  }
+  facts.gray = IsGray(color, facts.base);
+  facts.black = IsBlack(color, facts.base);
+  facts.nChannel = facts.base == kColorFamilyDeviceN && color.IsNChannel();
+  return facts;
+}
+
 int32_t XAVCheckColorType::MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const {
-  const int32_t b = color.GetBaseFamily(false);
+  return MatchesFacts(FactsOf(color), colorKind, painted);
+}
+
+int32_t XAVCheckColorType::MatchesFacts(const PaintFacts& facts, int32_t colorKind, bool painted) const {
+  const int32_t b = facts.base;
   if (fWarnUnknownColorSpace && (b == kColorFamilyPattern || b == kColorFamilyNone)) return 2;
   bool match = false;
   switch (colorKind) {
     case 0: match = b == kColorFamilyDeviceRGB; break;
     case 1: match = b == kColorFamilyDeviceCMYK; break;
-    case 2: match = color.GetFamily() == kColorFamilyIndexed; break;
+    case 2: match = facts.family == kColorFamilyIndexed; break;
     case 3:
       match = b == kColorFamilyDeviceGray || b == kColorFamilyDeviceRGB || b == kColorFamilyDeviceCMYK;
       break;
@@ -286,37 +305,94 @@ int32_t XAVCheckColorType::MatchesColorKind(const XAColor& color, int32_t colorK
     case 9: match = b == kColorFamilyLab; break;
     case 10: match = b == kColorFamilyICCBased; break;
     case 11: match = b == kColorFamilyPattern; break;
-    case 12: match = (b == kColorFamilySeparation || b == kColorFamilyDeviceN) && IsSpot(color); break;
-    case 13: match = painted && IsGray(color, b); break;
-    case 14: match = painted && IsBlack(color, b); break;
-    case 15: match = b == kColorFamilyDeviceN && color.IsNChannel(); break;
+    case 12:
+      match = (b == kColorFamilySeparation || b == kColorFamilyDeviceN) &&
+              (fIgnoreProcessColorants ? facts.spotBesideProcess : facts.spot);
+      break;
+    case 13: match = painted && facts.gray; break;
+    case 14: match = painted && facts.black; break;
+    case 15: match = facts.nChannel; break;
     default: break;
   }
   return match ? 0 : 1;
 }
 
-void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
-  if (element == nullptr || !ObjectClassMatches(*element)) return;
+XAVCheckColorType::ElementFacts XAVCheckColorType::FactsOf(const XAElement& element) {
+  // Every colour type check of a profile asks the same of each element
+  // (some twelve of them): while the elements' reads are shared, the facts
+  // are worked out once and kept with the element.
+  uint64_t kept = 0;
+  if (element.GetKeptColorFacts(kept)) return Unpack(kept);
   // Each colour is read once (a read asks the host for the element's whole
   // graphics state); they start invalid, as a default colour would make a
   // gray colour space only to be replaced.
   XAColor fill(-1.0), stroke(-1.0);
-  element->GetFillColor(fill);
-  element->GetStrokeColor(stroke);
+  element.GetFillColor(fill);
+  element.GetStrokeColor(stroke);
+  ElementFacts facts;
+  facts.hasFill = element.HasFill();
+  facts.hasStroke = element.HasStroke();
+  facts.fill = FactsOf(fill);
+  facts.stroke = FactsOf(stroke);
+  element.KeepColorFacts(Pack(facts));
+  return facts;
+}
+
+namespace {
+// A family in eight bits: -1 to 254.
+uint64_t FamilyBits(int32_t family) { return static_cast<uint64_t>(static_cast<uint8_t>(family + 1)); }
+int32_t FamilyOf(uint64_t bits) { return static_cast<int32_t>(bits & 0xff) - 1; }
+}  // namespace
+
+uint64_t XAVCheckColorType::Pack(const ElementFacts& facts) {
+  auto paint = [](const PaintFacts& p) {
+    return FamilyBits(p.family) | FamilyBits(p.base) << 8 | uint64_t{p.colouredTiling} << 17 |
+           uint64_t{p.spot} << 18 | uint64_t{p.spotBesideProcess} << 19 | uint64_t{p.gray} << 20 |
+           uint64_t{p.black} << 21 | uint64_t{p.nChannel} << 22;
+  };
+  return paint(facts.fill) | paint(facts.stroke) << 23 | uint64_t{facts.hasFill} << 46 | uint64_t{facts.hasStroke} << 47;
+}
+
+XAVCheckColorType::ElementFacts XAVCheckColorType::Unpack(uint64_t bits) {
+  auto paint = [](uint64_t b) {
+    PaintFacts p;
+    p.family = FamilyOf(b);
+    p.base = FamilyOf(b >> 8);
+    p.colouredTiling = (b >> 17 & 1) != 0;
+    p.spot = (b >> 18 & 1) != 0;
+    p.spotBesideProcess = (b >> 19 & 1) != 0;
+    p.gray = (b >> 20 & 1) != 0;
+    p.black = (b >> 21 & 1) != 0;
+    p.nChannel = (b >> 22 & 1) != 0;
+    return p;
+  };
+  ElementFacts facts;
+  facts.fill = paint(bits);
+  facts.stroke = paint(bits >> 23);
+  facts.hasFill = (bits >> 46 & 1) != 0;
+  facts.hasStroke = (bits >> 47 & 1) != 0;
+  return facts;
+}
+
+void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
+  auto* element = item.AsElement();
+  if (element == nullptr || !ObjectClassMatches(*element)) return;
+  const ElementFacts facts = FactsOf(*element);
+  const PaintFacts& fill = facts.fill;
+  const PaintFacts& stroke = facts.stroke;
   bool hit = false, unknown = false;
   if (fColorKind == 11)
-    hit = element->IsKindOf(kShadingElementKind) || (element->HasFill() && fill.GetFamily() == kColorFamilyPattern) ||
-          (element->HasStroke() && stroke.GetFamily() == kColorFamilyPattern);
+    hit = element->IsKindOf(kShadingElementKind) || (facts.hasFill && fill.family == kColorFamilyPattern) ||
+          (facts.hasStroke && stroke.family == kColorFamilyPattern);
   if (!hit) {
-    if (PaintsWithColouredTiling(fill, stroke)) return;
-    if (element->HasFill() || element->IsKindOf(kImageKind) || element->IsKindOf(kShadingElementKind)) {
-      const int32_t answer = MatchesColorKind(fill, fColorKind, element->HasFill());
+    if (fill.colouredTiling || stroke.colouredTiling) return;
+    if (facts.hasFill || element->IsKindOf(kImageKind) || element->IsKindOf(kShadingElementKind)) {
+      const int32_t answer = MatchesFacts(fill, fColorKind, facts.hasFill);
       hit = answer == 0;
       unknown = answer == 2;
     }
-    if (!hit && element->HasStroke()) {
-      const int32_t answer = MatchesColorKind(stroke, fColorKind, element->HasStroke());
+    if (!hit && facts.hasStroke) {
+      const int32_t answer = MatchesFacts(stroke, fColorKind, facts.hasStroke);
       hit = answer == 0;
       unknown = unknown || answer == 2;
     }
@@ -328,21 +404,19 @@ void XAVCheckColorType::TestObject(XANode& item, XARecordDatabase* report) {
       if (!IsReportDataMode()) {
         XACosDict record = XACosDict::OpenChildAt(report, code, 0);
         const int32_t count = record.CountChildren(code);
-        // A setting has at most one record: where it was found last time it
-        // still is, as records are only added.
-        bool remembered = fSettingReport == report && fSettingRecord >= 0 && fSettingRecord < count;
-        for (int32_t i = remembered ? fSettingRecord : 0; i < count; ++i) {
+        // A setting has at most one record, and where it was found it stays.
+        const int64_t setting = int64_t{fColorKind} << 32 | static_cast<uint32_t>(fColorObjectClass);
+        if (fSettingRecord.Reselect(report, record, code, count, setting)) {
+          WriteObjectEntry(record, *element, false);
+          return ReportUnknown(unknown, *element, report);
+        }
+        for (int32_t i = 0; i < count; ++i) {
           record.SelectChild(code, i);
           int32_t kind = -1, objectClass = -1;
-          const bool matches = record.GetInt(kColorKindKey, kind) && record.GetInt(kObjectClassKey, objectClass) &&
-                               kind == fColorKind && objectClass == fColorObjectClass;
-          if (!matches) {
-            if (remembered) i = -1;  // moved: look through them all
-            remembered = false;
+          if (!record.GetInt(kColorKindKey, kind) || !record.GetInt(kObjectClassKey, objectClass) ||
+              kind != fColorKind || objectClass != fColorObjectClass)
             continue;
-          }
-          fSettingReport = report;
-          fSettingRecord = i;
+          fSettingRecord.Keep(report, record, i, setting);
           WriteObjectEntry(record, *element, false);
           return ReportUnknown(unknown, *element, report);
         }

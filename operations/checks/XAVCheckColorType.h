@@ -8,6 +8,7 @@
 #pragma once
 
 #include "operations/checks/XAVCheckScope.h"
+#include "pdfmodel/cos/XACosDict.h"
 
 class XAColor;
 
@@ -44,25 +45,42 @@ class XAVCheckColorType : public XAVObjectCheckScope {
   // for a class outside 0 to 2 or, with class 0 or 1, a kind outside 0 to 15.
   bool SetKind(int32_t colorObjectClass, int32_t colorKind);
   // 0 a match, 2 an unknown colour space (when asked to warn), 1 otherwise.
-  virtual int32_t MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const;
+  int32_t MatchesColorKind(const XAColor& color, int32_t colorKind, bool painted) const;
 
   int32_t GetColorKind() const { return fColorKind; }
   bool GetWarnUnknown() const { return fWarnUnknownColorSpace; }
   bool GetIgnoreProcessColorants() const { return fIgnoreProcessColorants; }
 
  private:
+  // What the kinds ask of one paint (fill or stroke) of an element, and of
+  // both with whether it fills and strokes.
+  struct PaintFacts {
+    int32_t family = 0, base = 0;
+    bool colouredTiling = false, spot = false, spotBesideProcess = false, gray = false, black = false,
+         nChannel = false;
+  };
+  struct ElementFacts {
+    bool hasFill = false, hasStroke = false;
+    PaintFacts fill, stroke;
+  };
+  static PaintFacts FactsOf(const XAColor& color);
+  static ElementFacts FactsOf(const XAElement& element);
+  static uint64_t Pack(const ElementFacts& facts);
+  static ElementFacts Unpack(uint64_t bits);
+  int32_t MatchesFacts(const PaintFacts& facts, int32_t colorKind, bool painted) const;
   bool ObjectClassMatches(const XAElement& element) const;
-  bool IsSpot(const XAColor& color) const;
+  // Whether a separation or DeviceN colour names a colorant other than None
+  // and All (and, when asked, the four process colorants).
+  static bool IsSpot(const XAColor& color, bool ignoreProcessColorants);
   // A record of its own under 1240 for an element with an unknown colour
   // space.
   void ReportUnknown(bool unknown, XAElement& element, XARecordDatabase* report);
 
   int32_t fColorObjectClass = 2;
   int32_t fColorKind = 0;
-  // Where this setting's record was last found (its report and position),
-  // so that a hit need not look through every setting's record again.
-  XARecordDatabase* fSettingReport = nullptr;
-  int32_t fSettingRecord = -1;
+  // Where this setting's record was last found, so that a hit need not look
+  // through every setting's record again.
+  XAFoundRecord fSettingRecord;
   bool fWarnUnknownColorSpace;
   bool fIgnoreProcessColorants;
 };

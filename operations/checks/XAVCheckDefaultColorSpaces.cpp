@@ -222,7 +222,7 @@ void XAVCheckDefaultColorSpaces::TestObject(XANode& item, XARecordDatabase* repo
     UsedDeviceFamilies kept;
     const bool known = KeptUsedDeviceFamilies(*form, kept);
     resultClass = ResultClassOf(*form, known ? nullptr : form->GetContent(), form, known ? &kept : nullptr);
-  } else if (auto* element = dynamic_cast<XAElement*>(&item)) {
+  } else if (auto* element = item.AsElement()) {
     // Enters only Type 3 text and pattern-painted objects into the records.
     int32_t elementBits = 0, detailBits = 0;
     MatchElementColors(*element, report, XAColor(), elementBits, detailBits, 0, 123, 0x400 | 0x800);

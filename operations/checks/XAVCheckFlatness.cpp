@@ -68,7 +68,7 @@ void XAVCheckFlatness::BeginRun() { gReported.Clear(); }
 void XAVCheckFlatness::EndRun() { gReported.Clear(); }
 
 void XAVCheckFlatness::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   const double value = element->GetFlatness();
   const bool hit = (fMode == 1 && value < fLimit - kTolerance) || (fMode == 2 && value > fLimit + kTolerance);

@@ -42,7 +42,7 @@ void XAVCheckHalftone::ReadProperties(const XAVPropertyDictionary& dict, XARepos
 }
 
 void XAVCheckHalftone::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr || !element->HasGState() || element->IsMapped()) return;
   const uint32_t kind = element->GetKind();
   if ((kind & static_cast<uint32_t>(fObjectMask)) != kind) return;

@@ -275,7 +275,7 @@ bool XAVCheckICCTagging::IsHit(const XAColor& color) const {
 }
 
 void XAVCheckICCTagging::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   const bool text = element->IsKindOf(kTextRunKind);
   const bool image = !text && element->IsKindOf(kImageKind);
@@ -295,6 +295,16 @@ void XAVCheckICCTagging::TestObject(XANode& item, XARecordDatabase* report) {
   if (!IsReportDataMode()) {
     XACosDict record = XACosDict::OpenChildAt(report, kCheckICCTaggingCode, 0);
     const int32_t count = record.CountChildren(kCheckICCTaggingCode);
+    // The first record of this mode, kind and profile stays the first.
+    XAFoundRecord& found = fFoundRecords[kind == kTextRecord ? 0 : kind == kImageRecord ? 1 : 2];
+    if (!(fFoundProfile == profileDescription)) {
+      fFoundProfile = profileDescription;
+      for (XAFoundRecord& place : fFoundRecords) place = XAFoundRecord();
+    }
+    if (found.Reselect(report, record, kCheckICCTaggingCode, count, taggingMode)) {
+      WriteObjectEntry(record, *element, false);
+      return;
+    }
     for (int32_t i = 0; i < count; ++i) {
       record.SelectChild(kCheckICCTaggingCode, i);
       int32_t mode = -1, recordKind = -1;
@@ -304,6 +314,7 @@ void XAVCheckICCTagging::TestObject(XANode& item, XARecordDatabase* report) {
         GBytes profile;
         if (!record.GetString(kRecordProfileKey, profile) || !(profile == profileDescription)) continue;
       }
+      found.Keep(report, record, i, taggingMode);
       WriteObjectEntry(record, *element, false);
       return;
     }

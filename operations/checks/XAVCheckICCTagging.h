@@ -10,6 +10,7 @@
 #include "color/XAColor.h"
 #include "foundation/base/GBytes.h"
 #include "operations/checks/XAVCheckScope.h"
+#include "pdfmodel/cos/XACosDict.h"
 
 class GFile;
 
@@ -78,4 +79,8 @@ class XAVCheckICCTagging : public XAVObjectCheckScope {
   GBytes profileDescription;
   GICCProfileFile profileFile;
   GText profileFileName;
+  // Where the record of each kind (text, image, line art) was last found,
+  // for the profile description below.
+  XAFoundRecord fFoundRecords[3];
+  GBytes fFoundProfile;
 };

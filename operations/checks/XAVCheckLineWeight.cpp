@@ -60,7 +60,7 @@ void XAVCheckLineWeight::BeginRun() { gReported.Clear(); }
 void XAVCheckLineWeight::EndRun() { gReported.Clear(); }
 
 void XAVCheckLineWeight::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   // Only strokes have a line weight; clipping text modes stroke nothing.
   if (element == nullptr || !element->HasStroke()) return;
   const double value = element->GetLineWidth();

@@ -245,7 +245,7 @@ void XAVCheckNumberOfSeparations::AddElementPlates(XAElement& element) {
 }
 
 void XAVCheckNumberOfSeparations::TestObject(XANode& item, XARecordDatabase* /*report*/) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   auto* image = dynamic_cast<XAImage*>(element);
   if (image == nullptr || image->HasFill()) {

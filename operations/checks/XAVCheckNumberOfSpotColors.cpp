@@ -90,7 +90,7 @@ void XAVCheckNumberOfSpotColors::FromEditor(UIDialog& dialog, int32_t) {
 void XAVCheckNumberOfSpotColors::BeginRun() { fSpotColors.CopyFrom(XAVSpotColorList()); }
 
 void XAVCheckNumberOfSpotColors::TestObject(XANode& item, XARecordDatabase*) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   if (PaintsWithColouredTiling(*element)) return;
   XAColor fill, stroke;

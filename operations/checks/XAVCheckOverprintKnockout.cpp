@@ -78,7 +78,7 @@ void XAVCheckOverprintKnockout::ReadProperties(const XAVPropertyDictionary& dict
 }
 
 void XAVCheckOverprintKnockout::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr || element->IsMapped()) return;
   const bool fillHit =
       fCheckFill && element->HasFill() && (element->GetOverprint(true) == kOverprinting) == fFillHit;

@@ -324,7 +324,7 @@ void XAVCheckPageSafeTypeZone::VisitPage(XANode& page) {
 }
 
 void XAVCheckPageSafeTypeZone::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (!fRecording || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckPageSafeTypeZoneCode, false);
   WriteObjectEntry(record, *element, true);
@@ -435,7 +435,7 @@ void XAVCheckObjectOutsidePageBox::VisitPage(XANode& page) {
 }
 
 void XAVCheckObjectOutsidePageBox::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (!fRecording || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckObjectOutsidePageBoxCode, false);
   WriteObjectEntry(record, *element, true);

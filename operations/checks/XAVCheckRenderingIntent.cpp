@@ -152,7 +152,7 @@ void XAVCheckRenderingIntent::EndRun() { gRecords.clear(); }
 void XAVCheckRenderingIntent::TestObject(XANode& item, XARecordDatabase* report) {
   const uint32_t kind = item.GetKind();
   if ((kind & static_cast<uint32_t>(fIntentObjectKinds)) != kind) return;
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr || !element->HasGState() || element->IsMapped()) return;
   GText intent;
   element->GetRenderingIntent(intent, true);

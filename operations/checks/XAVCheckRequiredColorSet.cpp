@@ -217,7 +217,7 @@ void XAVCheckRequiredColorSet::ReadProperties(const XAVPropertyDictionary& dict,
 }
 
 void XAVCheckRequiredColorSet::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   if (element->IsKindOf(kImageKind))
     ColorSetTestImage(*element, report);

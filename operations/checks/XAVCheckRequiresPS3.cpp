@@ -127,20 +127,20 @@ void XAVCheckRequiresPS3::GetName(GText& out) const { out = CheckText(kNameText)
 
 void XAVCheckRequiresPS3::RecordHit(XANode& item, XARecordDatabase* report) {
   XACosDict record = XACosDict::OpenChild(report, kCheckRequiresPS3Code, true);
-  if (auto* element = dynamic_cast<XAElement*>(&item))
+  if (auto* element = item.AsElement())
     WriteObjectEntry(record, *element, false);
   else
     WritePageEntry(record, item, false);
 }
 
 void XAVCheckRequiresPS3::TestGraphicObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   if (FillNeedsPS3(*element) || StrokeNeedsPS3(*element) || ExtGStateRequiresPS3(*element)) RecordHit(item, report);
 }
 
 void XAVCheckRequiresPS3::TestImage(XANode& item, XARecordDatabase* report) {
-  auto* image = dynamic_cast<XAElement*>(&item);
+  auto* image = item.AsElement();
   if (image == nullptr) return;
   XAColor color;
   image->GetFillColor(color);

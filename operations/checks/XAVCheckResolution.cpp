@@ -164,7 +164,7 @@ bool XAVCheckMaximumCMYKInkCoverage::TestValue(const XAColor& color, int32_t& co
 
 void XAVCheckMaximumCMYKInkCoverage::ReportObject(XANode& node, XARecordDatabase* records) {
   if (!node.IsKindOf(kElementKind) || node.IsKindOf(kImageKind)) return;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || PaintsWithColouredTiling(*element)) return;
   int32_t coverage = 0;
   bool hit = false;

@@ -94,7 +94,7 @@ bool XAVCheckRotatedObjects::IsHit(double angle, double& reduced) const {
 }
 
 void XAVCheckRotatedObjects::TestObject(XANode& item, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   double m[6] = {1, 0, 0, 1, 0, 0};
   element->GetMatrixDoubles(m);

@@ -63,7 +63,7 @@ void XAVCheckSpotColorAmbiguity::GetName(GText& out) const { out = CheckText(kNa
 void XAVCheckSpotColorAmbiguity::BeginRun() { fList.CopyFrom(XAVSpotColorList()); }
 
 void XAVCheckSpotColorAmbiguity::TestObject(XANode& item, XARecordDatabase* /*report*/) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr || PaintsColoredPattern(*element)) return;
   XAColor color(0.0);
   if (element->IsKindOf(kImageKind)) {

@@ -101,7 +101,7 @@ bool XAVCheckTransparentObjects::IsHit(XANode& item) const {
   if (auto* page = dynamic_cast<XAPage*>(&item)) return !AnyCondition() && page->HasTransparencyGroup();
   if (auto* annotation = dynamic_cast<XAAnnotation*>(&item)) return !AnyCondition() && annotation->IsTransparent();
   if (auto* form = dynamic_cast<XAForm*>(&item)) return !AnyCondition() && form->IsTransparent();
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   return element != nullptr && TransparencyFilter(*element) && element->IsTransparent();
 }
 

@@ -45,7 +45,7 @@ XAVCheckRegistration gScaling("XAVCheckXYScalingDifference", [] {
 // A placed object's matrix (identity preset); null for other nodes.
 XAElement* PlacedElement(XANode& node, double m[6]) {
   if (!node.IsKindOf(kElementKind) || (node.GetKind() & kPlacedKinds) == 0) return nullptr;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return nullptr;
   m[0] = 1, m[1] = 0, m[2] = 0, m[3] = 1, m[4] = 0, m[5] = 0;
   element->GetMatrixDoubles(m);

@@ -85,7 +85,7 @@ XAVGraphicsStateDetection::XAVGraphicsStateDetection(int32_t firstCode, int32_t 
 
 void XAVGraphicsStateDetection::ReportObject(XANode& element, XARecordDatabase* records) {
   if (!element.IsKindOf(kElementKind) || element.IsMapped()) return;
-  auto* graphic = dynamic_cast<XAElement*>(&element);
+  auto* graphic = element.AsElement();
   if (graphic == nullptr || !graphic->HasGState() || !HasCustomEntry(*graphic)) return;
   XACosDict record = XACosDict::OpenChild(records, GetTypeCode(), false);
   WriteEntry(element, record, true);

@@ -60,7 +60,7 @@ int32_t gLastReportedIndex = -1;
 // The forms and XObjects with an OPI 1.3 or 2.0 dictionary.
 XAElement* OPIElement(XANode& node) {
   if (!node.IsKindOf(kFormKind) && !node.IsKindOf(kXObjectKind)) return nullptr;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && element->HasOPI() ? element : nullptr;
 }
 

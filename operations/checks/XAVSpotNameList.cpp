@@ -53,7 +53,7 @@ GBytes SpotNameBytes(const GText& name) {
 }
 
 void ForEachPaintColor(XANode& item, const std::function<void(const XAColor&, XAElement&)>& test) {
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   XAColor color(0.0);
   if (element->IsKindOf(kImageKind)) {

@@ -190,7 +190,7 @@ bool XAVApplyTransferFunction::Handles(const XAElement& element) const {
 bool XAVApplyTransferFunction::ApplyNewValue(XANode& node) {
   fFillChanged = fStrokeChanged = fImageChanged = false;
   fSavedImage.Release();
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || !Handles(*element)) return false;
   CosObj tr;
   element->GetTransfer(tr);
@@ -237,21 +237,21 @@ void XAVApplyTransferFunction::SetColors(XAElement& element, bool newValues) {
 }
 
 void XAVApplyTransferFunction::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   SetColors(*element, false);
   if (fImageChanged) fSavedImage.Swap(*element);
 }
 
 void XAVApplyTransferFunction::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   SetColors(*element, true);
   if (fImageChanged) fSavedImage.Swap(*element);
 }
 
 void XAVApplyTransferFunction::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

@@ -387,7 +387,7 @@ void XAVChangeDefaultColorSpaces::RestoreOldValue(XANode& node) {
 void XAVChangeDefaultColorSpaces::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  if (auto* element = dynamic_cast<XAElement*>(&node))
+  if (auto* element = node.AsElement())
     WriteObjectEntry(record, *element, true);
   else
     WritePageEntry(record, node, true);

@@ -164,7 +164,7 @@ void XAVChangeSpotColorSuffix::Collect(const XAColor& color) {
 }
 
 bool XAVChangeSpotColorSuffix::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   XAColor color(-1.0);
   if (dynamic_cast<XAImage*>(element) != nullptr) {

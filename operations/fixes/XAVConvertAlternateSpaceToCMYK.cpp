@@ -208,7 +208,7 @@ bool XAVConvertAlternateSpaceToCMYK::ConvertColor(const XAColor& color, XAColor&
 
 void XAVConvertAlternateSpaceToCMYK::SaveOldValue(XANode& node) {
   fFillChanged = fStrokeChanged = false;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   auto* image = dynamic_cast<XAImage*>(element);
   if (image != nullptr && !image->IsImageMask()) return;
@@ -267,7 +267,7 @@ bool XAVConvertAlternateSpaceToCMYK::ApplyToImage(XAElement& element) {
 }
 
 bool XAVConvertAlternateSpaceToCMYK::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   if (auto* image = dynamic_cast<XAImage*>(element); image != nullptr && !image->IsImageMask()) {
     if (fSavedImage != nullptr) {
@@ -282,7 +282,7 @@ bool XAVConvertAlternateSpaceToCMYK::ApplyNewValue(XANode& node) {
 }
 
 void XAVConvertAlternateSpaceToCMYK::SwapSavedImage(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || fSavedImage == nullptr) return;
   PDEElement saved = fSavedImage;
   fSavedImage = element->ReplaceHostElement(saved);
@@ -293,7 +293,7 @@ void XAVConvertAlternateSpaceToCMYK::RestoreOldValue(XANode& node) {
     SwapSavedImage(node);
     return;
   }
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
@@ -304,7 +304,7 @@ void XAVConvertAlternateSpaceToCMYK::ReapplyNewValue(XANode& node) {
     SwapSavedImage(node);
     return;
   }
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fNewFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);

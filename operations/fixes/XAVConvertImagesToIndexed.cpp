@@ -230,7 +230,7 @@ bool XAVConvertImagesToIndexed::ConvertInline(XAImage& image, const ByteRecordTa
 }
 
 void XAVConvertImagesToIndexed::SwapSavedImage(XANode& node) {
-  auto* image = dynamic_cast<XAElement*>(&node);
+  auto* image = node.AsElement();
   if (image == nullptr || !fChanged || fSavedImage == nullptr) return;
   PDEElement saved = fSavedImage;
   fSavedImage = image->ReplaceHostElement(saved);

@@ -72,7 +72,7 @@ bool XAVConvertNChannelToDeviceN::GiveColor(XAElement& element, const XAColor& c
 
 bool XAVConvertNChannelToDeviceN::ApplyNewValue(XANode& node) {
   fSavedImage.Release();
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   XAColor color(-1.0), converted(-1.0);
   auto* image = dynamic_cast<XAImage*>(element);
@@ -114,7 +114,7 @@ void XAVConvertNChannelToDeviceN::RestoreOldValue(XANode& node) {
 }
 
 void XAVConvertNChannelToDeviceN::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

@@ -112,7 +112,7 @@ bool XAVConvertSpotColorToCMYK::ConvertSpot(const XAColor& spot, bool fallback, 
 
 void XAVConvertSpotColorToCMYK::SaveOldValue(XANode& node) {
   fFillChanged = fStrokeChanged = false;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   int32_t hits = 0, kinds = 0;
   if (element->IsKindOf(kShadingElementKind)) {
@@ -145,7 +145,7 @@ bool XAVConvertSpotColorToCMYK::ApplyNewValue(XANode& node) {
 }
 
 void XAVConvertSpotColorToCMYK::SetColors(XANode& node, bool newValues) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(newValues ? fNewFill : fOldFill, false);
   if (fStrokeChanged) element->SetStrokeColor(newValues ? fNewStroke : fOldStroke, false);
@@ -168,7 +168,7 @@ void XAVConvertSpotColorToCMYK::WriteColorantEntry(XAElement& element, XARecordD
 }
 
 void XAVConvertSpotColorToCMYK::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   if (fFillChanged) WriteColorantEntry(*element, report, fOldFill);
   if (fStrokeChanged) WriteColorantEntry(*element, report, fOldStroke);

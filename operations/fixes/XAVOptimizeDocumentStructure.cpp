@@ -294,7 +294,7 @@ bool XAVOptimizeDocumentStructure::RewriteImage(XANode& element) {
 }
 
 void XAVOptimizeDocumentStructure::SwapImage(XANode& element) {
-  auto* image = dynamic_cast<XAElement*>(&element);
+  auto* image = element.AsElement();
   if (image == nullptr || fHostImage == nullptr) return;
   fHostImage = image->ReplaceHostElement(fHostImage);
 }
@@ -302,7 +302,7 @@ void XAVOptimizeDocumentStructure::SwapImage(XANode& element) {
 void XAVOptimizeDocumentStructure::WriteReportEntry(XANode& node, XARecordDatabase* report) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
-  if (auto* element = dynamic_cast<XAElement*>(&node))
+  if (auto* element = node.AsElement())
     WriteObjectEntry(record, *element, true);
   else
     WritePageEntry(record, node, true);

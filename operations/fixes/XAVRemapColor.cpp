@@ -240,7 +240,7 @@ void XAVRemapColor::ReadProperties(const XAVPropertyDictionary& dict, XAReposito
 // ---- applying the rules -------------------------------------------------------
 
 bool XAVRemapColor::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   if (dynamic_cast<XAImage*>(element) != nullptr) {
     ApplyRulesToImage(*element);

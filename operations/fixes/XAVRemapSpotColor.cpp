@@ -297,7 +297,7 @@ void XAVRemapSpotColor::EndRun() { ReportedSettings().clear(); }
 
 void XAVRemapSpotColor::SaveOldValue(XANode& node) {
   fFillChanged = fStrokeChanged = false;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   // Images other than masks keep their colour space here.
   if (element->IsKindOf(kImageKind) && !element->HasFill()) return;
@@ -321,7 +321,7 @@ void XAVRemapSpotColor::SaveOldValue(XANode& node) {
 }
 
 bool XAVRemapSpotColor::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   if (element->IsKindOf(kImageKind) && !element->HasFill()) return ApplyToImage(*element);
   if (fFillChanged) element->SetFillColor(fNewFill, false);
@@ -331,7 +331,7 @@ bool XAVRemapSpotColor::ApplyNewValue(XANode& node) {
 
 void XAVRemapSpotColor::ReapplyNewValue(XANode& node) {
   if (SwapSaved(node)) return;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   // An image moved through Remap DeviceN Color Space is redone by the
   // change that operation recorded.
   if (element == nullptr || (element->IsKindOf(kImageKind) && !element->HasFill())) return;
@@ -341,14 +341,14 @@ void XAVRemapSpotColor::ReapplyNewValue(XANode& node) {
 
 void XAVRemapSpotColor::RestoreOldValue(XANode& node) {
   if (SwapSaved(node)) return;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
 }
 
 bool XAVRemapSpotColor::SwapSaved(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || fSaved == nullptr) return false;
   fSaved = element->ReplaceHostElement(fSaved);
   return true;
@@ -433,7 +433,7 @@ bool XAVRemapSpotColor::MoveImageToOtherSpot(XAElement& element) {
 }
 
 void XAVRemapSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   std::vector<ReportedSetting>& settings = ReportedSettings();
   for (size_t i = 0; i < settings.size(); ++i) {

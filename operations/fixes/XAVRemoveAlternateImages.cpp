@@ -208,7 +208,7 @@ bool XAVRemoveAlternateImages::ApplyNewValue(XANode& node) {
 }
 
 void XAVRemoveAlternateImages::SwapSavedImage(XANode& node) {
-  auto* image = dynamic_cast<XAElement*>(&node);
+  auto* image = node.AsElement();
   if (image == nullptr || fSavedImage == nullptr) return;
   PDEElement saved = fSavedImage;
   fSavedImage = image->ReplaceHostElement(saved);
@@ -240,7 +240,7 @@ void XAVRemoveAlternateImages::ReapplyNewValue(XANode& node) {
 }
 
 void XAVRemoveAlternateImages::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

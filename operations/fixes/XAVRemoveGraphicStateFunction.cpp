@@ -126,7 +126,7 @@ void XAVRemoveGraphicStateFunction::NotePageChanged(const XAElement& element) co
 }
 
 bool XAVRemoveGraphicStateFunction::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   // An element of a clipping path carries no graphics state of its own.
   if (element == nullptr || !element->HasGState()) return false;
   if (!(element->*fFamily.has)()) {
@@ -151,11 +151,11 @@ bool XAVRemoveGraphicStateFunction::ApplyNewValue(XANode& node) {
 }
 
 void XAVRemoveGraphicStateFunction::RestoreOldValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) SetState(*element, fOldState);
+  if (auto* element = node.AsElement()) SetState(*element, fOldState);
 }
 
 void XAVRemoveGraphicStateFunction::ReapplyNewValue(XANode& node) {
-  if (auto* element = dynamic_cast<XAElement*>(&node)) SetState(*element, fNewState);
+  if (auto* element = node.AsElement()) SetState(*element, fNewState);
 }
 
 void XAVRemoveGraphicStateFunction::WriteReportEntry(XANode& node, XARecordDatabase* report) {

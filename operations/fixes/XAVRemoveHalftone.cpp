@@ -66,7 +66,7 @@ void XAVRemoveHalftone::EndRun() { Memo().Clear(); }
 
 bool XAVRemoveHalftone::ApplyNewValue(XANode& node) {
   fSaved = CosNewNull();
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || !element->HasGState()) return false;
   CosObj own;
   element->GetExtGStateDict(own, false);
@@ -93,13 +93,13 @@ bool XAVRemoveHalftone::ApplyNewValue(XANode& node) {
 }
 
 void XAVRemoveHalftone::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || CosObjGetType(fSaved) == CosNull) return;
   element->SetHalftone(fSaved);
 }
 
 void XAVRemoveHalftone::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

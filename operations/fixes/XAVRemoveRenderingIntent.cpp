@@ -33,7 +33,7 @@ class RemoveRenderingIntentRegistration : public GModule {
 RemoveRenderingIntentRegistration gRegistration;
 
 XAElement* Handled(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   return element != nullptr && element->HasGState() ? element : nullptr;
 }
 
@@ -140,7 +140,7 @@ void XAVRemoveRenderingIntent::ReapplyNewValue(XANode& node) {
 }
 
 void XAVRemoveRenderingIntent::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

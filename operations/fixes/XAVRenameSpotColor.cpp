@@ -301,7 +301,7 @@ bool XAVRenameSpotColor::Report(XACosDict& record, ReportWriter& writer) {
 
 void XAVRenameSpotColor::SaveOldValue(XANode& node) {
   fFillChanged = fStrokeChanged = false;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   // Images other than masks and shadings keep their spaces here.
   if (element == nullptr || element->IsKindOf(kShadingElementKind) ||
       (element->IsKindOf(kImageKind) && !element->HasFill()))
@@ -317,7 +317,7 @@ void XAVRenameSpotColor::SaveOldValue(XANode& node) {
 }
 
 bool XAVRenameSpotColor::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   if (element->IsKindOf(kShadingElementKind)) return RenameShadingSpace(*element);
   if (element->IsKindOf(kImageKind) && !element->HasFill()) return RenameImageSpace(*element);
@@ -328,7 +328,7 @@ bool XAVRenameSpotColor::ApplyNewValue(XANode& node) {
 
 void XAVRenameSpotColor::RestoreOldValue(XANode& node) {
   if (SwapSaved(node)) return;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fOldFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fOldStroke, false);
@@ -336,14 +336,14 @@ void XAVRenameSpotColor::RestoreOldValue(XANode& node) {
 
 void XAVRenameSpotColor::ReapplyNewValue(XANode& node) {
   if (SwapSaved(node)) return;
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   if (fFillChanged) element->SetFillColor(fNewFill, false);
   if (fStrokeChanged) element->SetStrokeColor(fNewStroke, false);
 }
 
 bool XAVRenameSpotColor::SwapSaved(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr || fSaved == nullptr) return false;
   fSaved = element->ReplaceHostElement(fSaved);
   return true;
@@ -416,7 +416,7 @@ bool XAVRenameSpotColor::RenameShadingSpace(XAElement& shading) {
 }
 
 void XAVRenameSpotColor::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

@@ -79,7 +79,7 @@ void XAVRotateObject::FromEditor(UIDialog& editor, int32_t control) {
 }
 
 bool XAVRotateObject::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   double box[4] = {0, 0, 0, 0};
   element->GetBoundingBox(box);
@@ -93,7 +93,7 @@ bool XAVRotateObject::ApplyNewValue(XANode& node) {
 }
 
 void XAVRotateObject::RestoreOldValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   XAMatrix inverse = XAMatrix::FromArray(fMatrix);
   inverse.Invert();
@@ -104,7 +104,7 @@ void XAVRotateObject::RestoreOldValue(XANode& node) {
 }
 
 void XAVRotateObject::ReapplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return;
   element->ConcatMatrix(fMatrix);
   if (fCarried) element->CarryClip(fMatrix, nullptr);

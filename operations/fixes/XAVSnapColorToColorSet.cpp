@@ -89,7 +89,7 @@ bool XAVSnapColorToColorSet::Report(XACosDict& record, ReportWriter& writer) {
 }
 
 bool XAVSnapColorToColorSet::ApplyNewValue(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element == nullptr) return false;
   return element->IsKindOf(kImageKind) ? SnapImageColors(*element) : SnapElementColors(*element);
 }
@@ -140,7 +140,7 @@ bool XAVSnapColorToColorSet::SnapImageColors(XAElement& image) {
 }
 
 void XAVSnapColorToColorSet::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, GetTypeCode(), false);
   WriteObjectEntry(record, *element, true);

@@ -148,7 +148,7 @@ void XAVSubstituteFont::ReapplyNewValue(XANode& node) {
 }
 
 void XAVSubstituteFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   const GBytes replaced = FontNameBytes(fOldFont);
   GBytes substitute;

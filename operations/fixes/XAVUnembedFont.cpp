@@ -105,7 +105,7 @@ void XAVUnembedFont::RestoreOldValue(XANode& node) {
 void XAVUnembedFont::ReapplyNewValue(XANode& node) { ApplyNewValue(node); }
 
 void XAVUnembedFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (report == nullptr || element == nullptr) return;
   const GBytes name = FontNameBytes(fOldFont);
   ReportedFonts& reported = Reported();

@@ -35,7 +35,7 @@ void ExecuteOnPage(XAVTarget& operation, XAVObjectChange& change, XANode& elemen
 
 bool ExecuteOnElement(XAVTarget& operation, XAVObjectChange& change, XANode& node) {
   if (XAEditContext::Current() != nullptr && !node.TopBit()) return false;
-  if (auto* element = dynamic_cast<XAElement*>(&node)) {
+  if (auto* element = node.AsElement()) {
     operation.Capture(element);
   } else {
     operation.CaptureNode(node);
@@ -95,7 +95,7 @@ void RedoOnDocument(XAVTarget& operation) {
 void WriteTargetReportEntry(XAVTarget& operation, XARecordDatabase* report, XANode& element) {
   if (report == nullptr) return;
   XACosDict record = XACosDict::OpenChild(report, operation.GetTypeCode(), false);
-  if (auto* e = dynamic_cast<XAElement*>(&element))
+  if (auto* e = element.AsElement())
     operation.WriteObjectEntry(record, *e, true);
   else
     operation.WritePageEntry(record, element, true);

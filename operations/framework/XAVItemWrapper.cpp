@@ -173,7 +173,7 @@ void XAVItemWrapper::VisitAction(XANode& node) {
   if (edit == nullptr) return;
   int32_t changePage = -1;
   GArray<int32_t> a, b, c;
-  XAVTarget::CaptureFrom(dynamic_cast<XAElement*>(&node), changePage, a, b, c);
+  XAVTarget::CaptureFrom(node.AsElement(), changePage, a, b, c);
   edit->RecordChange(new XAVItemWrapper(clone.release(), page, a, b, c));
 }
 

@@ -21,7 +21,7 @@ void XAVKindSelection::Select(XANode& node, bool selected) {
   node.PushBit(selected);
   if (selected && fItems != nullptr) {
     // Collectors hold elements; other nodes are only marked.
-    if (auto* element = dynamic_cast<XAElement*>(&node)) fItems->Append(element);
+    if (auto* element = node.AsElement()) fItems->Append(element);
   }
 }
 

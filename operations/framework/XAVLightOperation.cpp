@@ -80,7 +80,7 @@ bool XAVLightOperation::UndoChange(XANode& element) {
 
 void XAVLightOperation::WriteEntry(XANode& element, XACosDict& record, bool separate) {
   const XAVRecordHeader header{GetTypeCode(), GetActionType(), GetReportVersion()};
-  auto* graphic = element.IsKindOf(kElementKind) ? dynamic_cast<XAElement*>(&element) : nullptr;
+  auto* graphic = element.IsKindOf(kElementKind) ? element.AsElement() : nullptr;
   if (separate && (SeparateAlways() || IsReportDataMode())) {
     WriteRecordHeader(record, header);
     if (graphic) {

@@ -11,13 +11,13 @@ void XAVWireframeVisitor::VisitLayer(XAElement& e) { e.DrawCrossedFrame(fView, f
 void XAVWireframeVisitor::VisitItem(XANode& node) { node.DrawCrossedFrame(fView, fFrame, 0); }
 
 void XAVChangeVisibility::SaveOldValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   fRemembered = e != nullptr;
   if (e != nullptr) fOld = e->IsVisible();
 }
 
 bool XAVChangeVisibility::ApplyNewValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e == nullptr) return false;
   e->SetVisible(fVisible);
   return true;
@@ -25,12 +25,12 @@ bool XAVChangeVisibility::ApplyNewValue(XANode& node) {
 
 void XAVChangeVisibility::RestoreOldValue(XANode& node) {
   // Nothing was changed by this copy: nothing to give back.
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e != nullptr && fRemembered) e->SetVisible(fOld);
 }
 
 void XAVChangeVisibility::ReapplyNewValue(XANode& node) {
-  auto* e = dynamic_cast<XAElement*>(&node);
+  auto* e = node.AsElement();
   if (e != nullptr && fRemembered) e->SetVisible(fVisible);
 }
 

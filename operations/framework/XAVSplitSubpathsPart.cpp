@@ -62,7 +62,7 @@ GPtrArray* XAVSplitSubpathsPart::GetDependencies() {
 namespace {
 // A run or sub-path stands for its text or path.
 XAElement* WholeOf(XANode& node) {
-  auto* element = dynamic_cast<XAElement*>(&node);
+  auto* element = node.AsElement();
   if (element != nullptr && element->GetWhole() != nullptr) return element->GetWhole();
   return element;
 }

@@ -240,7 +240,7 @@ bool XAVSelectColorRange::TestColor(const XAColor& color) const {
 
 void XAVSelectColorRange::Test(XANode& item, XAVFlagStack& stack) {
   bool selected = false;
-  auto* element = item.IsKindOf(kElementKind) ? dynamic_cast<XAElement*>(&item) : nullptr;
+  auto* element = item.IsKindOf(kElementKind) ? item.AsElement() : nullptr;
   if (element != nullptr) {
     XAColor color = element->ColorToRead();
     if ((fPaint == 1 || fPaint == 3) && element->HasFill()) {

@@ -151,7 +151,7 @@ bool XAVGatherColorInformation::Seen(const XAColor& color) {
 
 void XAVGatherColorInformation::ReportObject(XANode& item, XARecordDatabase* records) {
   if (!item.IsKindOf(kElementKind) || records == nullptr) return;
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   XAColor fill(-1.0), stroke(-1.0);
   // A damaged colour space makes the host fail; its colour is left out.

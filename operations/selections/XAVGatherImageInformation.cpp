@@ -183,7 +183,7 @@ void XAVGatherOPIInformation::GetName(GText& out) const { GetNeutralText(400220,
 
 void XAVGatherOPIInformation::ReportObject(XANode& item, XARecordDatabase* records) {
   if ((!item.IsKindOf(kFormKind) && !item.IsKindOf(kXObjectKind)) || records == nullptr) return;
-  auto* element = dynamic_cast<XAElement*>(&item);
+  auto* element = item.AsElement();
   if (element == nullptr) return;
   // Entries the comments leave out read as absent.
   XAOPIInfo info;

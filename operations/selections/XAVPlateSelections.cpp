@@ -91,7 +91,7 @@ bool XAVSelectByColorPlates::TestColor(const XAColor& color) const {
 
 void XAVSelectByColorPlates::Test(XANode& item, XAVFlagStack& stack) {
   bool selected = false;
-  auto* element = item.IsKindOf(kElementKind) ? dynamic_cast<XAElement*>(&item) : nullptr;
+  auto* element = item.IsKindOf(kElementKind) ? item.AsElement() : nullptr;
   if (element != nullptr) {
     XAColor color = element->ColorToRead();
     if (element->HasFill()) {

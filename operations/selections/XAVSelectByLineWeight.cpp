@@ -59,7 +59,7 @@ void XAVSelectByLineWeight::ReadSettings(const XAVPropertyDictionary& store, XAR
 void XAVSelectByLineWeight::Test(XANode& item, XAVFlagStack& stack) {
   bool selected = false;
   if (item.IsKindOf(kElementKind)) {
-    auto* element = dynamic_cast<XAElement*>(&item);
+    auto* element = item.AsElement();
     if (element != nullptr && element->HasStroke())
       selected = CompareByMode(fMode, element->GetLineWidth(), fLineWeight);
   }

@@ -538,6 +538,26 @@ void XACosDict::SelectChildAlt(int32_t key, int32_t n) { OpenSelected(key, n, tr
 int32_t XACosDict::CountChildren(int32_t key) { return static_cast<int32_t>(MatchingInstances(key).size()); }
 int32_t XACosDict::CountChildrenAlt(int32_t key) { return static_cast<int32_t>(PlainSelection(key).size()); }
 
+bool XAFoundRecord::Reselect(XARecordDatabase* owner, XACosDict& record, int32_t key, int32_t count,
+                             int64_t setting) const {
+  if (owner == nullptr || owner != fOwner || fIndex < 0 || fIndex >= count || setting != fSetting ||
+      fVersionListWrites != owner->VersionListWrites())
+    return false;
+  XACosDict kept = record;
+  kept.SelectChild(key, fIndex);
+  if (!(kept.fDict == fDict)) return false;
+  record = kept;
+  return true;
+}
+
+void XAFoundRecord::Keep(XARecordDatabase* owner, const XACosDict& record, int32_t index, int64_t setting) {
+  fOwner = owner;
+  fSetting = setting;
+  fIndex = index;
+  fDict = record.fDict;
+  fVersionListWrites = owner != nullptr ? owner->VersionListWrites() : 0;
+}
+
 // ---- values --------------------------------------------------------------------
 
 // An absent key reads as the null object.

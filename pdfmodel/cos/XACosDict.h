@@ -169,6 +169,7 @@ class XACosDict {
 
  private:
   friend class XARecordHitBatch;
+  friend class XAFoundRecord;
   friend void KeepLoggedValue(XARecordDatabase*, CosObj, int32_t, CosObj);
   friend void CountLoggedHits(XARecordDatabase*, CosObj, const XARecordHitArgs&, int32_t);
   // Writes the hits kept for the dictionary, if any.
@@ -185,6 +186,30 @@ class XACosDict {
 
   XARecordDatabase* fOwner;
   CosObj fDict;
+};
+
+// Where a check last found the record instance of one of its settings, so
+// that its next hit goes back there without reading the instances' values
+// again. Instances are only added at the end, so one found stays at its
+// index while the same report is written; it is told again by its
+// dictionary, and a version list written since (which may change what the
+// numbers select) sends the check looking again, as does another setting
+// (told by a number the check makes of what its record holds).
+class XAFoundRecord {
+ public:
+  // Selects the kept instance in `record` (opened on `owner`, `count`
+  // instances under `key`); false, with `record` unchanged, when none is
+  // kept for this report and setting or it no longer stands where it was.
+  bool Reselect(XARecordDatabase* owner, XACosDict& record, int32_t key, int32_t count, int64_t setting) const;
+  // Keeps the instance `record` has selected, found at `index`.
+  void Keep(XARecordDatabase* owner, const XACosDict& record, int32_t index, int64_t setting);
+
+ private:
+  XARecordDatabase* fOwner = nullptr;
+  int32_t fIndex = -1;
+  CosObj fDict{};
+  uint64_t fVersionListWrites = 0;
+  int64_t fSetting = 0;
 };
 
 // One hit counted into a record: the arguments of XACosDict::CountHit.

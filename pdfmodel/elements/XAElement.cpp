@@ -112,6 +112,20 @@ XAKeptReads* XAElement::Kept() const {
   return fKept.get();
 }
 
+bool XAElement::GetKeptColorFacts(uint64_t& out) const {
+  XAKeptReads* kept = Kept();
+  if (kept == nullptr || (kept->held & XAKeptReads::kColorFacts) == 0) return false;
+  out = kept->colorFacts;
+  return true;
+}
+
+void XAElement::KeepColorFacts(uint64_t facts) const {
+  XAKeptReads* kept = Kept();
+  if (kept == nullptr) return;
+  kept->colorFacts = facts;
+  kept->held |= XAKeptReads::kColorFacts;
+}
+
 XAElement::RealMatrix::RealMatrix(const XAElement& owner, bool keepChanges) : fOwner(owner), fKeepChanges(keepChanges) {
   if (fOwner.fParked != nullptr) PDEElementSetMatrix(fOwner.fHost, *fOwner.fParked);
 }

@@ -105,7 +105,7 @@ class XAElementSharedReads {
 // What an element answered while reads were shared: the held bits say which
 // members are valid for the sharing round in epoch.
 struct XAKeptReads {
-  static constexpr uint32_t kGState = 1, kExtGState = 2, kTransparency = 4, kTextState = 8;
+  static constexpr uint32_t kGState = 1, kExtGState = 2, kTransparency = 4, kTextState = 8, kColorFacts = 16;
   uint32_t epoch = 0;
   uint32_t held = 0;
   PDEGraphicState gs;
@@ -113,6 +113,7 @@ struct XAKeptReads {
   CosObj extGState;
   bool transparency = false;
   PDETextState textState;
+  uint64_t colorFacts = 0;
 };
 
 // The clips that one transform of many elements gave them: elements that
@@ -146,6 +147,8 @@ class XAElement : public XANode {
   void AcceptExecute(XANodeVisitor& visitor) override { visitor.ExecuteAnyGraphic(*this); }
   void AcceptUndo(XANodeVisitor& visitor) override { visitor.UndoAnyGraphic(*this); }
   void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoAnyGraphic(*this); }
+  XAElement* AsElement() final { return this; }
+  const XAElement* AsElement() const final { return this; }
 
   // ---- Identity ----
   XAElement* Clone() const override { return new XAElement(*this); }
@@ -374,6 +377,11 @@ class XAElement : public XANode {
   virtual bool GetColorAt(XAColor& out, int32_t& flag, const ASFixedPoint& point) const;
   // The host's hit test against the rectangle.
   virtual bool IntersectsRect(const ASFixedRect& rect) const;
+  // A word of facts about the element's colours that the colour checks work
+  // out once and share while reads are shared (its meaning is theirs); false
+  // when none is kept. Forgotten with the other kept reads.
+  bool GetKeptColorFacts(uint64_t& out) const;
+  void KeepColorFacts(uint64_t facts) const;
   // The node linked to this one (not owned), null until one is set.
   XANode* GetLinkedNode() const { return fLinked; }
   void SetLinkedNode(XANode* node) { fLinked = node; }

@@ -2,7 +2,9 @@
 // change works on a copy of the dictionary in the scratch document, which is
 // then pooled with the document's objects and installed as a new host
 // ExtGState; the host's ExtGState objects are never changed in place.
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "binding/CosCalls.h"
@@ -36,11 +38,44 @@ int32_t FunctionKind(CosObj value) {
   return CosObjGetType(value) == CosName ? 2 : 4;
 }
 bool IsFunction(CosObj value) { return !IsNull(value) && CosObjGetType(value) != CosName; }
+struct EntryKey {
+  uint64_t dict;
+  const char* key;
+  bool operator==(const EntryKey&) const = default;
+};
+struct EntryKeyHash {
+  size_t operator()(const EntryKey& k) const {
+    return std::hash<uint64_t>()(k.dict * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(k.key));
+  }
+};
+
+// An entry of an element's ExtGState dictionary (`key` a name that stays).
+// The checks ask the same few dictionaries for the same entries at every
+// element; while the elements' reads are shared nothing changes a
+// dictionary (a change works on a copy and ends the sharing round), so the
+// entries read are kept for the round.
+CosObj Entry(CosObj d, const char* key) {
+  const uint32_t round = XAElementSharedReads::Round();
+  if (round == 0) return CosDictGet(d, Atom(key));
+  static uint32_t keptRound = 0;
+  static std::unordered_map<EntryKey, CosObj, EntryKeyHash> entries;
+  if (keptRound != round) {
+    entries.clear();
+    keptRound = round;
+  }
+  const EntryKey k{(static_cast<uint64_t>(d.a) << 32) | d.b, key};
+  const auto found = entries.find(k);
+  if (found != entries.end()) return found->second;
+  const CosObj value = CosDictGet(d, Atom(key));
+  entries.emplace(k, value);
+  return value;
+}
+
 // The second key when it is stated, else the first.
 CosObj GetPair(CosObj dict, const char* first, const char* second) {
   if (!IsDict(dict)) return CosNewNull();
-  CosObj value = CosDictGet(dict, Atom(second));
-  return IsNull(value) ? CosDictGet(dict, Atom(first)) : value;
+  CosObj value = Entry(dict, second);
+  return IsNull(value) ? Entry(dict, first) : value;
 }
 bool IsBlendNormal(CosObj name) { return IsName(name, "Normal") || IsName(name, "Compatible"); }
 
@@ -148,9 +183,9 @@ int32_t XAElement::GetOverprint(bool fill) const {
   CosObj d;
   GetExtGStateDict(d, false);
   if (!IsDict(d)) return 1;
-  CosObj v = CosDictGet(d, Atom("OP"));
+  CosObj v = Entry(d, "OP");
   if (fill) {
-    CosObj own = CosDictGet(d, Atom("op"));
+    CosObj own = Entry(d, "op");
     if (CosObjGetType(own) == CosBoolean) v = own;
   }
   if (CosObjGetType(v) != CosBoolean) return 1;
@@ -167,7 +202,7 @@ bool XAElement::GetOverprintMode(int32_t& out) const {
   CosObj d;
   GetExtGStateDict(d, false);
   if (!IsDict(d)) return false;
-  CosObj v = CosDictGet(d, Atom("OPM"));
+  CosObj v = Entry(d, "OPM");
   if (CosObjGetType(v) == CosInteger) out = CosIntegerValue(v);
   return true;
 }
@@ -179,7 +214,7 @@ void XAElement::SetOverprintMode(int32_t mode) {
 bool XAElement::GetStrokeAdjustment() const {
   CosObj d;
   GetExtGStateDict(d, false);
-  return IsDict(d) && IsBool(CosDictGet(d, Atom("SA")), true);
+  return IsDict(d) && IsBool(Entry(d, "SA"), true);
 }
 
 void XAElement::SetStrokeAdjustment(bool on) {
@@ -209,7 +244,7 @@ void XAElement::GetTransfer(CosObj& out) const {
 void XAElement::GetHalftone(CosObj& out) const {
   CosObj d;
   GetExtGStateDict(d, false);
-  out = IsDict(d) ? CosDictGet(d, Atom("HT")) : CosNewNull();
+  out = IsDict(d) ? Entry(d, "HT") : CosNewNull();
 }
 
 int32_t XAElement::GetBlackGenerationKind() const {

@@ -501,6 +501,9 @@ void XAForm::WriteBack(XAPage*) {
   ASFixedMatrix matrix{};
   PDEElementGetMatrix(GetHostElement(), &matrix);
   PDEForm form = PDEFormCreateFromCosObj(&contents, &resources, &matrix);
+  // Placed by the numbers the old one was placed by: their 16.16 rounding
+  // ("0.89478" for "0.894775") would move the form's edges by a pixel.
+  PDEElementCopyMatrix(reinterpret_cast<PDEElement>(form), GetHostElement());
   RunInHostFrame([&] {
     if (!CosDictKnown(CosStreamDict(contents), Atom("Resources")) && IsDict(resources))
       CosDictPut(CosStreamDict(contents), Atom("Resources"), resources);

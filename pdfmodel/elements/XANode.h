@@ -175,6 +175,10 @@ class XANode : public virtual XAVisitable {
   void AcceptRedo(XANodeVisitor& visitor) override { visitor.RedoAnyItem(*this); }
 
   virtual XANode* Clone() const = 0;
+  // The node as a graphic element, else null: what a dynamic_cast answers,
+  // without the type search every check's visit of every element paid.
+  virtual XAElement* AsElement() { return nullptr; }
+  virtual const XAElement* AsElement() const { return nullptr; }
   virtual bool IsTransparent() const { return false; }
   virtual uint32_t GetKind() const { return kNodeKind; }
   virtual bool IsKindOf(uint32_t kind) const { return kind == kNodeKind; }

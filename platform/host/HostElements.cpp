@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostCosDoc.h"
+#include "platform/host/HostDocuments.h"
 #include "platform/host/HostInlineImage.h"
 
 namespace {
@@ -38,21 +41,14 @@ ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
 }
 }  // namespace
 
-namespace {
-HostElements& Registry() {
-  static HostElements elements;
-  return elements;
-}
-}  // namespace
-
-HostElements& HostElements::Of() { return Registry(); }
 
 void HostElements::Reset() {
-  Registry().objects_.clear();
-  Registry().next_ = 1;
-  Registry().defaultGray_ = 0;
+  Of().objects_.clear();
+  std::fill(Of().recent_.begin(), Of().recent_.end(), RecentObject{});
+  Of().next_ = 1;
+  Of().defaultGray_ = 0;
   // Ids start again at 1: a remembered shared space would name another object.
-  Registry().deviceSpaces_.clear();
+  Of().deviceSpaces_.clear();
 }
 
 PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
@@ -67,8 +63,12 @@ PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
 }
 
 HostPDEObj* HostElements::Find(PDEId id) {
+  RecentObject& recent = recent_[id & (kRecentObjects - 1)];
+  if (recent.id == id && id != 0) return recent.obj;
   auto it = objects_.find(id);
-  return it == objects_.end() ? nullptr : it->second.get();
+  if (it == objects_.end()) return nullptr;
+  recent = RecentObject{id, it->second.get()};
+  return recent.obj;
 }
 
 HostPDEObj& HostElements::Get(PDEObject handle, ASInt32 type) {
@@ -98,6 +98,7 @@ void HostElements::Release(PDEId id) {
   // Take it out first so that a cycle of holders cannot come back to it.
   std::unique_ptr<HostPDEObj> gone = std::move(objects_[id]);
   objects_.erase(id);
+  if (RecentObject& recent = recent_[id & (kRecentObjects - 1)]; recent.id == id) recent = RecentObject{};
   Release(gone->clip);
   if (gone->hasGState) ReleaseGState(gone->gstate);
   for (PDEId e : gone->elems) Release(e);
@@ -182,8 +183,29 @@ PDEId HostElements::DeviceSpace(const std::string& family) {
 PDEId HostElements::FontFromCos(ASUns32 cosDoc, QPDFObjectHandle font) {
   PDEId id = New(kPDEFont, cosDoc);
   Get(id).cos = font;
-  Get(id).metrics = HostFontMetricsOf(font);
+  Get(id).metrics = KeptFontMetrics(cosDoc, font);
   return id;
+}
+
+std::shared_ptr<const HostFontMetrics> HostElements::KeptFontMetrics(ASUns32 cosDoc, QPDFObjectHandle font) {
+  // Every page's content makes its fonts anew from their dictionaries, and
+  // reading a font's widths is the dearest part of it. The metrics are kept
+  // by dictionary while nothing in its document changes (every change there
+  // counts) and no font's metrics were made again.
+  const HostCosDoc* doc = Host::Running() ? Host::Running()->Documents().FindCos(cosDoc) : nullptr;
+  if (doc == nullptr || !font.isDictionary()) return HostFontMetricsOf(font);
+  if (keptMetricsDoc_ != cosDoc || keptMetricsChanges_ != doc->ChangeCount() ||
+      keptMetricsGeneration_ != fontGeneration_ || keptMetrics_.size() >= kKeptMetrics) {
+    keptMetrics_.clear();
+    keptMetricsDoc_ = cosDoc;
+    keptMetricsChanges_ = doc->ChangeCount();
+    keptMetricsGeneration_ = fontGeneration_;
+  }
+  auto found = keptMetrics_.find(font.getObjectPtr());
+  if (found != keptMetrics_.end()) return found->second.second;
+  std::shared_ptr<const HostFontMetrics> metrics = HostFontMetricsOf(font);
+  keptMetrics_.emplace(font.getObjectPtr(), std::make_pair(font, metrics));
+  return metrics;
 }
 
 void HostElements::CosDocClosing(ASUns32 cosDoc, ASUns32 home) {
@@ -241,8 +263,23 @@ PDEId HostElements::Copy(PDEId id, bool withClip) {
 HostMatrix HostElementMatrix(const HostPDEObj& e) {
   const double* x = e.exactMatrix;
   const ASFixedMatrix& m = e.matrix;
-  return HostMatrix{HostExact(m.a, x[0]), HostExact(m.b, x[1]), HostExact(m.c, x[2]),
-                    HostExact(m.d, x[3]), HostExact(m.h, x[4]), HostExact(m.v, x[5])};
+  // Asked for every character measured, mostly of the same element: the
+  // answer for the same matrices (compared bit for bit) is the last one.
+  struct Last {
+    bool valid = false;
+    ASFixedMatrix fixed;
+    double exact[6];
+    HostMatrix answer;
+  };
+  thread_local Last last;
+  if (last.valid && std::memcmp(&last.fixed, &m, sizeof m) == 0 && std::memcmp(last.exact, x, sizeof last.exact) == 0)
+    return last.answer;
+  last.answer = HostMatrix{HostExact(m.a, x[0]), HostExact(m.b, x[1]), HostExact(m.c, x[2]),
+                           HostExact(m.d, x[3]), HostExact(m.h, x[4]), HostExact(m.v, x[5])};
+  last.fixed = m;
+  std::memcpy(last.exact, x, sizeof last.exact);
+  last.valid = true;
+  return last.answer;
 }
 
 HostMatrix HostRunMatrix(const HostTextRun& run) {

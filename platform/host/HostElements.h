@@ -235,8 +235,12 @@ void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
 class HostElements {
  public:
-  // The registry of the running host.
-  static HostElements& Of();
+  // The registry of the running host (asked at nearly every host call, so
+  // answered in place).
+  static HostElements& Of() {
+    static HostElements elements;
+    return elements;
+  }
   // Drops every object: a new host starts with none.
   static void Reset();
 
@@ -293,7 +297,25 @@ class HostElements {
   // The device space last made per family, shared while anything holds it.
   std::unordered_map<std::string, PDEId> deviceSpaces_;
   ASUns32 fontGeneration_ = 1;
+  // The metrics of the font dictionaries of one document made last (the
+  // dictionary held, so that its address stays its own), while they hold.
+  std::shared_ptr<const HostFontMetrics> KeptFontMetrics(ASUns32 cosDoc, QPDFObjectHandle font);
+  static constexpr size_t kKeptMetrics = 32;
+  std::unordered_map<const void*, std::pair<QPDFObjectHandle, std::shared_ptr<const HostFontMetrics>>> keptMetrics_;
+  ASUns32 keptMetricsDoc_ = 0;
+  uint64_t keptMetricsChanges_ = 0;
+  ASUns32 keptMetricsGeneration_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
+  // The objects found last, by the low bits of their ids: the checks ask for
+  // the elements of one page again and again, and most of a lookup's time
+  // went to the table's division and its scattered nodes. An object let go
+  // leaves its place empty.
+  struct RecentObject {
+    PDEId id = 0;
+    HostPDEObj* obj = nullptr;
+  };
+  static constexpr size_t kRecentObjects = 4096;
+  std::vector<RecentObject> recent_ = std::vector<RecentObject>(kRecentObjects);
 };
 
 // An object fit to be held by objects of `q`: indirect objects of another

@@ -123,6 +123,13 @@ void ElementSetMatrix(PDEElement e, ASFixedMatrix m) {
   const ASFixedMatrix read = HostMatrix{x[0], x[1], x[2], x[3], x[4], x[5]}.Fixed();
   elem.moved = !elem.span.source || std::memcmp(&read, &m, sizeof m) != 0;
 }
+void ElementCopyMatrix(PDEElement to, PDEElement from) {
+  const HostMatrix m = HostElementMatrix(Element(from));
+  HostPDEObj& elem = Element(to);
+  if (HostElementMatrix(elem) == m) return;
+  HostSetExactMatrix(elem, m);
+  elem.moved = true;
+}
 // A text element's state is its first run's; a state set on it sets each
 // member it changes in every run, which keep what else they differ in.
 void ElementSetGState(PDEElement e, const PDEGraphicState* gs, ASUns32 size) {
@@ -902,6 +909,7 @@ void InstallPDFEditWriteEntries(Host& host) {
   set(kPDFEditWriteSel_PDETextRunSetState, HostGuarded<&TextRunSetState>);
   set(kPDFEditWriteSel_PDETextRunSetTextMatrix, HostGuarded<&TextRunSetTextMatrix>);
   set(kPDFEditWriteSel_PDETextSetWrittenFrame, HostGuarded<&TextSetWrittenFrame>);
+  set(kPDFEditWriteSel_PDEElementCopyMatrix, HostGuarded<&ElementCopyMatrix>);
   set(kPDFEditWriteSel_PDETextRunSetStrokeMatrix, HostGuarded<&TextRunSetStrokeMatrix>);
   set(kPDFEditWriteSel_PDEFontCreateFromCosObj, HostGuarded<&FontCreateFromCosObj>);
   set(kPDFEditWriteSel_PDEFontGetCreateFlags, HostGuarded<&FontGetCreateFlags>);

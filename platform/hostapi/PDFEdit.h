@@ -342,6 +342,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDEFontSubsetNow = 66,
   kPDFEditWriteSel_PDEFontCreateFromSysFontEx = 67,
   kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
+  kPDFEditWriteSel_PDEElementCopyMatrix = 69,
 };
 
 // "PDFEditRead" procedures.
@@ -496,6 +497,10 @@ using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const A
 // that of the texts its runs were copied from, which a saved file then
 // keeps. The identity clears it.
 using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6]);
+// Gives an element the matrix of another, in the numbers that one was
+// placed by (not only their 16.16 rounding): an element made anew in place
+// of another (a form written again) is placed as the file placed the old.
+using PDEElementCopyMatrixProc = void (*)(PDEElement to, PDEElement from);
 using PDEFontCreateFromCosObjProc = PDEFont (*)(const CosObj* fontDict);
 using PDEFontGetCreateFlagsProc = ASInt32 (*)(PDEFont font);
 using PDEFontCreateCosObjProc = void (*)(PDEFont font, CosDoc doc);

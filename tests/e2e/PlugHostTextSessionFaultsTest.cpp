@@ -826,6 +826,43 @@ TEST_F(TextSessionFaults, AParagraphInAFormEditedAgainTakesKeys) {
   EXPECT_EQ(typed, 2u);
 }
 
+// The same two edits of a paragraph of the included page, judged outside
+// the paragraph: the page is written again with the form that holds the
+// included page drawn anew, and the form keeps the scale the file placed
+// it by ("0.894775"). Rounded to 16.16 steps ("0.89478") it moved the
+// figure's frame, far from the edited lines, by a pixel at 144 dpi.
+TEST_F(TextSessionFaults, AFormWrittenAgainKeepsItsPlacement) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick 388.7 388.45\nkey e\nkey Escape\n"
+      "button KWEL:Dorvane_ToolEditParagraph\nclick 389.87 388.45\nkey e\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 6, "form-placed");
+  const std::string objects = Objects(edited);
+  // The placement of the form ("cm"); the text matrices of the edited
+  // lines are the edit's.
+  static const std::regex placement(R"(\n([-\d. ]+) cm\n(q\n)?/Fm\d+ Do\n)");
+  std::smatch placed;
+  ASSERT_TRUE(std::regex_search(objects, placed, placement)) << objects;
+  EXPECT_EQ(placed[1].str(), "0.894775 0 0 0.894775 90 11.339");
+  // The edited paragraph's lines, from the top of the page in points: the
+  // six lines from "Each" down to the one with "the attachfile2".
+  const double top = 330, bottom = 412;
+  for (const PdfWord& w : PdfWords(pdf)) {
+    if (w.text == "Each" || w.text == "attachfile2") EXPECT_TRUE(w.y > top && w.bottom < bottom) << w.text;
+  }
+  const HostRgbImage before = Render(pdf, 144), after = Render(edited, 144);
+  ASSERT_TRUE(before.width > 0 && before.width == after.width && before.height == after.height);
+  int changed = 0, outside = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      if (std::equal(before.At(x, y), before.At(x, y) + 3, after.At(x, y))) continue;
+      ++changed;
+      if (y / 2.0 < top || y / 2.0 > bottom) ++outside;
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(outside, 0);
+}
+
 // Quartz sets a page's text under a scale ("0.24 0 0 -0.24 18 774 cm", then
 // "45 0 0 -45 ... Tm" with a font size of 1). An edit opened and closed on
 // a line keeps the size the Inspector shows for it, the file's 45.00, in the

@@ -4,6 +4,7 @@
 
 #include "operations/checks/XAVCheckColorType.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -113,6 +114,72 @@ TEST_F(ColorTypeTest, GreyAndBlackOfPaintedColours) {
   // An image has no fill flag: never grey or black.
   auto images = Check(1, 14);
   EXPECT_EQ(Hits("q 10 0 0 10 100 100 cm /Im Do Q", *images), 0);
+}
+
+// The checks of one profile run on the same elements one after the other,
+// and what the first worked out about an element's colours serves the
+// others: each must find what it finds alone, the spot check that ignores
+// the process colorants beside the one that does not among them.
+TEST_F(ColorTypeTest, ChecksRunTogetherFindWhatEachFindsAlone) {
+  const std::string content =
+      "1 0 0 rg 10 10 5 5 re f 0.3 0.3 0.3 0 k 20 20 5 5 re f 0 0 0.005 rg 30 30 5 5 re f "
+      "/CyanSpot cs 1 1 sc 40 40 5 5 re f /Process cs 1 1 1 1 sc 50 50 5 5 re f /Spot CS 1 SC 60 60 5 5 re S "
+      "/Pattern cs /CP scn 70 70 5 5 re f /IdxRGB cs 1 sc BT /F 12 Tf 10 100 Td (A) Tj ET "
+      "q 10 0 0 10 100 100 cm /Im Do Q";
+  struct Setting {
+    int32_t objectClass, kind;
+    bool ignore;
+  };
+  const Setting settings[] = {{2, 0, false},  {2, 1, false},  {2, 2, false},  {2, 11, false}, {2, 12, false},
+                              {2, 12, true},  {2, 13, false}, {2, 14, false}, {2, 15, false}, {2, 6, false}};
+  // The hits of a setting's record among the records of a run.
+  auto hitsOf = [&](const Setting& setting) {
+    XACosDict record = XACosDict::OpenChildAt(records.get(), kCheckColorTypeSettingCode, 0);
+    const int32_t count = record.CountChildren(kCheckColorTypeSettingCode);
+    for (int32_t i = 0; i < count; ++i) {
+      record.SelectChild(kCheckColorTypeSettingCode, i);
+      int32_t kind = -1, objectClass = -1;
+      if (record.GetInt(17, kind) && record.GetInt(20, objectClass) && kind == setting.kind &&
+          objectClass == setting.objectClass)
+        return OccurrencesOf(record);
+    }
+    return 0;
+  };
+  std::vector<int32_t> alone;
+  for (const Setting& setting : settings) {
+    auto check = Check(setting.objectClass, setting.kind, false, setting.ignore);
+    PDDoc pdf = Page(content);
+    ASSERT_NE(pdf, nullptr);
+    RunChecks(pdf, {check.get()});
+    alone.push_back(hitsOf(setting));
+  }
+  // The two spot settings share one record: alone, each finds its own.
+  EXPECT_EQ(alone[4], 3);
+  EXPECT_EQ(alone[5], 2);
+  // Together, each finds what it found alone; the two spot settings share
+  // one record, so each runs in a round of its own, reading what the checks
+  // before it worked out.
+  for (const bool ignoring : {false, true}) {
+    std::vector<std::unique_ptr<XAVCheckColorType>> checks;
+    std::vector<XAVOperation*> operations;
+    std::vector<size_t> which;
+    for (size_t i = 0; i < std::size(settings); ++i) {
+      if (settings[i].kind == 12 && settings[i].ignore != ignoring) continue;
+      checks.push_back(Check(settings[i].objectClass, settings[i].kind, false, settings[i].ignore));
+      operations.push_back(checks.back().get());
+      which.push_back(i);
+    }
+    PDDoc pdf = Page(content);
+    ASSERT_NE(pdf, nullptr);
+    {
+      // As a run shares the elements' reads among the items of a page.
+      XAElementSharedReads shared;
+      RunChecks(pdf, operations);
+    }
+    for (size_t i : which)
+      EXPECT_EQ(hitsOf(settings[i]), alone[i]) << settings[i].objectClass << "/" << settings[i].kind
+                                               << (settings[i].ignore ? " ignoring process" : "");
+  }
 }
 
 TEST_F(ColorTypeTest, LinesOfTheFixedCodesAndOfSettings) {
