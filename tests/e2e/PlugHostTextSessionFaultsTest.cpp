@@ -884,7 +884,9 @@ TEST_F(TextSessionFaults, AFormWrittenAgainKeepsItsPlacement) {
   // six lines from "Each" down to the one with "the attachfile2".
   const double top = 330, bottom = 412;
   for (const PdfWord& w : PdfWords(pdf)) {
-    if (w.text == "Each" || w.text == "attachfile2") EXPECT_TRUE(w.y > top && w.bottom < bottom) << w.text;
+    if (w.text == "Each" || w.text == "attachfile2") {
+      EXPECT_TRUE(w.y > top && w.bottom < bottom) << w.text;
+    }
   }
   const HostRgbImage before = Render(pdf, 144), after = Render(edited, 144);
   ASSERT_TRUE(before.width > 0 && before.width == after.width && before.height == after.height);
