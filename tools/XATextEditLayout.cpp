@@ -683,7 +683,15 @@ bool XATextEditLayout::CanCopySelection(const XASelection& selection) const {
 
 void XATextEditLayout::ReflowLines() { Reflow(fMoves); }
 
-XAElement* XATextEditLayout::LineElement(int32_t i) const { return fMoves[static_cast<size_t>(i)].element; }
+// A run the last reflow moved may be gone since: an Undo or Redo of a typed
+// letter replaces the text's runs without a reflow. Only a run the text
+// still holds is answered.
+XAElement* XATextEditLayout::LineElement(int32_t i) const {
+  XAElement* moved = fMoves[static_cast<size_t>(i)].element;
+  for (int32_t r = 0; r < fElement.GetRunCount(); ++r)
+    if (fElement.GetRun(r) == moved) return moved;
+  return nullptr;
+}
 
 void XATextEditLayout::LineOffset(int32_t i, ASFixed& dx, ASFixed& dy) const {
   dx = fMoves[static_cast<size_t>(i)].dx;

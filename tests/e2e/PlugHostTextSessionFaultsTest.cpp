@@ -1091,3 +1091,25 @@ TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThe
                        "What this means is that once kpathsea is initiazlized, the normal package loading behavior is",
                        "at runtyime whether to use kpathsea or the built-in core Lua function. It uses kpathsea"}));
 }
+
+// Undo of a letter typed into an open edit replaces the text's runs, while
+// the edit still listed the runs its last reflow had moved; the Inspector's
+// summary of the selection then read a run that was gone, and plughost
+// crashed at the next idle after a later paragraph edit (the included
+// page's paragraphs, found by the long sweep).
+TEST_F(TextSessionFaults, AnUndoInsideAnEditLeavesNoGoneRunToTheInspector) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  const std::string line = "button KWEL:Dorvane_ToolEditLine\nclick ";
+  const std::string paragraph = "button KWEL:Dorvane_ToolEditParagraph\nclick ";
+  const std::string edit = line + "179.06 736.68\nkey Home\nkey a\nkey Backspace\nkey Escape\n" + paragraph +
+                           "530.74 401.38\nkey End\nkey e\nkey Escape\n" + line + "481.76 440.15\nkey Escape\n" + line +
+                           "480.7 599.41\nkey t\n" + kStepUndo + kStepRedo +
+                           "key Left\nkey Backspace\nkey Backspace\nkey Escape\n" + paragraph +
+                           "389.35 401.38\nkey a\nkey Escape\n" + paragraph + "244.6 427.23\nkey e\nkey r\nkey r\nkey Enter\nidle\n";
+  const std::string saved = Path("undo-in-edit.pdf");
+  const PlugHostResult r = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf + "\n" + edit + "save " + saved + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(saved);
+  const auto [gone, added] = Changed(pdf, saved);
+  EXPECT_FALSE(added.empty());
+}
