@@ -216,3 +216,9 @@ void ClearFontCaches() {
   FontCreationCache().Clear();
   FontRequestCache().Clear();
 }
+
+CosObj FontDict(PDEFont font) {
+  CosObj dict;
+  PDEFontGetCosObj(font, &dict);
+  return dict;
+}

@@ -264,3 +264,6 @@ class XAFontHandleModule : public GModule {
   void Exit() override;
   static XAFontHandleModule& Instance();
 };
+
+// The font dictionary a host font stands for.
+CosObj FontDict(PDEFont font);

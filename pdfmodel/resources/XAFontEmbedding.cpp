@@ -21,12 +21,6 @@ namespace {
 
 ASAtom Atom(const char* name) { return ASAtomFromString(name); }
 
-CosObj FontDict(PDEFont font) {
-  CosObj dict;
-  PDEFontGetCosObj(font, &dict);
-  return dict;
-}
-
 std::string Bytes(const GText& text) {
   GBytes bytes;
   text.ConvertTo(bytes, text.Encoding());

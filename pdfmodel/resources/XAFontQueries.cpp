@@ -12,12 +12,6 @@
 
 namespace {
 
-CosObj FontDict(PDEFont font) {
-  CosObj dict;
-  PDEFontGetCosObj(font, &dict);
-  return dict;
-}
-
 int32_t TypeOfAtom(ASAtom atom) {
   static const struct {
     const char* name;

@@ -33,12 +33,6 @@ using UnicodeCodeMap = GHashTable<uint16_t, uint8_t>;
 
 namespace {
 
-CosObj FontDict(PDEFont font) {
-  CosObj dict;
-  PDEFontGetCosObj(font, &dict);
-  return dict;
-}
-
 PDFont HostFontOf(PDEFont font) { return PDFontFromCosObj(FontDict(font)); }
 
 // Gives back a CMap that nobody holds.
