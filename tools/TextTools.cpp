@@ -684,7 +684,7 @@ bool TextEditKey(XADocSession& session, const UIKeyMessage& key) {
   }
   if (key.IsDeleteKey() && layout->IsSelectionEmpty()) {
     const int32_t b = anchor.side == 0 ? anchor.index + 1 : anchor.index;
-    if (b >= layout->Count()) {
+    if (b < 0 || b >= layout->Count()) {
       GBeep();
       return true;
     }

@@ -297,6 +297,11 @@ void XATextEditLayout::SelectionRange(int32_t& start, int32_t& count) const {
 
 void XATextEditLayout::MoveCaret(int32_t index, int32_t side, bool extend) {
   const int32_t n = Count();
+  // No place lies before the first character: Home or Left in a text whose
+  // letters were all taken back (the caret after the last of none) goes to
+  // the start of the text, not before a character -1 that Delete and the
+  // keys typed next would then address.
+  if (index < 0) index = 0, side = 1;
   if (index >= n) index = n - 1, side = 0;
   if (extend) ExtendTo({index, side});
   else SetSelection({index, side}, {index, side});

@@ -288,6 +288,9 @@ void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XA
 bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
   XATextEditLayout* layout = LayoutOf(element);
   if (layout == nullptr) return false;
+  // Characters outside the text are neither read nor replaced: the step
+  // changes nothing and is not kept.
+  if (fPosition < 0 || fCount < 0 || fPosition + fCount > layout->Count()) return false;
   PrepareRecords(*layout);
   if (fNewRecords.empty() && fOldRecords.empty()) return false;
   ReplaceCharacters(layout->GetElement(), fNewRecords, fOldRecords);

@@ -597,6 +597,45 @@ TEST_F(TextSessionFaults, RightAndDeleteInANewTextChangeNothing) {
   EXPECT_EQ(words.size(), PdfWords(pdf).size() + 1);
 }
 
+// Edit Paragraph clicked right of the period that ends a paragraph of the
+// included page, where no glyph is, starts a new text; a letter typed there
+// and undone leaves it empty again. Home or Left then once put the caret
+// before a character -1: Delete failed the edit with "Not every change
+// could be made to the page content", and a letter typed was lost. Now
+// Delete finds nothing after the caret and the letter makes the new text;
+// Undo of every step gives the page back (the long session sweep's find).
+TEST_F(TextSessionFaults, KeysAfterTheOnlyLetterOfANewTextWasUndoneEditItsStart) {
+  struct Case {
+    const char* keys;   // after the letter typed and undone, up to the Escape
+    int steps;          // the steps the session keeps
+    const char* typed;  // the line the new text adds, or none
+  };
+  const Case cases[] = {
+      {"key Home\nkey End\nkey Delete\n", 2, nullptr},
+      {"key Left\nkey Delete\n", 2, nullptr},
+      {"key Home\nkey b\n", 3, "b"},
+  };
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const std::string edit = std::string("button KWEL:Dorvane_ToolEditParagraph\nclick 530.77 388.45\nkey a\n") +
+                             kStepUndo + c.keys + "key Escape\n";
+    Session(pdf, edit, c.steps, "emptied-session" + std::to_string(++n));
+    // After the first start (its notice of the documentation) in the runs
+    // above: any alert now is one of the edit's.
+    const std::string saved = Path("emptied" + std::to_string(n) + ".pdf");
+    const PlugHostResult r = Run("open " + pdf + "\n" + edit + "save " + saved + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("alert ("), std::string::npos) << r.out;
+    ExpectSound(saved);
+    const auto [gone, added] = Changed(pdf, saved);
+    EXPECT_TRUE(gone.empty());
+    EXPECT_EQ(added, c.typed ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
+    if (!c.typed) EXPECT_EQ(RawText(saved), RawText(pdf));
+  }
+}
+
 // A click of Select Objects on a word of a page that pdfTeX included (the
 // page body is one form) takes the whole form, as the Inspector says, and
 // the Move tool then moves all of it: every word of the form comes 9 points
