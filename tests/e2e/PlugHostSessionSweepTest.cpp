@@ -45,8 +45,9 @@ namespace {
 const SweepPage kSweepPages[] = {
     {"pdfTeX", FIXTURE("libtasn1.pdf"), 6, {1, 2, 3}},
     // the page body an included page (a form): a move of a word in it moves it all;
-    // 29958051: the form written again after a paragraph edit keeps its placement
-    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884, 29958051}, 10},
+    // 29958051: the form written again after a paragraph edit keeps its placement;
+    // 29963006: Delete after the only letter of a new text was undone finds nothing to delete
+    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884, 29958051, 29963006}, 10},
     // TeX logos in ActualText spans, one after a mirrored glyph
     {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109, 52010}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
