@@ -1,6 +1,7 @@
 #include "tools/TextTools.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -225,8 +227,18 @@ XAMatrix PlacementOf(const XATextRun& run) {
   return placement;
 }
 
+// The form whose content holds the run, if any.
+const XAForm* FormHolding(const XATextRun& run) {
+  XAContainer* parent = run.GetParent();
+  XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
+  XAContainer* content = map != nullptr ? map->GetOwner() : nullptr;
+  return content != nullptr ? dynamic_cast<const XAForm*>(content->GetOwner()) : nullptr;
+}
+
 // The placement a saved file gives the run's text, apart from its text
-// matrix as written there, in the file's numbers.
+// matrix as written there, in the file's numbers. A form's content stands
+// in page space while it is edited, taken there by the form's mapping: its
+// runs are written back in the form's space and placed by that mapping.
 XAMatrix WrittenPlacementOf(const XATextRun& run) {
   double written[6], onPage[6];
   PDETextGetWrittenMatrix(run.GetHostText(), run.GetRunIndex(), written);
@@ -234,22 +246,55 @@ XAMatrix WrittenPlacementOf(const XATextRun& run) {
   XAMatrix placement = XAMatrix::FromArray(written);
   placement.Invert();
   placement.Concat(XAMatrix::FromArray(onPage));
-  return placement;
+  const XAForm* form = FormHolding(run);
+  if (form == nullptr) return placement;
+  double mapping[6], exact[6];
+  form->GetContentMapping(mapping);
+  form->GetExactContentMapping(exact);
+  XAMatrix there = XAMatrix::FromArray(mapping), back = there;
+  if (std::fabs(there.a * there.d - there.b * there.c) < 1e-12) return placement;
+  back.Invert();
+  // The placement inside the form, then the form's own in the file's numbers.
+  XAMatrix inside = there;
+  inside.Concat(placement);
+  inside.Concat(back);
+  double values[6];
+  inside.ToArray(values);
+  constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  bool identity = true;
+  for (int k = 0; k < 6; ++k) identity = identity && std::fabs(values[k] - kIdentity[k]) < 1e-9;
+  if (identity) inside = XAMatrix::FromArray(kIdentity);
+  inside.Concat(XAMatrix::FromArray(exact));
+  return inside;
 }
 
 // A line copied run by run (its runs in several texts, as Quartz sets each
 // line apart under its page's scale) is written back under the placement
 // its texts share: the file keeps its numbers and sizes, which the
 // Inspector reads in the session as a fresh process of the save does.
+// Runs of several placements (a paragraph of a form's lines gathered with
+// a line of the page) keep each its own, and the copy is written apart by
+// them: no run takes a size that another's placement gives it.
 void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
-  double frame[6], other[6];
-  WrittenPlacementOf(*static_cast<XATextRun*>(runs[0])).ToArray(frame);
-  for (int32_t i = 1; i < runs.Count(); ++i) {
-    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(other);
+  std::vector<std::array<double, 6>> frames(static_cast<size_t>(runs.Count()));
+  bool shared = true;
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(frames[i].data());
     for (int k = 0; k < 6; ++k)
-      if (std::fabs(other[k] - frame[k]) > 1e-9 * std::max(1.0, std::fabs(frame[k]))) return;
+      shared = shared && std::fabs(frames[i][k] - frames[0][k]) <= 1e-9 * std::max(1.0, std::fabs(frames[0][k]));
   }
-  PDETextSetWrittenFrame(copies, frame);
+  if (shared) {
+    PDETextSetWrittenFrame(copies, frames[0].data());
+    return;
+  }
+  // (A run of the page, its placement the identity but for the last bits
+  // of the arithmetic, stands by its text matrix alone.)
+  constexpr std::array<double, 6> kIdentity{1, 0, 0, 1, 0, 0};
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    bool identity = true;
+    for (int k = 0; k < 6; ++k) identity = identity && std::fabs(frames[i][k] - kIdentity[k]) < 1e-9;
+    PDETextRunSetWrittenFrame(copies, i, identity ? kIdentity.data() : frames[i].data());
+  }
 }
 
 // A copy placed on the page by its text matrix alone strokes its outlines
