@@ -276,25 +276,38 @@ XAMatrix WrittenPlacementOf(const XATextRun& run) {
 // a line of the page) keep each its own, and the copy is written apart by
 // them: no run takes a size that another's placement gives it.
 void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
-  std::vector<std::array<double, 6>> frames(static_cast<size_t>(runs.Count()));
-  bool shared = true;
-  for (int32_t i = 0; i < runs.Count(); ++i) {
-    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(frames[i].data());
+  using Frame = std::array<double, 6>;
+  auto near = [](const Frame& a, const Frame& b, double tolerance) {
     for (int k = 0; k < 6; ++k)
-      shared = shared && std::fabs(frames[i][k] - frames[0][k]) <= 1e-9 * std::max(1.0, std::fabs(frames[0][k]));
+      if (std::fabs(a[k] - b[k]) > tolerance * std::max(1.0, std::fabs(b[k]))) return false;
+    return true;
+  };
+  // The placements apart by more than the arithmetic's last bits, and the
+  // one each run takes.
+  std::vector<Frame> placements;
+  std::vector<size_t> of(static_cast<size_t>(runs.Count()));
+  bool exact = true;
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    Frame frame;
+    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(frame.data());
+    size_t k = 0;
+    while (k < placements.size() && !near(frame, placements[k], 1e-6)) ++k;
+    if (k == placements.size()) placements.push_back(frame);
+    of[static_cast<size_t>(i)] = k;
+    // (One placement: the runs must share it exactly to be written under it.)
+    exact = exact && (k > 0 || near(frame, placements[0], 1e-9));
   }
-  if (shared) {
-    PDETextSetWrittenFrame(copies, frames[0].data());
+  if (placements.size() == 1) {
+    if (exact) PDETextSetWrittenFrame(copies, placements[0].data());
     return;
   }
   // (A run of the page, its placement the identity but for the last bits
   // of the arithmetic, stands by its text matrix alone.)
-  constexpr std::array<double, 6> kIdentity{1, 0, 0, 1, 0, 0};
-  for (int32_t i = 0; i < runs.Count(); ++i) {
-    bool identity = true;
-    for (int k = 0; k < 6; ++k) identity = identity && std::fabs(frames[i][k] - kIdentity[k]) < 1e-9;
-    PDETextRunSetWrittenFrame(copies, i, identity ? kIdentity.data() : frames[i].data());
-  }
+  const Frame identity{1, 0, 0, 1, 0, 0};
+  for (Frame& frame : placements)
+    if (near(frame, identity, 1e-9)) frame = identity;
+  for (int32_t i = 0; i < runs.Count(); ++i)
+    PDETextRunSetWrittenFrame(copies, i, placements[of[static_cast<size_t>(i)]].data());
 }
 
 // A copy placed on the page by its text matrix alone strokes its outlines

@@ -273,11 +273,13 @@ bool HostRunFrame(const HostPDEObj& text, size_t i, HostMatrix* frame, HostMatri
 }
 
 HostMatrix HostRunMatrixInFrame(const HostTextRun& run, const HostMatrix& frame, const HostMatrix& back, bool* asRead) {
-  // (A frame given in the file's numbers where the run was taken to the
-  // page by their 16.16 rounding, as a form's content is: that rounding,
-  // half a step in each number, carried by where the run was read.)
+  // (A run's own frame is given in the file's numbers where the run was
+  // taken to the page by their 16.16 rounding, as a form's content is:
+  // that rounding, half a step in each number, carried by where the run
+  // was read.)
   const long long steps =
-      2 + static_cast<long long>((std::fabs(run.readMatrix.e) + std::fabs(run.readMatrix.f)) / 2 + 1);
+      2 + (run.writtenFrame ? static_cast<long long>((std::fabs(run.readMatrix.e) + std::fabs(run.readMatrix.f)) / 2 + 1)
+                            : 0);
   *asRead = run.paint && HostFixedNear(run.textMatrix, run.readMatrix.Then(frame).Fixed(), steps);
   return *asRead ? run.readMatrix : HostMatrix::Of(run.textMatrix).Then(back);
 }

@@ -1206,9 +1206,10 @@ void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
 
 const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
   HostMatrix frame, back;
-  if (HostHasRunFrames(text) && HostElementMatrix(text).IsIdentity()) {
+  if (HostHasRunFrames(text)) {
     // Each run in the placement it is written under; a run that needs
     // another than the one before starts a text object of its own there.
+    // (A text under a matrix of its own writes its runs under that.)
     HostPDEObj& view = framed_.emplace_back(text);
     view.layout.reset();
     for (size_t i = 0; i < view.runs.size(); ++i) {
