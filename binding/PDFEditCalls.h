@@ -131,6 +131,13 @@ inline void PDETextGetPageMatrix(PDEText text, ASInt32 run, double out[6]) {
 inline void PDETextGetWrittenMatrix(PDEText text, ASInt32 run, double out[6]) {
   HostEntry<PDETextGetWrittenMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetWrittenMatrix)(text, run, out);
 }
+inline void PDEElementGetExactMatrix(PDEElement elem, double out[6]) {
+  HostEntry<PDEElementGetExactMatrixProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDEElementGetExactMatrix)(elem, out);
+}
+inline bool PDETextRunGetWrittenFrame(PDEText text, ASInt32 run, double out[6]) {
+  return HostEntry<PDETextRunGetWrittenFrameProc>(gHostBinding.pdfEditRead.table,
+                                                  kPDFEditReadSel_PDETextRunGetWrittenFrame)(text, run, out) != 0;
+}
 inline void PDETextGetTextState(PDEText text, ASUns32 flags, ASInt32 index, PDETextState* state, ASUns32 size) {
   HostEntry<PDETextGetTextStateProc>(gHostBinding.pdfEditRead.table, kPDFEditReadSel_PDETextGetTextState)(text, flags, index, state, size);
 }
@@ -331,6 +338,10 @@ inline void PDETextRunSetTextMatrix(PDEText text, ASInt32 runIndex, const ASFixe
 }
 inline void PDETextSetWrittenFrame(PDEText text, const double frame[6]) {
   HostEntry<PDETextSetWrittenFrameProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDETextSetWrittenFrame)(text, frame);
+}
+inline void PDETextRunSetWrittenFrame(PDEText text, ASInt32 run, const double frame[6]) {
+  HostEntry<PDETextRunSetWrittenFrameProc>(gHostBinding.pdfEditWrite.table,
+                                           kPDFEditWriteSel_PDETextRunSetWrittenFrame)(text, run, frame);
 }
 inline void PDEElementCopyMatrix(PDEElement to, PDEElement from) {
   HostEntry<PDEElementCopyMatrixProc>(gHostBinding.pdfEditWrite.table, kPDFEditWriteSel_PDEElementCopyMatrix)(to, from);

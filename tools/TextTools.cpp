@@ -1,6 +1,7 @@
 #include "tools/TextTools.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "operations/actions/XAVAddObjects.h"
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/elements/XAText.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -225,8 +227,18 @@ XAMatrix PlacementOf(const XATextRun& run) {
   return placement;
 }
 
+// The form whose content holds the run, if any.
+const XAForm* FormHolding(const XATextRun& run) {
+  XAContainer* parent = run.GetParent();
+  XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
+  XAContainer* content = map != nullptr ? map->GetOwner() : nullptr;
+  return content != nullptr ? dynamic_cast<const XAForm*>(content->GetOwner()) : nullptr;
+}
+
 // The placement a saved file gives the run's text, apart from its text
-// matrix as written there, in the file's numbers.
+// matrix as written there, in the file's numbers. A form's content stands
+// in page space while it is edited, taken there by the form's mapping: its
+// runs are written back in the form's space and placed by that mapping.
 XAMatrix WrittenPlacementOf(const XATextRun& run) {
   double written[6], onPage[6];
   PDETextGetWrittenMatrix(run.GetHostText(), run.GetRunIndex(), written);
@@ -234,22 +246,68 @@ XAMatrix WrittenPlacementOf(const XATextRun& run) {
   XAMatrix placement = XAMatrix::FromArray(written);
   placement.Invert();
   placement.Concat(XAMatrix::FromArray(onPage));
-  return placement;
+  const XAForm* form = FormHolding(run);
+  if (form == nullptr) return placement;
+  double mapping[6], exact[6];
+  form->GetContentMapping(mapping);
+  form->GetExactContentMapping(exact);
+  XAMatrix there = XAMatrix::FromArray(mapping), back = there;
+  if (std::fabs(there.a * there.d - there.b * there.c) < 1e-12) return placement;
+  back.Invert();
+  // The placement inside the form, then the form's own in the file's numbers.
+  XAMatrix inside = there;
+  inside.Concat(placement);
+  inside.Concat(back);
+  double values[6];
+  inside.ToArray(values);
+  constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  bool identity = true;
+  for (int k = 0; k < 6; ++k) identity = identity && std::fabs(values[k] - kIdentity[k]) < 1e-9;
+  if (identity) inside = XAMatrix::FromArray(kIdentity);
+  inside.Concat(XAMatrix::FromArray(exact));
+  return inside;
 }
 
 // A line copied run by run (its runs in several texts, as Quartz sets each
 // line apart under its page's scale) is written back under the placement
 // its texts share: the file keeps its numbers and sizes, which the
 // Inspector reads in the session as a fresh process of the save does.
+// Runs of several placements (a paragraph of a form's lines gathered with
+// a line of the page) keep each its own, and the copy is written apart by
+// them: no run takes a size that another's placement gives it.
 void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
-  double frame[6], other[6];
-  WrittenPlacementOf(*static_cast<XATextRun*>(runs[0])).ToArray(frame);
-  for (int32_t i = 1; i < runs.Count(); ++i) {
-    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(other);
+  using Frame = std::array<double, 6>;
+  auto near = [](const Frame& a, const Frame& b, double tolerance) {
     for (int k = 0; k < 6; ++k)
-      if (std::fabs(other[k] - frame[k]) > 1e-9 * std::max(1.0, std::fabs(frame[k]))) return;
+      if (std::fabs(a[k] - b[k]) > tolerance * std::max(1.0, std::fabs(b[k]))) return false;
+    return true;
+  };
+  // The placements apart by more than the arithmetic's last bits, and the
+  // one each run takes.
+  std::vector<Frame> placements;
+  std::vector<size_t> of(static_cast<size_t>(runs.Count()));
+  bool exact = true;
+  for (int32_t i = 0; i < runs.Count(); ++i) {
+    Frame frame;
+    WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(frame.data());
+    size_t k = 0;
+    while (k < placements.size() && !near(frame, placements[k], 1e-6)) ++k;
+    if (k == placements.size()) placements.push_back(frame);
+    of[static_cast<size_t>(i)] = k;
+    // (One placement: the runs must share it exactly to be written under it.)
+    exact = exact && (k > 0 || near(frame, placements[0], 1e-9));
   }
-  PDETextSetWrittenFrame(copies, frame);
+  if (placements.size() == 1) {
+    if (exact) PDETextSetWrittenFrame(copies, placements[0].data());
+    return;
+  }
+  // (A run of the page, its placement the identity but for the last bits
+  // of the arithmetic, stands by its text matrix alone.)
+  const Frame identity{1, 0, 0, 1, 0, 0};
+  for (Frame& frame : placements)
+    if (near(frame, identity, 1e-9)) frame = identity;
+  for (int32_t i = 0; i < runs.Count(); ++i)
+    PDETextRunSetWrittenFrame(copies, i, placements[of[static_cast<size_t>(i)]].data());
 }
 
 // A copy placed on the page by its text matrix alone strokes its outlines

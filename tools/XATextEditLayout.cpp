@@ -634,6 +634,7 @@ void XATextEditLayout::CharacterRecord(int32_t index, XACharacterRecord& out) co
   PDETextGetTextState(text, kPDETextRun, i, &out.textState, sizeof out.textState);
   PDETextGetTextMatrix(text, kPDETextRun, i, &out.textMatrix);
   PDETextGetStrokeMatrix(text, kPDETextRun, i, &out.strokeMatrix);
+  out.hasWrittenFrame = PDETextRunGetWrittenFrame(text, i, out.writtenFrame);
   // A character added at the end goes after the last one.
   if (index >= n && n > 0) PlaceAfter(n - 1, out);
 }

@@ -38,6 +38,11 @@ struct XACharacterRecord {
   PDETextState textState{};
   ASFixedMatrix textMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
   ASFixedMatrix strokeMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
+  // The placement the character is written under apart from its text
+  // matrix, where its run has one of its own (a text gathered from runs of
+  // several placements): a character typed with its look keeps its size.
+  bool hasWrittenFrame = false;
+  double writtenFrame[6] = {1, 0, 0, 1, 0, 0};
 };
 
 // What a reflow moved: each character element with its page-space offset.

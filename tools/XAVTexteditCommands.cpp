@@ -279,6 +279,7 @@ void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XA
     PDETextAdd(single, kPDETextRun, 0, reinterpret_cast<const ASUns8*>(record.text.Data()), record.text.Length(),
                record.font.GetPDEFont(), &record.graphicsState, sizeof record.graphicsState, &record.textState,
                sizeof record.textState, &record.textMatrix, &record.strokeMatrix);
+    if (record.hasWrittenFrame) PDETextRunSetWrittenFrame(single, 0, record.writtenFrame);
     element.InsertRun(new XATextRun(single, 0), fPosition);
     PDERelease(reinterpret_cast<PDEObject>(single));
   }

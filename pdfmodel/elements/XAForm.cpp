@@ -225,6 +225,32 @@ void XAForm::PageMatrix(double out[6]) const {
   m.ToArray(out);
 }
 
+void XAForm::GetExactContentMapping(double out[6]) const {
+  GetContentMapping(out);
+  if (fParked || fChanged || !fContent) return;
+  double form[6] = {1, 0, 0, 1, 0, 0};
+  const CosObj obj = GetFormCosObj();
+  const CosObj dict = CosObjGetType(obj) == CosStream ? CosStreamDict(obj) : CosObj{};
+  const CosObj m = IsDict(dict) ? CosDictGet(dict, Atom("Matrix")) : CosObj{};
+  if (CosObjGetType(m) == CosArray && CosArrayLength(m) == 6) {
+    for (int i = 0; i < 6; ++i) {
+      const CosObj item = CosArrayGet(m, i);
+      if (!CosIsNumber(item)) return;
+      form[i] = CosNumberValue(item);
+    }
+  }
+  double placement[6];
+  PDEElementGetExactMatrix(GetHostElement(), placement);
+  XAMatrix exact = XAMatrix::FromArray(form);
+  exact.Concat(XAMatrix::FromArray(placement));
+  double values[6];
+  exact.ToArray(values);
+  // Only where the mapping was made of them, to the 16.16 steps of its numbers.
+  for (int i = 0; i < 6; ++i)
+    if (std::fabs(values[i] - out[i]) > 4.0 / 65536 * (1 + std::fabs(out[i]))) return;
+  std::copy(values, values + 6, out);
+}
+
 void XAForm::TransformContent(const double m[6]) {
   XAVMatrixVisitor visitor(m, 0);
   XAElementMap* map = fContent->GetElementMap();

@@ -9,6 +9,8 @@
 // and nothing reaches the host until the form is written back.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +83,14 @@ class XAForm : public XAElement, public AtomCosObjCache {
   void WriteBack(XAPage* page);
   bool GetFormMatrix(ASFixedMatrix& out) const;
   bool GetFormMatrixDoubles(double out[6]) const;
+  // The matrix that took the inner content into page space when it was
+  // built (form matrix × placement then), by which it goes back; the
+  // identity before it is built.
+  void GetContentMapping(double out[6]) const { std::copy(fMapping, fMapping + 6, out); }
+  // The same in the numbers the file gives the form's matrix and placement,
+  // where they are what the mapping was made of (the mapping itself where
+  // the form moved or changed since).
+  void GetExactContentMapping(double out[6]) const;
 
   PDEForm GetHostForm() const { return static_cast<PDEForm>(GetHostElement()); }
   CosObj GetFormCosObj() const;

@@ -210,6 +210,9 @@ void XAText::InsertRun(XATextRun* run, int32_t index) {
   XAFont font = run->GetFont();
   PDETextAdd(GetHostText(), kPDETextRun, index, bytes.Data(), bytes.Length(), font.GetPDEFont(), &gs, sizeof gs, &ts,
              sizeof ts, &textMatrix, &strokeMatrix);
+  // The placement the run is written under, where it has one of its own.
+  if (double frame[6]; PDETextRunGetWrittenFrame(run->GetHostText(), run->GetRunIndex(), frame))
+    PDETextRunSetWrittenFrame(GetHostText(), index, frame);
   run->SetHost(GetHostText(), index);
   run->SetText(this);
   run->SetParent(fParent);

@@ -247,6 +247,8 @@ bool HostReadFrame(const HostPDEObj& text, HostMatrix* frame, HostMatrix* back) 
     *frame = text.writtenFrame;
     return true;
   }
+  // Runs placed one by one: the others stand by their text matrices.
+  if (HostHasRunFrames(text)) return false;
   const HostDrawState* read = nullptr;
   for (const HostTextRun& r : text.runs) {
     if (!r.paint) continue;
@@ -258,7 +260,26 @@ bool HostReadFrame(const HostPDEObj& text, HostMatrix* frame, HostMatrix* back) 
   return true;
 }
 
+bool HostHasRunFrames(const HostPDEObj& text) {
+  return std::any_of(text.runs.begin(), text.runs.end(), [](const HostTextRun& r) { return r.writtenFrame.has_value(); });
+}
+
+bool HostRunFrame(const HostPDEObj& text, size_t i, HostMatrix* frame, HostMatrix* back) {
+  const std::optional<HostMatrix>& own = text.runs[i].writtenFrame;
+  if (!own) return HostReadFrame(text, frame, back);
+  if (!HostElementMatrix(text).IsIdentity() || own->IsIdentity() || !own->Invert(back)) return false;
+  *frame = *own;
+  return true;
+}
+
 HostMatrix HostRunMatrixInFrame(const HostTextRun& run, const HostMatrix& frame, const HostMatrix& back, bool* asRead) {
-  *asRead = run.paint && HostFixedNear(run.textMatrix, run.readMatrix.Then(frame).Fixed(), 2);
+  // (A run's own frame is given in the file's numbers where the run was
+  // taken to the page by their 16.16 rounding, as a form's content is:
+  // that rounding, half a step in each number, carried by where the run
+  // was read.)
+  const long long steps =
+      2 + (run.writtenFrame ? static_cast<long long>((std::fabs(run.readMatrix.e) + std::fabs(run.readMatrix.f)) / 2 + 1)
+                            : 0);
+  *asRead = run.paint && HostFixedNear(run.textMatrix, run.readMatrix.Then(frame).Fixed(), steps);
   return *asRead ? run.readMatrix : HostMatrix::Of(run.textMatrix).Then(back);
 }

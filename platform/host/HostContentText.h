@@ -54,6 +54,12 @@ HostMatrix HostPlacedRunMatrix(const HostTextRun& run);
 // identity, with its inverse, or the one set for it. False for a text
 // written under its own matrix.
 bool HostReadFrame(const HostPDEObj& text, HostMatrix* frame, HostMatrix* back);
+// Whether a run of the text has a placement of its own to be written under.
+bool HostHasRunFrames(const HostPDEObj& text);
+// The placement run i is written under, with its inverse: its own where it
+// has one, else the text's (HostReadFrame). False where it is written in the
+// text's own space (its own placement the identity, or none).
+bool HostRunFrame(const HostPDEObj& text, size_t i, HostMatrix* frame, HostMatrix* back);
 // A run's text matrix in such a frame: the matrix it was read with while it
 // stands where it was read, else its text matrix taken back into the frame.
 // `asRead` tells which.

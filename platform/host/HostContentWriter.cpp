@@ -958,7 +958,9 @@ HostDrawState Writer::Needs(const HostPDEObj& text, const HostTextRun& run) {
   HostDrawState s = Needs(&run.gstate, run.paint.get());
   HostApplyTextRecord(run.tstate, run.paint.get(), &s);
   s.font = run.font;
-  s.ctm = HostElementMatrix(text);
+  // (A run written under a placement of its own: the view InReadFrame
+  // made holds its text matrix in that placement.)
+  s.ctm = run.writtenFrame && !run.writtenFrame->IsIdentity() ? *run.writtenFrame : HostElementMatrix(text);
   s.clip = text.clip;
   return s;
 }
@@ -1204,6 +1206,27 @@ void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
 
 const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
   HostMatrix frame, back;
+  if (HostHasRunFrames(text)) {
+    // Each run in the placement it is written under; a run that needs
+    // another than the one before starts a text object of its own there.
+    // (A text under a matrix of its own writes its runs under that.)
+    HostPDEObj& view = framed_.emplace_back(text);
+    view.layout.reset();
+    for (size_t i = 0; i < view.runs.size(); ++i) {
+      HostTextRun& r = view.runs[i];
+      if (!HostRunFrame(text, i, &frame, &back)) {
+        r.writtenFrame.reset();
+        continue;
+      }
+      r.writtenFrame = frame;
+      bool asRead = false;
+      r.textMatrix = HostRunMatrixInFrame(r, frame, back, &asRead).Fixed();
+      if (!asRead) continue;
+      r.parsedMatrix = r.textMatrix;
+      r.moved = false;
+    }
+    return view;
+  }
   if (!HostReadFrame(text, &frame, &back)) return text;
   HostPDEObj& view = framed_.emplace_back(text);
   HostSetExactMatrix(view, frame);

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,12 @@ struct HostTextRun {
   // between them, while it stands on that piece's baseline.
   bool splitOff = false;
   double splitAdjustment = 0;  // the file's TJ adjustment right before it, which its place now holds
+  // The placement it is written under, apart from its text matrix, when it
+  // has one of its own (the identity: on the page by its text matrix
+  // alone). A text gathered from runs of several placements (a form's
+  // lines edited with a line of the page) keeps each run's: it is written
+  // apart by them, and every run keeps the size it had in the file.
+  std::optional<HostMatrix> writtenFrame;
 };
 
 // Editing-layer objects of the host's own kinds, apart from the element types.

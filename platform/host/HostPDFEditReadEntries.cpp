@@ -60,6 +60,12 @@ void ElementGetMatrix(PDEElement e, ASFixedMatrix* out) {
   if (!out) Fail(kErrBadParameter);
   *out = Element(e).matrix;
 }
+void ElementGetExactMatrix(PDEElement e, double* out) {
+  if (!out) Fail(kErrBadParameter);
+  const HostMatrix m = HostElementMatrix(Element(e));
+  const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  std::copy(values, values + 6, out);
+}
 // A text element's state is its first run's.
 ASUns32 ElementGetGState(PDEElement e, PDEGraphicState* out, ASUns32 size) {
   HostPDEObj& obj = Element(e);
@@ -284,16 +290,25 @@ void TextGetPageMatrix(PDEText t, ASInt32 index, double* out) {
   std::copy(values, values + 6, out);
 }
 // As the content writer gives it: a text placed by its text matrices alone
-// is written under the placement its runs were read under.
+// is written under the placement its runs were read under, or each run
+// under its own.
 void TextGetWrittenMatrix(PDEText t, ASInt32 index, double* out) {
   HostPDEObj& text = Text(t);
   const HostTextRun& run = RunAt(text, kPDETextRun, index);
   if (!out) Fail(kErrBadParameter);
   HostMatrix frame, back, m = HostRunMatrix(run);
   bool asRead = false;
-  if (HostReadFrame(text, &frame, &back)) m = HostRunMatrixInFrame(run, frame, back, &asRead);
+  if (HostRunFrame(text, static_cast<size_t>(index), &frame, &back)) m = HostRunMatrixInFrame(run, frame, back, &asRead);
   const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
   std::copy(values, values + 6, out);
+}
+ASBool TextRunGetWrittenFrame(PDEText t, ASInt32 index, double* out) {
+  const HostTextRun& run = RunAt(Text(t), kPDETextRun, index);
+  if (!out) Fail(kErrBadParameter);
+  const HostMatrix m = run.writtenFrame.value_or(HostMatrix{});
+  const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  std::copy(values, values + 6, out);
+  return run.writtenFrame.has_value();
 }
 void TextGetTextState(PDEText t, ASUns32 flags, ASInt32 index, PDETextState* out, ASUns32 size) {
   const HostTextRun& run = RunAt(Text(t), flags, index);
@@ -664,6 +679,8 @@ void InstallPDFEditReadEntries(Host& host) {
   set(kPDFEditReadSel_PDETextGetLineWidth, HostGuarded<&TextGetLineWidth>);
   set(kPDFEditReadSel_PDETextGetPageMatrix, HostGuarded<&TextGetPageMatrix>);
   set(kPDFEditReadSel_PDETextGetWrittenMatrix, HostGuarded<&TextGetWrittenMatrix>);
+  set(kPDFEditReadSel_PDETextRunGetWrittenFrame, HostGuarded<&TextRunGetWrittenFrame>);
+  set(kPDFEditReadSel_PDEElementGetExactMatrix, HostGuarded<&ElementGetExactMatrix>);
   set(kPDFEditReadSel_PDETextGetTextMatrix, HostGuarded<&TextGetTextMatrix>);
   set(kPDFEditReadSel_PDETextGetStrokeMatrix, HostGuarded<&TextGetStrokeMatrix>);
   set(kPDFEditReadSel_PDETextGetBBox, HostGuarded<&TextGetBBox>);

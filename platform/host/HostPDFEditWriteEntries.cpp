@@ -852,6 +852,11 @@ void TextSetWrittenFrame(PDEText t, const double* frame) {
   if (!frame) Fail(kErrBadParameter);
   Text(t).writtenFrame = HostMatrix{frame[0], frame[1], frame[2], frame[3], frame[4], frame[5]};
 }
+void TextRunSetWrittenFrame(PDEText t, ASInt32 index, const double* frame) {
+  HostTextRun& run = Run(t, index);
+  if (frame) run.writtenFrame = HostMatrix{frame[0], frame[1], frame[2], frame[3], frame[4], frame[5]};
+  else run.writtenFrame.reset();
+}
 void TextRunSetTextMatrix(PDEText t, ASInt32 index, const ASFixedMatrix* m) {
   if (!m) Fail(kErrBadParameter);
   HostPDEObj& text = Text(t);
@@ -938,6 +943,7 @@ void InstallPDFEditWriteEntries(Host& host) {
   set(kPDFEditWriteSel_PDETextRunSetState, HostGuarded<&TextRunSetState>);
   set(kPDFEditWriteSel_PDETextRunSetTextMatrix, HostGuarded<&TextRunSetTextMatrix>);
   set(kPDFEditWriteSel_PDETextSetWrittenFrame, HostGuarded<&TextSetWrittenFrame>);
+  set(kPDFEditWriteSel_PDETextRunSetWrittenFrame, HostGuarded<&TextRunSetWrittenFrame>);
   set(kPDFEditWriteSel_PDEElementCopyMatrix, HostGuarded<&ElementCopyMatrix>);
   set(kPDFEditWriteSel_PDETextAddRunCopy, HostGuarded<&TextAddRunCopy>);
   set(kPDFEditWriteSel_PDETextRunSetStrokeMatrix, HostGuarded<&TextRunSetStrokeMatrix>);

@@ -283,6 +283,8 @@ enum PDFEditReadSelector : ASUns32 {
   kPDFEditReadSel_PDETextGetLineWidth = 81,
   kPDFEditReadSel_PDETextGetPageMatrix = 86,
   kPDFEditReadSel_PDETextGetWrittenMatrix = 87,
+  kPDFEditReadSel_PDETextRunGetWrittenFrame = 88,
+  kPDFEditReadSel_PDEElementGetExactMatrix = 89,
 };
 
 enum PDFEditWriteSelector : ASUns32 {
@@ -344,6 +346,7 @@ enum PDFEditWriteSelector : ASUns32 {
   kPDFEditWriteSel_PDETextSetWrittenFrame = 68,
   kPDFEditWriteSel_PDEElementCopyMatrix = 69,
   kPDFEditWriteSel_PDETextAddRunCopy = 70,
+  kPDFEditWriteSel_PDETextRunSetWrittenFrame = 71,
 };
 
 // "PDFEditRead" procedures.
@@ -366,6 +369,13 @@ using PDETextGetPageMatrixProc = void (*)(PDEText text, ASInt32 run, double out[
 // under a "cm") taken back into the placement it is written under. What a
 // fresh read of the saved file has.
 using PDETextGetWrittenMatrixProc = void (*)(PDEText text, ASInt32 run, double out[6]);
+// The placement a run has of its own to be written under (see
+// PDETextRunSetWrittenFrameProc), as reals; false, with the identity, for a
+// run that has none.
+using PDETextRunGetWrittenFrameProc = ASBool (*)(PDEText text, ASInt32 run, double out[6]);
+// An element's matrix as reals, in the numbers the file placed it by (not
+// only their 16.16 rounding, "0.894775" where the matrix holds 0.89478).
+using PDEElementGetExactMatrixProc = void (*)(PDEElement elem, double out[6]);
 using PDEDefaultGStateProc = void (*)(PDEGraphicState* state, ASUns32 size);
 using PDEElementGetClipProc = PDEClip (*)(PDEElement elem);
 using PDEElementIsAtRectProc = ASBool (*)(PDEElement elem, ASFixedRect rect);
@@ -498,6 +508,11 @@ using PDETextRunSetMatrixProc = void (*)(PDEText text, ASInt32 runIndex, const A
 // that of the texts its runs were copied from, which a saved file then
 // keeps. The identity clears it.
 using PDETextSetWrittenFrameProc = void (*)(PDEText text, const double frame[6]);
+// The same for one run of a text whose runs come from several placements
+// (a form's lines and a line of the page): the text is written apart by
+// them. The identity places the run by its text matrix alone; null clears
+// it. A run split or copied keeps it.
+using PDETextRunSetWrittenFrameProc = void (*)(PDEText text, ASInt32 run, const double frame[6]);
 // Gives an element the matrix of another, in the numbers that one was
 // placed by (not only their 16.16 rounding): an element made anew in place
 // of another (a form written again) is placed as the file placed the old.

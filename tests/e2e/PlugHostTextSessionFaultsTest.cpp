@@ -940,6 +940,53 @@ TEST_F(TextSessionFaults, AFormWrittenAgainKeepsItsPlacement) {
   EXPECT_EQ(outside, 0);
 }
 
+// The same two edits: the first click, on a word drawn inside the included
+// page's form, starts new text there (the text tools take no run of a
+// form's content), and the second, on that new letter, takes it with the
+// paragraph of the form's lines around it. Those lines keep the size the
+// file gives them under the form's scale, 11.96, in the session and in a
+// fresh process of the save alike, and the letters keep theirs; the copy
+// once stood on the page with the scale folded into its lines (10.70).
+TEST_F(TextSessionFaults, AFormsParagraphEditedWithALetterOfThePageKeepsItsSizes) {
+  const std::string pdf = Fixture("asymptote-latex-usage.pdf");
+  const std::string edit =
+      "button KWEL:Dorvane_ToolEditParagraph\nclick 388.7 388.45\nkey e\nkey Escape\n"
+      "button KWEL:Dorvane_ToolEditParagraph\nclick 389.87 388.45\nkey e\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 6, "form-sizes");
+  // The size the Inspector's text page shows for the line of a word.
+  auto sizeOf = [](const PlugHostResult& r) {
+    static const std::regex size(R"(71405: ([\d.]+))");
+    std::vector<std::string> shown;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), size), end; it != end; ++it) shown.push_back((*it)[1].str());
+    return shown;
+  };
+  // Lines of the paragraph in one font size (the letters typed lie on
+  // another, the LaTeX logo's small "A" on a third).
+  for (const std::string word : {"Each", "sometimes"}) {
+    SCOPED_TRACE(word);
+    const std::string inspect =
+        "button KWEL:Dorvane_ToolSelect\nclick " + At(edited, word) + "\nidle\npanel inspector 71002=2\ndialogs\n";
+    const PlugHostResult session = Run("menu KWEL:Dorvane_ShowInspector\nopen " + pdf + "\n" + edit + inspect);
+    ASSERT_EQ(session.exitCode, 0) << session.out << session.err;
+    EXPECT_EQ(sizeOf(session), std::vector<std::string>{"11.96"}) << session.out;
+    const PlugHostResult fresh = Run("menu KWEL:Dorvane_ShowInspector\nopen " + edited + "\n" + inspect);
+    EXPECT_EQ(sizeOf(fresh), std::vector<std::string>{"11.96"}) << fresh.out;
+  }
+  // The form's lines are written in the form's numbers, under its
+  // placement as the file gives it: no text matrix of the edit carries its
+  // scale, and no placement its 16.16 rounding.
+  const std::string objects = Objects(edited);
+  static const std::regex folded(R"(0\.8947\d* 0 0 0\.8947\d* [-\d.]+ [-\d.]+ Tm)");
+  EXPECT_FALSE(std::regex_search(objects, folded)) << objects;
+  EXPECT_EQ(objects.find("0.8947753"), std::string::npos) << objects;
+  EXPECT_NE(objects.find("0.894775 0 0 0.894775 90 11.339 cm\nBT\n"), std::string::npos) << objects;
+  const auto [gone, added] = Changed(pdf, edited);
+  size_t typed = 0;
+  for (const std::string& line : added) typed += std::count(line.begin(), line.end(), 'e');
+  for (const std::string& line : gone) typed -= std::count(line.begin(), line.end(), 'e');
+  EXPECT_EQ(typed, 2u);
+}
+
 // Quartz sets a page's text under a scale ("0.24 0 0 -0.24 18 774 cm", then
 // "45 0 0 -45 ... Tm" with a font size of 1). An edit opened and closed on
 // a line keeps the size the Inspector shows for it, the file's 45.00, in the
