@@ -7,6 +7,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
@@ -41,10 +42,16 @@ struct CopyState {
   CosCopyFilter filter = nullptr;
   void* filterData = nullptr;
   CosDoc target = nullptr;
+  // A shared copy's record of the run: earlier copies are taken from it,
+  // and this copy's objects join it when the copy made them all.
+  CosCopyRecord* record = nullptr;
+  int failures = 0;  // objects of this copy that came out null on an error
 };
 CopyState gCopy;
 
-bool FindCopy(CosObj source, CosObj& copy) { return gCopy.map.Find(source, copy); }
+bool FindCopy(CosObj source, CosObj& copy) {
+  return gCopy.map.Find(source, copy) || (gCopy.record != nullptr && gCopy.record->Find(source, copy));
+}
 void Enter(CosObj source, CosObj copy) { gCopy.map.Enter(source, copy); }
 
 // One object and what it refers to; a host error raised for this object
@@ -136,20 +143,30 @@ CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) 
   CosObj result;
   // An object whose copy fails is null in its container; the copy of the
   // rest goes on, so one damaged object does not lose what holds it.
-  if (RunInHostFrame([&] { result = CopyObject(obj, target, indirect, depth); }) != 0) return CosNewNull();
+  if (RunInHostFrame([&] { result = CopyObject(obj, target, indirect, depth); }) != 0) {
+    ++gCopy.failures;
+    return CosNewNull();
+  }
   return result;
 }
 
 namespace {
 
-CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
+CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error, CosCopyRecord* record = nullptr) {
   gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
   gCopy.target = target;
+  gCopy.record = record;
+  gCopy.failures = 0;
   CosObj result;
   const ASInt32 code = RunInHostFrame([&] { result = CopyObject(obj, target, indirect, 0); });
+  // Only a copy made whole is kept: an object that failed once may not
+  // fail again, and a container it left unfinished must not be handed out.
+  if (record != nullptr && code == 0 && gCopy.failures == 0)
+    for (size_t i = 0; i < gCopy.map.sources.size(); ++i) record->Enter(gCopy.map.sources[i], gCopy.map.copies[i]);
   gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
+  gCopy.record = nullptr;
   if (error != nullptr) *error = code;
   return code == 0 ? result : CosNewNull();
 }
@@ -164,6 +181,15 @@ CosObj CopyCosObjToDoc(CosObj obj, CosDoc target, bool indirect, ASInt32* error)
   gCopy.filter = nullptr;
   gCopy.filterData = nullptr;
   return CopyTopLevel(obj, target, indirect, error);
+}
+
+CosObj CopyCosObjToDocShared(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
+  gCopy.filter = nullptr;
+  gCopy.filterData = nullptr;
+  // An indirect object copied as a direct one is not the copy that others
+  // referring to it may share.
+  const bool shareable = indirect || !CosObjIsIndirect(obj);
+  return CopyTopLevel(obj, target, indirect, error, shareable ? CosCopyRecord::For(CosObjGetDoc(obj), target) : nullptr);
 }
 
 CosObj CopyCosObjToDocFiltered(CosObj obj, CosDoc target, bool indirect, CosCopyFilter filter,

@@ -148,7 +148,7 @@ CosObj CompleteExtGStateDict(CosObj source) {
       &entries);
   for (const Entry& e : entries) {
     const CosObj value =
-        CosObjIsIndirect(e.value) ? pool->Intern(e.value) : CopyCosObjToDoc(e.value, GetScratchCosDoc(), false);
+        CosObjIsIndirect(e.value) ? pool->Intern(e.value) : CopyCosObjToDocShared(e.value, GetScratchCosDoc(), false);
     CosDictPut(d, e.key, value);
   }
   AddMissing(d, false);
