@@ -72,19 +72,26 @@ TEST_F(CosCopyRecordTest, AnEditedSourceIsCopiedAgain) {
   CosObj a = MaskedState("GS1", "0 g 0 0 5 5 re f", true);
   CosObj mask = Get(a, "SMask");
   GCosObjectPool* pool = GetScratchObjectPool();
-  CosObj first;
+  CosObj first, completed;
   {
     CosCopyRecord run(cos, GetScratchCosDoc());
     run.Allow(true);
     first = pool->Intern(mask);
     EXPECT_TRUE(CosObjEqual(pool->Intern(mask), first));
+    completed = CompleteExtGStateDict(a);
+    EXPECT_TRUE(CosObjEqual(Get(completed, "SMask"), first));
   }
   Put(states, "GS9", Dict(true));
   CosObj second;
   {
     CosCopyRecord run(cos, GetScratchCosDoc());
     run.Allow(true);
+    // The completion of the same source is made again in the new run.
+    CosObj again = CompleteExtGStateDict(a);
+    EXPECT_FALSE(CosObjEqual(again, completed));
+    EXPECT_TRUE(CosDictKnown(Get(FormResources(again), "ExtGState"), ASAtomFromString("GS9")));
     second = pool->Intern(mask);
+    EXPECT_TRUE(CosObjEqual(Get(again, "SMask"), second));
     EXPECT_FALSE(CosObjEqual(second, first));
     EXPECT_TRUE(CosObjDeepEqual(second, mask));
     EXPECT_TRUE(CosDictKnown(Get(Get(CosStreamDict(Get(second, "G")), "Resources"), "ExtGState"), ASAtomFromString("GS9")));
