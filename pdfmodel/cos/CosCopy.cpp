@@ -1,6 +1,8 @@
 #include "pdfmodel/cos/CosCopy.h"
 
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,24 +15,38 @@
 namespace {
 
 // The objects copied during one top-level copy: indirect sources and their
-// copies at the same index, searched from the last entry.
+// copies at the same index, found by the source's document, number and
+// generation (what makes two handles the same object).
 struct CosCopyMap {
+  struct Key {
+    ASUns32 doc;
+    ASInt32 number, generation;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<uint64_t>()((static_cast<uint64_t>(k.doc) << 32) ^ static_cast<uint32_t>(k.number) ^
+                                   (static_cast<uint64_t>(static_cast<uint32_t>(k.generation)) << 44));
+    }
+  };
   std::vector<CosObj> sources, copies;
+  std::unordered_map<Key, size_t, KeyHash> index;
   void Clear() {
     sources.clear();
     copies.clear();
+    index.clear();
   }
+  static Key KeyOf(CosObj indirect) { return {indirect.a, CosObjGetID(indirect), CosObjGetGeneration(indirect)}; }
   bool Find(CosObj source, CosObj& copy) const {
-    for (size_t i = sources.size(); i-- > 0;) {
-      if (CosObjEqual(sources[i], source)) {
-        copy = copies[i];
-        return true;
-      }
-    }
-    return false;
+    if (sources.empty() || !CosObjIsIndirect(source)) return false;
+    const auto found = index.find(KeyOf(source));
+    if (found == index.end()) return false;
+    copy = copies[found->second];
+    return true;
   }
   void Enter(CosObj source, CosObj copy) {
     if (!CosObjIsIndirect(source)) return;
+    index.emplace(KeyOf(source), sources.size());
     sources.push_back(source);
     copies.push_back(copy);
   }
