@@ -520,6 +520,8 @@ void XAEditCommand::FirstRun() {
       alert = true;
     }
   }
+  // The visits are over: what follows may let the document change.
+  copies.Allow(false);
   SetPageExceptionsEnabled(false);
   // A page that kept its content, or where an item's visit ended on an
   // error (what it had not changed by then stays unchanged), goes to the
