@@ -18,6 +18,7 @@
 #include "operations/framework/XAVPageStructureRecorder.h"
 #include "operations/framework/XAVPluginRole.h"
 #include "operations/framework/XAVTarget.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -482,6 +483,12 @@ void XAEditCommand::FirstRun() {
   // The document's copy permission, not the session's Copy command (which
   // only asks whether something is selected).
   const bool canCopyContent = !fSession || fSession->XADocumentRecord::CanCopy();
+  // The scratch copies that the visits which only read make of the
+  // document's objects are shared among them (each object copied once);
+  // every other visit and every page write-back forgets them.
+  XADocument* checked = SessionDocument();
+  CosCopyRecord copies(checked && checked->GetHostDocument() ? PDDocGetCosDoc(checked->GetHostDocument()) : nullptr,
+                       GetScratchCosDoc());
   try {
     if (fSequence.GetMode() == 2) {
       RunOnCurrentPageObject(*list, certified);
@@ -513,6 +520,8 @@ void XAEditCommand::FirstRun() {
       alert = true;
     }
   }
+  // The visits are over: what follows may let the document change.
+  copies.Allow(false);
   SetPageExceptionsEnabled(false);
   // A page that kept its content, or where an item's visit ended on an
   // error (what it had not changed by then stays unchanged), goes to the
@@ -599,12 +608,17 @@ void XAEditCommand::RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool c
     fLogging = certified && item->GetKind() == kActionOperation;
     fContext->SetTracksAllPages(fLogging);
     shared.Allow(item->OnlyReads());
+    AllowSharedCopies(item->OnlyReads());
     const ASInt32 code = VisitWithItem(*item, page);
     CollectChanges(i);
     if (code != 0) NotePageHostError(fCurrentPage);
     progress.Step(0, 1);
     if (progress.PollCancel()) break;
   }
+}
+
+void XAEditCommand::AllowSharedCopies(bool allow) {
+  if (CosCopyRecord* copies = CosCopyRecord::Current()) copies->Allow(allow);
 }
 
 void XAEditCommand::CollectChanges(int32_t item) { SyncLogIds(fLogging ? SourceIndexOf(item) : -1); }
@@ -850,6 +864,7 @@ void XAEditCommand::DocumentPass(XAVActionSequence& list, bool certified, bool b
     if (item->TopDown() != before) continue;
     fCurrentItem = i;
     fLogging = certified && item->GetKind() == kActionOperation;
+    AllowSharedCopies(item->OnlyReads());
     // The document visit alone: the pages come in the pages pass.
     const ASInt32 code = RunInHostFrame([&] {
       const XARecordHitBatch hits;
@@ -886,6 +901,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if (fPageRemoved) NoteRemovedPage(last);
     fCurrentItem = -1;
     if (fChanged && !fPageRemoved) {
+      AllowSharedCopies(false);
       if (fRecorder) {
         fLogging = certified;
         SuspendBuildProgress();

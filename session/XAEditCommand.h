@@ -207,6 +207,9 @@ class XAEditCommand : public XAEditUndoEntry {
   virtual void NotePageHostError(int32_t page);
   // After item `item` visited: the change records it left are taken in.
   virtual void CollectChanges(int32_t item);
+  // Lets the run's scratch copies be shared for visits that only read, or
+  // (false, before anything that may change the document) forgets them.
+  static void AllowSharedCopies(bool allow);
   // The running page was removed: the page that moved into its place runs
   // next, the range ends a page earlier, and the removal is kept.
   void NoteRemovedPage(int32_t& last);

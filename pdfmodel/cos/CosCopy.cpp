@@ -1,35 +1,52 @@
 #include "pdfmodel/cos/CosCopy.h"
 
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/SupportCalls.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 
 // The objects copied during one top-level copy: indirect sources and their
-// copies at the same index, searched from the last entry.
+// copies at the same index, found by the source's document, number and
+// generation (what makes two handles the same object).
 struct CosCopyMap {
+  struct Key {
+    ASUns32 doc;
+    ASInt32 number, generation;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<uint64_t>()((static_cast<uint64_t>(k.doc) << 32) ^ static_cast<uint32_t>(k.number) ^
+                                   (static_cast<uint64_t>(static_cast<uint32_t>(k.generation)) << 44));
+    }
+  };
   std::vector<CosObj> sources, copies;
+  std::unordered_map<Key, size_t, KeyHash> index;
   void Clear() {
     sources.clear();
     copies.clear();
+    index.clear();
   }
+  static Key KeyOf(CosObj indirect) { return {indirect.a, CosObjGetID(indirect), CosObjGetGeneration(indirect)}; }
   bool Find(CosObj source, CosObj& copy) const {
-    for (size_t i = sources.size(); i-- > 0;) {
-      if (CosObjEqual(sources[i], source)) {
-        copy = copies[i];
-        return true;
-      }
-    }
-    return false;
+    if (sources.empty() || !CosObjIsIndirect(source)) return false;
+    const auto found = index.find(KeyOf(source));
+    if (found == index.end()) return false;
+    copy = copies[found->second];
+    return true;
   }
   void Enter(CosObj source, CosObj copy) {
     if (!CosObjIsIndirect(source)) return;
+    index.emplace(KeyOf(source), sources.size());
     sources.push_back(source);
     copies.push_back(copy);
   }
@@ -41,10 +58,16 @@ struct CopyState {
   CosCopyFilter filter = nullptr;
   void* filterData = nullptr;
   CosDoc target = nullptr;
+  // A shared copy's record of the run: earlier copies are taken from it,
+  // and this copy's objects join it when the copy made them all.
+  CosCopyRecord* record = nullptr;
+  int failures = 0;  // objects of this copy that came out null on an error
 };
 CopyState gCopy;
 
-bool FindCopy(CosObj source, CosObj& copy) { return gCopy.map.Find(source, copy); }
+bool FindCopy(CosObj source, CosObj& copy) {
+  return gCopy.map.Find(source, copy) || (gCopy.record != nullptr && gCopy.record->Find(source, copy));
+}
 void Enter(CosObj source, CosObj copy) { gCopy.map.Enter(source, copy); }
 
 // One object and what it refers to; a host error raised for this object
@@ -136,20 +159,30 @@ CosObj CopyCosObjRecursive(CosObj obj, CosDoc target, bool indirect, int depth) 
   CosObj result;
   // An object whose copy fails is null in its container; the copy of the
   // rest goes on, so one damaged object does not lose what holds it.
-  if (RunInHostFrame([&] { result = CopyObject(obj, target, indirect, depth); }) != 0) return CosNewNull();
+  if (RunInHostFrame([&] { result = CopyObject(obj, target, indirect, depth); }) != 0) {
+    ++gCopy.failures;
+    return CosNewNull();
+  }
   return result;
 }
 
 namespace {
 
-CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
+CosObj CopyTopLevel(CosObj obj, CosDoc target, bool indirect, ASInt32* error, CosCopyRecord* record = nullptr) {
   gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
   gCopy.target = target;
+  gCopy.record = record;
+  gCopy.failures = 0;
   CosObj result;
   const ASInt32 code = RunInHostFrame([&] { result = CopyObject(obj, target, indirect, 0); });
+  // Only a copy made whole is kept: an object that failed once may not
+  // fail again, and a container it left unfinished must not be handed out.
+  if (record != nullptr && code == 0 && gCopy.failures == 0)
+    for (size_t i = 0; i < gCopy.map.sources.size(); ++i) record->Enter(gCopy.map.sources[i], gCopy.map.copies[i]);
   gCopy.map.Clear();
   gCopy.streamsInProgress.clear();
+  gCopy.record = nullptr;
   if (error != nullptr) *error = code;
   return code == 0 ? result : CosNewNull();
 }
@@ -164,6 +197,15 @@ CosObj CopyCosObjToDoc(CosObj obj, CosDoc target, bool indirect, ASInt32* error)
   gCopy.filter = nullptr;
   gCopy.filterData = nullptr;
   return CopyTopLevel(obj, target, indirect, error);
+}
+
+CosObj CopyCosObjToDocShared(CosObj obj, CosDoc target, bool indirect, ASInt32* error) {
+  gCopy.filter = nullptr;
+  gCopy.filterData = nullptr;
+  // An indirect object copied as a direct one is not the copy that others
+  // referring to it may share.
+  const bool shareable = indirect || !CosObjIsIndirect(obj);
+  return CopyTopLevel(obj, target, indirect, error, shareable ? CosCopyRecord::For(CosObjGetDoc(obj), target) : nullptr);
 }
 
 CosObj CopyCosObjToDocFiltered(CosObj obj, CosDoc target, bool indirect, CosCopyFilter filter,

@@ -22,6 +22,11 @@ inline constexpr int kCosMaxCopyDepth = 512;
 // The copy of obj in target. When obj itself cannot be copied the answer is
 // the null object and *error the host's error code, else *error is 0.
 CosObj CopyCosObjToDoc(CosObj obj, CosDoc target, bool indirect, ASInt32* error = nullptr);
+// The same copy, but while the run keeps a record of its copies from obj's
+// document into target (CosCopyRecord.h), what an earlier shared copy made
+// is taken again rather than copied anew, and what this one makes is kept.
+// The caller must not change what it gets: others may hold it.
+CosObj CopyCosObjToDocShared(CosObj obj, CosDoc target, bool indirect, ASInt32* error = nullptr);
 CosObj CopyCosObjToDocFiltered(CosObj obj, CosDoc target, bool indirect, CosCopyFilter filter,
                                void* filterData, ASInt32* error = nullptr);
 // The worker of the two entry points: copies one object (and what it refers

@@ -16,6 +16,7 @@
 #include "foundation/system/GFile.h"
 #include "foundation/system/GFoundation.h"
 #include "foundation/system/GLibraryStart.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosGeometry.h"
 #include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
@@ -172,6 +173,7 @@ struct CosCopyModule : GModule {
   }
   void CloseScratch() {
     if (!scratch.created) return;
+    CosCopyRecord::TargetClosing(scratch.cosDoc);
     if (scratch.pool != nullptr) {
       scratch.pool->RemoveAll();
       delete scratch.pool;

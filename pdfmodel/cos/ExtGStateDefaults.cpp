@@ -7,6 +7,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/GCosObjectPool.h"
 
@@ -130,6 +131,13 @@ void ExtGStateDefaultsFromDict(CosObj dict, bool onlyDeviceParameters) {
 }
 
 CosObj CompleteExtGStateDict(CosObj source) {
+  // The completions hold the run's shared copies and last no longer: a
+  // source that may have changed since is completed again.
+  static uint32_t completedRound = 0;
+  if (const CosCopyRecord* copies = CosCopyRecord::Current(); copies != nullptr && copies->Round() != completedRound) {
+    ClearExtGStateCache();
+    completedRound = copies->Round();
+  }
   auto hit = ExtGStateCache().find(source);
   if (hit != ExtGStateCache().end()) return hit->second;
   GCosObjectPool* pool = GetScratchObjectPool();
@@ -148,7 +156,7 @@ CosObj CompleteExtGStateDict(CosObj source) {
       &entries);
   for (const Entry& e : entries) {
     const CosObj value =
-        CosObjIsIndirect(e.value) ? pool->Intern(e.value) : CopyCosObjToDoc(e.value, GetScratchCosDoc(), false);
+        CosObjIsIndirect(e.value) ? pool->Intern(e.value) : CopyCosObjToDocShared(e.value, GetScratchCosDoc(), false);
     CosDictPut(d, e.key, value);
   }
   AddMissing(d, false);

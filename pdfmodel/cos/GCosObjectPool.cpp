@@ -3,6 +3,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "pdfmodel/cos/CosCopy.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
@@ -71,20 +72,41 @@ void GCosObjectPool::HashObject(CosObj object, Entry& entry) {
 }
 
 CosObj GCosObjectPool::Intern(const CosObj& object) {
+  const bool foreign = fCopyForeign && CosObjGetDoc(object) != fDoc;
+  // While the run keeps its copies, an object of its document met again
+  // gets the entry it got before: neither it nor the entry can have changed.
+  CosCopyRecord* record = foreign && CosObjIsIndirect(object) ? CosCopyRecord::For(CosObjGetDoc(object), fDoc) : nullptr;
+  if (record != nullptr) {
+    if (fRecordRound != record->Round()) {
+      fEntryOfSource.clear();
+      fRecordRound = record->Round();
+    }
+    const auto known = fEntryOfSource.find(Key(object));
+    if (known != fEntryOfSource.end()) return known->second;
+  }
   Entry entry;
   HashObject(object, entry);
   for (int i = fEntries.Count() - 1; i >= 0; --i) {
     const Entry& e = fEntries[i];
-    if (e.hash == entry.hash && CosObjDeepEqual(e.object, object)) return e.object;
+    if (e.hash == entry.hash && CosObjDeepEqual(e.object, object)) {
+      if (record != nullptr) fEntryOfSource[Key(object)] = e.object;
+      return e.object;
+    }
   }
-  if (fCopyForeign && CosObjGetDoc(object) != fDoc) {
+  if (foreign) {
     ASInt32 error = 0;
-    const CosObj copy = CopyCosObjToDoc(object, fDoc, true, &error);
+    const CosObj copy = CopyCosObjToDocShared(object, fDoc, true, &error);
     // An object that cannot be copied reaches the caller as its host error;
     // nothing joins the pool.
     if (error != 0) ASRaise(error);
     HashObject(copy, entry);
   }
   fEntries.Append(entry);
+  if (record != nullptr) fEntryOfSource[Key(object)] = entry.object;
   return entry.object;
+}
+
+void GCosObjectPool::RemoveAll() {
+  fEntries.RemoveAll();
+  fEntryOfSource.clear();
 }

@@ -1,9 +1,11 @@
 // One shared Cos object per distinct content: a caller hands an object in
 // and gets back the pooled object equal to it. With copy-foreign on, objects
-// of other documents are first copied into the pool's document.
+// of other documents are first copied into the pool's document (sharing
+// what earlier copies of the run made, see CosCopyRecord.h).
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/base/GArray.h"
 #include "platform/hostapi/Cos.h"
@@ -24,7 +26,7 @@ class GCosObjectPool {
   CosObj Intern(const CosObj& object);
   static void HashObject(CosObj object, Entry& entry);
   static uint32_t Hash(CosObj object);
-  void RemoveAll() { fEntries.RemoveAll(); }
+  void RemoveAll();
   // Ends every walk over the entries that is under way (their iterators
   // count as finished); the entries stay.
   void ResetIterators() { fEntries.FinishWalks(); }
@@ -37,7 +39,12 @@ class GCosObjectPool {
   struct Entries : GArray<Entry> {
     void FinishWalks() { FinishIterators(); }
   };
+  static uint64_t Key(CosObj o) { return (static_cast<uint64_t>(o.a) << 32) | o.b; }
   CosDoc fDoc;
   bool fCopyForeign;
   Entries fEntries;
+  // The entry each source object got while the run's copy record lasts
+  // (its round); forgotten with the record.
+  std::unordered_map<uint64_t, CosObj> fEntryOfSource;
+  uint32_t fRecordRound = 0;
 };
