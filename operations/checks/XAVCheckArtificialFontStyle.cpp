@@ -118,18 +118,30 @@ bool SameColors(XATextRun& a, bool aFill, XATextRun& b, bool bFill) {
   return ca.Equals(cb);
 }
 
+}  // namespace
+
 // The characters of a page's selected runs, their boxes and their reading
 // order. The three styles' checks walk the same page one after the other;
 // while the page's reads are shared (nothing has changed since) and its runs
 // keep their selection, what the first walk measured and sorted serves the
-// others.
-struct PageGlyphs {
+// others, and so do the answers one style's test found about a run (its
+// paint and colours) or a character (the runs that draw it again).
+struct ArtificialStyleGlyphs {
+  // What is known of a run: -1 not asked yet, else 0 or 1.
+  struct RunFacts {
+    int8_t fill = -1, stroke = -1, fillIsStroke = -1, slanted = -1;
+  };
   const XANode* page = nullptr;
   uint32_t round = 0;
   std::vector<XAVRunPosition> runs;
   std::vector<bool> selected;
   std::vector<XAVGlyphRecord> boxes;
   std::vector<const XAVGlyphRecord*> order;
+  std::vector<RunFacts> facts;
+  // Per character in reading order, where its duplicates' runs start in
+  // duplicateRuns and how many there are (start -1: not looked for yet).
+  std::vector<std::pair<int32_t, int32_t>> duplicateSpans;
+  std::vector<int32_t> duplicateRuns;
 
   bool Serves(const XANode& node) const {
     if (round == 0 || round != XAElementSharedReads::Round() || page != &node) return false;
@@ -139,8 +151,10 @@ struct PageGlyphs {
   }
 };
 
-const PageGlyphs& GlyphsOf(XAPage& page) {
-  static PageGlyphs kept;
+namespace {
+
+ArtificialStyleGlyphs& GlyphsOf(XAPage& page) {
+  static ArtificialStyleGlyphs kept;
   if (kept.Serves(page)) return kept;
   kept.page = &page;
   kept.round = XAElementSharedReads::Round();
@@ -157,7 +171,33 @@ const PageGlyphs& GlyphsOf(XAPage& page) {
   for (size_t i = 0; i < kept.runs.size(); ++i) kept.selected[i] = kept.runs[i].run->TopBit();
   for (const XAVGlyphRecord& g : kept.boxes) kept.order.push_back(&g);
   if (kept.order.size() >= 2) std::stable_sort(kept.order.begin(), kept.order.end(), Before);
+  kept.facts.assign(kept.runs.size(), ArtificialStyleGlyphs::RunFacts{});
+  kept.duplicateSpans.assign(kept.order.size(), {-1, 0});
+  kept.duplicateRuns.clear();
   return kept;
+}
+
+bool Fill(XATextRun& run, ArtificialStyleGlyphs::RunFacts& facts) {
+  if (facts.fill < 0) facts.fill = run.HasFill() ? 1 : 0;
+  return facts.fill != 0;
+}
+bool Stroke(XATextRun& run, ArtificialStyleGlyphs::RunFacts& facts) {
+  if (facts.stroke < 0) facts.stroke = run.HasStroke() ? 1 : 0;
+  return facts.stroke != 0;
+}
+bool FillIsStroke(XATextRun& run, ArtificialStyleGlyphs::RunFacts& facts) {
+  if (facts.fillIsStroke < 0) facts.fillIsStroke = SameColors(run, true, run, false) ? 1 : 0;
+  return facts.fillIsStroke != 0;
+}
+bool Slanted(XATextRun& run, ArtificialStyleGlyphs::RunFacts& facts) {
+  if (facts.slanted < 0) {
+    ASFixedMatrix m{};
+    run.GetTextMatrix(m);
+    const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
+    const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
+    facts.slanted = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit ? 1 : 0;
+  }
+  return facts.slanted != 0;
 }
 
 GText FontNameOf(const XACosDict& record) {
@@ -217,63 +257,67 @@ void XAVCheckArtificialFontStyle::VisitPage(XANode& node) {
   characterOrder = nullptr;
   auto* page = dynamic_cast<XAPage*>(&node);
   if (page == nullptr) return;
-  const PageGlyphs& glyphs = GlyphsOf(*page);
+  ArtificialStyleGlyphs& glyphs = GlyphsOf(*page);
   for (const XAVRunPosition& p : glyphs.runs) runs.push_back({p.run, false});
   characterOrder = &glyphs.order;
+  pageGlyphs = &glyphs;
   XAEditContext* edit = XAEditContext::Current();
   XARecordDatabase* report = edit != nullptr ? edit->GetReportTarget() : nullptr;
   if (report != nullptr && IsEnabled()) TestStyle(report);
   runs.clear();
   characterOrder = nullptr;
+  pageGlyphs = nullptr;
 }
 
 bool XAVCheckArtificialFontStyle::FindDuplicates(size_t i) {
+  ArtificialStyleGlyphs& page = *pageGlyphs;
   const XAVGlyphRecord& a = *(*characterOrder)[i];
-  XATextRun& runA = *runs[a.runIndex].run;
-  bool found = false;
-  for (size_t j = i + 1; j < characterOrder->size(); ++j) {
-    const XAVGlyphRecord& b = *(*characterOrder)[j];
-    if (!AlikeStart(a, b)) break;
-    if (!AlikeEnd(a, b)) continue;
-    if (!OverlapClosely(a.box[0], a.box[2], b.box[0], b.box[2]) ||
-        !OverlapClosely(a.box[1], a.box[3], b.box[1], b.box[3]))
-      continue;
-    XATextRun& runB = *runs[b.runIndex].run;
-    if (a.code0 != b.code0 || a.code1 != b.code1 || !(runA.GetFont() == runB.GetFont())) continue;
-    const bool fillA = runA.HasFill(), fillB = runB.HasFill();
-    bool duplicate = false;
-    if (!fillA && !fillB)
-      duplicate = true;
-    else if (fillA && fillB)
-      duplicate = SameColors(runA, true, runB, true);
-    else if (fillA && runB.HasStroke())
-      duplicate = SameColors(runA, true, runB, false);
-    else if (runA.HasStroke() && fillB)
-      duplicate = SameColors(runA, false, runB, true);
-    if (!duplicate) continue;
-    runs[a.runIndex].reported = true;
-    runs[b.runIndex].reported = true;
-    found = true;
+  auto& span = page.duplicateSpans[i];
+  if (span.first < 0) {
+    span.first = static_cast<int32_t>(page.duplicateRuns.size());
+    XATextRun& runA = *runs[a.runIndex].run;
+    ArtificialStyleGlyphs::RunFacts& factsA = page.facts[a.runIndex];
+    for (size_t j = i + 1; j < characterOrder->size(); ++j) {
+      const XAVGlyphRecord& b = *(*characterOrder)[j];
+      if (!AlikeStart(a, b)) break;
+      if (!AlikeEnd(a, b)) continue;
+      if (!OverlapClosely(a.box[0], a.box[2], b.box[0], b.box[2]) ||
+          !OverlapClosely(a.box[1], a.box[3], b.box[1], b.box[3]))
+        continue;
+      XATextRun& runB = *runs[b.runIndex].run;
+      if (a.code0 != b.code0 || a.code1 != b.code1 || !(runA.GetFont() == runB.GetFont())) continue;
+      ArtificialStyleGlyphs::RunFacts& factsB = page.facts[b.runIndex];
+      const bool fillA = Fill(runA, factsA), fillB = Fill(runB, factsB);
+      bool duplicate = false;
+      if (!fillA && !fillB)
+        duplicate = true;
+      else if (fillA && fillB)
+        duplicate = SameColors(runA, true, runB, true);
+      else if (fillA && Stroke(runB, factsB))
+        duplicate = SameColors(runA, true, runB, false);
+      else if (Stroke(runA, factsA) && fillB)
+        duplicate = SameColors(runA, false, runB, true);
+      if (duplicate) page.duplicateRuns.push_back(b.runIndex);
+    }
+    span.second = static_cast<int32_t>(page.duplicateRuns.size()) - span.first;
   }
-  return found;
+  if (span.second == 0) return false;
+  runs[a.runIndex].reported = true;
+  for (int32_t k = 0; k < span.second; ++k) runs[page.duplicateRuns[span.first + k]].reported = true;
+  return true;
 }
 
-bool XAVCheckArtificialFontStyle::RunStyled(RunEntry& entry) const {
+bool XAVCheckArtificialFontStyle::RunStyled(RunEntry& entry, size_t index) const {
   if (entry.styled >= 0) return entry.styled != 0;
   XATextRun& run = *entry.run;
-  const bool fill = run.HasFill(), stroke = run.HasStroke();
+  ArtificialStyleGlyphs::RunFacts& facts = pageGlyphs->facts[index];
   bool styled = false;
-  if (artificialStyle == 1) {
-    styled = fill && stroke && SameColors(run, true, run, false);
-  } else if (artificialStyle == 2) {
-    ASFixedMatrix m{};
-    run.GetTextMatrix(m);
-    const double a = m.a / 65536.0, b = m.b / 65536.0, c = m.c / 65536.0, d = m.d / 65536.0;
-    const double lengths = std::sqrt(a * a + b * b) * std::sqrt(c * c + d * d);
-    styled = lengths > 0 && std::fabs(a * c + b * d) / lengths > kSlantLimit;
-  } else if (artificialStyle == 3) {
-    styled = stroke && !(fill && SameColors(run, true, run, false));
-  }
+  if (artificialStyle == 1)
+    styled = Fill(run, facts) && Stroke(run, facts) && FillIsStroke(run, facts);
+  else if (artificialStyle == 2)
+    styled = Slanted(run, facts);
+  else if (artificialStyle == 3)
+    styled = Stroke(run, facts) && !(Fill(run, facts) && FillIsStroke(run, facts));
   entry.styled = styled ? 1 : 0;
   return styled;
 }
@@ -284,9 +328,9 @@ void XAVCheckArtificialFontStyle::TestStyle(XARecordDatabase* report) {
     if (index < 0 || runs[index].reported) continue;
     bool hit = false;
     if (artificialStyle == 1) {
-      hit = FindDuplicates(i) || RunStyled(runs[index]);
+      hit = FindDuplicates(i) || RunStyled(runs[index], static_cast<size_t>(index));
     } else if (artificialStyle == 2 || artificialStyle == 3) {
-      hit = RunStyled(runs[index]);
+      hit = RunStyled(runs[index], static_cast<size_t>(index));
       FindDuplicates(i);
     }
     if (!hit) continue;

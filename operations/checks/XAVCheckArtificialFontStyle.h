@@ -10,6 +10,8 @@
 #include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/XAVListVisitor.h"
 
+struct ArtificialStyleGlyphs;
+
 inline constexpr int32_t kArtificialBoldCode = 1186;
 inline constexpr int32_t kArtificialItalicCode = 1187;
 inline constexpr int32_t kArtificialOutlineCode = 1188;
@@ -48,12 +50,15 @@ class XAVCheckArtificialFontStyle : public XAVPageCheckScope {
     int8_t styled = -1;
   };
   void TestStyle(XARecordDatabase* report);
-  bool RunStyled(RunEntry& entry) const;
+  // index: the run's place in the page's run list.
+  bool RunStyled(RunEntry& entry, size_t index) const;
   bool FindDuplicates(size_t i);
   void RecordHit(XATextRun& run, XARecordDatabase* report);
 
   int32_t artificialStyle;
   // The page's characters in reading order (shared by the styles' checks).
   const std::vector<const XAVGlyphRecord*>* characterOrder = nullptr;
+  // The page's characters with what the styles' checks learnt of them.
+  ArtificialStyleGlyphs* pageGlyphs = nullptr;
   std::vector<RunEntry> runs;
 };

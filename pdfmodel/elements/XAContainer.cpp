@@ -1,5 +1,7 @@
 #include "pdfmodel/elements/XAContainer.h"
 
+#include <algorithm>
+
 #include "foundation/base/GModule.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAElement.h"
@@ -173,7 +175,7 @@ void SetBuildProgressCallback(XABuildProgressProc proc) { gProgress.callback = p
 
 void BeginBuildProgress(XAContainer& container) {
   SuspendBuildProgress();
-  gProgress.total = container.GetElementMap()->GetIndexedCount();
+  gProgress.total = container.GetElementMap()->GetProgressCount();
   gProgress.steps = 0;
   ResumeBuildProgress();
 }
@@ -184,5 +186,6 @@ void ResumeBuildProgress() { --gProgress.suspended; }
 bool BuildProgressStep() {
   if (gProgress.callback == nullptr || gProgress.suspended != 0) return true;
   ++gProgress.steps;
-  return gProgress.callback(static_cast<double>(gProgress.steps) / gProgress.total);
+  // A form built after the total was taken adds steps beyond it.
+  return gProgress.callback(std::min(1.0, static_cast<double>(gProgress.steps) / gProgress.total));
 }

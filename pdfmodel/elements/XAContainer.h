@@ -179,7 +179,7 @@ class XAElementMappingScope {
 // Build progress: one state for the container unit.
 using XABuildProgressProc = bool (*)(double fraction);
 void SetBuildProgressCallback(XABuildProgressProc proc);
-// Suspends, takes the map's indexed count of the container as the total,
+// Suspends, takes the map's progress count of the container as the total,
 // restarts the counter and resumes.
 void BeginBuildProgress(XAContainer& container);
 void SuspendBuildProgress();

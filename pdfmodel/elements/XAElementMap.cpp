@@ -163,6 +163,17 @@ int32_t XAElementMap::GetIndexedCount() {
   return fIndexedCount;
 }
 
+int32_t XAElementMap::GetProgressCount() {
+  if (fIndexValid) return fIndexedCount;
+  if (!fProgressCountValid) {
+    XAVBuiltElementCounter counter;
+    fOwner->AcceptExecute(counter);
+    fProgressCount = counter.GetCount();
+    fProgressCountValid = true;
+  }
+  return fProgressCount;
+}
+
 PDDoc XAElementMap::GetHostDocument() {
   if (fHostDocument == nullptr && fOwner != nullptr) fHostDocument = fOwner->GetHostDocument();
   return fHostDocument;

@@ -50,7 +50,10 @@ class XAElementMap {
   virtual int32_t GetClipRefCount(const XAClip* clip) const;
   virtual XAElement* FindElement(PDEElement host) const;
   virtual GPtrArray* GetElementParents(const XAElement* element) const;
-  virtual void InvalidateIndex() { fIndexValid = false; }
+  virtual void InvalidateIndex() {
+    fIndexValid = false;
+    fProgressCountValid = false;
+  }
   virtual void RemoveFromIndex(XAContainer* container);
   // Below 1: entry -n-1 of the mapped containers; else entry n-1 of the
   // others.
@@ -66,6 +69,10 @@ class XAElementMap {
   virtual bool IsElementMarked(const XAElement* element) const;
   virtual bool IsClipMarked(const XAClip* clip) const;
   virtual int32_t GetIndexedCount();
+  // The graphic elements a walk steps over, for its progress: the indexed
+  // count while the index stands, else the count of what is built (the
+  // inside of a form not yet built is not built for it).
+  int32_t GetProgressCount();
   virtual PDDoc GetHostDocument();
   virtual XAContainer* GetOwner() const { return fOwner; }
   virtual void BuildIndex();
@@ -91,4 +98,6 @@ class XAElementMap {
   XAContainer* fOwner;
   PDDoc fHostDocument = nullptr;
   int32_t fIndexedCount = 0;
+  bool fProgressCountValid = false;
+  int32_t fProgressCount = 0;
 };

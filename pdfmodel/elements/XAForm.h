@@ -78,6 +78,8 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // The inner content, built on first use with its elements in page space;
   // it also answers the default colour spaces the form's cache lacks.
   XAContent* GetContent() const override;
+  // Whether the inner content is built (nothing is built by asking).
+  bool HasContent() const { return fContent != nullptr; }
   void DropContent();
   // The inner elements into a new form XObject that replaces this one.
   void WriteBack(XAPage* page);

@@ -97,6 +97,27 @@ TEST_F(ArtificialFontStyleTest, HitsOfOneFontShareALine) {
   EXPECT_EQ(style, 1);
 }
 
+// The three styles' checks of one run share what they learn of a page's
+// characters and runs; together they find what each finds alone.
+TEST_F(ArtificialFontStyleTest, TheStylesRunTogetherFindWhatEachFindsAlone) {
+  const std::string content = Text("0 g", 50, 20) + Text("0 g", 50.2, 20) +                       // twice
+                              Text("0 g", 50, 50, "Red") + Text("1 0 0 rg", 50.2, 50, "Red") +   // two colours
+                              Text("0 g 0 G 2 Tr", 50, 80, "Both", "/F2") +                      // fill and stroke
+                              Text("0 g 1 0 0 RG 2 Tr", 50, 110, "Edge") +                        // other stroke
+                              "BT /F2 20 Tf 1 0 0.2 1 150 140 Tm (Slant) Tj ET\n" +               // slanted
+                              Text("0 G 1 Tr", 150, 170, "Line", "/F2");                          // stroked only
+  Lines alone;
+  for (int32_t style : {1, 2, 3})
+    for (const std::string& line : Run({content}, style)) alone.push_back(line);
+  ASSERT_EQ(alone.size(), 5u);  // bold twice, italic once, outline twice
+  PDDoc pdf = Pages({content});
+  ASSERT_NE(pdf, nullptr);
+  XAVCheckArtificialFontStyle bold(1), italic(2), outline(3);
+  for (XAVCheckArtificialFontStyle* check : {&bold, &italic, &outline}) check->SetSeverity(2);
+  RunChecks(pdf, {&bold, &italic, &outline});
+  EXPECT_EQ(ReportLines(), alone);
+}
+
 TEST_F(ArtificialFontStyleTest, StyleNamesStorageAndPrototypes) {
   XAVCheckArtificialFontStyle italic(2);
   EXPECT_EQ(italic.GetTypeCode(), kArtificialItalicCode);

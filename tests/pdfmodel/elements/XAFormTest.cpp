@@ -6,6 +6,7 @@
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAForm.h"
 #include "tests/pdfmodel/elements/PageFixture.h"
 
@@ -322,3 +323,32 @@ TEST_F(XAFormTest, DroppingTheClipGivesTheFormItsOwnXObject) {
 }
 
 }  // namespace
+
+// The count a walk's progress takes does not build the forms' contents (a
+// figure drawn on every page need not be built at all); the index of the
+// containers does, and the count then holds what it counted.
+TEST_F(XAFormTest, TheProgressCountBuildsNoFormContent) {
+  OpenForms();
+  XAPage& page = Page(0);
+  XAContent* content = page.GetContent();
+  ASSERT_NE(content, nullptr);
+  ASSERT_EQ(content->GetCount(), 2);
+  auto* fm = dynamic_cast<XAForm*>(content->GetChild(0, kWholeElement));
+  auto* gr = dynamic_cast<XAForm*>(content->GetChild(1, kWholeElement));
+  ASSERT_NE(fm, nullptr);
+  ASSERT_NE(gr, nullptr);
+  XAElementMap* map = content->GetElementMap();
+  // The walk steps over the elements inside the forms; none is built yet.
+  EXPECT_EQ(map->GetProgressCount(), 0);
+  EXPECT_FALSE(fm->HasContent());
+  EXPECT_FALSE(gr->HasContent());
+  EXPECT_EQ(map->GetIndexedCount(), 2);  // a path in each
+  EXPECT_TRUE(fm->HasContent());
+  EXPECT_TRUE(gr->HasContent());
+  EXPECT_EQ(map->GetProgressCount(), 2);
+  // A changed tree is counted again, with what is built now.
+  map->InvalidateIndex();
+  gr->DropContent();
+  EXPECT_EQ(map->GetProgressCount(), 1);
+  EXPECT_FALSE(gr->HasContent());
+}
