@@ -17,6 +17,9 @@
 //   DV_SESSION_SWEEP_SHORTEN  when set, a failing sequence is shortened:
 //                           steps are left out one at a time while the same
 //                           check still fails, and the shortest is reported
+//   DV_SESSION_SWEEP_RECORD a folder where each sequence, failing or not, is
+//                           written as PRODUCER-SEED.txt in the form the
+//                           replayed sequences are kept in
 // A failure names the seed, the page, the steps, the checks that failed and
 // the script that runs the sequence again.
 #include <gtest/gtest.h>
@@ -119,50 +122,59 @@ std::string PageName(const testing::TestParamInfo<SweepPage>& info) { return inf
 void PrintTo(const SweepPage& page, std::ostream* out) { *out << page.producer << " page " << page.page; }
 
 namespace {
-// Every seed's sequence on the page; each failing one reported (and
+// Runs the sequence and judges it; a failing one is reported (and
 // shortened and kept, as the environment asks).
+void RunAndJudge(const fs::path& dir, SweepTools& tools, SweepSequence& sequence) {
+  const SweepPage& page = sequence.page;
+  const uint64_t seed = sequence.seed;
+  const fs::path work = dir / ("seed" + std::to_string(seed));
+  const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);
+  if (const char* record = std::getenv("DV_SESSION_SWEEP_RECORD"); record && *record) {
+    fs::create_directories(record);
+    std::ofstream(fs::path(record) / (page.producer + "-" + std::to_string(seed) + ".txt")) << WrittenSequence(sequence);
+  }
+  const SweepResult result = Judge(tools, runs, sequence);
+  if (result.findings.empty()) {
+    fs::remove_all(work);
+    return;
+  }
+  std::string report = "seed " + std::to_string(seed) + ", " + page.producer + " (" + page.file + " page " +
+                       std::to_string(page.page) + "), " + std::to_string(result.undoSteps) + " steps to undo:\n" +
+                       sequence.Describe() + result.Report() + "the sequence (plughost run, over a copy of the file):\n" +
+                       ReproductionScript(sequence, "copy.pdf", "saved.pdf");
+  if (const char* shorten = std::getenv("DV_SESSION_SWEEP_SHORTEN"); shorten && *shorten) {
+    std::set<std::string> checks;
+    for (const SweepFinding& f : result.findings)
+      if (f.check != "run") checks.insert(f.check);
+    for (const std::string& check : checks) {
+      const SweepSequence shortest = Shortened(dir / "plug_ins", dir / "shorten", tools, sequence, check);
+      report += "shortest sequence that fails the " + check + " check:\n" + shortest.Describe() +
+                ReproductionScript(shortest, "copy.pdf", "saved.pdf");
+    }
+  }
+  if (const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP"); keep && *keep) {
+    const fs::path kept = fs::path(keep) / (page.producer + "-seed" + std::to_string(seed));
+    fs::remove_all(kept);
+    fs::create_directories(kept.parent_path());
+    fs::copy(work, kept, fs::copy_options::recursive);
+    std::ofstream(kept / "report.txt") << report << "\nfirst run:\n" << runs.first.out << runs.first.err
+                                       << "\nsecond run:\n" << runs.second.out << runs.second.err;
+    report += "kept in " + kept.string() + "\n";
+  }
+  ADD_FAILURE() << report;
+  fs::remove_all(work);
+}
+
+// Every seed's sequence on the page.
 void SweepThePage(const fs::path& dir, const SweepPage& page) {
   PageText text = ReadPageText(page.file, page.page);
   ASSERT_GT(text.lines.size(), 3u) << page.file << " page " << page.page;
   FindLinesInForms(dir / "plug_ins", page, text);
   SweepTools tools((dir / "tools").string(), 72);
-  const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP");
   for (const uint64_t seed : Seeds(page)) {
     SweepSequence sequence = MakeSequence(page, text, seed, Steps(page));
     ASSERT_FALSE(sequence.steps.empty());
-    const fs::path work = dir / ("seed" + std::to_string(seed));
-    const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);
-    const SweepResult result = Judge(tools, runs, sequence);
-    if (result.findings.empty()) {
-      fs::remove_all(work);
-      continue;
-    }
-    std::string report = "seed " + std::to_string(seed) + ", " + page.producer + " (" + page.file + " page " +
-                         std::to_string(page.page) + "), " + std::to_string(result.undoSteps) +
-                         " steps to undo:\n" + sequence.Describe() + result.Report() +
-                         "the sequence (plughost run, over a copy of the file):\n" +
-                         ReproductionScript(sequence, "copy.pdf", "saved.pdf");
-    if (const char* shorten = std::getenv("DV_SESSION_SWEEP_SHORTEN"); shorten && *shorten) {
-      std::set<std::string> checks;
-      for (const SweepFinding& f : result.findings)
-        if (f.check != "run") checks.insert(f.check);
-      for (const std::string& check : checks) {
-        const SweepSequence shortest = Shortened(dir / "plug_ins", dir / "shorten", tools, sequence, check);
-        report += "shortest sequence that fails the " + check + " check:\n" + shortest.Describe() +
-                  ReproductionScript(shortest, "copy.pdf", "saved.pdf");
-      }
-    }
-    if (keep && *keep) {
-      const fs::path kept = fs::path(keep) / (page.producer + "-seed" + std::to_string(seed));
-      fs::remove_all(kept);
-      fs::create_directories(kept.parent_path());
-      fs::copy(work, kept, fs::copy_options::recursive);
-      std::ofstream(kept / "report.txt") << report << "\nfirst run:\n" << runs.first.out << runs.first.err
-                                         << "\nsecond run:\n" << runs.second.out << runs.second.err;
-      report += "kept in " + kept.string() + "\n";
-    }
-    ADD_FAILURE() << report;
-    fs::remove_all(work);
+    RunAndJudge(dir, tools, sequence);
   }
 }
 }  // namespace
@@ -189,6 +201,67 @@ TEST_F(PlugHostFolderTest, SessionSweepOnOtherFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, SessionSweep, testing::ValuesIn(kSweepPages), PageName);
+
+namespace {
+// Sequences kept whole in tests/e2e/sweep-sequences (PRODUCER-SEED.txt,
+// written by DV_SESSION_SWEEP_RECORD): each the steps a seed made on its
+// page when it showed a fault since mended. They are replayed as written,
+// by the sweep's checks, so that each fault stays covered by exactly the
+// steps that showed it, whatever the generator makes of the seed now.
+struct ReplayedSequence {
+  const char* producer;  // the page of kSweepPages
+  uint64_t seed;
+};
+const ReplayedSequence kReplayedSequences[] = {
+    // a move of a word in the included page's form moves the whole form
+    {"pdfTeXForm", 29957884},
+    // the form written again after a paragraph edit keeps its placement
+    {"pdfTeXForm", 29958051},
+    // paragraph edits beside TeX logos in ActualText spans lost text into a
+    // logo's span; 52010 left a LaTeX logo's lowered E behind
+    {"pdfTeXLogos", 9103},
+    {"pdfTeXLogos", 9105},
+    {"pdfTeXLogos", 9107},
+    {"pdfTeXLogos", 9109},
+    {"pdfTeXLogos", 52010},
+    // a letter redone in an edit opened again on text under the page's flip
+    // came back mirrored
+    {"cairoListing", 304},
+    // text edits under a scale folded it into the run's size in the
+    // session and not in the file
+    {"Quartz", 1},
+    {"Quartz", 5},
+    {"Quartz", 10},
+    {"Quartz", 13},
+};
+
+class ReplayedSweep : public PlugHostFolderTest, public testing::WithParamInterface<ReplayedSequence> {};
+
+std::string ReplayName(const testing::TestParamInfo<ReplayedSequence>& info) {
+  return std::string(info.param.producer) + "_" + std::to_string(info.param.seed);
+}
+
+// How GoogleTest names a replayed sequence in its messages.
+void PrintTo(const ReplayedSequence& replayed, std::ostream* out) {
+  *out << replayed.producer << " seed " << replayed.seed;
+}
+}  // namespace
+
+TEST_P(ReplayedSweep, SequenceKeepsThePageWhole) {
+  const ReplayedSequence& replayed = GetParam();
+  const auto page = std::find_if(std::begin(kSweepPages), std::end(kSweepPages),
+                                 [&](const SweepPage& p) { return p.producer == replayed.producer; });
+  ASSERT_NE(page, std::end(kSweepPages)) << replayed.producer;
+  const fs::path file = fs::path(DV_TEST_DATA_DIR "/e2e/sweep-sequences") /
+                        (std::string(replayed.producer) + "-" + std::to_string(replayed.seed) + ".txt");
+  SweepSequence sequence = ReadSequence(FileBytes(file.string()), *page);
+  ASSERT_FALSE(sequence.steps.empty()) << file;
+  ASSERT_EQ(sequence.seed, replayed.seed) << file;
+  SweepTools tools((dir_ / "tools").string(), 72);
+  RunAndJudge(dir_, tools, sequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, ReplayedSweep, testing::ValuesIn(kReplayedSequences), ReplayName);
 
 // Each check of the sweep fails where its fault is put in: a sequence that
 // types two letters into a line of a gropdf page passes every check; the

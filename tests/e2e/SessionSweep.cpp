@@ -1,6 +1,7 @@
 #include "tests/e2e/SessionSweep.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -694,6 +696,86 @@ std::string SweepSequence::Describe() const {
   std::string text;
   for (size_t i = 0; i < steps.size(); ++i) text += "  " + std::to_string(i + 1) + ". " + steps[i].what + "\n";
   return text;
+}
+
+namespace {
+// A number as the shortest text that reads back as the same double.
+std::string Exact(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+double ReadExact(const std::string& text, size_t& at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), v);
+  if (error != std::errc()) throw std::runtime_error("not a number: " + text);
+  at = static_cast<size_t>(end - text.data());
+  return v;
+}
+}  // namespace
+
+std::string WrittenSequence(const SweepSequence& sequence) {
+  std::string text = "seed " + std::to_string(sequence.seed) + "\nundoable " + std::to_string(sequence.undoable) + "\n";
+  for (const SweepStep& step : sequence.steps) {
+    text += "step " + step.what + "\n";
+    std::istringstream script(step.script);
+    for (std::string line; std::getline(script, line);) text += "script " + line + "\n";
+    for (const TextBand& band : step.touched) text += "touched " + Exact(band.top) + " " + Exact(band.bottom) + "\n";
+    if (step.frame >= 0) text += "frame " + std::to_string(step.frame) + "\n";
+    if (step.typed != 0) text += "typed " + std::to_string(step.typed) + "\n";
+    if (step.selection >= 0) text += "selection " + std::to_string(step.selection) + "\n";
+    if (step.lift != 0) text += "lift " + Exact(step.lift) + "\n";
+    if (step.probe.size() == 2) text += "probe " + Exact(step.probe[0]) + " " + Exact(step.probe[1]) + "\n";
+  }
+  return text;
+}
+
+SweepSequence ReadSequence(const std::string& text, const SweepPage& page) {
+  SweepSequence sequence;
+  sequence.page = page;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space), rest = space == std::string::npos ? "" : line.substr(space + 1);
+    size_t at = 0;
+    if (key == "seed") {
+      sequence.seed = std::stoull(rest);
+      continue;
+    }
+    if (key == "undoable") {
+      sequence.undoable = std::stoi(rest);
+      continue;
+    }
+    if (key == "step") {
+      sequence.steps.push_back({});
+      sequence.steps.back().what = rest;
+      continue;
+    }
+    if (sequence.steps.empty()) throw std::runtime_error("a line before the first step: " + line);
+    SweepStep& step = sequence.steps.back();
+    if (key == "script") {
+      step.script += rest + "\n";
+    } else if (key == "touched") {
+      const double top = ReadExact(rest, at);
+      step.touched.push_back({top, ReadExact(rest, at)});
+    } else if (key == "frame") {
+      step.frame = std::stoi(rest);
+    } else if (key == "typed") {
+      step.typed = std::stoi(rest);
+    } else if (key == "selection") {
+      step.selection = std::stoi(rest);
+    } else if (key == "lift") {
+      step.lift = ReadExact(rest, at);
+    } else if (key == "probe") {
+      const double x = ReadExact(rest, at);
+      step.probe = {x, ReadExact(rest, at)};
+    } else {
+      throw std::runtime_error("a line the sequence cannot hold: " + line);
+    }
+  }
+  return sequence;
 }
 
 void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& text) {

@@ -120,6 +120,14 @@ struct SweepSequence {
   std::string Describe() const;
 };
 
+// A sequence as lines of text, and read back: how a sequence that showed a
+// fault is kept, so that its test replays exactly those steps whatever the
+// generator makes of its seed later. Numbers are written so that they read
+// back exactly; "#" starts a comment line. Reading throws
+// std::runtime_error on a line it does not know.
+std::string WrittenSequence(const SweepSequence& sequence);
+SweepSequence ReadSequence(const std::string& text, const SweepPage& page);
+
 // A sequence of `steps` steps made from the seed for the page.
 SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps);
 // A sequence of one step: Edit Text Line clicked into the middle of a word
