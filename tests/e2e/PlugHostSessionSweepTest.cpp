@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,14 +45,15 @@ namespace {
 #define FIXTURE(name) DV_TEST_DATA_DIR "/e2e/fixtures/" name
 // The pages and the seeds CI runs on each: seeds whose sequences pass.
 // A seed that finds a fault still open stays out until it is mended
-// (scripts/session-sweep-long lists them).
+// (scripts/session-sweep-long lists them); once mended, its sequence is
+// kept whole among the replayed sequences below, which stand for the
+// seeds that once showed faults on these pages.
 const SweepPage kSweepPages[] = {
     {"pdfTeX", FIXTURE("libtasn1.pdf"), 6, {1, 2, 3}},
-    // the page body an included page (a form): a move of a word in it moves it all;
-    // 29958051: the form written again after a paragraph edit keeps its placement
-    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884, 29958051}, 10},
+    // the page body an included page (a form): a move of a word in it moves it all
+    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2}, 10},
     // TeX logos in ActualText spans, one after a mirrored glyph
-    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109, 52010}},
+    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {1}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
     {"xdvipdfmx", FIXTURE("xdvipdfmx-luapackageloader.pdf"), 1, {1, 2, 3}},
     {"FOP", FIXTURE("fop-pages.pdf"), 1, {1, 2, 3}},
@@ -60,12 +62,11 @@ const SweepPage kSweepPages[] = {
     {"LibreOffice", DV_TEST_DATA_DIR "/platform/host/corpus/writer-text.pdf", 1, {1, 2, 3}},
     {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
-    // all the page's text in one text object under the page's flip: a letter
-    // redone in an edit opened again on it once came back mirrored
-    {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {304}, 16},
+    // all the page's text in one text object under the page's flip
+    {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {1}, 16},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
     // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
-    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 5, 10, 13}},
+    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {2}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
 };
 #undef FIXTURE
@@ -171,8 +172,9 @@ void SweepThePage(const fs::path& dir, const SweepPage& page) {
   ASSERT_GT(text.lines.size(), 3u) << page.file << " page " << page.page;
   FindLinesInForms(dir / "plug_ins", page, text);
   SweepTools tools((dir / "tools").string(), 72);
+  const ParagraphAt paragraphAt = ParagraphsShown(dir / "plug_ins", page);
   for (const uint64_t seed : Seeds(page)) {
-    SweepSequence sequence = MakeSequence(page, text, seed, Steps(page));
+    SweepSequence sequence = MakeSequence(page, text, seed, Steps(page), paragraphAt);
     ASSERT_FALSE(sequence.steps.empty());
     RunAndJudge(dir, tools, sequence);
   }
@@ -227,8 +229,8 @@ const ReplayedSequence kReplayedSequences[] = {
     // a letter redone in an edit opened again on text under the page's flip
     // came back mirrored
     {"cairoListing", 304},
-    // text edits under a scale folded it into the run's size in the
-    // session and not in the file
+    // text under a scale: a text edit folded the scale into the run's size
+    // in the session and not in the file
     {"Quartz", 1},
     {"Quartz", 5},
     {"Quartz", 10},
@@ -297,6 +299,39 @@ TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
   for (const char* check : {"glyphs", "pixels", "qpdf"}) EXPECT_FALSE(wrong.Has(check)) << check << "\n" << wrong.Report();
 }
 
+// The sweep's clicks keep off what its earlier steps may have moved: no
+// click falls in the band of a line an earlier step touched, nor in the
+// paragraph that Edit Paragraph framed for an earlier paragraph edit that
+// changed text. (Once a click at a word's place on a line where a typed
+// letter had moved the words fell in a gap and took the next line's text.)
+TEST_F(PlugHostFolderTest, SessionSweepClicksKeepOffChangedLines) {
+  const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
+  const PageText text = ReadPageText(page.file, page.page);
+  const ParagraphAt paragraphAt = ParagraphsShown(dir_ / "plug_ins", page);
+  int clicks = 0, afterChanges = 0;
+  for (const uint64_t seed : {29958219ull, 1ull, 2ull, 3ull, 4ull, 5ull}) {
+    const SweepSequence sequence = MakeSequence(page, text, seed, 10, paragraphAt);
+    std::vector<TextBand> changed;
+    for (const SweepStep& step : sequence.steps) {
+      std::istringstream script(step.script);
+      for (std::string line; std::getline(script, line);) {
+        double x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "click %lf %lf", &x, &y) != 2) continue;
+        ++clicks;
+        afterChanges += changed.empty() ? 0 : 1;
+        for (const TextBand& band : changed)
+          EXPECT_FALSE(band.Holds(text.top - y, text.top - y))
+              << "seed " << seed << ": " << step.what << " clicks in " << band.top << "-" << band.bottom << "\n"
+              << sequence.Describe();
+      }
+      changed.insert(changed.end(), step.touched.begin(), step.touched.end());
+      if (step.frame >= 0 && !step.touched.empty())
+        if (const std::optional<TextBand> frame = paragraphAt(step.probe[0], step.probe[1])) changed.push_back(*frame);
+    }
+  }
+  EXPECT_GT(afterChanges, 20) << clicks;
+}
+
 // Split in Words is asked only where the session offers it: where the click
 // took no text run the run does not stop at the item's refusal; the step is
 // kept without it, marked as not offered, and the checks hold after it.
@@ -328,7 +363,8 @@ TEST_F(PlugHostFolderTest, SessionSweepSplitsOnlyWhereOffered) {
 // it was declined, the letters dropped, and the sequence's Undos ran out.
 TEST_F(PlugHostFolderTest, SessionSweepCountsEachLetterTypedAsAStep) {
   const SweepPage page{"xdvipdfmx", DV_TEST_DATA_DIR "/e2e/fixtures/xdvipdfmx-luapackageloader.pdf", 1};
-  SweepSequence sequence = MakeSequence(page, ReadPageText(page.file, page.page), 29958132, 4);
+  SweepSequence sequence =
+      MakeSequence(page, ReadPageText(page.file, page.page), 29958132, 4, ParagraphsShown(dir_ / "plug_ins", page));
   ASSERT_EQ(sequence.steps.size(), 4u);
   ASSERT_NE(sequence.steps[1].what.find("End h End a Escape"), std::string::npos) << sequence.Describe();
   ASSERT_EQ(sequence.steps[3].what, "Undo 3, Redo 2") << sequence.Describe();

@@ -122,7 +122,8 @@ SweepStep SplitInWordsStep(const PagePoint& at, const std::string& word, bool li
 
 class SequenceMaker {
  public:
-  SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed) : text_(text), random_(seed) {
+  SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed, const ParagraphAt& paragraphAt)
+      : text_(text), paragraphAt_(paragraphAt), random_(seed) {
     sequence_.seed = seed;
     sequence_.page = page;
     for (size_t i = 0; i < text.lines.size(); ++i)
@@ -135,7 +136,9 @@ class SequenceMaker {
 
   SweepSequence Make(int steps) {
     if (lines_.empty()) return sequence_;
-    for (int i = 0; i < steps; ++i) {
+    // Where every line is gone no click is sure to meet what the sequence
+    // expects there: the sequence ends.
+    for (int i = 0; i < steps && !Kept().empty(); ++i) {
       const int kind = random_.Below(100);
       if (kind < 24) EditText(false);
       else if (kind < 44) EditText(true);
@@ -152,13 +155,18 @@ class SequenceMaker {
   }
 
  private:
-  // A line the sequence has not moved or deleted from, if there is one.
-  int PickLine() {
+  // The lines no step has changed: their words are where the page as
+  // opened has them.
+  std::vector<int> Kept() const {
     std::vector<int> kept;
     for (int l : lines_)
       if (!gone_.count(l)) kept.push_back(l);
-    const std::vector<int>& from = kept.empty() ? lines_ : kept;
-    return from[static_cast<size_t>(random_.Below(static_cast<int>(from.size())))];
+    return kept;
+  }
+  // One of them (Make takes no step when there is none).
+  int PickLine() {
+    const std::vector<int> kept = Kept();
+    return kept[static_cast<size_t>(random_.Below(static_cast<int>(kept.size())))];
   }
   const PageWord& PickWord(int line) {
     std::vector<const PageWord*> words;
@@ -189,8 +197,8 @@ class SequenceMaker {
     const PageWord& word = PickWord(l);
     return {l, word, PickPlace(word)};
   }
-  // The lines whose band the moved or pasted text now crosses count as
-  // moved too: a click there may take that text.
+  // The lines whose band changed text now crosses are gone: a click there
+  // may fall between words that moved, or take that text.
   void MarkGone(const TextBand& band) {
     for (int l : lines_) {
       const PageLine& line = text_.lines[static_cast<size_t>(l)];
@@ -256,6 +264,16 @@ class SequenceMaker {
       // A line edit lays the line out again from its start to the page's
       // right edge; a paragraph edit its frame (from the feedback).
       step.touched.push_back(LineBand(line));
+      // Later clicks keep off what the edit may have moved: the line, and
+      // for a paragraph edit its paragraph, as Edit Paragraph frames it on
+      // the page as opened, and the line below it that typing may fill.
+      TextBand moved = LineBand(line);
+      if (paragraph)
+        if (const std::optional<TextBand> frame = paragraphAt_(at.x, at.y)) {
+          moved.top = std::min(moved.top, frame->top);
+          moved.bottom = std::max(moved.bottom, frame->bottom + 1.3 * (line.y1 - line.y0));
+        }
+      MarkGone(moved);
     } else {
       step.typed = 0;
     }
@@ -372,10 +390,11 @@ class SequenceMaker {
   }
 
   const PageText& text_;
+  const ParagraphAt& paragraphAt_;
   SweepRandom random_;
   SweepSequence sequence_;
   std::vector<int> lines_;  // the lines with a word to click
-  std::set<int> gone_;      // lines the sequence moved or deleted text from
+  std::set<int> gone_;      // lines whose text a step may have changed, moved or covered
   int undoable_ = 0;        // steps the session surely can undo
   int frames_ = 0;
   int selections_ = 0;
@@ -795,8 +814,20 @@ void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& 
                          text.top - boxes[static_cast<size_t>(l)][1] + kBandMargin};
 }
 
-SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps) {
-  return SequenceMaker(page, text, seed).Make(steps);
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps,
+                           const ParagraphAt& paragraphAt) {
+  return SequenceMaker(page, text, seed, paragraphAt).Make(steps);
+}
+
+ParagraphAt ParagraphsShown(const fs::path& plugins, const SweepPage& page) {
+  return [plugins, page](double x, double y) -> std::optional<TextBand> {
+    const PlugHostResult r = RunScriptOver(plugins, Opening(page.file, page.page) +
+                                                        "button KWEL:Dorvane_ToolEditParagraph\nclick " +
+                                                        At({x, y}) + "\necho @frame\nfeedback\nkey Escape\nclose discard\n");
+    const std::vector<std::array<double, 4>> frames = FramesShown(r.out);
+    if (frames.empty() || frames[0][2] < frames[0][0]) return std::nullopt;
+    return TextBand{frames[0][1] - kBandMargin, frames[0][3] + kBandMargin};
+  };
 }
 
 SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {

@@ -32,7 +32,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,8 +130,19 @@ struct SweepSequence {
 std::string WrittenSequence(const SweepSequence& sequence);
 SweepSequence ReadSequence(const std::string& text, const SweepPage& page);
 
-// A sequence of `steps` steps made from the seed for the page.
-SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps);
+// The band of the frame that Edit Paragraph shows for a click at a place
+// (page space) on the page as opened, or none.
+using ParagraphAt = std::function<std::optional<TextBand>(double x, double y)>;
+// That frame as plughost over the plug-in folder shows it.
+ParagraphAt ParagraphsShown(const std::filesystem::path& plugins, const SweepPage& page);
+
+// A sequence of `steps` steps made from the seed for the page. A step that
+// may change or move text marks the lines it may reach as gone, and later
+// steps click only on lines not gone: a click at a word's place from before
+// an edit moved the word could fall in a gap and take another line's text.
+// Where every line is gone the sequence ends sooner.
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps,
+                           const ParagraphAt& paragraphAt);
 // A sequence of one step: Edit Text Line clicked into the middle of a word
 // of the page's middle line, two of its letters typed, Escape.
 SweepSequence TypedLetters(const SweepPage& page, const PageText& text);
