@@ -31,7 +31,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
@@ -330,6 +332,35 @@ TEST_F(PlugHostFolderTest, SessionSweepClicksKeepOffChangedLines) {
     }
   }
   EXPECT_GT(afterChanges, 20) << clicks;
+}
+
+// A sequence written out reads back as it was, to the last bit of each
+// band and place; a line it cannot hold is refused.
+TEST_F(PlugHostFolderTest, SessionSweepSequencesReadBackAsWritten) {
+  const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
+  const SweepSequence made =
+      MakeSequence(page, ReadPageText(page.file, page.page), 29958219, 10, ParagraphsShown(dir_ / "plug_ins", page));
+  ASSERT_EQ(made.steps.size(), 10u);
+  const std::string written = WrittenSequence(made);
+  const SweepSequence read = ReadSequence("# a comment\n" + written, page);
+  EXPECT_EQ(read.seed, made.seed);
+  EXPECT_EQ(read.undoable, made.undoable);
+  EXPECT_EQ(read.Script(), made.Script());
+  EXPECT_EQ(read.Describe(), made.Describe());
+  ASSERT_EQ(read.steps.size(), made.steps.size());
+  for (size_t i = 0; i < made.steps.size(); ++i) {
+    const SweepStep &a = made.steps[i], &b = read.steps[i];
+    ASSERT_EQ(a.touched.size(), b.touched.size()) << a.what;
+    for (size_t t = 0; t < a.touched.size(); ++t) {
+      EXPECT_EQ(a.touched[t].top, b.touched[t].top) << a.what;
+      EXPECT_EQ(a.touched[t].bottom, b.touched[t].bottom) << a.what;
+    }
+    EXPECT_EQ(a.probe, b.probe) << a.what;
+    EXPECT_EQ(std::tie(a.frame, a.typed, a.selection, a.lift), std::tie(b.frame, b.typed, b.selection, b.lift)) << a.what;
+  }
+  EXPECT_EQ(WrittenSequence(read), written);
+  EXPECT_THROW(ReadSequence(written + "tuoched 1 2\n", page), std::runtime_error);
+  EXPECT_THROW(ReadSequence("touched 1 2\n" + written, page), std::runtime_error);
 }
 
 // Split in Words is asked only where the session offers it: where the click
