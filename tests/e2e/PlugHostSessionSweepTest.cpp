@@ -17,17 +17,23 @@
 //   DV_SESSION_SWEEP_SHORTEN  when set, a failing sequence is shortened:
 //                           steps are left out one at a time while the same
 //                           check still fails, and the shortest is reported
+//   DV_SESSION_SWEEP_RECORD a folder where each sequence, failing or not, is
+//                           written as PRODUCER-SEED.txt in the form the
+//                           replayed sequences are kept in
 // A failure names the seed, the page, the steps, the checks that failed and
 // the script that runs the sequence again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
@@ -41,15 +47,15 @@ namespace {
 #define FIXTURE(name) DV_TEST_DATA_DIR "/e2e/fixtures/" name
 // The pages and the seeds CI runs on each: seeds whose sequences pass.
 // A seed that finds a fault still open stays out until it is mended
-// (scripts/session-sweep-long lists them).
+// (scripts/session-sweep-long lists them); once mended, its sequence is
+// kept whole among the replayed sequences below, which stand for the
+// seeds that once showed faults on these pages.
 const SweepPage kSweepPages[] = {
     {"pdfTeX", FIXTURE("libtasn1.pdf"), 6, {1, 2, 3}},
-    // the page body an included page (a form): a move of a word in it moves it all;
-    // 29958051: the form written again after a paragraph edit keeps its placement;
-    // 29963006: Delete after the only letter of a new text was undone finds nothing to delete
-    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2, 29957884, 29958051, 29963006}, 10},
+    // the page body an included page (a form): a move of a word in it moves it all
+    {"pdfTeXForm", FIXTURE("asymptote-latex-usage.pdf"), 1, {1, 2}, 10},
     // TeX logos in ActualText spans, one after a mirrored glyph
-    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {9103, 9105, 9107, 9109, 52010}},
+    {"pdfTeXLogos", FIXTURE("pdftex-logos.pdf"), 1, {1}},
     {"LuaTeX", FIXTURE("luatex-luaoptions.pdf"), 1, {1, 2, 3}},
     {"xdvipdfmx", FIXTURE("xdvipdfmx-luapackageloader.pdf"), 1, {1, 2, 3}},
     {"FOP", FIXTURE("fop-pages.pdf"), 1, {1, 2, 3}},
@@ -58,12 +64,11 @@ const SweepPage kSweepPages[] = {
     {"LibreOffice", DV_TEST_DATA_DIR "/platform/host/corpus/writer-text.pdf", 1, {1, 2, 3}},
     {"iText", FIXTURE("itext-cochineal.pdf"), 1, {1, 2, 6}},  // a large file: three
     {"cairo", FIXTURE("devref-cairo.pdf"), 1, {1, 2, 3}},
-    // all the page's text in one text object under the page's flip: a letter
-    // redone in an edit opened again on it once came back mirrored
-    {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {304}, 16},
+    // all the page's text in one text object under the page's flip
+    {"cairoListing", FIXTURE("gnucobol-cairo.pdf"), 1, {1}, 16},
     {"Ghostscript", FIXTURE("devref-gs.pdf"), 1, {1, 2, 3}},
     // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
-    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {1, 5, 10, 13}},
+    {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {2}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
 };
 #undef FIXTURE
@@ -120,50 +125,60 @@ std::string PageName(const testing::TestParamInfo<SweepPage>& info) { return inf
 void PrintTo(const SweepPage& page, std::ostream* out) { *out << page.producer << " page " << page.page; }
 
 namespace {
-// Every seed's sequence on the page; each failing one reported (and
+// Runs the sequence and judges it; a failing one is reported (and
 // shortened and kept, as the environment asks).
+void RunAndJudge(const fs::path& dir, SweepTools& tools, SweepSequence& sequence) {
+  const SweepPage& page = sequence.page;
+  const uint64_t seed = sequence.seed;
+  const fs::path work = dir / ("seed" + std::to_string(seed));
+  const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);
+  if (const char* record = std::getenv("DV_SESSION_SWEEP_RECORD"); record && *record) {
+    fs::create_directories(record);
+    std::ofstream(fs::path(record) / (page.producer + "-" + std::to_string(seed) + ".txt")) << WrittenSequence(sequence);
+  }
+  const SweepResult result = Judge(tools, runs, sequence);
+  if (result.findings.empty()) {
+    fs::remove_all(work);
+    return;
+  }
+  std::string report = "seed " + std::to_string(seed) + ", " + page.producer + " (" + page.file + " page " +
+                       std::to_string(page.page) + "), " + std::to_string(result.undoSteps) + " steps to undo:\n" +
+                       sequence.Describe() + result.Report() + "the sequence (plughost run, over a copy of the file):\n" +
+                       ReproductionScript(sequence, "copy.pdf", "saved.pdf");
+  if (const char* shorten = std::getenv("DV_SESSION_SWEEP_SHORTEN"); shorten && *shorten) {
+    std::set<std::string> checks;
+    for (const SweepFinding& f : result.findings)
+      if (f.check != "run") checks.insert(f.check);
+    for (const std::string& check : checks) {
+      const SweepSequence shortest = Shortened(dir / "plug_ins", dir / "shorten", tools, sequence, check);
+      report += "shortest sequence that fails the " + check + " check:\n" + shortest.Describe() +
+                ReproductionScript(shortest, "copy.pdf", "saved.pdf");
+    }
+  }
+  if (const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP"); keep && *keep) {
+    const fs::path kept = fs::path(keep) / (page.producer + "-seed" + std::to_string(seed));
+    fs::remove_all(kept);
+    fs::create_directories(kept.parent_path());
+    fs::copy(work, kept, fs::copy_options::recursive);
+    std::ofstream(kept / "report.txt") << report << "\nfirst run:\n" << runs.first.out << runs.first.err
+                                       << "\nsecond run:\n" << runs.second.out << runs.second.err;
+    report += "kept in " + kept.string() + "\n";
+  }
+  ADD_FAILURE() << report;
+  fs::remove_all(work);
+}
+
+// Every seed's sequence on the page.
 void SweepThePage(const fs::path& dir, const SweepPage& page) {
   PageText text = ReadPageText(page.file, page.page);
   ASSERT_GT(text.lines.size(), 3u) << page.file << " page " << page.page;
   FindLinesInForms(dir / "plug_ins", page, text);
   SweepTools tools((dir / "tools").string(), 72);
-  const char* keep = std::getenv("DV_SESSION_SWEEP_KEEP");
+  const ParagraphAt paragraphAt = ParagraphsShown(dir / "plug_ins", page);
   for (const uint64_t seed : Seeds(page)) {
-    SweepSequence sequence = MakeSequence(page, text, seed, Steps(page));
+    SweepSequence sequence = MakeSequence(page, text, seed, Steps(page), paragraphAt);
     ASSERT_FALSE(sequence.steps.empty());
-    const fs::path work = dir / ("seed" + std::to_string(seed));
-    const SweepRuns runs = RunSessions(dir / "plug_ins", work, sequence);
-    const SweepResult result = Judge(tools, runs, sequence);
-    if (result.findings.empty()) {
-      fs::remove_all(work);
-      continue;
-    }
-    std::string report = "seed " + std::to_string(seed) + ", " + page.producer + " (" + page.file + " page " +
-                         std::to_string(page.page) + "), " + std::to_string(result.undoSteps) +
-                         " steps to undo:\n" + sequence.Describe() + result.Report() +
-                         "the sequence (plughost run, over a copy of the file):\n" +
-                         ReproductionScript(sequence, "copy.pdf", "saved.pdf");
-    if (const char* shorten = std::getenv("DV_SESSION_SWEEP_SHORTEN"); shorten && *shorten) {
-      std::set<std::string> checks;
-      for (const SweepFinding& f : result.findings)
-        if (f.check != "run") checks.insert(f.check);
-      for (const std::string& check : checks) {
-        const SweepSequence shortest = Shortened(dir / "plug_ins", dir / "shorten", tools, sequence, check);
-        report += "shortest sequence that fails the " + check + " check:\n" + shortest.Describe() +
-                  ReproductionScript(shortest, "copy.pdf", "saved.pdf");
-      }
-    }
-    if (keep && *keep) {
-      const fs::path kept = fs::path(keep) / (page.producer + "-seed" + std::to_string(seed));
-      fs::remove_all(kept);
-      fs::create_directories(kept.parent_path());
-      fs::copy(work, kept, fs::copy_options::recursive);
-      std::ofstream(kept / "report.txt") << report << "\nfirst run:\n" << runs.first.out << runs.first.err
-                                         << "\nsecond run:\n" << runs.second.out << runs.second.err;
-      report += "kept in " + kept.string() + "\n";
-    }
-    ADD_FAILURE() << report;
-    fs::remove_all(work);
+    RunAndJudge(dir, tools, sequence);
   }
 }
 }  // namespace
@@ -190,6 +205,67 @@ TEST_F(PlugHostFolderTest, SessionSweepOnOtherFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, SessionSweep, testing::ValuesIn(kSweepPages), PageName);
+
+namespace {
+// Sequences kept whole in tests/e2e/sweep-sequences (PRODUCER-SEED.txt,
+// written by DV_SESSION_SWEEP_RECORD): each the steps a seed made on its
+// page when it showed a fault since mended. They are replayed as written,
+// by the sweep's checks, so that each fault stays covered by exactly the
+// steps that showed it, whatever the generator makes of the seed now.
+struct ReplayedSequence {
+  const char* producer;  // the page of kSweepPages
+  uint64_t seed;
+};
+const ReplayedSequence kReplayedSequences[] = {
+    // a move of a word in the included page's form moves the whole form
+    {"pdfTeXForm", 29957884},
+    // the form written again after a paragraph edit keeps its placement
+    {"pdfTeXForm", 29958051},
+    // paragraph edits beside TeX logos in ActualText spans lost text into a
+    // logo's span; 52010 left a LaTeX logo's lowered E behind
+    {"pdfTeXLogos", 9103},
+    {"pdfTeXLogos", 9105},
+    {"pdfTeXLogos", 9107},
+    {"pdfTeXLogos", 9109},
+    {"pdfTeXLogos", 52010},
+    // a letter redone in an edit opened again on text under the page's flip
+    // came back mirrored
+    {"cairoListing", 304},
+    // text under a scale: a text edit folded the scale into the run's size
+    // in the session and not in the file
+    {"Quartz", 1},
+    {"Quartz", 5},
+    {"Quartz", 10},
+    {"Quartz", 13},
+};
+
+class ReplayedSweep : public PlugHostFolderTest, public testing::WithParamInterface<ReplayedSequence> {};
+
+std::string ReplayName(const testing::TestParamInfo<ReplayedSequence>& info) {
+  return std::string(info.param.producer) + "_" + std::to_string(info.param.seed);
+}
+
+// How GoogleTest names a replayed sequence in its messages.
+void PrintTo(const ReplayedSequence& replayed, std::ostream* out) {
+  *out << replayed.producer << " seed " << replayed.seed;
+}
+}  // namespace
+
+TEST_P(ReplayedSweep, SequenceKeepsThePageWhole) {
+  const ReplayedSequence& replayed = GetParam();
+  const auto page = std::find_if(std::begin(kSweepPages), std::end(kSweepPages),
+                                 [&](const SweepPage& p) { return p.producer == replayed.producer; });
+  ASSERT_NE(page, std::end(kSweepPages)) << replayed.producer;
+  const fs::path file = fs::path(DV_TEST_DATA_DIR "/e2e/sweep-sequences") /
+                        (std::string(replayed.producer) + "-" + std::to_string(replayed.seed) + ".txt");
+  SweepSequence sequence = ReadSequence(FileBytes(file.string()), *page);
+  ASSERT_FALSE(sequence.steps.empty()) << file;
+  ASSERT_EQ(sequence.seed, replayed.seed) << file;
+  SweepTools tools((dir_ / "tools").string(), 72);
+  RunAndJudge(dir_, tools, sequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, ReplayedSweep, testing::ValuesIn(kReplayedSequences), ReplayName);
 
 // Each check of the sweep fails where its fault is put in: a sequence that
 // types two letters into a line of a gropdf page passes every check; the
@@ -225,6 +301,68 @@ TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
   for (const char* check : {"glyphs", "pixels", "qpdf"}) EXPECT_FALSE(wrong.Has(check)) << check << "\n" << wrong.Report();
 }
 
+// The sweep's clicks keep off what its earlier steps may have moved: no
+// click falls in the band of a line an earlier step touched, nor in the
+// paragraph that Edit Paragraph framed for an earlier paragraph edit that
+// changed text. (Once a click at a word's place on a line where a typed
+// letter had moved the words fell in a gap and took the next line's text.)
+TEST_F(PlugHostFolderTest, SessionSweepClicksKeepOffChangedLines) {
+  const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
+  const PageText text = ReadPageText(page.file, page.page);
+  const ParagraphAt paragraphAt = ParagraphsShown(dir_ / "plug_ins", page);
+  int clicks = 0, afterChanges = 0;
+  for (const uint64_t seed : {29958219ull, 1ull, 2ull, 3ull, 4ull, 5ull}) {
+    const SweepSequence sequence = MakeSequence(page, text, seed, 10, paragraphAt);
+    std::vector<TextBand> changed;
+    for (const SweepStep& step : sequence.steps) {
+      std::istringstream script(step.script);
+      for (std::string line; std::getline(script, line);) {
+        double x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "click %lf %lf", &x, &y) != 2) continue;
+        ++clicks;
+        afterChanges += changed.empty() ? 0 : 1;
+        for (const TextBand& band : changed)
+          EXPECT_FALSE(band.Holds(text.top - y, text.top - y))
+              << "seed " << seed << ": " << step.what << " clicks in " << band.top << "-" << band.bottom << "\n"
+              << sequence.Describe();
+      }
+      changed.insert(changed.end(), step.touched.begin(), step.touched.end());
+      if (step.frame >= 0 && !step.touched.empty())
+        if (const std::optional<TextBand> frame = paragraphAt(step.probe[0], step.probe[1])) changed.push_back(*frame);
+    }
+  }
+  EXPECT_GT(afterChanges, 20) << clicks;
+}
+
+// A sequence written out reads back as it was, to the last bit of each
+// band and place; a line it cannot hold is refused.
+TEST_F(PlugHostFolderTest, SessionSweepSequencesReadBackAsWritten) {
+  const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
+  const SweepSequence made =
+      MakeSequence(page, ReadPageText(page.file, page.page), 29958219, 10, ParagraphsShown(dir_ / "plug_ins", page));
+  ASSERT_EQ(made.steps.size(), 10u);
+  const std::string written = WrittenSequence(made);
+  const SweepSequence read = ReadSequence("# a comment\n" + written, page);
+  EXPECT_EQ(read.seed, made.seed);
+  EXPECT_EQ(read.undoable, made.undoable);
+  EXPECT_EQ(read.Script(), made.Script());
+  EXPECT_EQ(read.Describe(), made.Describe());
+  ASSERT_EQ(read.steps.size(), made.steps.size());
+  for (size_t i = 0; i < made.steps.size(); ++i) {
+    const SweepStep &a = made.steps[i], &b = read.steps[i];
+    ASSERT_EQ(a.touched.size(), b.touched.size()) << a.what;
+    for (size_t t = 0; t < a.touched.size(); ++t) {
+      EXPECT_EQ(a.touched[t].top, b.touched[t].top) << a.what;
+      EXPECT_EQ(a.touched[t].bottom, b.touched[t].bottom) << a.what;
+    }
+    EXPECT_EQ(a.probe, b.probe) << a.what;
+    EXPECT_EQ(std::tie(a.frame, a.typed, a.selection, a.lift), std::tie(b.frame, b.typed, b.selection, b.lift)) << a.what;
+  }
+  EXPECT_EQ(WrittenSequence(read), written);
+  EXPECT_THROW(ReadSequence(written + "tuoched 1 2\n", page), std::runtime_error);
+  EXPECT_THROW(ReadSequence("touched 1 2\n" + written, page), std::runtime_error);
+}
+
 // Split in Words is asked only where the session offers it: where the click
 // took no text run the run does not stop at the item's refusal; the step is
 // kept without it, marked as not offered, and the checks hold after it.
@@ -256,7 +394,8 @@ TEST_F(PlugHostFolderTest, SessionSweepSplitsOnlyWhereOffered) {
 // it was declined, the letters dropped, and the sequence's Undos ran out.
 TEST_F(PlugHostFolderTest, SessionSweepCountsEachLetterTypedAsAStep) {
   const SweepPage page{"xdvipdfmx", DV_TEST_DATA_DIR "/e2e/fixtures/xdvipdfmx-luapackageloader.pdf", 1};
-  SweepSequence sequence = MakeSequence(page, ReadPageText(page.file, page.page), 29958132, 4);
+  SweepSequence sequence =
+      MakeSequence(page, ReadPageText(page.file, page.page), 29958132, 4, ParagraphsShown(dir_ / "plug_ins", page));
   ASSERT_EQ(sequence.steps.size(), 4u);
   ASSERT_NE(sequence.steps[1].what.find("End h End a Escape"), std::string::npos) << sequence.Describe();
   ASSERT_EQ(sequence.steps[3].what, "Undo 3, Redo 2") << sequence.Describe();

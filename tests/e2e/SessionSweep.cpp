@@ -1,6 +1,7 @@
 #include "tests/e2e/SessionSweep.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -120,7 +122,8 @@ SweepStep SplitInWordsStep(const PagePoint& at, const std::string& word, bool li
 
 class SequenceMaker {
  public:
-  SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed) : text_(text), random_(seed) {
+  SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed, const ParagraphAt& paragraphAt)
+      : text_(text), paragraphAt_(paragraphAt), random_(seed) {
     sequence_.seed = seed;
     sequence_.page = page;
     for (size_t i = 0; i < text.lines.size(); ++i)
@@ -133,7 +136,9 @@ class SequenceMaker {
 
   SweepSequence Make(int steps) {
     if (lines_.empty()) return sequence_;
-    for (int i = 0; i < steps; ++i) {
+    // Where every line is gone no click is sure to meet what the sequence
+    // expects there: the sequence ends.
+    for (int i = 0; i < steps && !Kept().empty(); ++i) {
       const int kind = random_.Below(100);
       if (kind < 24) EditText(false);
       else if (kind < 44) EditText(true);
@@ -150,13 +155,18 @@ class SequenceMaker {
   }
 
  private:
-  // A line the sequence has not moved or deleted from, if there is one.
-  int PickLine() {
+  // The lines no step has changed: their words are where the page as
+  // opened has them.
+  std::vector<int> Kept() const {
     std::vector<int> kept;
     for (int l : lines_)
       if (!gone_.count(l)) kept.push_back(l);
-    const std::vector<int>& from = kept.empty() ? lines_ : kept;
-    return from[static_cast<size_t>(random_.Below(static_cast<int>(from.size())))];
+    return kept;
+  }
+  // One of them (Make takes no step when there is none).
+  int PickLine() {
+    const std::vector<int> kept = Kept();
+    return kept[static_cast<size_t>(random_.Below(static_cast<int>(kept.size())))];
   }
   const PageWord& PickWord(int line) {
     std::vector<const PageWord*> words;
@@ -187,8 +197,8 @@ class SequenceMaker {
     const PageWord& word = PickWord(l);
     return {l, word, PickPlace(word)};
   }
-  // The lines whose band the moved or pasted text now crosses count as
-  // moved too: a click there may take that text.
+  // The lines whose band changed text now crosses are gone: a click there
+  // may fall between words that moved, or take that text.
   void MarkGone(const TextBand& band) {
     for (int l : lines_) {
       const PageLine& line = text_.lines[static_cast<size_t>(l)];
@@ -254,6 +264,16 @@ class SequenceMaker {
       // A line edit lays the line out again from its start to the page's
       // right edge; a paragraph edit its frame (from the feedback).
       step.touched.push_back(LineBand(line));
+      // Later clicks keep off what the edit may have moved: the line, and
+      // for a paragraph edit its paragraph, as Edit Paragraph frames it on
+      // the page as opened, and the line below it that typing may fill.
+      TextBand moved = LineBand(line);
+      if (paragraph)
+        if (const std::optional<TextBand> frame = paragraphAt_(at.x, at.y)) {
+          moved.top = std::min(moved.top, frame->top);
+          moved.bottom = std::max(moved.bottom, frame->bottom + 1.3 * (line.y1 - line.y0));
+        }
+      MarkGone(moved);
     } else {
       step.typed = 0;
     }
@@ -370,10 +390,11 @@ class SequenceMaker {
   }
 
   const PageText& text_;
+  const ParagraphAt& paragraphAt_;
   SweepRandom random_;
   SweepSequence sequence_;
   std::vector<int> lines_;  // the lines with a word to click
-  std::set<int> gone_;      // lines the sequence moved or deleted text from
+  std::set<int> gone_;      // lines whose text a step may have changed, moved or covered
   int undoable_ = 0;        // steps the session surely can undo
   int frames_ = 0;
   int selections_ = 0;
@@ -696,6 +717,86 @@ std::string SweepSequence::Describe() const {
   return text;
 }
 
+namespace {
+// A number as the shortest text that reads back as the same double.
+std::string Exact(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+double ReadExact(const std::string& text, size_t& at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), v);
+  if (error != std::errc()) throw std::runtime_error("not a number: " + text);
+  at = static_cast<size_t>(end - text.data());
+  return v;
+}
+}  // namespace
+
+std::string WrittenSequence(const SweepSequence& sequence) {
+  std::string text = "seed " + std::to_string(sequence.seed) + "\nundoable " + std::to_string(sequence.undoable) + "\n";
+  for (const SweepStep& step : sequence.steps) {
+    text += "step " + step.what + "\n";
+    std::istringstream script(step.script);
+    for (std::string line; std::getline(script, line);) text += "script " + line + "\n";
+    for (const TextBand& band : step.touched) text += "touched " + Exact(band.top) + " " + Exact(band.bottom) + "\n";
+    if (step.frame >= 0) text += "frame " + std::to_string(step.frame) + "\n";
+    if (step.typed != 0) text += "typed " + std::to_string(step.typed) + "\n";
+    if (step.selection >= 0) text += "selection " + std::to_string(step.selection) + "\n";
+    if (step.lift != 0) text += "lift " + Exact(step.lift) + "\n";
+    if (step.probe.size() == 2) text += "probe " + Exact(step.probe[0]) + " " + Exact(step.probe[1]) + "\n";
+  }
+  return text;
+}
+
+SweepSequence ReadSequence(const std::string& text, const SweepPage& page) {
+  SweepSequence sequence;
+  sequence.page = page;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space), rest = space == std::string::npos ? "" : line.substr(space + 1);
+    size_t at = 0;
+    if (key == "seed") {
+      sequence.seed = std::stoull(rest);
+      continue;
+    }
+    if (key == "undoable") {
+      sequence.undoable = std::stoi(rest);
+      continue;
+    }
+    if (key == "step") {
+      sequence.steps.push_back({});
+      sequence.steps.back().what = rest;
+      continue;
+    }
+    if (sequence.steps.empty()) throw std::runtime_error("a line before the first step: " + line);
+    SweepStep& step = sequence.steps.back();
+    if (key == "script") {
+      step.script += rest + "\n";
+    } else if (key == "touched") {
+      const double top = ReadExact(rest, at);
+      step.touched.push_back({top, ReadExact(rest, at)});
+    } else if (key == "frame") {
+      step.frame = std::stoi(rest);
+    } else if (key == "typed") {
+      step.typed = std::stoi(rest);
+    } else if (key == "selection") {
+      step.selection = std::stoi(rest);
+    } else if (key == "lift") {
+      step.lift = ReadExact(rest, at);
+    } else if (key == "probe") {
+      const double x = ReadExact(rest, at);
+      step.probe = {x, ReadExact(rest, at)};
+    } else {
+      throw std::runtime_error("a line the sequence cannot hold: " + line);
+    }
+  }
+  return sequence;
+}
+
 void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& text) {
   std::string script = "menu KWEL:Dorvane_ShowInspector\n" + Opening(page.file, page.page);
   for (const PageLine& line : text.lines) {
@@ -713,8 +814,20 @@ void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& 
                          text.top - boxes[static_cast<size_t>(l)][1] + kBandMargin};
 }
 
-SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps) {
-  return SequenceMaker(page, text, seed).Make(steps);
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps,
+                           const ParagraphAt& paragraphAt) {
+  return SequenceMaker(page, text, seed, paragraphAt).Make(steps);
+}
+
+ParagraphAt ParagraphsShown(const fs::path& plugins, const SweepPage& page) {
+  return [plugins, page](double x, double y) -> std::optional<TextBand> {
+    const PlugHostResult r = RunScriptOver(plugins, Opening(page.file, page.page) +
+                                                        "button KWEL:Dorvane_ToolEditParagraph\nclick " +
+                                                        At({x, y}) + "\necho @frame\nfeedback\nkey Escape\nclose discard\n");
+    const std::vector<std::array<double, 4>> frames = FramesShown(r.out);
+    if (frames.empty() || frames[0][2] < frames[0][0]) return std::nullopt;
+    return TextBand{frames[0][1] - kBandMargin, frames[0][3] + kBandMargin};
+  };
 }
 
 SweepSequence TypedLetters(const SweepPage& page, const PageText& text) {

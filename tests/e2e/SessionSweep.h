@@ -32,7 +32,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,8 +122,27 @@ struct SweepSequence {
   std::string Describe() const;
 };
 
-// A sequence of `steps` steps made from the seed for the page.
-SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps);
+// A sequence as lines of text, and read back: how a sequence that showed a
+// fault is kept, so that its test replays exactly those steps whatever the
+// generator makes of its seed later. Numbers are written so that they read
+// back exactly; "#" starts a comment line. Reading throws
+// std::runtime_error on a line it does not know.
+std::string WrittenSequence(const SweepSequence& sequence);
+SweepSequence ReadSequence(const std::string& text, const SweepPage& page);
+
+// The band of the frame that Edit Paragraph shows for a click at a place
+// (page space) on the page as opened, or none.
+using ParagraphAt = std::function<std::optional<TextBand>(double x, double y)>;
+// That frame as plughost over the plug-in folder shows it.
+ParagraphAt ParagraphsShown(const std::filesystem::path& plugins, const SweepPage& page);
+
+// A sequence of `steps` steps made from the seed for the page. A step that
+// may change or move text marks the lines it may reach as gone, and later
+// steps click only on lines not gone: a click at a word's place from before
+// an edit moved the word could fall in a gap and take another line's text.
+// Where every line is gone the sequence ends sooner.
+SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps,
+                           const ParagraphAt& paragraphAt);
 // A sequence of one step: Edit Text Line clicked into the middle of a word
 // of the page's middle line, two of its letters typed, Escape.
 SweepSequence TypedLetters(const SweepPage& page, const PageText& text);
