@@ -632,7 +632,9 @@ TEST_F(TextSessionFaults, KeysAfterTheOnlyLetterOfANewTextWasUndoneEditItsStart)
     const auto [gone, added] = Changed(pdf, saved);
     EXPECT_TRUE(gone.empty());
     EXPECT_EQ(added, c.typed ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
-    if (!c.typed) EXPECT_EQ(RawText(saved), RawText(pdf));
+    if (!c.typed) {
+      EXPECT_EQ(RawText(saved), RawText(pdf));
+    }
   }
 }
 
