@@ -1204,6 +1204,16 @@ void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
   ops += trialOps;
 }
 
+// A run's text matrix taken into the placement it is written under; a run
+// whose place there is the one it was read with is written as read.
+void PlaceRunInFrame(HostTextRun& r, const HostMatrix& frame, const HostMatrix& back) {
+  bool asRead = false;
+  r.textMatrix = HostRunMatrixInFrame(r, frame, back, &asRead).Fixed();
+  if (!asRead) return;
+  r.parsedMatrix = r.textMatrix;
+  r.moved = false;
+}
+
 const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
   HostMatrix frame, back;
   if (HostHasRunFrames(text)) {
@@ -1219,11 +1229,7 @@ const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
         continue;
       }
       r.writtenFrame = frame;
-      bool asRead = false;
-      r.textMatrix = HostRunMatrixInFrame(r, frame, back, &asRead).Fixed();
-      if (!asRead) continue;
-      r.parsedMatrix = r.textMatrix;
-      r.moved = false;
+      PlaceRunInFrame(r, frame, back);
     }
     return view;
   }
@@ -1231,13 +1237,7 @@ const HostPDEObj& Writer::InReadFrame(const HostPDEObj& text) {
   HostPDEObj& view = framed_.emplace_back(text);
   HostSetExactMatrix(view, frame);
   view.layout.reset();
-  for (HostTextRun& r : view.runs) {
-    bool asRead = false;
-    r.textMatrix = HostRunMatrixInFrame(r, frame, back, &asRead).Fixed();
-    if (!asRead) continue;
-    r.parsedMatrix = r.textMatrix;
-    r.moved = false;
-  }
+  for (HostTextRun& r : view.runs) PlaceRunInFrame(r, frame, back);
   return view;
 }
 
