@@ -108,6 +108,7 @@ class SfntProgram : public Program {
   // Null when HarfBuzz finds no glyphs in the bytes.
   static std::unique_ptr<SfntProgram> Make(std::string bytes, bool bareCFF, unsigned faceIndex = 0) {
     std::unique_ptr<SfntProgram> p(new SfntProgram);
+    if (bareCFF) HostQuietCFFFontDicts(bytes);
     p->bytes_ = std::move(bytes);
     p->blob_ = hb_blob_create(p->bytes_.data(), static_cast<unsigned>(p->bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     if (bareCFF) {

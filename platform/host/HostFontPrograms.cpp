@@ -381,6 +381,50 @@ bool HostSfntCmapGlyph(const std::string& cmap, int platform, int encoding, unsi
   return glyph != 0;
 }
 
+bool HostQuietCFFFontDicts(std::string& cff) {
+  DictOperand fdArray;
+  if (!HostCFFIsCIDKeyed(cff) || !TopDictOperand(cff, 1236, fdArray) || fdArray.value < 0 ||
+      static_cast<size_t>(fdArray.value) + 3 > cff.size())
+    return false;
+  const size_t at = static_cast<size_t>(fdArray.value);
+  const unsigned count = U(cff, at, 2), offSize = static_cast<unsigned char>(cff[at + 2]);
+  if (count == 0 || offSize < 1 || offSize > 4 || at + 3 + (count + 1) * offSize > cff.size()) return false;
+  const size_t base = at + 3 + (count + 1) * offSize - 1;
+  bool changed = false;
+  for (unsigned k = 0; k < count; ++k) {
+    const size_t from = base + U(cff, at + 3 + k * offSize, offSize);
+    const size_t to = std::min(cff.size(), base + U(cff, at + 3 + (k + 1) * offSize, offSize));
+    size_t entry = from;  // where the current entry's operands begin
+    for (size_t i = from; i < to;) {
+      const unsigned char b = static_cast<unsigned char>(cff[i]);
+      if (b > 21) {  // an operand
+        if (b == 30) {
+          for (++i; i < to;) {
+            const unsigned char n = static_cast<unsigned char>(cff[i++]);
+            if ((n & 0x0F) == 0x0F || (n >> 4) == 0x0F) break;
+          }
+        } else {
+          i += b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
+        }
+        continue;
+      }
+      const int op = b == 12 && i + 1 < to ? 1200 + static_cast<unsigned char>(cff[i + 1]) : b;
+      i += b == 12 ? 2 : 1;
+      const bool read = op == 1238 || op == 1207 || op == 1205 || op == 18;
+      if (!read && i <= to && i - entry >= 2) {
+        // Zeros for the operands, then the paint type's operator.
+        std::fill(cff.begin() + static_cast<std::ptrdiff_t>(entry), cff.begin() + static_cast<std::ptrdiff_t>(i - 2),
+                  static_cast<char>(139));
+        cff[i - 2] = 12;
+        cff[i - 1] = 5;
+        changed = true;
+      }
+      entry = i;
+    }
+  }
+  return changed;
+}
+
 HostCFFFacts HostReadCFFFacts(const std::string& cff) {
   HostCFFFacts facts;
   std::map<int, std::vector<double>> top = TopDict(cff);

@@ -61,6 +61,14 @@ bool HostSfntHasSymbolCmap(const std::string& cmap);
 // the CID itself for a program that is not CID-keyed or has no charset.
 unsigned HostCFFGlyphOfCID(const std::string& cff, unsigned cid);
 
+// Makes the font dictionaries of a CID-keyed CFF program readable by the
+// glyph reader, which refuses every entry there but the font's name and
+// matrix, its paint type and its private dictionary: each other entry (an
+// underline position, as Ghostscript writes) becomes a paint type of the
+// same length, which drawing does not read. The program keeps its size and
+// offsets. Answers whether an entry was changed.
+bool HostQuietCFFFontDicts(std::string& cff);
+
 // What drawing needs of a bare CFF program: its glyph count, its font
 // matrix, and the glyph ids of its codes when it has an encoding of its own.
 struct HostCFFFacts {

@@ -1201,3 +1201,26 @@ TEST_F(TextSessionFaults, AnUndoInsideAnEditLeavesNoGoneRunToTheInspector) {
   const auto [gone, added] = Changed(pdf, saved);
   EXPECT_FALSE(added.empty());
 }
+
+// Ghostscript's composite Latin Modern subsets (CFF font dictionaries that
+// also give an underline position) draw their glyphs, so a click of the
+// text tools on a word takes its line: the typed letter joins the word,
+// where it once started a text of its own at the end of the page.
+TEST_F(TextSessionFaults, ALetterTypedIntoAGhostscriptCompositeFontsWordJoinsIt) {
+  const std::string pdf = Fixture("gs-circuitikz.pdf");
+  const char* const tools[] = {"KWEL:Dorvane_ToolEditParagraph", "KWEL:Dorvane_ToolEditLine"};
+  int n = 0;
+  for (const char* tool : tools) {
+    SCOPED_TRACE(tool);
+    const std::string edit = std::string("button ") + tool + "\nclick " + At(pdf, "notice") + "\nkey x\nkey Escape\n";
+    const std::string edited = Session(pdf, edit, 3, "composite" + std::to_string(++n));
+    const auto [gone, added] = Changed(pdf, edited);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0],
+              "Please notxice that this section uses the \u201cnew\u201d position for transistor labels, enabled since "
+              "version");
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].rfind("Please notice that", 0), 0u) << gone[0];
+    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+  }
+}
