@@ -5,20 +5,16 @@
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "foundation/base/GHashTable.h"
+#include "pdfmodel/cos/CosObjKey.h"
 #include "pdfmodel/cos/CosUtilities.h"
 
 namespace {
 
-// A Cos value as a hash key. The host numbers the values of a document one
-// after the other under one document word, so the words are mixed: numbers in
-// a row would fill runs of neighbouring slots, and the walk, which keeps every
-// value of the document, would search those runs at each new value.
+// A Cos value as a hash key, its words mixed: the walk keeps every value of
+// the document, and numbers in a row would make it search long runs of slots.
 struct CosKey {
   CosObj obj;
-  uint32_t Hash() const {
-    const uint64_t words = (static_cast<uint64_t>(obj.a) << 32) | obj.b;
-    return static_cast<uint32_t>((words * 0x9E3779B97F4A7C15ull) >> 32);
-  }
+  uint32_t Hash() const { return CosObjMixedHash(obj); }
   bool operator==(const CosKey& other) const { return obj == other.obj; }
 };
 using CosSet = GHashTable<CosKey, int32_t>;

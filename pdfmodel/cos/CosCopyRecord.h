@@ -15,9 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 
+#include "pdfmodel/cos/CosObjKey.h"
 #include "platform/hostapi/Cos.h"
 
 class CosCopyRecord {
@@ -53,15 +53,10 @@ class CosCopyRecord {
   size_t Count() const { return fCopies.size(); }
 
  private:
-  struct Hash {
-    size_t operator()(const CosObj& o) const {
-      return std::hash<uint64_t>()((static_cast<uint64_t>(o.a) << 32) | o.b);
-    }
-  };
   CosDoc fSource;
   CosDoc fTarget;
   bool fAllowed = false;
   uint32_t fRound = 0;
-  std::unordered_map<CosObj, CosObj, Hash> fCopies;
+  std::unordered_map<CosObj, CosObj, CosObjHash> fCopies;
   CosCopyRecord* fOuter;
 };

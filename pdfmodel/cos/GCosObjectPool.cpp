@@ -81,7 +81,7 @@ CosObj GCosObjectPool::Intern(const CosObj& object) {
       fEntryOfSource.clear();
       fRecordRound = record->Round();
     }
-    const auto known = fEntryOfSource.find(Key(object));
+    const auto known = fEntryOfSource.find(object);
     if (known != fEntryOfSource.end()) return known->second;
   }
   Entry entry;
@@ -89,7 +89,7 @@ CosObj GCosObjectPool::Intern(const CosObj& object) {
   for (int i = fEntries.Count() - 1; i >= 0; --i) {
     const Entry& e = fEntries[i];
     if (e.hash == entry.hash && CosObjDeepEqual(e.object, object)) {
-      if (record != nullptr) fEntryOfSource[Key(object)] = e.object;
+      if (record != nullptr) fEntryOfSource[object] = e.object;
       return e.object;
     }
   }
@@ -102,7 +102,7 @@ CosObj GCosObjectPool::Intern(const CosObj& object) {
     HashObject(copy, entry);
   }
   fEntries.Append(entry);
-  if (record != nullptr) fEntryOfSource[Key(object)] = entry.object;
+  if (record != nullptr) fEntryOfSource[object] = entry.object;
   return entry.object;
 }
 

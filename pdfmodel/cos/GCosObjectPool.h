@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/base/GArray.h"
+#include "pdfmodel/cos/CosObjKey.h"
 #include "platform/hostapi/Cos.h"
 
 class GCosObjectPool {
@@ -39,12 +40,11 @@ class GCosObjectPool {
   struct Entries : GArray<Entry> {
     void FinishWalks() { FinishIterators(); }
   };
-  static uint64_t Key(CosObj o) { return (static_cast<uint64_t>(o.a) << 32) | o.b; }
   CosDoc fDoc;
   bool fCopyForeign;
   Entries fEntries;
   // The entry each source object got while the run's copy record lasts
   // (its round); forgotten with the record.
-  std::unordered_map<uint64_t, CosObj> fEntryOfSource;
+  std::unordered_map<CosObj, CosObj, CosObjHash> fEntryOfSource;
   uint32_t fRecordRound = 0;
 };

@@ -93,6 +93,17 @@ struct DictOperand {
   size_t at = 0, length = 0;
   long value = 0;
 };
+// Where the DICT operand that starts at i ends: a real's nibbles up to its
+// end nibble (or to), an integer's bytes (maybe past to, when cut short).
+size_t DictOperandEnd(const std::string& s, size_t i, size_t to) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b != 30) return i + (b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1);
+  for (++i; i < to;) {
+    const unsigned char n = static_cast<unsigned char>(s[i++]);
+    if ((n & 0x0F) == 0x0F || (n >> 4) == 0x0F) break;
+  }
+  return i;
+}
 bool TopDictOperand(const std::string& cff, int op, DictOperand& out) {
   if (cff.size() < 4) return false;
   size_t first = 0, end = 0;
@@ -114,13 +125,10 @@ bool TopDictOperand(const std::string& cff, int op, DictOperand& out) {
     }
     DictOperand o;
     o.at = i;
-    if (b == 30) {  // a real: nibbles up to the end nibble
-      for (++i; i < end;) {
-        unsigned char n = static_cast<unsigned char>(cff[i++]);
-        if ((n & 0x0F) == 0x0F || (n >> 4) == 0x0F) break;
-      }
+    if (b == 30) {
+      i = DictOperandEnd(cff, i, end);
     } else {
-      size_t n = b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
+      size_t n = DictOperandEnd(cff, i, end) - i;
       if (i + n > end) return false;
       if (b == 28) o.value = static_cast<int16_t>(U(cff, i + 1, 2));
       else if (b == 29) o.value = static_cast<int32_t>(U(cff, i + 1, 4));
@@ -247,7 +255,7 @@ std::map<int, std::vector<double>> DictValues(const std::string& s, size_t from,
       }
       operands.push_back(std::strtod(text.c_str(), nullptr));
     } else {
-      size_t n = b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
+      size_t n = DictOperandEnd(s, i, to) - i;
       if (i + n > to) break;
       if (b == 28) operands.push_back(static_cast<int16_t>(U(s, i + 1, 2)));
       else if (b == 29) operands.push_back(static_cast<int32_t>(U(s, i + 1, 4)));
@@ -398,14 +406,7 @@ bool HostQuietCFFFontDicts(std::string& cff) {
     for (size_t i = from; i < to;) {
       const unsigned char b = static_cast<unsigned char>(cff[i]);
       if (b > 21) {  // an operand
-        if (b == 30) {
-          for (++i; i < to;) {
-            const unsigned char n = static_cast<unsigned char>(cff[i++]);
-            if ((n & 0x0F) == 0x0F || (n >> 4) == 0x0F) break;
-          }
-        } else {
-          i += b == 28 ? 3 : b == 29 ? 5 : b >= 247 && b <= 254 ? 2 : 1;
-        }
+        i = DictOperandEnd(cff, i, to);
         continue;
       }
       const int op = b == 12 && i + 1 < to ? 1200 + static_cast<unsigned char>(cff[i + 1]) : b;
