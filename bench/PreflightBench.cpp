@@ -424,10 +424,11 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
     return;
   }
   const auto [database, profileId] = EveryCheckProfile();
-  ProcessCost every, sample, tools;
+  ProcessCost every, sample, opened, tools;
   for (auto _ : state) {
     every.Add(Measured({DV_PLUGHOST, "preflight", file, profileId, database}));
     sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
+    opened.Add(Measured({DV_PLUGHOST, "open", file}));
     ProcessCost three;
     three.Add(Measured({"pdffonts", file}));
     three.Add(Measured({"pdfimages", "-list", file}));
@@ -437,7 +438,7 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
     tools.cpuSeconds += three.cpuSeconds;
     tools.peakMB = std::max(tools.peakMB, three.peakMB);
   }
-  if (!every.ok || !sample.ok) state.SkipWithError("plughost preflight failed");
+  if (!every.ok || !sample.ok || !opened.ok) state.SkipWithError("plughost failed");
   const double n = static_cast<double>(state.iterations());
   const double fileMB = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
   state.counters["every_cpu_s"] = every.cpuSeconds / n;
@@ -455,6 +456,10 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   state.counters["file_MB"] = fileMB;
   state.counters["every_peak_MB"] = every.peakMB;
   state.counters["sample_peak_MB"] = sample.peakMB;
+  // The document only opened: the host's objects of the file as qpdf keeps
+  // them once the page tree is read (an object read from an object stream
+  // brings every object of that stream), which a run never goes below.
+  state.counters["open_peak_MB"] = opened.peakMB;
   state.counters["peak_limit_MB"] = 4 * fileMB + 200;
 }
 BENCHMARK(BM_PreflightAgainstTools)
