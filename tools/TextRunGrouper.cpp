@@ -460,9 +460,12 @@ void TextRunGrouper::JoinRuns() {
 }
 
 // A shorter line whose baseline lies less than half an em off another's
-// and that stands within that line's extent (a gap of half an em aside) is
+// and that starts within that line's extent (a gap of half an em aside) is
 // part of it, raised or lowered: its runs join that line's, in the order
-// of their places along it.
+// of their places along it. It may run on past the line's end: the TeX
+// logo's lowered "E" after a line's last letter, and the "X3" after it,
+// which dvipdfm, writing its pen moves to a hundredth of a point, may
+// bring back 0.01 above the line.
 void TextRunGrouper::MergeRaisedLines() {
   const int count = LineCount();
   std::vector<int> into(static_cast<size_t>(count), -1);
@@ -475,16 +478,22 @@ void TextRunGrouper::MergeRaisedLines() {
       const double size = line.MeanSize(), dy = std::fabs(shifted.Baseline() - line.Baseline());
       if (dy < 0.01 || dy >= kRaisedShare * size || shifted.Length() >= line.Length()) continue;
       const double reach = 0.5 * size;
-      if (shifted.Start() < line.Start() - reach || shifted.End() > line.End() + reach) continue;
+      if (shifted.Start() < line.Start() - reach || shifted.Start() > line.End() + reach) continue;
       if (into[static_cast<size_t>(l)] < 0 || dy < best) into[static_cast<size_t>(l)] = m, best = dy;
     }
   }
-  // A line that takes others in is not itself taken into another.
+  // A line taken into one that is itself taken goes where that one goes
+  // (the logo's "E" taken by the "X3" after it, that by the line). Each
+  // step takes a shorter line into a longer one, so a chain ends; it is
+  // followed no further than there are lines all the same.
   bool any = false;
   for (int l = 0; l < count; ++l) {
-    const int m = into[static_cast<size_t>(l)];
-    if (m >= 0 && into[static_cast<size_t>(m)] >= 0) into[static_cast<size_t>(l)] = -1;
-    any = any || into[static_cast<size_t>(l)] >= 0;
+    int m = into[static_cast<size_t>(l)];
+    for (int steps = 0; m >= 0 && into[static_cast<size_t>(m)] >= 0 && steps < count; ++steps)
+      m = into[static_cast<size_t>(m)];
+    if (m >= 0 && into[static_cast<size_t>(m)] >= 0) m = -1;
+    into[static_cast<size_t>(l)] = m;
+    any = any || m >= 0;
   }
   if (!any) return;
   std::vector<std::unique_ptr<GroupedRun>> runs;
