@@ -277,6 +277,30 @@ TEST_F(TextSessionFaults, ALoweredLetterAtALinesEndMovesWithItsLine) {
   }
 }
 
+// The same manual's next paragraph: dvipdfm sets each run after a change
+// of font, and the text after each logo's lowered "E", a hundredth of a
+// point off its line. Two letters typed into its first line reflow the
+// paragraph whole, every line with its logos and typewriter words; once
+// the runs off the line by that hundredth were lines of their own, the
+// paragraph ended at the first of them, and its reflowed last line was
+// written over "tex.web" on the line after it.
+TEST_F(TextSessionFaults, RunsARoundedPenMoveSetsOffTheLineStayInTheirParagraph) {
+  const std::string pdf = Fixture("dvipdfm-etex-logos.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "implementation", 0.5, 2) +
+                           "\nkey a\nkey b\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 4, "dvipdfm-paragraph");
+  EXPECT_NE(RawText(edited).find("An implemabentation of TEX consists"), std::string::npos) << RawText(edited);
+  EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+  // No word is written over another.
+  const std::vector<PdfWord> words = PdfWords(edited);
+  for (size_t i = 0; i < words.size(); ++i)
+    for (size_t j = i + 1; j < words.size(); ++j) {
+      const PdfWord &a = words[i], &b = words[j];
+      EXPECT_FALSE(a.x < b.right - 0.5 && b.x < a.right - 0.5 && a.y < b.bottom - 1 && b.y < a.bottom - 1)
+          << a.text << " over " << b.text;
+    }
+}
+
 // A letter typed into a footnote's only line (a raised mark before it, a
 // longer line in another font after it) stays on that line: the paragraph
 // reaches its column's right edge, where it once wrapped its last word onto
