@@ -290,6 +290,12 @@ TextRunGrouper::~TextRunGrouper() = default;
 // looked for among them too, and they join the line they stand in
 // (MergeRaisedLines).
 constexpr double kRaisedShare = 0.6;
+// Runs whose baselines lie closer than this are on one baseline: a
+// hundredth of a point is the step of producers that write their pen
+// moves rounded to it (dvipdfm sets a run after a change of font, or after
+// a logo's lowered letter, 0.01 off the line), and far below any raised or
+// lowered letter.
+constexpr double kSameBaseline = 0.015;
 
 bool TextRunGrouper::IsRunRaisedOnLine(PDEText text, ASInt32 run) const {
   if (!fJoinOnly || fVertical || fSlope == kVerticalSlope) return false;
@@ -432,7 +438,7 @@ void TextRunGrouper::SortRuns() {
   auto before = [&](int i, int j) {
     const GroupedRun& a = *fRuns[static_cast<size_t>(i)];
     const GroupedRun& b = *fRuns[static_cast<size_t>(j)];
-    const bool sameY = std::fabs(a.y - b.y) < 0.01;
+    const bool sameY = std::fabs(a.y - b.y) < kSameBaseline;
     return sameY ? a.x < b.x : a.y > b.y;
   };
   auto swap = [&](int i, int j) { std::swap(fRuns[static_cast<size_t>(i)], fRuns[static_cast<size_t>(j)]); };
@@ -445,7 +451,7 @@ bool TextRunGrouper::JoinsPrevious(const GroupedRun& p, const GroupedRun& n) con
   // A stretched word gap, beside italics above all, may be wider than
   // half an em; up to three word spaces it still parts words of one line.
   const double gap = std::max(0.5 * std::min(p.hSize, n.hSize), 3 * std::min(p.wordSpace, n.wordSpace));
-  return std::fabs(p.y - n.y) < 0.01 && n.x - (p.x + p.width) <= gap;
+  return std::fabs(p.y - n.y) < kSameBaseline && n.x - (p.x + p.width) <= gap;
 }
 
 void TextRunGrouper::JoinRuns() {
@@ -459,10 +465,45 @@ void TextRunGrouper::JoinRuns() {
   if (!fVertical) MergeRaisedLines();
 }
 
+// The text after a raised or lowered letter that comes back nearer to a
+// line's baseline than the letter stood (dvipdfm's "X program in order to
+// ...", past the logo's lowered "E", a few hundredths off the "the T" it
+// follows)
+// goes on that line whatever its length, where the letter bridges the two:
+// it starts within the line's reach, and the text within its own. Two
+// lines a little apart with no such letter between them stay apart.
+void TextRunGrouper::ContinueAfterShiftedLetters(std::vector<int>& into) {
+  const int count = LineCount();
+  for (int l = 0; l < count; ++l) {
+    if (into[static_cast<size_t>(l)] >= 0) continue;
+    GroupedLine& after = Line(l);
+    for (int m = 0; m < count && into[static_cast<size_t>(l)] < 0; ++m) {
+      if (m == l || into[static_cast<size_t>(m)] >= 0) continue;
+      GroupedLine& line = Line(m);
+      const double size = line.MeanSize(), dy = std::fabs(after.Baseline() - line.Baseline());
+      if (dy < kSameBaseline || dy >= kRaisedShare * size || after.Start() <= line.Start()) continue;
+      const double reach = 0.5 * size;
+      for (int e = 0; e < count; ++e) {
+        const int taker = into[static_cast<size_t>(e)];
+        if (taker != m && taker != l) continue;
+        GroupedLine& letter = Line(e);
+        if (std::fabs(letter.Baseline() - line.Baseline()) <= dy) continue;
+        if (letter.Start() > line.End() + reach || after.Start() > letter.End() + reach ||
+            after.Start() < letter.Start())
+          continue;
+        into[static_cast<size_t>(l)] = m;
+        break;
+      }
+    }
+  }
+}
+
 // A shorter line whose baseline lies less than half an em off another's
-// and that stands within that line's extent (a gap of half an em aside) is
+// and that starts within that line's extent (a gap of half an em aside) is
 // part of it, raised or lowered: its runs join that line's, in the order
-// of their places along it.
+// of their places along it. It may run on past the line's end: the TeX
+// logo's lowered "E" after a line's last letter, and the "X3" after it,
+// which dvipdfm's rounded pen moves may bring back off the line.
 void TextRunGrouper::MergeRaisedLines() {
   const int count = LineCount();
   std::vector<int> into(static_cast<size_t>(count), -1);
@@ -473,18 +514,25 @@ void TextRunGrouper::MergeRaisedLines() {
       if (m == l) continue;
       GroupedLine& line = Line(m);
       const double size = line.MeanSize(), dy = std::fabs(shifted.Baseline() - line.Baseline());
-      if (dy < 0.01 || dy >= kRaisedShare * size || shifted.Length() >= line.Length()) continue;
+      if (dy < kSameBaseline || dy >= kRaisedShare * size || shifted.Length() >= line.Length()) continue;
       const double reach = 0.5 * size;
-      if (shifted.Start() < line.Start() - reach || shifted.End() > line.End() + reach) continue;
+      if (shifted.Start() < line.Start() - reach || shifted.Start() > line.End() + reach) continue;
       if (into[static_cast<size_t>(l)] < 0 || dy < best) into[static_cast<size_t>(l)] = m, best = dy;
     }
   }
-  // A line that takes others in is not itself taken into another.
+  ContinueAfterShiftedLetters(into);
+  // A line taken into one that is itself taken goes where that one goes
+  // (the logo's "E" taken by the "X3" after it, that by the line). Each
+  // step takes a shorter line into a longer one, so a chain ends; it is
+  // followed no further than there are lines all the same.
   bool any = false;
   for (int l = 0; l < count; ++l) {
-    const int m = into[static_cast<size_t>(l)];
-    if (m >= 0 && into[static_cast<size_t>(m)] >= 0) into[static_cast<size_t>(l)] = -1;
-    any = any || into[static_cast<size_t>(l)] >= 0;
+    int m = into[static_cast<size_t>(l)];
+    for (int steps = 0; m >= 0 && into[static_cast<size_t>(m)] >= 0 && steps < count; ++steps)
+      m = into[static_cast<size_t>(m)];
+    if (m >= 0 && into[static_cast<size_t>(m)] >= 0) m = -1;
+    into[static_cast<size_t>(l)] = m;
+    any = any || m >= 0;
   }
   if (!any) return;
   std::vector<std::unique_ptr<GroupedRun>> runs;
@@ -632,7 +680,7 @@ void TextRunGrouper::ClusterBlocks(const TextBlock& block, std::vector<TextBlock
 // first.
 bool TextRunGrouper::LineBefore(GroupedLine& a, GroupedLine& b) {
   const double dy = a.Baseline() - b.Baseline();
-  if (std::fabs(dy) < 0.01) return a.Start() < b.Start();
+  if (std::fabs(dy) < kSameBaseline) return a.Start() < b.Start();
   if (std::fabs(dy) > (a.Size() + b.Size()) / 4 && std::fabs(a.Start() - b.Start()) < (a.Length() + b.Length()) / 2)
     return dy > 0;
   return a.Start() < b.Start();

@@ -147,6 +147,7 @@ class TextRunGrouper {
   void SortRuns();
   void JoinRuns();
   void MergeRaisedLines();
+  void ContinueAfterShiftedLetters(std::vector<int>& into);
   bool IsRunRaisedOnLine(PDEText text, ASInt32 run) const;
   bool JoinsPrevious(const GroupedRun& p, const GroupedRun& n) const;
   void ClusterBlocks(const TextBlock& block, std::vector<TextBlock>& out);

@@ -237,6 +237,70 @@ TEST_F(TextSessionFaults, RaisedAndLoweredLettersMoveWithTheirLine) {
   }
 }
 
+// dvipdfm writes its pen moves to a hundredth of a point: the TeX logo's
+// lowered "E" that ends a line of the e-TeX manual's first paragraph
+// ("implementations of TEX3") is followed by an "X3" standing 0.01 above
+// the line. A letter typed into that line, by Edit Paragraph or Edit Text
+// Line, moves the "E" and the "X3" with it; once both stayed where they
+// stood, over the words the line moved there, and pdftotext read "T" and
+// "EX3" apart.
+TEST_F(TextSessionFaults, ALoweredLetterAtALinesEndMovesWithItsLine) {
+  const std::string pdf = Fixture("dvipdfm-etex-logos.pdf");
+  const auto logo = [](const std::string& file) {
+    std::vector<PdfWord> found;
+    for (const PdfWord& w : PdfWords(file))
+      if (w.text == "TEX3" || w.text == "EX3" || w.text == "X3") found.push_back(w);
+    return found;
+  };
+  const std::vector<PdfWord> before = logo(pdf);
+  ASSERT_EQ(before.size(), 1u);
+  // The justified paragraph sets the line anew to its width: the logo
+  // ends it where it did. The line alone moves on by the letter.
+  const struct {
+    const char* tool;
+    double shiftFrom, shiftTo;
+  } cases[] = {{"KWEL:Dorvane_ToolEditParagraph", -0.1, 0.1}, {"KWEL:Dorvane_ToolEditLine", 2, 8}};
+  int n = 0;
+  for (const auto& [tool, shiftFrom, shiftTo] : cases) {
+    SCOPED_TRACE(tool);
+    const std::string edit =
+        std::string("button ") + tool + "\nclick " + At(pdf, "versions", 0.1) + "\nkey a\nkey Escape\n";
+    const std::string edited = Session(pdf, edit, 3, "dvipdfm-logo" + std::to_string(++n));
+    EXPECT_NE(RawText(edited).find("vaersions"), std::string::npos) << RawText(edited);
+    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+    const std::vector<PdfWord> after = logo(edited);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].text, "TEX3");
+    EXPECT_NEAR(after[0].y, before[0].y, 0.05);
+    EXPECT_GE(after[0].x - before[0].x, shiftFrom);
+    EXPECT_LE(after[0].x - before[0].x, shiftTo);
+  }
+}
+
+// The same manual's next paragraph: dvipdfm sets each run after a change
+// of font, and the text after each logo's lowered "E", a hundredth of a
+// point off its line. Two letters typed into its first line reflow the
+// paragraph whole, every line with its logos and typewriter words; once
+// the runs off the line by that hundredth were lines of their own, the
+// paragraph ended at the first of them, and its reflowed last line was
+// written over "tex.web" on the line after it.
+TEST_F(TextSessionFaults, RunsARoundedPenMoveSetsOffTheLineStayInTheirParagraph) {
+  const std::string pdf = Fixture("dvipdfm-etex-logos.pdf");
+  const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "implementation", 0.5, 2) +
+                           "\nkey a\nkey b\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 4, "dvipdfm-paragraph");
+  EXPECT_NE(RawText(edited).find("An implemabentation of TEX consists"), std::string::npos) << RawText(edited);
+  EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+  // No word is written over another.
+  const std::vector<PdfWord> words = PdfWords(edited);
+  for (size_t i = 0; i < words.size(); ++i)
+    for (size_t j = i + 1; j < words.size(); ++j) {
+      const PdfWord &a = words[i], &b = words[j];
+      EXPECT_FALSE(a.x < b.right - 0.5 && b.x < a.right - 0.5 && a.y < b.bottom - 1 && b.y < a.bottom - 1)
+          << a.text << " over " << b.text;
+    }
+}
+
 // A letter typed into a footnote's only line (a raised mark before it, a
 // longer line in another font after it) stays on that line: the paragraph
 // reaches its column's right edge, where it once wrapped its last word onto

@@ -334,9 +334,10 @@ TEST_F(TextRunGrouperTest, ParagraphsGetTheirAlignmentAndIndent) {
 
 TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostThreeWordSpacesOnTheSameBaseline) {
   // "abcd" in Courier at size 10 ends 24 points after its start; "efgh"
-  // follows after a gap or a little higher. Courier's space is 6 points
-  // wide here: a gap of up to three spaces, wider than half the size, still
-  // parts two words of one line.
+  // follows after a gap or a little higher (a hundredth of a point higher
+  // is still the same baseline). Courier's space is 6 points wide here: a
+  // gap of up to three spaces, wider than half the size, still parts two
+  // words of one line.
   const struct {
     double gap, rise;
     std::vector<std::string> line;
@@ -344,7 +345,8 @@ TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostThreeWordSpacesOnTheSameBas
       {17.95, 0, {"abcd", "efgh"}},
       {18.05, 0, {"abcd"}},
       {0, 0.02, {"abcd"}},
-      {-3, 0, {"abcd", "efgh"}},  // overlapping runs join
+      {0, 0.01, {"abcd", "efgh"}},  // a pen move rounded to a hundredth of a point
+      {-3, 0, {"abcd", "efgh"}},    // overlapping runs join
   };
   // Each case with the size in the text matrix, then with it in "Tf", and
   // then with the gap a pen move that opens the second run right after the
@@ -370,7 +372,7 @@ TEST_F(TextRunGrouperTest, RunsJoinAcrossAGapOfAtMostThreeWordSpacesOnTheSameBas
     EXPECT_EQ(Texts(elements), c.line) << p << ": " << c.gap << " " << c.rise;
     // Apart, the higher run comes first (where the two lines, one length
     // apart, are not also ordered as columns by rounding).
-    if (c.rise > 0 && p < std::size(kCases)) {
+    if (c.rise > 0 && c.line.size() == 1 && p < std::size(kCases)) {
       EXPECT_EQ(LineText(grouper.Line(0)), "efgh");
     }
   }
