@@ -468,10 +468,9 @@ void TextRunGrouper::JoinRuns() {
 // The text after a raised or lowered letter that comes back nearer to a
 // line's baseline than the letter stood (dvipdfm's "X program in order to
 // ...", past the logo's lowered "E", a few hundredths off the "the T" it
-// follows)
-// goes on that line whatever its length, where the letter bridges the two:
-// it starts within the line's reach, and the text within its own. Two
-// lines a little apart with no such letter between them stay apart.
+// follows) goes on that line whatever its length, where the letter bridges
+// the two: it starts within the line's reach, and the text within its own.
+// Two lines a little apart with no such letter between them stay apart.
 void TextRunGrouper::ContinueAfterShiftedLetters(std::vector<int>& into) {
   const int count = LineCount();
   for (int l = 0; l < count; ++l) {
