@@ -288,7 +288,13 @@ class SequenceMaker {
     SweepStep step;
     step.what = "Paste Attributes from " + At(a) + " (\"" + sample.text + "\") to " + At(b) + " (\"" + target.text +
                 "\")";
-    step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n";
+    // The paste changes what its click takes, which is not always the
+    // word: a click where the word's glyphs leave no ink (above an
+    // underscore's stroke) takes what is drawn beneath, a shaded field
+    // behind a listing say. The paste selects what it changed; the select
+    // tool's Inspector shows its box, which the checks count as touched.
+    step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n" +
+                  kSelect + ShowSelection(step);
     // The sample's size may be larger: the band grows by the difference.
     const double grow = std::max(0.0, (sample.y1 - sample.y0) - (target.y1 - target.y0));
     const TextBand band = LineBand(text_.lines[static_cast<size_t>(to)], grow);

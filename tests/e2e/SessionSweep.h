@@ -97,9 +97,9 @@ struct SweepStep {
   int frame = -1;
   int typed = 0;
   // For a step that acts on what a click of the select tool took (a move,
-  // a delete, a point size): which Position page of the Inspector shows that object's
-  // box (numbered from 0 in the session's output), and how far the step
-  // moves it up. A click on text inside a form takes the whole form, and
+  // a delete, a point size) or of Paste Attributes (what it pasted onto):
+  // which Position page of the Inspector shows that object's box (numbered
+  // from 0 in the session's output), and how far the step moves it up. A click on text inside a form takes the whole form, and
   // the step then touches all of it.
   int selection = -1;
   double lift = 0;
