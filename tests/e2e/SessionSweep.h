@@ -104,6 +104,10 @@ struct SweepStep {
   int selection = -1;
   double lift = 0;
   std::vector<double> probe;  // a place the fresh-read check probes (x, y in page space), or none
+  // For Undo and Redo: the earlier steps (numbered from 0) whose every
+  // change its Undos take back and its Redos do not put back, as far as
+  // the maker can count the session's entries.
+  std::vector<int> takesBack;
 };
 
 struct SweepSequence {
@@ -140,7 +144,8 @@ ParagraphAt ParagraphsShown(const std::filesystem::path& plugins, const SweepPag
 // may change or move text marks the lines it may reach as gone, and later
 // steps click only on lines not gone: a click at a word's place from before
 // an edit moved the word could fall in a gap and take another line's text.
-// Where every line is gone the sequence ends sooner.
+// Undo gives back the lines of the steps it takes back whole, Redo marks
+// them again. Where every line is gone the sequence ends sooner.
 SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps,
                            const ParagraphAt& paragraphAt);
 // A sequence of one step: Edit Text Line clicked into the middle of a word
@@ -195,6 +200,12 @@ struct SweepResult {
 // of its step, the step marked so in the sequence, and the run made again.
 SweepRuns RunSessions(const std::filesystem::path& plugins, const std::filesystem::path& work,
                       SweepSequence& sequence, unsigned faults = 0);
+
+// The file saved whole after the first n steps of the sequence, for each n
+// of `counts`, from one plughost process over the plug-in folder with the
+// sweep's settings; the saves are in `work`.
+std::vector<std::string> SavesAfter(const std::filesystem::path& plugins, const std::filesystem::path& work,
+                                    const SweepSequence& sequence, const std::vector<size_t>& counts);
 
 class SweepTools;
 // The checks on what the runs saved and printed.
