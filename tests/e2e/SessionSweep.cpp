@@ -1115,12 +1115,17 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
   const int page = sequence.page.page;
 
   // Where the sequence may change the page: its steps' bands, each
-  // paragraph edit's from the frame its feedback showed.
+  // paragraph edit's from the frame its feedback showed; not those of the
+  // steps an Undo took back whole, which must leave their lines as they were.
   std::vector<TextBand> bands;
   const auto frames = FramesShown(runs.first.out);
   const auto boxes = SelectionBoxes(runs.first.out);
   const PageText text = ReadPageText(runs.opened, page);
-  for (const SweepStep& step : sequence.steps) {
+  std::set<int> takenBack;
+  for (const SweepStep& step : sequence.steps) takenBack.insert(step.takesBack.begin(), step.takesBack.end());
+  for (size_t i = 0; i < sequence.steps.size(); ++i) {
+    const SweepStep& step = sequence.steps[i];
+    if (takenBack.count(static_cast<int>(i))) continue;
     bands.insert(bands.end(), step.touched.begin(), step.touched.end());
     if (step.selection >= 0) {
       // What the click took, where it was and where the step moved it.

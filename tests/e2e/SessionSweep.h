@@ -8,7 +8,8 @@
 //     of the file saved as opened, exactly;
 //   - redo: Redo of every step then gives back exactly the save made before
 //     the Undos (the dates the Redo stamps aside);
-//   - glyphs: outside the bands of the lines the sequence changed, every
+//   - glyphs: outside the bands of the lines the sequence changed (those of
+//     a step an Undo took back whole it did not change), every
 //     word pdftotext -raw reads (doubled glyphs stay there) is still there,
 //     once and in its place, and no other has come;
 //   - pixels: outside those bands, the page renders (pdftoppm, 144 dpi) as
