@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -39,6 +41,7 @@
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/SessionSweep.h"
 #include "tests/e2e/SweepTools.h"
+#include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
 
 namespace fs = std::filesystem;
@@ -304,8 +307,9 @@ TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
 // The sweep's clicks keep off what its earlier steps may have moved: no
 // click falls in the band of a line an earlier step touched, nor in the
 // paragraph that Edit Paragraph framed for an earlier paragraph edit that
-// changed text. (Once a click at a word's place on a line where a typed
-// letter had moved the words fell in a gap and took the next line's text.)
+// changed text, unless an Undo took that step back whole since.
+// (Once a click at a word's place on a line where a typed letter had moved
+// the words fell in a gap and took the next line's text.)
 TEST_F(PlugHostFolderTest, SessionSweepClicksKeepOffChangedLines) {
   const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
   const PageText text = ReadPageText(page.file, page.page);
@@ -313,25 +317,93 @@ TEST_F(PlugHostFolderTest, SessionSweepClicksKeepOffChangedLines) {
   int clicks = 0, afterChanges = 0;
   for (const uint64_t seed : {29958219ull, 1ull, 2ull, 3ull, 4ull, 5ull}) {
     const SweepSequence sequence = MakeSequence(page, text, seed, 10, paragraphAt);
-    std::vector<TextBand> changed;
-    for (const SweepStep& step : sequence.steps) {
+    std::map<size_t, std::vector<TextBand>> changed;  // by the step that changed them
+    for (size_t i = 0; i < sequence.steps.size(); ++i) {
+      const SweepStep& step = sequence.steps[i];
       std::istringstream script(step.script);
       for (std::string line; std::getline(script, line);) {
         double x = 0, y = 0;
         if (std::sscanf(line.c_str(), "click %lf %lf", &x, &y) != 2) continue;
         ++clicks;
         afterChanges += changed.empty() ? 0 : 1;
-        for (const TextBand& band : changed)
-          EXPECT_FALSE(band.Holds(text.top - y, text.top - y))
-              << "seed " << seed << ": " << step.what << " clicks in " << band.top << "-" << band.bottom << "\n"
-              << sequence.Describe();
+        for (const auto& [by, bands] : changed)
+          for (const TextBand& band : bands)
+            EXPECT_FALSE(band.Holds(text.top - y, text.top - y))
+                << "seed " << seed << ": " << step.what << " clicks in " << band.top << "-" << band.bottom
+                << " of step " << by + 1 << "\n"
+                << sequence.Describe();
       }
-      changed.insert(changed.end(), step.touched.begin(), step.touched.end());
+      for (const int back : step.takesBack) changed.erase(static_cast<size_t>(back));
+      std::vector<TextBand> bands = step.touched;
       if (step.frame >= 0 && !step.touched.empty())
-        if (const std::optional<TextBand> frame = paragraphAt(step.probe[0], step.probe[1])) changed.push_back(*frame);
+        if (const std::optional<TextBand> frame = paragraphAt(step.probe[0], step.probe[1])) bands.push_back(*frame);
+      if (!bands.empty()) changed[i] = bands;
     }
   }
   EXPECT_GT(afterChanges, 20) << clicks;
+}
+
+namespace {
+// The entries a step leaves on the session's undo list, told from its keys
+// as its description lists them: an edit's start and end, each letter
+// typed, less each Undo and more each Redo inside it; a Delete of a
+// selection one. None when the keys do not tell it (a Backspace or Delete
+// in an edit may delete nothing).
+std::optional<int> EntriesOf(const SweepStep& step) {
+  if (step.what.rfind("delete the run", 0) == 0) return 1;
+  if (step.what.rfind("Edit ", 0) != 0) return std::nullopt;
+  std::istringstream keys(step.what.substr(step.what.find("):") + 2));
+  int entries = 2;
+  for (std::string key; keys >> key;) {
+    if (key == "Backspace" || key == "Delete") return std::nullopt;
+    entries += key.size() == 1 ? 1 : key == "Undo" ? -1 : key == "Redo" ? 1 : 0;
+  }
+  return entries;
+}
+}  // namespace
+
+// What the sweep's Undos give back is what the session gives back: where
+// an Undo step's Undos take back exactly the steps before it since some
+// step, as the sweep claims, the page saved after it is the page saved
+// before those steps, in qpdf's normal form.
+TEST_F(PlugHostFolderTest, SessionSweepUndoGivesBackTheStepsItTakesBack) {
+  const SweepPage page{"gropdf", DV_TEST_DATA_DIR "/e2e/fixtures/gropdf-letter.pdf", 1};
+  const PageText text = ReadPageText(page.file, page.page);
+  const ParagraphAt paragraphAt = ParagraphsShown(dir_ / "plug_ins", page);
+  SweepTools tools((dir_ / "tools").string(), 72);
+  int compared = 0;
+  for (uint64_t seed = 1; seed <= 60 && compared < 3; ++seed) {
+    const SweepSequence sequence = MakeSequence(page, text, seed, 12, paragraphAt);
+    for (size_t k = 0; k < sequence.steps.size() && compared < 3; ++k) {
+      const SweepStep& step = sequence.steps[k];
+      if (step.takesBack.empty()) continue;
+      int undo = 0, redo = 0;
+      ASSERT_EQ(std::sscanf(step.what.c_str(), "Undo %d, Redo %d", &undo, &redo), 2) << step.what;
+      // The steps taken back are those just before, each of entries its
+      // keys tell, together all the Undos asked, none redone.
+      const size_t first = static_cast<size_t>(step.takesBack.front());
+      int entries = 0;
+      bool told = redo == 0 && step.takesBack.size() == k - first, changes = false;
+      for (size_t i = first; told && i < k; ++i) {
+        const std::optional<int> e = EntriesOf(sequence.steps[i]);
+        told = e && step.takesBack[i - first] == static_cast<int>(i);
+        entries += e.value_or(0);
+        changes = changes || !sequence.steps[i].touched.empty();
+      }
+      if (!told || !changes || entries != undo) continue;
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(k + 1) + "\n" + sequence.Describe());
+      const std::vector<std::string> saves =
+          SavesAfter(dir_ / "plug_ins", dir_ / ("seed" + std::to_string(seed)), sequence, {first, k, k + 1});
+      // The steps taken back changed the page, and the Undos gave it back.
+      // (The page's date of change is the Undo's own.)
+      const std::string before = NormalFormWithoutDates(tools.NormalForm(saves[0]));
+      EXPECT_NE(NormalFormWithoutDates(tools.NormalForm(saves[1])), before);
+      EXPECT_TRUE(NormalFormWithoutDates(tools.NormalForm(saves[2])) == before)
+          << FirstNormalFormDifference(before, NormalFormWithoutDates(tools.NormalForm(saves[2])));
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 3);
 }
 
 // A sequence written out reads back as it was, to the last bit of each
@@ -356,6 +428,7 @@ TEST_F(PlugHostFolderTest, SessionSweepSequencesReadBackAsWritten) {
       EXPECT_EQ(a.touched[t].bottom, b.touched[t].bottom) << a.what;
     }
     EXPECT_EQ(a.probe, b.probe) << a.what;
+    EXPECT_EQ(a.takesBack, b.takesBack) << a.what;
     EXPECT_EQ(std::tie(a.frame, a.typed, a.selection, a.lift), std::tie(b.frame, b.typed, b.selection, b.lift)) << a.what;
   }
   EXPECT_EQ(WrittenSequence(read), written);

@@ -123,7 +123,7 @@ SweepStep SplitInWordsStep(const PagePoint& at, const std::string& word, bool li
 class SequenceMaker {
  public:
   SequenceMaker(const SweepPage& page, const PageText& text, uint64_t seed, const ParagraphAt& paragraphAt)
-      : text_(text), paragraphAt_(paragraphAt), random_(seed) {
+      : text_(text), paragraphAt_(paragraphAt), random_(seed), wholeUndo_(~seed) {
     sequence_.seed = seed;
     sequence_.page = page;
     for (size_t i = 0; i < text.lines.size(); ++i)
@@ -202,10 +202,21 @@ class SequenceMaker {
   void MarkGone(const TextBand& band) {
     for (int l : lines_) {
       const PageLine& line = text_.lines[static_cast<size_t>(l)];
-      if (band.Holds(line.y0, line.y1)) gone_.insert(l);
+      if (band.Holds(line.y0, line.y1)) MarkGone(l);
     }
   }
-  void Add(SweepStep step) { sequence_.steps.push_back(std::move(step)); }
+  void MarkGone(int line) {
+    gone_.insert(line);
+    stepGone_.insert(line);
+  }
+  // A step other than Undo and Redo, with the entries it leaves on the
+  // session's undo list: exactly so many, or at least so many.
+  void Add(SweepStep step, int entries, bool exact) {
+    applied_.push_back({sequence_.steps.size(), entries, exact, std::move(stepGone_)});
+    stepGone_.clear();
+    undone_.clear();
+    sequence_.steps.push_back(std::move(step));
+  }
 
   void EditText(bool paragraph) {
     const auto [l, word, at] = PickTarget();
@@ -222,7 +233,7 @@ class SequenceMaker {
     step.probe = {at.x, at.y};
     const std::string letters = TypableLetters(word.text);
     const int keys = random_.Percent(25) ? 0 : 1 + random_.Below(5);
-    bool changes = false;
+    bool changes = false, deletes = false;
     int typedHere = 0, undoneHere = 0;
     for (int k = 0; k < keys; ++k) {
       const int r = random_.Below(100);
@@ -232,8 +243,10 @@ class SequenceMaker {
         ++typedHere, ++step.typed;
       } else if (r < 58) {
         key = "Backspace";
+        deletes = true;
       } else if (r < 70) {
         key = "Delete";
+        deletes = true;
       } else if (r < 90) {
         static const char* const moves[] = {"Left", "Right", "Home", "End"};
         key = moves[random_.Below(4)];
@@ -277,7 +290,9 @@ class SequenceMaker {
     } else {
       step.typed = 0;
     }
-    Add(step);
+    // A Backspace at the text's start or a Delete at its end deletes
+    // nothing and leaves no entry.
+    Add(step, 2 + typedHere, !deletes);
   }
 
   void PasteAttributes() {
@@ -288,7 +303,13 @@ class SequenceMaker {
     SweepStep step;
     step.what = "Paste Attributes from " + At(a) + " (\"" + sample.text + "\") to " + At(b) + " (\"" + target.text +
                 "\")";
-    step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n";
+    // The paste changes what its click takes, which is not always the
+    // word: a click where the word's glyphs leave no ink (above an
+    // underscore's stroke) takes what is drawn beneath, a shaded field
+    // behind a listing say. The paste selects what it changed; the select
+    // tool's Inspector shows its box, which the checks count as touched.
+    step.script = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(a) + " ctrl\nclick " + At(b) + "\n" +
+                  kSelect + ShowSelection(step);
     // The sample's size may be larger: the band grows by the difference.
     const double grow = std::max(0.0, (sample.y1 - sample.y0) - (target.y1 - target.y0));
     const TextBand band = LineBand(text_.lines[static_cast<size_t>(to)], grow);
@@ -297,7 +318,8 @@ class SequenceMaker {
     // find its end elsewhere.
     MarkGone(band);
     step.probe = {b.x, b.y};
-    Add(step);
+    // None when the click takes nothing.
+    Add(step, 0, false);
   }
 
   void PointSize() {
@@ -313,12 +335,15 @@ class SequenceMaker {
     step.touched.push_back(band);
     MarkGone(band);
     step.probe = {at.x, at.y};
-    Add(step);
+    Add(step, 0, false);
   }
 
   void SplitInWords() {
     const auto [l, word, at] = PickTarget();
-    Add(SplitInWordsStep(at, word.text, random_.Percent(30), InAForm(l)));
+    const bool inAForm = InAForm(l);
+    // Where the menu item is off the step changes nothing; elsewhere too
+    // when the click takes no run.
+    Add(SplitInWordsStep(at, word.text, random_.Percent(30), inAForm), 0, inAForm);
   }
 
   void Move() {
@@ -335,17 +360,17 @@ class SequenceMaker {
     TextBand there = LineBand(line);
     there.top -= dy, there.bottom -= dy;
     step.touched = {LineBand(line), there};
-    gone_.insert(l);
+    MarkGone(l);
     MarkGone(there);
     if (const std::optional<TextBand> form = FormAt(l)) {
       // The click takes the whole form: all its lines move, and a click
       // where it now lies takes it too.
-      for (const auto& [inForm, band] : text_.inForms) gone_.insert(inForm);
+      for (const auto& [inForm, band] : text_.inForms) MarkGone(inForm);
       movedForms_.push_back({form->top - dy, form->bottom - dy});
       MarkGone(movedForms_.back());
     }
     step.probe = {at.x + dx, at.y + dy};
-    Add(step);
+    Add(step, 0, false);
   }
 
   void DeleteRun() {
@@ -354,8 +379,12 @@ class SequenceMaker {
     step.what = "delete the run at " + At(at) + " (\"" + word.text + "\")";
     step.script = std::string(kSelect) + "click " + At(at) + "\n" + ShowSelection(step) + "key Delete\n";
     step.touched.push_back(LineBand(text_.lines[static_cast<size_t>(l)]));
-    gone_.insert(l);
-    Add(step);
+    MarkGone(l);
+    // The click takes the whole form a line lies in, and Delete removes it.
+    if (InAForm(l))
+      for (const auto& [inForm, band] : text_.inForms) MarkGone(inForm);
+    // Delete runs its edit even where the click took nothing.
+    Add(step, 1, true);
   }
 
   // Whether a click of the select tool on the line takes a form: one its
@@ -379,22 +408,98 @@ class SequenceMaker {
   }
 
   void UndoRedo() {
-    const int undo = 1 + random_.Below(std::min(undoable_, 3));
-    const int redo = random_.Below(undo + 1);
+    int undo = 1 + random_.Below(std::min(undoable_, 3));
+    int redo = random_.Below(undo + 1);
+    // As often, where the maker can count the last step's entries: that
+    // step undone whole, and sometimes redone whole. (Drawn from a stream
+    // of its own, so that a seed's other steps stay as they were.)
+    if (!applied_.empty() && applied_.back().exact && applied_.back().entries > 0 &&
+        applied_.back().entries <= undoable_ && wholeUndo_.Percent(50)) {
+      undo = applied_.back().entries;
+      redo = wholeUndo_.Percent(30) ? undo : 0;
+    }
     SweepStep step;
     step.what = "Undo " + std::to_string(undo) + ", Redo " + std::to_string(redo);
     for (int i = 0; i < undo; ++i) step.script += kUndo;
     for (int i = 0; i < redo; ++i) step.script += kRedo;
     undoable_ += redo - undo;
-    Add(step);
+    const size_t before = undone_.size();
+    TakeBack(undo);
+    PutBack(redo);
+    // The steps whose every entry the Undos took back and the Redos did not
+    // put back: their lines are as the page was before them again.
+    std::set<int> back;
+    for (size_t i = before; i < undone_.size(); ++i) back.insert(static_cast<int>(undone_[i].step));
+    for (const UndoBlock& b : applied_) back.erase(static_cast<int>(b.step));
+    step.takesBack.assign(back.begin(), back.end());
+    gone_ = untracked_;
+    for (const UndoBlock& b : applied_) gone_.insert(b.gone.begin(), b.gone.end());
+    sequence_.steps.push_back(std::move(step));
+  }
+
+  // The session's undo list as far as the maker knows it: each step's
+  // entries, last on top.
+  struct UndoBlock {
+    size_t step;
+    int entries;  // exactly, or at least (!exact)
+    bool exact;
+    std::set<int> gone;  // the lines the step made gone
+  };
+  void TakeBack(int undos) {
+    while (undos > 0) {
+      if (applied_.empty()) return LoseCount();
+      UndoBlock& top = applied_.back();
+      if (top.exact && top.entries <= undos) {
+        undos -= top.entries;
+        undone_.push_back(std::move(top));
+        applied_.pop_back();
+      } else if (top.entries >= undos) {
+        // The Undos end inside the step: an edit's end taken back opens it
+        // again, and whatever ends it next adds an entry of its own.
+        undone_.push_back({top.step, undos, true, top.gone});
+        top.entries -= undos;
+        top.exact = false;
+        undos = 0;
+      } else {
+        return LoseCount();
+      }
+    }
+  }
+  void PutBack(int redos) {
+    while (redos > 0 && !undone_.empty()) {
+      UndoBlock& top = undone_.back();
+      if (top.entries <= redos) {
+        redos -= top.entries;
+        applied_.push_back(std::move(top));
+        undone_.pop_back();
+      } else {
+        // Part of a step again: an edit open again, as above.
+        applied_.push_back({top.step, redos, false, top.gone});
+        top.entries -= redos;
+        redos = 0;
+      }
+    }
+  }
+  // Undos reach past a step whose entries the maker cannot count: from
+  // here on, what is undone or redone is not known; every line gone so
+  // far stays gone.
+  void LoseCount() {
+    for (const std::vector<UndoBlock>* list : {&applied_, &undone_})
+      for (const UndoBlock& b : *list) untracked_.insert(b.gone.begin(), b.gone.end());
+    applied_.clear();
+    undone_.clear();
   }
 
   const PageText& text_;
   const ParagraphAt& paragraphAt_;
   SweepRandom random_;
+  SweepRandom wholeUndo_;
   SweepSequence sequence_;
   std::vector<int> lines_;  // the lines with a word to click
   std::set<int> gone_;      // lines whose text a step may have changed, moved or covered
+  std::set<int> stepGone_;  // those the step being made marks
+  std::vector<UndoBlock> applied_, undone_;  // the undo and redo lists
+  std::set<int> untracked_;  // gone lines of steps whose entries were lost count of
   int undoable_ = 0;        // steps the session surely can undo
   int frames_ = 0;
   int selections_ = 0;
@@ -713,7 +818,12 @@ std::string SweepSequence::Script() const {
 
 std::string SweepSequence::Describe() const {
   std::string text;
-  for (size_t i = 0; i < steps.size(); ++i) text += "  " + std::to_string(i + 1) + ". " + steps[i].what + "\n";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    text += "  " + std::to_string(i + 1) + ". " + steps[i].what;
+    for (size_t b = 0; b < steps[i].takesBack.size(); ++b)
+      text += (b ? ", " : " (takes back step ") + std::to_string(steps[i].takesBack[b] + 1);
+    text += steps[i].takesBack.empty() ? "\n" : ")\n";
+  }
   return text;
 }
 
@@ -746,6 +856,11 @@ std::string WrittenSequence(const SweepSequence& sequence) {
     if (step.selection >= 0) text += "selection " + std::to_string(step.selection) + "\n";
     if (step.lift != 0) text += "lift " + Exact(step.lift) + "\n";
     if (step.probe.size() == 2) text += "probe " + Exact(step.probe[0]) + " " + Exact(step.probe[1]) + "\n";
+    if (!step.takesBack.empty()) {
+      text += "takesback";
+      for (int b : step.takesBack) text += " " + std::to_string(b);
+      text += "\n";
+    }
   }
   return text;
 }
@@ -790,6 +905,10 @@ SweepSequence ReadSequence(const std::string& text, const SweepPage& page) {
     } else if (key == "probe") {
       const double x = ReadExact(rest, at);
       step.probe = {x, ReadExact(rest, at)};
+    } else if (key == "takesback") {
+      std::istringstream numbers(rest);
+      for (int b = 0; numbers >> b;) step.takesBack.push_back(b);
+      if (!numbers.eof()) throw std::runtime_error("not a step number: " + line);
     } else {
       throw std::runtime_error("a line the sequence cannot hold: " + line);
     }
@@ -958,6 +1077,27 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, SweepSequen
   return runs;
 }
 
+std::vector<std::string> SavesAfter(const fs::path& plugins, const fs::path& work, const SweepSequence& sequence,
+                                    const std::vector<size_t>& counts) {
+  fs::create_directories(work);
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kSweepSettings);
+  std::string script = "menu KWEL:Dorvane_ShowInspector\n";
+  std::vector<std::string> saves;
+  for (const size_t count : counts) {
+    const std::string copy = (work / ("copy-" + std::to_string(count) + ".pdf")).string();
+    saves.push_back((work / ("after-" + std::to_string(count) + ".pdf")).string());
+    fs::copy_file(sequence.page.file, copy, fs::copy_options::overwrite_existing);
+    script += Opening(copy, sequence.page.page);
+    for (size_t i = 0; i < count && i < sequence.steps.size(); ++i) script += sequence.steps[i].script;
+    script += "save " + Quoted(saves.back()) + "\nclose discard\n";
+  }
+  std::ofstream(work / "script.txt") << script;
+  const PlugHostResult r = RunScriptOver(plugins, script);
+  std::ofstream(work / "printed.txt") << r.out << "\n-- standard error:\n" << r.err;
+  return saves;
+}
+
 SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults) {
   SweepResult result;
   result.undoSteps = runs.undoSteps;
@@ -975,12 +1115,17 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
   const int page = sequence.page.page;
 
   // Where the sequence may change the page: its steps' bands, each
-  // paragraph edit's from the frame its feedback showed.
+  // paragraph edit's from the frame its feedback showed; not those of the
+  // steps an Undo took back whole, which must leave their lines as they were.
   std::vector<TextBand> bands;
   const auto frames = FramesShown(runs.first.out);
   const auto boxes = SelectionBoxes(runs.first.out);
   const PageText text = ReadPageText(runs.opened, page);
-  for (const SweepStep& step : sequence.steps) {
+  std::set<int> takenBack;
+  for (const SweepStep& step : sequence.steps) takenBack.insert(step.takesBack.begin(), step.takesBack.end());
+  for (size_t i = 0; i < sequence.steps.size(); ++i) {
+    const SweepStep& step = sequence.steps[i];
+    if (takenBack.count(static_cast<int>(i))) continue;
     bands.insert(bands.end(), step.touched.begin(), step.touched.end());
     if (step.selection >= 0) {
       // What the click took, where it was and where the step moved it.

@@ -8,7 +8,8 @@
 //     of the file saved as opened, exactly;
 //   - redo: Redo of every step then gives back exactly the save made before
 //     the Undos (the dates the Redo stamps aside);
-//   - glyphs: outside the bands of the lines the sequence changed, every
+//   - glyphs: outside the bands of the lines the sequence changed (those of
+//     a step an Undo took back whole it did not change), every
 //     word pdftotext -raw reads (doubled glyphs stay there) is still there,
 //     once and in its place, and no other has come;
 //   - pixels: outside those bands, the page renders (pdftoppm, 144 dpi) as
@@ -97,13 +98,17 @@ struct SweepStep {
   int frame = -1;
   int typed = 0;
   // For a step that acts on what a click of the select tool took (a move,
-  // a delete, a point size): which Position page of the Inspector shows that object's
-  // box (numbered from 0 in the session's output), and how far the step
-  // moves it up. A click on text inside a form takes the whole form, and
+  // a delete, a point size) or of Paste Attributes (what it pasted onto):
+  // which Position page of the Inspector shows that object's box (numbered
+  // from 0 in the session's output), and how far the step moves it up. A click on text inside a form takes the whole form, and
   // the step then touches all of it.
   int selection = -1;
   double lift = 0;
   std::vector<double> probe;  // a place the fresh-read check probes (x, y in page space), or none
+  // For Undo and Redo: the earlier steps (numbered from 0) whose every
+  // change its Undos take back and its Redos do not put back, as far as
+  // the maker can count the session's entries.
+  std::vector<int> takesBack;
 };
 
 struct SweepSequence {
@@ -140,7 +145,8 @@ ParagraphAt ParagraphsShown(const std::filesystem::path& plugins, const SweepPag
 // may change or move text marks the lines it may reach as gone, and later
 // steps click only on lines not gone: a click at a word's place from before
 // an edit moved the word could fall in a gap and take another line's text.
-// Where every line is gone the sequence ends sooner.
+// Undo gives back the lines of the steps it takes back whole, Redo marks
+// them again. Where every line is gone the sequence ends sooner.
 SweepSequence MakeSequence(const SweepPage& page, const PageText& text, uint64_t seed, int steps,
                            const ParagraphAt& paragraphAt);
 // A sequence of one step: Edit Text Line clicked into the middle of a word
@@ -195,6 +201,12 @@ struct SweepResult {
 // of its step, the step marked so in the sequence, and the run made again.
 SweepRuns RunSessions(const std::filesystem::path& plugins, const std::filesystem::path& work,
                       SweepSequence& sequence, unsigned faults = 0);
+
+// The file saved whole after the first n steps of the sequence, for each n
+// of `counts`, from one plughost process over the plug-in folder with the
+// sweep's settings; the saves are in `work`.
+std::vector<std::string> SavesAfter(const std::filesystem::path& plugins, const std::filesystem::path& work,
+                                    const SweepSequence& sequence, const std::vector<size_t>& counts);
 
 class SweepTools;
 // The checks on what the runs saved and printed.
