@@ -325,6 +325,9 @@ ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage
   } closer{scratchDocument};
   auto scratch = std::make_unique<ReportDatabase>(scratchDocument, false);
   scratch->SetFile(ScratchReportDatabaseFile());
+  // Its records are read by the report writer and then moved into the
+  // report: what they hold is written once, into the report.
+  scratch->SetKeepsRecordEntries(true);
 
   RetirePreviousReport(kind);
 
