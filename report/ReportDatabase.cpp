@@ -149,10 +149,6 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
     }
     return it->second;
   };
-  auto shareArrays = [&](CosObj record, CosObj copy) {
-    for (const CosDictEntry& entry : CosDictEntriesOf(record))
-      if (other.IsSharedArray(entry.value)) CosDictPut(copy, static_cast<ASAtom>(entry.key), sharedCopy(entry.value));
-  };
   for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
     const auto key = static_cast<ASAtom>(entry.key);
     if (!CopiesRecordByRecord(entry.value)) {
@@ -168,10 +164,14 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
     const CosObj copy = CosNewArray(fDoc, CosObjIsIndirect(entry.value), static_cast<ASInt32>(records.size()));
     CosDictPut(fRoot, key, copy);
     for (size_t i = 0; i < records.size(); ++i) {
-      // What the record still keeps of its own is written here once,
-      // never into the scratch document.
-      const CosObj record = CosObjCopy(records[i], fDoc, true);
-      shareArrays(records[i], record);
+      // Made here, numbered as a copy of the record would be, with a copy
+      // of each value the record holds (it holds only direct ones), those
+      // it shares shared. What the record still keeps of its own is
+      // written here once, never into the scratch document.
+      const CosObj record = CosNewDict(fDoc, true, 8);
+      for (const CosDictEntry& stored : CosDictEntriesOf(records[i]))
+        CosDictPut(record, static_cast<ASAtom>(stored.key),
+                   other.IsSharedArray(stored.value) ? sharedCopy(stored.value) : CosObjCopy(stored.value, fDoc, true));
       XACosDict::MoveKeptEntries(&other, records[i], this, record, sharedCopy);
       CosArrayPut(copy, static_cast<ASInt32>(i), record);
       CosObjDestroy(records[i]);
