@@ -86,7 +86,7 @@ void ReportDatabase::CopyEntriesFrom(const ReportDatabase& other) {
     CosObj root;
   } copy{fDoc, fRoot};
   CosObjEnum(
-      other.fRoot,
+      other.Root(),
       [](CosObj key, CosObj value, void* data) -> ASBool {
         auto* c = static_cast<Copy*>(data);
         CosDictPut(c->root, CosNameValue(key), CosObjCopy(value, c->doc, true));
@@ -140,21 +140,20 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
   // The arrays the other's records share are shared by their copies too:
   // a copy of each, put in place of the record's own.
   std::unordered_map<uint64_t, CosObj> sharedCopies;
-  auto shareArrays = [&](CosObj record, CosObj copy) {
-    for (const CosDictEntry& entry : CosDictEntriesOf(record)) {
-      if (!other.IsSharedArray(entry.value)) continue;
-      const uint64_t id = (static_cast<uint64_t>(entry.value.a) << 32) | entry.value.b;
-      auto [it, added] = sharedCopies.try_emplace(id);
-      if (added) {
-        it->second = CosObjCopy(entry.value, fDoc, true);
-        NoteSharedArray(it->second);
-      }
-      CosDictPut(copy, static_cast<ASAtom>(entry.key), it->second);
+  auto sharedCopy = [&](CosObj array) {
+    const uint64_t id = (static_cast<uint64_t>(array.a) << 32) | array.b;
+    auto [it, added] = sharedCopies.try_emplace(id);
+    if (added) {
+      it->second = CosObjCopy(array, fDoc, true);
+      NoteSharedArray(it->second);
     }
+    return it->second;
   };
   for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
     const auto key = static_cast<ASAtom>(entry.key);
     if (!CopiesRecordByRecord(entry.value)) {
+      if (CosObjGetType(entry.value) == CosArray)
+        for (const CosObj record : CosArrayItemsOf(entry.value)) XACosDict::WrittenInstance(&other, record);
       CosDictPut(fRoot, key, CosObjCopy(entry.value, fDoc, true));
       continue;
     }
@@ -165,8 +164,15 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
     const CosObj copy = CosNewArray(fDoc, CosObjIsIndirect(entry.value), static_cast<ASInt32>(records.size()));
     CosDictPut(fRoot, key, copy);
     for (size_t i = 0; i < records.size(); ++i) {
-      const CosObj record = CosObjCopy(records[i], fDoc, true);
-      shareArrays(records[i], record);
+      // Made here, numbered as a copy of the record would be, with a copy
+      // of each value the record holds (it holds only direct ones), those
+      // it shares shared. What the record still keeps of its own is
+      // written here once, never into the scratch document.
+      const CosObj record = CosNewDict(fDoc, true, 8);
+      for (const CosDictEntry& stored : CosDictEntriesOf(records[i]))
+        CosDictPut(record, static_cast<ASAtom>(stored.key),
+                   other.IsSharedArray(stored.value) ? sharedCopy(stored.value) : CosObjCopy(stored.value, fDoc, true));
+      XACosDict::MoveKeptEntries(&other, records[i], this, record, sharedCopy);
       CosArrayPut(copy, static_cast<ASInt32>(i), record);
       CosObjDestroy(records[i]);
     }

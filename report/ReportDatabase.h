@@ -27,7 +27,7 @@ class ReportDatabase : public XARecordDatabase {
   ~ReportDatabase() override = default;
 
   CosDoc Doc() const override { return fDoc; }
-  CosObj Root() const override { return fRoot; }
+  CosObj StoredRoot() const override { return fRoot; }
   PDDoc HostDocument() const { return fDocument; }
 
   // Copies every entry of the other database, with the objects it refers

@@ -20,7 +20,7 @@ class ReportLayerService final : public ReportWriterService {
     WriteFileInformationBlock(writer, ReportWriterDocumentInfo());
   }
   void ListKeys(XARecordDatabase& database, std::vector<int32_t>& keys) override {
-    ReportDatabase::ListKeysOf(database.Root(), keys);
+    ReportDatabase::ListKeysOf(database.StoredRoot(), keys);
   }
 };
 ReportLayerService gService;

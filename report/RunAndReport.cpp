@@ -175,8 +175,12 @@ namespace {
 
 // Opens the written report, fills its private data and (openReport) shows
 // it linked to the checked document.
+// The scratch database's document is closed once its records are moved:
+// what it still holds (the emptied records among it) need not stay through
+// the report's save.
 ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunKind kind, ReportDatabase& scratch,
-                                  const JobProfile* profile, const DocumentInfo& info, bool openReport) {
+                                  PDDoc& scratchDocument, const JobProfile* profile, const DocumentInfo& info,
+                                  bool openReport) {
   ReportRunState& state = GetReportRunState();
   PDDoc& remembered = kind == ReportRunKind::kReport ? state.reportDocument : state.correctionDocument;
   AVDoc& view = kind == ReportRunKind::kReport ? state.reportView : state.correctionView;
@@ -195,6 +199,10 @@ ReportRunResult OpenWrittenReport(PDDoc checked, const GFile& output, ReportRunK
     // The scratch database is not read again: its records go as they are
     // copied.
     database.MoveEntriesFrom(scratch);
+    // Closed here or not at all: never a second time.
+    const PDDoc closing = scratchDocument;
+    scratchDocument = nullptr;
+    PDDocClose(closing);
     const CosDoc cos = PDDocGetCosDoc(report);
     const CosObj privateDict = CosDictGet(CosDocGetRoot(cos), KeyAtom(5400, "KWEL:Tarlemo"));
     if (profile)
@@ -321,10 +329,15 @@ ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage
   PDDoc scratchDocument = CreateScratchReportDocument();
   struct ScratchCloser {
     PDDoc doc;
-    ~ScratchCloser() { RunInHostFrame([&] { PDDocClose(doc); }); }
+    ~ScratchCloser() {
+      if (doc) RunInHostFrame([&] { PDDocClose(doc); });
+    }
   } closer{scratchDocument};
   auto scratch = std::make_unique<ReportDatabase>(scratchDocument, false);
   scratch->SetFile(ScratchReportDatabaseFile());
+  // Its records are read by the report writer and then moved into the
+  // report: what they hold is written once, into the report.
+  scratch->SetKeepsRecordEntries(true);
 
   RetirePreviousReport(kind);
 
@@ -361,7 +374,7 @@ ReportRunResult RunAndReport(PDDoc document, int32_t firstPage, int32_t lastPage
   ReportRunResult result = ReportRunResult::kWriteFailed;
   // A report that could not be built left the previous one as it was.
   if (written == 1 || written == 2) {
-    result = OpenWrittenReport(document, output, kind, *scratch, profile, info, openReport);
+    result = OpenWrittenReport(document, output, kind, *scratch, closer.doc, profile, info, openReport);
     if (result == ReportRunResult::kWritten && written == 2) result = ReportRunResult::kWrittenWithProblems;
   }
   // A failed writer must not read as success to the user.

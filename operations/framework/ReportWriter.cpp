@@ -273,7 +273,7 @@ void ReportWriter::WritePageRangeRecord(const GText& label, int32_t first, int32
 
 bool ReportWriter::ReportRecords(XARecordDatabase& records) {
   bool result = true;
-  for (const CosDictEntry& entry : CosDictEntriesOf(records.Root())) {
+  for (const CosDictEntry& entry : CosDictEntriesOf(records.StoredRoot())) {
     const int32_t typeCode = ParamKeyFromAtom(static_cast<ASAtom>(entry.key));
     if (typeCode < 0) continue;
     std::unique_ptr<XAVOperation> operation(CreateOperationByType(typeCode));

@@ -85,9 +85,9 @@ void ReportWriter::OrderResultKeys(XARecordDatabase& reportDatabase, std::vector
   std::vector<ResultSortRecord> records;
   for (int32_t key : keys) {
     // The first instance as stored, whatever version wrote it.
-    const CosObj instances = CosDictGet(reportDatabase.Root(), ParamKeyToAtom(key));
+    const CosObj instances = CosDictGet(reportDatabase.StoredRoot(), ParamKeyToAtom(key));
     const CosObj first = CosObjGetType(instances) == CosArray && CosArrayLength(instances) > 0
-                             ? CosArrayGet(instances, 0)
+                             ? XACosDict::WrittenInstance(&reportDatabase, CosArrayGet(instances, 0))
                              : CosNewNull();
     const CosObj level =
         CosObjGetType(first) == CosDict ? CosDictGet(first, ParamKeyToAtom(kLevelEntry)) : CosNewNull();
@@ -170,7 +170,7 @@ bool ReportWriter::AddDocumentResults(XARecordDatabase& reportDatabase) {
   GBytes entryName;
   IdText(kSingleErrorEntryText).ConvertTo(entryName, ASCIIEncoding::Instance());
   if (entryName.CStr() != nullptr && *entryName.CStr() != 0) {
-    const CosObj entry = CosDictGet(reportDatabase.Root(), ASAtomFromString(entryName.CStr()));
+    const CosObj entry = CosDictGet(reportDatabase.StoredRoot(), ASAtomFromString(entryName.CStr()));
     if (CosObjGetType(entry) == CosInteger) {
       SetCurrentKey(-1);
       SetCurrentInstance(-1);

@@ -373,7 +373,7 @@ const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
     const auto kept = gSelections.find({fOwner, key, 0});
     if (kept != gSelections.end()) return kept->second.selection;
   }
-  const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
+  const CosObj array = CosDictGet(fOwner->StoredRoot(), ParamKeyToAtom(key));
   if (CosObjGetType(array) != CosArray) return kEmptySelection;
   const ASInt32 length = CosArrayLength(array);
   auto keep = [&](const std::vector<int32_t>& selection) -> const std::vector<int32_t>& {
@@ -431,7 +431,7 @@ const std::vector<int32_t>& XACosDict::MatchingInstances(int32_t key) {
 
 std::vector<int32_t> XACosDict::PlainSelection(int32_t key) {
   std::vector<int32_t> selection;
-  const CosObj array = CosDictGet(fOwner->Root(), ParamKeyToAtom(key));
+  const CosObj array = CosDictGet(fOwner->StoredRoot(), ParamKeyToAtom(key));
   if (CosObjGetType(array) != CosArray || RecordKeyVersion(key) < 0) return selection;
   const ASInt32 length = CosArrayLength(array);
   for (ASInt32 i = 0; i < length; ++i)
@@ -450,7 +450,7 @@ CosObj XACosDict::Pick(const std::vector<int32_t>& selection, int32_t key, int32
     const auto kept = gSelections.find({fOwner, key, 0});
     if (kept != gSelections.end()) return CosArrayGet(kept->second.array, index);
   }
-  return CosArrayGet(CosDictGet(fOwner->Root(), ParamKeyToAtom(key)), index);
+  return CosArrayGet(CosDictGet(fOwner->StoredRoot(), ParamKeyToAtom(key)), index);
 }
 
 CosObj XACosDict::GetInstanceDict(int32_t key, int32_t n, int32_t& index) {
@@ -478,7 +478,7 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
     }
   }
   const ASAtom atom = ParamKeyToAtom(key);
-  const CosObj root = owner->Root();
+  const CosObj root = owner->StoredRoot();
   if (!CosDictKnown(root, atom)) {
     // Any instance added changes what the numbers select.
     NoteDirectWrite();
@@ -487,6 +487,7 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
     CosDictPut(root, atom, array);
     d.fDict = CosNewDict(owner->Doc(), 1, 1);
     CosArrayInsert(array, 0, d.fDict);
+    if (owner->KeepsRecordEntries()) owner->KeptRecords().try_emplace(DictKey(d.fDict));
     SetCurrentRecordInstance(0);
     return d;
   }
@@ -512,6 +513,7 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
   ForgetOpened();
   d.fDict = CosNewDict(owner->Doc(), 1, 1);
   CosArrayInsert(array, length, d.fDict);
+  if (owner->KeepsRecordEntries()) owner->KeptRecords().try_emplace(DictKey(d.fDict));
   SetCurrentRecordInstance(length);
   return d;
 }
@@ -575,6 +577,15 @@ void XAFoundRecord::Keep(XARecordDatabase* owner, const XACosDict& record, int32
 
 // An absent key reads as the null object.
 CosObj XACosDict::Value(int32_t key) const {
+  if (XARecordDatabase::KeptRecord* kept = Kept()) {
+    // Keys not kept were written directly (the version list).
+    for (const XARecordDatabase::KeptEntry& entry : kept->entries) {
+      if (entry.key == key) {
+        WriteKept();
+        break;
+      }
+    }
+  }
   if (!gKeptHits.empty()) {
     const auto it = gKeptHits.find(HitsKey(fDict));
     if (it != gKeptHits.end()) {
@@ -589,7 +600,16 @@ CosObj XACosDict::Value(int32_t key) const {
   }
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
+// Every value put here is direct (the setters make them): kept, it is made
+// again or copied wherever the record is written.
 void XACosDict::Put(int32_t key, CosObj value) {
+  if (key != kRecordVersionKey) {
+    if (XARecordDatabase::KeptRecord* kept = Kept()) {
+      XARecordDatabase::KeptEntry entry{key, XARecordDatabase::KeptEntry::kObject, 0, 0, value};
+      KeepEntry(*kept, entry);
+      return;
+    }
+  }
   if (key == kRecordVersionKey && fOwner != nullptr) fOwner->ForgetVersionList(DictKey(fDict));
   if (!gKeptHits.empty()) {
     const auto it = gKeptHits.find(HitsKey(fDict));
@@ -616,8 +636,114 @@ void XACosDict::Put(int32_t key, CosObj value) {
   CosDictPut(fDict, ParamKeyToAtom(key), value);
 }
 CosObj XACosDict::Dict() const {
+  WriteKept();
   if (!gKeptHits.empty()) WriteKeptHits(fDict);
   return fDict;
+}
+
+// ---- entries kept for records made here ------------------------------------------
+
+XARecordDatabase::KeptRecord* XACosDict::Kept() const {
+  if (fOwner == nullptr) return nullptr;
+  auto& records = fOwner->KeptRecords();
+  if (records.empty()) return nullptr;
+  const auto it = records.find(DictKey(fDict));
+  return it != records.end() ? &it->second : nullptr;
+}
+
+void XACosDict::KeepEntry(XARecordDatabase::KeptRecord& kept, const XARecordDatabase::KeptEntry& entry) {
+  NoteDirectWrite();
+  for (XARecordDatabase::KeptEntry& e : kept.entries) {
+    if (e.key == entry.key) {
+      e = entry;
+      return;
+    }
+  }
+  kept.entries.push_back(entry);
+}
+
+namespace {
+// Writes a record's kept entries through `record` (a record without kept
+// entries of its own), making names and references in its document and
+// putting each object as `object` answers for it.
+void WriteEntries(XACosDict& record, const XARecordDatabase::KeptRecord& kept,
+                  const std::function<void(int32_t, CosObj)>& object) {
+  for (const XARecordDatabase::KeptEntry& entry : kept.entries) {
+    switch (entry.kind) {
+      case XARecordDatabase::KeptEntry::kName: {
+        record.SetName(entry.key, ParamKeyRef{entry.name});
+        break;
+      }
+      case XARecordDatabase::KeptEntry::kObjectRef: {
+        const XARecordDatabase::KeptObjectRef& r = kept.refs[entry.ref];
+        XAObjectRef ref;
+        ref.page = r.page;
+        for (int p = 0; p < 3; ++p)
+          if (r.last[p] != -1) ref.paths[p].Append(r.last[p]);
+        for (int i = 0; i < 4; ++i) ref.bbox[i] = r.bbox[i];
+        record.SetObjectRef(entry.key, ref);
+        break;
+      }
+      case XARecordDatabase::KeptEntry::kObject:
+        object(entry.key, entry.object);
+        break;
+    }
+  }
+}
+}  // namespace
+
+void XACosDict::WriteKept() const {
+  if (fOwner == nullptr || fOwner->KeptRecords().empty()) return;
+  auto& records = fOwner->KeptRecords();
+  const auto it = records.find(DictKey(fDict));
+  if (it == records.end()) return;
+  // Out of the table first: the writes below go to the document.
+  const XARecordDatabase::KeptRecord kept = std::move(it->second);
+  records.erase(it);
+  XACosDict record(fOwner, fDict);
+  WriteEntries(record, kept, [&](int32_t key, CosObj value) { record.Put(key, value); });
+}
+
+CosObj XACosDict::WrittenInstance(XARecordDatabase* owner, CosObj dict) {
+  XACosDict(owner, dict).WriteKept();
+  return dict;
+}
+
+CosObj XARecordDatabase::Root() const {
+  // Writing what the records keep changes none of their values.
+  XACosDict::WriteKeptEntries(const_cast<XARecordDatabase*>(this));
+  return StoredRoot();
+}
+
+void XACosDict::WriteKeptEntries(XARecordDatabase* owner) {
+  if (owner == nullptr) return;
+  while (!owner->KeptRecords().empty()) {
+    const uint64_t key = owner->KeptRecords().begin()->first;
+    CosObj dict;
+    dict.a = static_cast<ASUns32>(key >> 32);
+    dict.b = static_cast<ASUns32>(key);
+    XACosDict(owner, dict).WriteKept();
+  }
+}
+
+void XACosDict::MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecordDatabase* to, CosObj target,
+                                const std::function<CosObj(CosObj)>& shared) {
+  if (from == nullptr || from->KeptRecords().empty()) return;
+  auto& records = from->KeptRecords();
+  const auto it = records.find(DictKey(instance));
+  if (it == records.end()) return;
+  const XARecordDatabase::KeptRecord kept = std::move(it->second);
+  records.erase(it);
+  XACosDict record(to, target);
+  WriteEntries(record, kept, [&](int32_t key, CosObj value) {
+    if (from->IsSharedArray(value)) {
+      record.Put(key, shared(value));
+    } else if (CosObjGetType(value) == CosInteger) {
+      record.SetInt(key, CosIntegerValue(value));
+    } else {
+      record.Put(key, CosObjCopy(value, to->Doc(), true));
+    }
+  });
 }
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
@@ -640,6 +766,10 @@ void XACosDict::SetReal(int32_t key, double value) {
   Put(key, CosNewFixed(fOwner->Doc(), 0, DoubleToFixed(value)));
 }
 void XACosDict::SetName(int32_t key, const ParamKeyRef& value) {
+  if (XARecordDatabase::KeptRecord* kept = Kept()) {
+    KeepEntry(*kept, {key, XARecordDatabase::KeptEntry::kName, value.key, 0, CosObj{}});
+    return;
+  }
   Put(key, CosNewName(fOwner->Doc(), 0, value.ToAtom()));
 }
 void XACosDict::SetText(int32_t key, const GText& value) {
@@ -726,6 +856,16 @@ bool XACosDict::AddToRangeList(int32_t key, int32_t value) {
   return true;
 }
 void XACosDict::SetObjectRef(int32_t key, const XAObjectRef& value) {
+  if (XARecordDatabase::KeptRecord* kept = Kept()) {
+    XARecordDatabase::KeptObjectRef ref{
+        value.page, {-1, -1, -1}, {value.bbox[0], value.bbox[1], value.bbox[2], value.bbox[3]}};
+    for (int p = 0; p < 3; ++p)
+      if (!value.paths[p].IsEmpty()) ref.last[p] = value.paths[p][value.paths[p].Count() - 1];
+    kept->refs.push_back(ref);
+    const auto index = static_cast<uint32_t>(kept->refs.size() - 1);
+    KeepEntry(*kept, {key, XARecordDatabase::KeptEntry::kObjectRef, 0, index, CosObj{}});
+    return;
+  }
   const CosObj a = NewArray(9);
   CosArrayPut(a, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("1")));
   PutArrayInt(a, 1, value.page);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -26,7 +27,12 @@ class XARecordDatabase {
  public:
   virtual ~XARecordDatabase() = default;
   virtual CosDoc Doc() const = 0;
-  virtual CosObj Root() const = 0;
+  // The root dictionary with every record written whole, for readers that
+  // go to the records' dictionaries directly.
+  CosObj Root() const;
+  // The root as it stands, records that still keep entries among them: for
+  // XACosDict, and for readers of the keys alone.
+  virtual CosObj StoredRoot() const = 0;
   // The cached selection of a key when it was stored for the same array
   // length, else null.
   virtual const std::vector<int32_t>* FindCachedInstances(int32_t key, int32_t arrayLength) const = 0;
@@ -85,6 +91,40 @@ class XARecordDatabase {
     fSharedArrayHandles.clear();
   }
 
+  // The entries of a record instance made here, collected until something
+  // reads that record or it moves to another database, then written once:
+  // a check that adds a record per hit never builds them in this
+  // database's document only to have them copied into the report's. The
+  // version list (key 29) is written at once, as selecting instances reads
+  // it directly. XACosDict keeps them and writes a record's before it reads
+  // it; Root() writes them all.
+  struct KeptEntry {
+    enum Kind : uint8_t { kObject, kName, kObjectRef };
+    int32_t key;
+    Kind kind;
+    int32_t name;   // kName: the name's key, made where the entry is written
+    uint32_t ref;   // kObjectRef: index into the record's references
+    CosObj object;  // kObject: a value made in this database's document
+  };
+  // A located object as a record stores it: its page, the last index of
+  // each path and its box.
+  struct KeptObjectRef {
+    int32_t page;
+    int32_t last[3];
+    double bbox[4];
+  };
+  struct KeptRecord {
+    std::vector<KeptEntry> entries;
+    std::vector<KeptObjectRef> refs;
+  };
+  std::unordered_map<uint64_t, KeptRecord>& KeptRecords() { return fKeptRecords; }
+  // Off unless asked for: a database that keeps entries must be read
+  // through XACosDict or Root(), or moved, before it goes; what it still
+  // keeps then goes with it. A run's scratch database, read by the report
+  // writer and moved into the report, is one.
+  void SetKeepsRecordEntries(bool on) { fKeepsRecordEntries = on; }
+  bool KeepsRecordEntries() const { return fKeepsRecordEntries; }
+
  private:
   struct SharedArrayHash {
     size_t operator()(const SharedArrayValue& v) const {
@@ -97,6 +137,8 @@ class XARecordDatabase {
   std::unordered_map<uint64_t, VersionList> fVersionLists;
   uint64_t fVersionListWrites = 0;
   std::unordered_map<int32_t, KeptInstances> fInstanceArrays;
+  std::unordered_map<uint64_t, KeptRecord> fKeptRecords;
+  bool fKeepsRecordEntries = false;
 };
 
 // The array index of the record instance opened last (-1 for none), which
@@ -142,8 +184,20 @@ class XACosDict {
   CosObj GetInstanceDict(int32_t key, int32_t n, int32_t& index);
   CosObj GetInstanceDictAlt(int32_t key, int32_t n, int32_t& index);
 
-  // The instance dictionary, with any hits still kept for it written.
+  // The instance dictionary, with any hits and entries still kept for it
+  // written.
   CosObj Dict() const;
+  // The instance dictionary `dict` of `owner`, read directly: its kept
+  // entries are written first.
+  static CosObj WrittenInstance(XARecordDatabase* owner, CosObj dict);
+  // Writes the entries kept for every record of `owner`.
+  static void WriteKeptEntries(XARecordDatabase* owner);
+  // Writes the entries kept for `instance`, a record of `from`, into
+  // `target`, its copy in `to`'s document (made from the same values, so
+  // written once and never copied), and forgets them. A value that records
+  // share is written as `shared` answers for it. Nothing when none are kept.
+  static void MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecordDatabase* to, CosObj target,
+                              const std::function<CosObj(CosObj)>& shared);
 
   void SetBool(int32_t key, bool value);
   void SetInt(int32_t key, int32_t value);
@@ -207,6 +261,12 @@ class XACosDict {
   XACosDict(XARecordDatabase* owner, CosObj dict) : fOwner(owner), fDict(dict) {}
   CosObj Value(int32_t key) const;  // null when absent
   void Put(int32_t key, CosObj value);
+  // The entries kept for this record, null when none are.
+  XARecordDatabase::KeptRecord* Kept() const;
+  // Keeps an entry for this record (replacing the key's earlier one).
+  void KeepEntry(XARecordDatabase::KeptRecord& kept, const XARecordDatabase::KeptEntry& entry);
+  // Writes the kept entries into the document and forgets them.
+  void WriteKept() const;
   CosObj NewArray(int32_t n);
   // The owner's array of the value, made by fill when it has none.
   enum : int32_t { kSharedVersionRange = 1, kSharedPageList = 2 };

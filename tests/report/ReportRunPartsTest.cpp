@@ -135,6 +135,62 @@ TEST_F(ReportRunParts, MovedEntriesAreWhatACopyGivesAndLeaveTheirSource) {
   EXPECT_EQ(CosObjGetType(CosArrayGet(CosDictGet(moveSource.Root(), ParamKeyToAtom(1190)), 0)), CosDict);
 }
 
+// A run's scratch database keeps what its records hold until they are read
+// or moved: moved, they are written into the report once, and the report
+// gets what a copy of the records as written gives, object numbers, shared
+// page lists and all.
+TEST_F(ReportRunParts, KeptEntriesMoveAsACopyOfTheWrittenRecords) {
+  // Keys with a current version, so that instances are selected.
+  auto fill = [](ReportDatabase& database) {
+    database.SetKeepsRecordEntries(true);
+    for (int32_t i = 0; i < 5; ++i) {
+      XACosDict record = XACosDict::OpenChild(&database, 17, true);
+      record.SetName(2, ParamKeyRef{5});
+      record.SetName(7, ParamKeyRef{14});
+      record.SetVersionRange(1, -1);
+      record.SetInt(28, 512);
+      GArray<int32_t> path, none;
+      path.Append(i);
+      XAObjectRef ref;
+      ref.Build(i / 2, path, none, none, 10.5 * i, 20, 30.125, 40 + i);
+      record.SetObjectRef(9, ref);
+      GRangeList pages;
+      pages.Add(i / 2);
+      record.SetRangeList(21, pages);
+      record.SetInt(8, 1);
+    }
+    // A record read before the move is written where it stands.
+    int32_t count = 0;
+    EXPECT_TRUE(XACosDict::OpenChildAt(&database, 17, 1).GetInt(8, count));
+    XACosDict::OpenChild(&database, 19, true);  // nothing written
+  };
+  PDDoc copiedFrom = Open(kOnePage), movedFrom = Open(kOnePage);
+  PDDoc copiedTo = Open(kOnePage), movedTo = Open(kOnePage);
+  ReportDatabase copySource(copiedFrom, false), moveSource(movedFrom, false);
+  fill(copySource);
+  fill(moveSource);
+  ReportDatabase copied(copiedTo, true), moved(movedTo, true);
+  copied.CopyEntriesFrom(copySource);
+  moved.MoveEntriesFrom(moveSource);
+  EXPECT_TRUE(moveSource.KeptRecords().empty());
+  for (const int32_t key : {17, 19}) {
+    const CosObj a = CosDictGet(copied.Root(), ParamKeyToAtom(key));
+    const CosObj b = CosDictGet(moved.Root(), ParamKeyToAtom(key));
+    ASSERT_EQ(CosArrayLength(a), CosArrayLength(b)) << key;
+    for (ASInt32 i = 0; i < CosArrayLength(a); ++i) {
+      EXPECT_EQ(CosObjGetDoc(CosArrayGet(b, i)), PDDocGetCosDoc(movedTo));
+      EXPECT_TRUE(CosObjDeepEqual(CosArrayGet(a, i), CosArrayGet(b, i))) << key << " " << i;
+      EXPECT_EQ(CosObjGetID(CosArrayGet(a, i)), CosObjGetID(CosArrayGet(b, i))) << key << " " << i;
+    }
+  }
+  const CosObj records = CosDictGet(moved.Root(), ParamKeyToAtom(17));
+  auto pagesOf = [&](ASInt32 i) { return CosDictGet(CosArrayGet(records, i), ParamKeyToAtom(21)); };
+  EXPECT_EQ(CosIntegerValue(CosArrayGet(pagesOf(4), 1)), 2);
+  // Records of the same page share one page list, as written ones do.
+  EXPECT_TRUE(CosObjEqual(pagesOf(2), pagesOf(3)));
+  EXPECT_FALSE(CosObjEqual(pagesOf(3), pagesOf(4)));
+}
+
 TEST_F(ReportRunParts, ACachedInstanceListCountsOnlyForItsArrayLength) {
   PDDoc doc = Open(kOnePage);
   ReportDatabase database(doc, false);

@@ -462,4 +462,113 @@ TEST_F(XACosDictTest, OPIRecordsRoundTripAndAShortArrayFails) {
   EXPECT_EQ(partial.present, 3);  // fields before the failure keep their values
 }
 
+
+// A database that keeps its records' entries (a run's scratch database)
+// writes none of them into its document until the record is read, read
+// directly (Root()) or moved: then they are written as the same steps on a
+// database that keeps nothing write them, whatever their order, a key
+// written twice, writes after a read and hits counted into the record.
+TEST_F(XACosDictTest, KeptEntriesAreWrittenOnceAsTheSameStepsWriteThemDirectly) {
+  enum Kind { kName, kInt, kRef, kPages, kVersions, kRead, kHit };
+  struct Step {
+    Kind kind;
+    int32_t key, value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<int32_t> keptKeys;  // keys not in the document before a read
+  };
+  const Case cases[] = {
+      {"a hit's entry",
+       {{kName, 2, 5}, {kName, 6, 3183}, {kName, 7, 14}, {kVersions, 29, 1}, {kInt, 28, 512}, {kRef, 9, 3},
+        {kPages, 21, 3}, {kInt, 8, 1}},
+       {2, 6, 7, 28, 9, 21, 8}},
+      {"a key written twice keeps the last value", {{kInt, 17, 1}, {kName, 17, 40}, {kInt, 20, 2}, {kInt, 17, 3}},
+       {17, 20}},
+      {"written again after a read",
+       {{kInt, 8, 1}, {kRef, 9, 0}, {kPages, 21, 0}, {kRead, 8, 0}, {kHit, 8, 4}, {kName, 6, 12}, {kRef, 11, 4}},
+       {}},
+      {"a reference written twice", {{kRef, 9, 1}, {kRef, 9, 2}, {kName, 7, 13}}, {9, 7}},
+      {"an empty record", {}, {}},
+  };
+  ReportDatabase keeping(cos, Dict(true));
+  keeping.SetKeepsRecordEntries(true);
+  auto run = [&](XACosDict& record, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      switch (step.kind) {
+        case kName:
+          record.SetName(step.key, ParamKeyRef{step.value});
+          break;
+        case kInt:
+          record.SetInt(step.key, step.value);
+          break;
+        case kRef: {
+          GArray<int32_t> path, none;
+          path.Append(step.value), path.Append(step.value + 1);
+          XAObjectRef ref;
+          ref.Build(step.value, path, none, path, 1.5 * step.value, 2, 300.25, 400.5 + step.value);
+          record.SetObjectRef(step.key, ref);
+          break;
+        }
+        case kPages: {
+          GRangeList pages;
+          pages.Add(step.value);
+          record.SetRangeList(step.key, pages);
+          break;
+        }
+        case kVersions:
+          record.SetVersionRange(step.value, -1);
+          break;
+        case kRead: {
+          int32_t n = 0;
+          EXPECT_TRUE(record.GetInt(step.key, n));
+          break;
+        }
+        case kHit:
+          EXPECT_TRUE(record.CountHit(step.key, 28, 512, 21, true, step.value));
+          break;
+      }
+    }
+  };
+  // Keys with a current version (1), so that instances are selected.
+  int32_t key = 10;
+  std::vector<CosObj> expected;
+  for (const Case& c : cases) {
+    XACosDict direct = XACosDict::OpenChild(db.get(), ++key, true);
+    XACosDict kept = XACosDict::OpenChild(&keeping, key, true);
+    run(direct, c.steps);
+    run(kept, c.steps);
+    const CosObj stored = CosArrayGet(CosDictGet(keeping.StoredRoot(), ParamKeyToAtom(key)), 0);
+    for (int32_t k : c.keptKeys)
+      EXPECT_EQ(CosObjGetType(CosDictGet(stored, ParamKeyToAtom(k))), CosNull) << c.what << ": key " << k;
+    expected.push_back(CosObjCopy(direct.Dict(), cos, true));
+  }
+  // Read through a record, the entries are written and read as written.
+  XACosDict first = XACosDict::OpenChildAt(&keeping, 11, 0);
+  ParamKeyRef name;
+  ASSERT_TRUE(first.GetName(6, name));
+  EXPECT_EQ(name.key, 3183);
+  XAObjectRef ref;
+  ASSERT_TRUE(first.GetObjectRef(9, ref));
+  EXPECT_EQ(ref.page, 3);
+  EXPECT_TRUE(CosObjDeepEqual(first.Dict(), expected[0]));
+  // Moved, the others are written into the other database only.
+  ReportDatabase target(cos, Dict(true));
+  target.MoveEntriesFrom(keeping);
+  EXPECT_TRUE(keeping.KeptRecords().empty());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const CosObj moved = CosArrayGet(CosDictGet(target.Root(), ParamKeyToAtom(11 + static_cast<int32_t>(i))), 0);
+    EXPECT_TRUE(CosObjDeepEqual(moved, expected[i])) << cases[i].what;
+  }
+  // Read directly, a keeping database writes every record first.
+  ReportDatabase again(cos, Dict(true));
+  again.SetKeepsRecordEntries(true);
+  XACosDict record = XACosDict::OpenChild(&again, 5, true);
+  run(record, cases[0].steps);
+  const CosObj whole = CosArrayGet(CosDictGet(again.Root(), ParamKeyToAtom(5)), 0);
+  EXPECT_TRUE(again.KeptRecords().empty());
+  EXPECT_TRUE(CosObjDeepEqual(whole, expected[0]));
+}
+
 }  // namespace
