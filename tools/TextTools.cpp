@@ -282,6 +282,17 @@ void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
       if (std::fabs(a[k] - b[k]) > tolerance * std::max(1.0, std::fabs(b[k]))) return false;
     return true;
   };
+  // One placement to the eye: the runs' page matrices are composed from
+  // text matrices in 16.16 fixed point, which leaves placements of one
+  // space apart by a few 1/65536 of a point in their offsets and a few
+  // ten-millionths in their scale (a line rewritten by an edit, then
+  // gathered into a paragraph). Written apart, each glyph of such a line
+  // took a text object and a near-one size of its own.
+  auto samePlacement = [](const Frame& a, const Frame& b) {
+    for (int k = 0; k < 4; ++k)
+      if (std::fabs(a[k] - b[k]) > 1e-6 * std::max(1.0, std::fabs(b[k]))) return false;
+    return std::fabs(a[4] - b[4]) <= 1e-3 && std::fabs(a[5] - b[5]) <= 1e-3;
+  };
   // The placements apart by more than the arithmetic's last bits, and the
   // one each run takes.
   std::vector<Frame> placements;
@@ -291,7 +302,7 @@ void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
     Frame frame;
     WrittenPlacementOf(*static_cast<XATextRun*>(runs[i])).ToArray(frame.data());
     size_t k = 0;
-    while (k < placements.size() && !near(frame, placements[k], 1e-6)) ++k;
+    while (k < placements.size() && !samePlacement(frame, placements[k])) ++k;
     if (k == placements.size()) placements.push_back(frame);
     of[static_cast<size_t>(i)] = k;
     // (One placement: the runs must share it exactly to be written under it.)
@@ -305,7 +316,7 @@ void KeepWrittenPlacement(PDEText copies, const GPtrArray& runs) {
   // of the arithmetic, stands by its text matrix alone.)
   const Frame identity{1, 0, 0, 1, 0, 0};
   for (Frame& frame : placements)
-    if (near(frame, identity, 1e-9)) frame = identity;
+    if (samePlacement(frame, identity)) frame = identity;
   for (int32_t i = 0; i < runs.Count(); ++i)
     PDETextRunSetWrittenFrame(copies, i, placements[of[static_cast<size_t>(i)]].data());
 }

@@ -234,6 +234,10 @@ const ReplayedSequence kReplayedSequences[] = {
     // a letter redone in an edit opened again on text under the page's flip
     // came back mirrored
     {"cairoListing", 304},
+    // a line written back by an edit, then gathered into a paragraph: each
+    // glyph took a text object of its own under a placement a few 1/65536
+    // of a point off its neighbours', and a near-one size that parted words
+    {"cairo", 29994007},
     // text under a scale: a text edit folded the scale into the run's size
     // in the session and not in the file
     {"Quartz", 1},
