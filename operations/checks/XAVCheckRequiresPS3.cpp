@@ -1,10 +1,13 @@
 #include "operations/checks/XAVCheckRequiresPS3.h"
 
+#include <unordered_map>
+
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/PDFEditCalls.h"
 #include "color/XAColor.h"
 #include "operations/framework/ReportWriter.h"
+#include "pdfmodel/cos/CosObjKey.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XATextRun.h"
@@ -83,13 +86,7 @@ bool StrokeNeedsPS3(const XAElement& element) {
 
 // A CID font with a CFF ("CIDFontType0C") or TrueType program, judged from
 // the font dictionary itself.
-bool FontNeedsPS3(const XATextRun& run) {
-  XAFont font = run.GetFont();
-  PDEFont host = font.HeldPDEFont();
-  if (host == nullptr) return false;
-  CosObj dict;
-  PDEFontGetCosObj(reinterpret_cast<PDEObject>(host), &dict);
-  if (CosObjGetType(dict) != CosDict) return false;
+bool FontDictNeedsPS3(CosObj dict) {
   const CosObj subtype = CosDictGet(dict, gAtoms.subtype);
   const CosObj descriptor = CosDictGet(dict, gAtoms.fontDescriptor);
   if (CosObjGetType(descriptor) != CosDict) return false;
@@ -99,6 +96,31 @@ bool FontNeedsPS3(const XATextRun& run) {
   }
   if (IsName(subtype, gAtoms.cidType2)) return CosObjGetType(CosDictGet(descriptor, gAtoms.fontFile2)) == CosStream;
   return false;
+}
+
+// The answer for a run's font dictionary; every run asks, so while the
+// elements' reads are shared (nothing changes) each dictionary is judged
+// once.
+bool FontNeedsPS3(const XATextRun& run) {
+  XAFont font = run.GetFont();
+  PDEFont host = font.HeldPDEFont();
+  if (host == nullptr) return false;
+  CosObj dict;
+  PDEFontGetCosObj(reinterpret_cast<PDEObject>(host), &dict);
+  if (CosObjGetType(dict) != CosDict) return false;
+  static uint32_t keptRound = 0;
+  static std::unordered_map<CosObj, bool, CosObjHash> kept;
+  const uint32_t round = XAElementSharedReads::Round();
+  if (round == 0) return FontDictNeedsPS3(dict);
+  if (round != keptRound) {
+    kept.clear();
+    keptRound = round;
+  }
+  const auto found = kept.find(dict);
+  if (found != kept.end()) return found->second;
+  const bool needs = FontDictNeedsPS3(dict);
+  kept.emplace(dict, needs);
+  return needs;
 }
 }  // namespace
 

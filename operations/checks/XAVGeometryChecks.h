@@ -1,7 +1,9 @@
 // Light checks on the geometry of placed objects, judged from their
 // matrices: images whose horizontal and vertical scaling per sample differ
 // by more than a percentage, objects whose axes are not perpendicular, and
-// mirrored objects.
+// mirrored objects. Each element is judged by its own matrix in page space
+// alone, so inside a form the findings depend on the scale of the form's
+// placement (its offset moves nothing the checks measure).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ class XAVCheckXYScalingDifference : public XAVLightCheck {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 
   // The difference in percent of two scalings per sample: 0 when equal, an
   // infinity when one is 0, NaN when undefined.
@@ -44,6 +47,7 @@ class XAVCheckSkewedObjects : public XAVLightCheck {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetName(GText& out) const override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 };
 
 class XAVCheckFlippedObjects : public XAVLightCheck {
@@ -55,4 +59,5 @@ class XAVCheckFlippedObjects : public XAVLightCheck {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetName(GText& out) const override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
 };

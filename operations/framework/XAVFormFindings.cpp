@@ -45,25 +45,11 @@ bool AddColor(std::vector<int64_t>& out, const PDEColorSpec& spec) {
 }  // namespace
 
 // The inner elements' selected flags in walk order as runs of equal values
-// (a selection leaves most of a form's elements alike; a form of many
-// thousand elements is kept in a few words).
+// (the form keeps them while no listed node's flags change).
 struct XAVFormFindings::FlagRuns {
-  std::vector<std::pair<int32_t, uint32_t>> runs;
-  void Read(const std::vector<XANode*>& nodes) {
-    runs.clear();
-    for (const XANode* node : nodes) {
-      const int32_t bits = node->GetBitStack();
-      if (!runs.empty() && runs.back().first == bits)
-        ++runs.back().second;
-      else
-        runs.emplace_back(bits, 1u);
-    }
-  }
-  void Apply(const std::vector<XANode*>& nodes) const {
-    size_t i = 0;
-    for (const auto& [bits, count] : runs)
-      for (uint32_t k = 0; k < count; ++k) nodes[i++]->SetBitStack(bits);
-  }
+  XAForm::BitRuns runs;
+  void Read(const XAForm& form) { runs = form.GetContentBitRuns(); }
+  void Apply(XAForm& form) const { form.SetContentBitRuns(runs); }
   bool operator==(const FlagRuns& other) const { return runs == other.runs; }
 };
 
@@ -233,12 +219,12 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   Context context;
   if (nodes == nullptr || !context.Read(item, form)) return walk();
   FlagRuns flags;
-  flags.Read(*nodes);
+  flags.Read(form);
   const uint64_t hash = context.Hash();
   auto& kept = fRecordings[hash];
   for (const auto& r : kept) {
     if (r->context != context.words || !(r->flagsBefore == flags)) continue;
-    if (!(r->flagsAfter == flags)) r->flagsAfter.Apply(*nodes);
+    if (!(r->flagsAfter == flags)) r->flagsAfter.Apply(form);
     r->Place(page);
     r->provisional = false;
     return;
@@ -252,7 +238,7 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
   recording->context = std::move(context.words);
   recording->flagsBefore = std::move(flags);
-  recording->flagsAfter.Read(*nodes);
+  recording->flagsAfter.Read(form);
   // A first use's recording that holds much is not kept for a use that
   // may not come.
   if (firstUse && recording->writes.size() + recording->flagsBefore.runs.size() +

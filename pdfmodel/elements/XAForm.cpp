@@ -409,6 +409,8 @@ void XAForm::MapContentBack() {
 void XAForm::ReleaseContent() {
   fNodes.reset();
   fNodesListed = false;
+  fBitRunsKnown = false;
+  fBitRuns.clear();
   delete fContent;
   fContent = nullptr;
   delete fSnapshot;
@@ -595,6 +597,44 @@ const std::vector<XANode*>* XAForm::GetContentNodes() const {
   content->AcceptExecute(lister);
   if (map) map->PopVisitMark();
   fNodesListed = true;
-  if (!lister.Nested()) fNodes = std::move(nodes);
+  if (!lister.Nested()) {
+    static uint32_t lastSlot = 0;
+    lastSlot = lastSlot % (XANode::kFormBitSlots - 1) + 1;
+    fBitSlot = static_cast<uint16_t>(lastSlot);
+    for (XANode* node : *nodes) node->SetFormBitSlot(fBitSlot);
+    fNodes = std::move(nodes);
+  }
   return fNodes.get();
+}
+
+const XAForm::BitRuns& XAForm::GetContentBitRuns() const {
+  const std::vector<XANode*>* nodes = GetContentNodes();
+  if (nodes == nullptr) {
+    fBitRuns.clear();
+    return fBitRuns;
+  }
+  if (fBitRunsKnown && fBitRunsAt == XANode::FormBitChanges(fBitSlot)) return fBitRuns;
+  fBitRuns.clear();
+  for (const XANode* node : *nodes) {
+    const int32_t bits = node->GetBitStack();
+    if (!fBitRuns.empty() && fBitRuns.back().first == bits)
+      ++fBitRuns.back().second;
+    else
+      fBitRuns.emplace_back(bits, 1u);
+  }
+  fBitRunsKnown = true;
+  fBitRunsAt = XANode::FormBitChanges(fBitSlot);
+  return fBitRuns;
+}
+
+void XAForm::SetContentBitRuns(const BitRuns& runs) {
+  const std::vector<XANode*>* nodes = GetContentNodes();
+  if (nodes == nullptr) return;
+  size_t i = 0;
+  for (const auto& [bits, count] : runs)
+    for (uint32_t k = 0; k < count && i < nodes->size(); ++k, ++i)
+      if ((*nodes)[i]->GetBitStack() != bits) (*nodes)[i]->SetBitStack(bits);
+  fBitRuns = runs;
+  fBitRunsKnown = true;
+  fBitRunsAt = XANode::FormBitChanges(fBitSlot);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pdfmodel/elements/AtomCosObjCache.h"
@@ -102,6 +103,15 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // runs of a text and the sub-paths of a path. Null when the content holds
   // a form of its own or none. Kept while the content stays.
   const std::vector<XANode*>* GetContentNodes() const;
+  // The bit stacks of those nodes in their order as runs of equal values
+  // (a selection leaves most of a form's nodes alike): read from the nodes
+  // only when one of a listed content's stacks changed since they were
+  // last known. Empty when no nodes are listed.
+  using BitRuns = std::vector<std::pair<int32_t, uint32_t>>;
+  const BitRuns& GetContentBitRuns() const;
+  // Gives the listed nodes the stacks of the runs (read from a use of the
+  // same form).
+  void SetContentBitRuns(const BitRuns& runs);
 
  private:
   // Form matrix × placement, as doubles.
@@ -124,6 +134,10 @@ class XAForm : public XAElement, public AtomCosObjCache {
   mutable double fMapping[6] = {1, 0, 0, 1, 0, 0};
   mutable std::unique_ptr<std::vector<XANode*>> fNodes;
   mutable bool fNodesListed = false;
+  mutable BitRuns fBitRuns;
+  mutable bool fBitRunsKnown = false;
+  mutable uint64_t fBitRunsAt = 0;
+  mutable uint16_t fBitSlot = 0;
   ASFixedMatrix* fChanged = nullptr;
   ASFixedMatrix* fParked = nullptr;
 };

@@ -27,12 +27,14 @@ void XANode::PopAnd() {
   const int32_t top = fBits & 1;
   fBits >>= 1;
   fBits = (fBits & ~1) | ((fBits & 1) & top);
+  NoteBitsChanged();
 }
 
 void XANode::PopOr() {
   const int32_t top = fBits & 1;
   fBits >>= 1;
   fBits = (fBits & ~1) | ((fBits & 1) | top);
+  NoteBitsChanged();
 }
 
 bool XANode::DupBit() {

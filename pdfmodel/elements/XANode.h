@@ -200,12 +200,21 @@ class XANode : public virtual XAVisitable {
   virtual int32_t GetSubIndex() const { return -2; }
 
   // The bit stack; no operation checks the depth.
-  virtual void PushBit(bool b) { fBits = static_cast<int32_t>(static_cast<uint32_t>(fBits) << 1) | (b ? 1 : 0); }
+  virtual void PushBit(bool b) {
+    fBits = static_cast<int32_t>(static_cast<uint32_t>(fBits) << 1) | (b ? 1 : 0);
+    NoteBitsChanged();
+  }
   virtual void PopAnd();
   virtual void PopOr();
-  virtual void NotBit() { fBits ^= 1; }
+  virtual void NotBit() {
+    fBits ^= 1;
+    NoteBitsChanged();
+  }
   virtual bool TopBit() const { return (fBits & 1) != 0; }
-  virtual void PopBit() { fBits >>= 1; }
+  virtual void PopBit() {
+    fBits >>= 1;
+    NoteBitsChanged();
+  }
   virtual bool DupBit();
   virtual void SetMark(bool on) { SetFlag(kFlagMark, on); }
   virtual bool GetMark() const { return (fFlags & kFlagMark) != 0; }
@@ -229,7 +238,17 @@ class XANode : public virtual XAVisitable {
   int32_t GetBitStack() const { return fBits; }
   // Puts back a bit stack read with GetBitStack (of this node or of the
   // same node of another use of its form).
-  void SetBitStack(int32_t bits) { fBits = bits; }
+  void SetBitStack(int32_t bits) {
+    fBits = bits;
+    NoteBitsChanged();
+  }
+  // The nodes listed in a form's content (XAForm::GetContentNodes) count
+  // the changes of their bit stacks under a slot their form's use takes
+  // (some uses share one): while a slot's count stays, so do the stacks of
+  // its nodes. Slot 0 is no slot.
+  static constexpr uint32_t kFormBitSlots = 4096;
+  static uint64_t FormBitChanges(uint16_t slot) { return sFormBitChanges[slot]; }
+  void SetFormBitSlot(uint16_t slot) { fFormBitSlot = slot; }
   uint8_t GetFlags() const { return fFlags; }
 
  protected:
@@ -244,6 +263,13 @@ class XANode : public virtual XAVisitable {
 
   int32_t fBits = 0;
   uint8_t fFlags = 0;
+
+ private:
+  void NoteBitsChanged() {
+    if (fFormBitSlot != 0) ++sFormBitChanges[fFormBitSlot];
+  }
+  uint16_t fFormBitSlot = 0;
+  inline static uint64_t sFormBitChanges[kFormBitSlots] = {};
 };
 
 // Replaces the object in place by the pooled equal object of the current

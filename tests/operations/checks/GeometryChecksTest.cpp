@@ -4,9 +4,12 @@
 
 #include <cmath>
 
+#include "foundation/base/GRangeList.h"
 #include "operations/checks/XAVGeometryChecks.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVItemWrapper.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "operations/framework/XAVReportEntry.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -100,6 +103,75 @@ TEST_F(GeometryTest, FlippedObjectsMirror) {
   check->GetName(name);
   EXPECT_EQ(Utf8Of(name), "Check for Flipped Objects");
   EXPECT_EQ(check->GetListCategory(), 4);
+}
+
+TEST_F(GeometryTest, AFormDrawnAgainIsJudgedByTheScaleOfEachUse) {
+  // A form of a path, a text run and a 10 x 5 image drawn as it is, mirrored,
+  // sheared and stretched, again and again on later pages and twice on one:
+  // a run that only reads (where a use placed at the same scale takes an
+  // earlier use's findings) finds exactly what a run that walks every use
+  // finds.
+  const std::string plain = "q 1 0 0 1 20 20 cm /Fm Do Q ", mirrored = "q -1 0 0 1 300 20 cm /Fm Do Q ",
+                    sheared = "q 1 0 0.5 1 20 200 cm /Fm Do Q ", stretched = "q 2 0 0 1 200 200 cm /Fm Do Q ";
+  const std::vector<std::string> pages = {plain,    mirrored, sheared + plain, stretched, plain + mirrored,
+                                          mirrored, sheared,  stretched,       plain};
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  const int first = 3, form = first + 2 * static_cast<int>(pages.size());
+  std::string kids;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    kids += std::to_string(first + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents " + std::to_string(first + 2 * i + 1) +
+                      " 0 R /Resources << /XObject << /Fm " + std::to_string(form) + " 0 R >> >> >>");
+    objects.push_back(StreamObject("", pages[i]));
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Im " +
+                                     std::to_string(form + 1) + " 0 R >> /Font << /F " + std::to_string(form + 2) +
+                                     " 0 R >> >>",
+                                 "0 0 10 10 re f BT /F 12 Tf 1 0 0 1 20 20 Tm (A) Tj ET q 40 0 0 20 40 40 cm /Im Do Q"));
+  objects.push_back(StreamObject("/Type /XObject /Subtype /Image /Width 10 /Height 5 /ColorSpace /DeviceGray "
+                                 "/BitsPerComponent 8",
+                                 std::string(50, '\x80')));
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  PDDoc pdf = Open(objects);
+  ASSERT_NE(pdf, nullptr);
+  struct Found {
+    Lines lines;
+    std::vector<std::vector<bool>> pages;
+    bool operator==(const Found&) const = default;
+  };
+  const int32_t codes[] = {kCheckFlippedObjectsCode, kCheckSkewedObjectsCode, kCheckXYScalingDifferenceCode};
+  auto run = [&](bool keep) {
+    std::vector<std::unique_ptr<XAVOperation>> checks;
+    std::vector<XAVOperation*> list;
+    for (int32_t code : codes) {
+      checks.push_back(Make(code));
+      list.push_back(checks.back().get());
+    }
+    {
+      const XAVFormFindings findings(keep);
+      RunChecks(pdf, list);
+    }
+    Found found{ReportLines(), {}};
+    for (int32_t code : codes) {
+      GRangeList on;
+      std::vector<bool> flags;
+      if (XACosDict::OpenChildAt(records.get(), code, 0).GetRangeList(kRecordPageRangeKey, on))
+        for (size_t page = 0; page < pages.size(); ++page) flags.push_back(on.Contains(static_cast<int32_t>(page)));
+      found.pages.push_back(flags);
+    }
+    return found;
+  };
+  const Found everyUse = run(false);
+  // Mirrored on pages 2, 5 and 6 (the form, its path, run and image each
+  // time), sheared on 3 and 7, stretched on 4 and 8 (the image).
+  EXPECT_EQ(everyUse.lines, (Lines{"Caution: Image is skewed (8x)", "Caution: X and Y scaling of image differs 100 % (2x)",
+                                   "Caution: Image is flipped (12x)"}));
+  ASSERT_EQ(everyUse.pages.size(), 3u);
+  EXPECT_EQ(everyUse.pages[0], (std::vector<bool>{false, true, false, false, true, true, false, false, false}));
+  EXPECT_EQ(everyUse.pages[1], (std::vector<bool>{false, false, true, false, false, false, true, false, false}));
+  EXPECT_EQ(everyUse.pages[2], (std::vector<bool>{false, false, false, true, false, false, false, true, false}));
+  EXPECT_EQ(run(true), everyUse);
 }
 
 }  // namespace

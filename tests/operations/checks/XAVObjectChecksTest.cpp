@@ -6,6 +6,7 @@
 #include "operations/checks/XAVCheckImages16Bits.h"
 #include "operations/checks/XAVCheckRequiresPS3.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -161,6 +162,37 @@ TEST_F(ObjectChecksTest, WhatNeedsPostScript3) {
   GText name;
   check->GetName(name);
   EXPECT_EQ(Utf8Of(name), "Check Document requires PS 3");
+}
+
+TEST_F(ObjectChecksTest, ACIDFontWithATrueTypeProgramNeedsPostScript3AsItsDictionaryStandsNow) {
+  // Two pages of runs in a CID font whose descriptor holds a TrueType
+  // program, and a run in Helvetica: a hit per CID run, also while the
+  // elements' reads are shared (where each dictionary is judged once). Once
+  // the program is gone and what was kept is stale, the runs pass.
+  const std::string cid = Ref(2, 0), descriptor = Ref(2, 1), program = Ref(2, 2), helvetica = Ref(2, 3);
+  const std::vector<std::string> more = {
+      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Sample /CIDSystemInfo << /Registry (Adobe) /Ordering "
+      "(Identity) /Supplement 0 >> /FontDescriptor " + descriptor + " >>",
+      "<< /Type /FontDescriptor /FontName /Sample /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 "
+      "/Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " + program + " >>",
+      StreamObject("", "not a program"),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  const std::string text = "BT /C 10 Tf 10 10 Td (ab) Tj 0 20 Td (cd) Tj /H 10 Tf 0 20 Td (ef) Tj ET";
+  PDDoc pdf = Pages({{"", text}, {"", text}}, "/Font << /C " + cid + " /H " + helvetica + " >>", more);
+  ASSERT_NE(pdf, nullptr);
+  auto hits = [&] {
+    std::unique_ptr<XAVOperation> check = Make(kCheckRequiresPS3Code);
+    RunChecks(pdf, {check.get()});
+    return XACosDict::OpenChildRef(records.get(), kCheckRequiresPS3Code).CountChildren(kCheckRequiresPS3Code);
+  };
+  EXPECT_EQ(hits(), 4);
+  XAElementSharedReads shared;
+  EXPECT_EQ(hits(), 4);
+  const CosObj dict = CosDocGetObjByID(PDDocGetCosDoc(pdf), 8);  // the descriptor
+  ASSERT_EQ(CosObjGetType(dict), CosDict);
+  CosDictRemove(dict, ASAtomFromString("FontFile2"));
+  XAElementSharedReads::Forget();
+  EXPECT_EQ(hits(), 0);
 }
 
 TEST_F(ObjectChecksTest, ItemsHandedToThePostScript3CheckDirectlyAreHitsUnderTheSameConditions) {

@@ -8,6 +8,7 @@
 #include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAForm.h"
+#include "pdfmodel/elements/XAPath.h"
 #include "tests/pdfmodel/elements/PageFixture.h"
 
 namespace {
@@ -351,4 +352,57 @@ TEST_F(XAFormTest, TheProgressCountBuildsNoFormContent) {
   gr->DropContent();
   EXPECT_EQ(map->GetProgressCount(), 1);
   EXPECT_FALSE(gr->HasContent());
+}
+
+// The bit stacks of a form's listed nodes as runs: every change of a stack,
+// whether set directly, pushed through a path onto its sub-paths or taken
+// from another use's runs, shows in the runs asked next; a content built
+// anew starts from clear stacks.
+TEST_F(XAFormTest, TheInnerBitRunsFollowEveryChangeOfAStack) {
+  OpenForms();
+  XAPage& page = Page(0);
+  FormCollector c = Walk(page);
+  ASSERT_EQ(c.forms.size(), 2u);
+  XAForm& fm = *c.forms[0];
+  XAForm& gr = *c.forms[1];
+  const std::vector<XANode*>* nodes = fm.GetContentNodes();
+  ASSERT_NE(nodes, nullptr);
+  const uint32_t n = static_cast<uint32_t>(nodes->size());
+  ASSERT_GE(n, 2u);
+  using Runs = XAForm::BitRuns;
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n}}));
+  // The other form's stacks are its own.
+  ASSERT_NE(gr.GetContentNodes(), nullptr);
+  gr.GetContentNodes()->front()->PushBit(true);
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n}}));
+  (*nodes)[n - 1]->PushBit(true);
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n - 1}, {1, 1}}));
+  (*nodes)[n - 1]->PushBit(false);
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n - 1}, {2, 1}}));
+  (*nodes)[n - 1]->NotBit();
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n - 1}, {3, 1}}));
+  (*nodes)[n - 1]->PopBit();
+  (*nodes)[n - 1]->PopBit();
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n}}));
+  // A path passes a push on to its sub-paths, which are listed too.
+  XAPath* path = nullptr;
+  for (XANode* node : *nodes)
+    if (path == nullptr) path = dynamic_cast<XAPath*>(node);
+  ASSERT_NE(path, nullptr);
+  ASSERT_GE(path->GetSubPathCount(), 1);
+  path->PushBit(true);
+  Runs runs = fm.GetContentBitRuns();
+  uint32_t ones = 0;
+  for (const auto& [bits, count] : runs) ones += bits == 1 ? count : 0;
+  EXPECT_EQ(ones, 1u + static_cast<uint32_t>(path->GetSubPathCount()));
+  // Runs taken from another use land on the nodes and are answered as given.
+  const Runs given{{1, 1}, {3, n - 1}};
+  fm.SetContentBitRuns(given);
+  EXPECT_EQ((*nodes)[0]->GetBitStack(), 1);
+  EXPECT_EQ((*nodes)[n - 1]->GetBitStack(), 3);
+  EXPECT_EQ(fm.GetContentBitRuns(), given);
+  (*nodes)[0]->SetBitStack(3);
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{3, n}}));
+  fm.DropContent();
+  EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n}}));
 }
