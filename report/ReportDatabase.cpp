@@ -11,6 +11,7 @@
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
 #include "foundation/base/UnicodeEncoding.h"
+#include "pdfmodel/cos/CosObjKey.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAParamStore.h"
 #include "pdfmodel/cos/DocumentInfo.h"
@@ -141,7 +142,7 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
   // a copy of each, put in place of the record's own.
   std::unordered_map<uint64_t, CosObj> sharedCopies;
   auto sharedCopy = [&](CosObj array) {
-    const uint64_t id = (static_cast<uint64_t>(array.a) << 32) | array.b;
+    const uint64_t id = CosObjWords(array);
     auto [it, added] = sharedCopies.try_emplace(id);
     if (added) {
       it->second = CosObjCopy(array, fDoc, true);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "pdfmodel/cos/CosObjKey.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 
@@ -19,7 +21,7 @@ bool IsTagName(CosObj v, const char* tag) {
   return CosObjGetType(v) == CosName && std::strcmp(ASAtomGetString(CosNameValue(v)), tag) == 0;
 }
 
-uint64_t DictKey(CosObj dict) { return (static_cast<uint64_t>(dict.a) << 32) | dict.b; }
+uint64_t DictKey(CosObj dict) { return CosObjWords(dict); }
 
 // The effective version of an instance under the key's version v, or -1;
 // its version list read once into the database's keeping.
@@ -690,18 +692,24 @@ void WriteEntries(XACosDict& record, const XARecordDatabase::KeptRecord& kept,
     }
   }
 }
+// The entries `owner` keeps for the record `dict`, taken out of its table
+// (the writes that follow go to the document), or none.
+std::optional<XARecordDatabase::KeptRecord> TakeKept(XARecordDatabase* owner, CosObj dict) {
+  if (owner == nullptr || owner->KeptRecords().empty()) return std::nullopt;
+  auto& records = owner->KeptRecords();
+  const auto it = records.find(DictKey(dict));
+  if (it == records.end()) return std::nullopt;
+  XARecordDatabase::KeptRecord kept = std::move(it->second);
+  records.erase(it);
+  return kept;
+}
 }  // namespace
 
 void XACosDict::WriteKept() const {
-  if (fOwner == nullptr || fOwner->KeptRecords().empty()) return;
-  auto& records = fOwner->KeptRecords();
-  const auto it = records.find(DictKey(fDict));
-  if (it == records.end()) return;
-  // Out of the table first: the writes below go to the document.
-  const XARecordDatabase::KeptRecord kept = std::move(it->second);
-  records.erase(it);
+  const std::optional<XARecordDatabase::KeptRecord> kept = TakeKept(fOwner, fDict);
+  if (!kept) return;
   XACosDict record(fOwner, fDict);
-  WriteEntries(record, kept, [&](int32_t key, CosObj value) { record.Put(key, value); });
+  WriteEntries(record, *kept, [&](int32_t key, CosObj value) { record.Put(key, value); });
 }
 
 CosObj XACosDict::WrittenInstance(XARecordDatabase* owner, CosObj dict) {
@@ -718,24 +726,16 @@ CosObj XARecordDatabase::Root() const {
 void XACosDict::WriteKeptEntries(XARecordDatabase* owner) {
   if (owner == nullptr) return;
   while (!owner->KeptRecords().empty()) {
-    const uint64_t key = owner->KeptRecords().begin()->first;
-    CosObj dict;
-    dict.a = static_cast<ASUns32>(key >> 32);
-    dict.b = static_cast<ASUns32>(key);
-    XACosDict(owner, dict).WriteKept();
+    XACosDict(owner, CosObjFromWords(owner->KeptRecords().begin()->first)).WriteKept();
   }
 }
 
 void XACosDict::MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecordDatabase* to, CosObj target,
                                 const std::function<CosObj(CosObj)>& shared) {
-  if (from == nullptr || from->KeptRecords().empty()) return;
-  auto& records = from->KeptRecords();
-  const auto it = records.find(DictKey(instance));
-  if (it == records.end()) return;
-  const XARecordDatabase::KeptRecord kept = std::move(it->second);
-  records.erase(it);
+  const std::optional<XARecordDatabase::KeptRecord> kept = TakeKept(from, instance);
+  if (!kept) return;
   XACosDict record(to, target);
-  WriteEntries(record, kept, [&](int32_t key, CosObj value) {
+  WriteEntries(record, *kept, [&](int32_t key, CosObj value) {
     if (from->IsSharedArray(value)) {
       record.Put(key, shared(value));
     } else if (CosObjGetType(value) == CosInteger) {
