@@ -199,7 +199,10 @@ void HostCosDoc::Touch(CosObj obj) {
     Entry& e = entries_[n - 1];
     if (e.object.isIndirect()) {
       MarkChanged(e.object.getObjGen());
-      if (e.object.isDictionary() && e.object.getKey("/Type").isNameAndEquals("/Pages")) pageTreeTouched_ = true;
+      // Asked first whether the key is there: qpdf answers an absent key
+      // with a new null object, and most objects changed have no type.
+      if (e.object.isDictionary() && e.object.hasKey("/Type") && e.object.getKey("/Type").isNameAndEquals("/Pages"))
+        pageTreeTouched_ = true;
       return;
     }
     if (e.object.isNull()) return;  // released: nothing holds it

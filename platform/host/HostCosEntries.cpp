@@ -69,6 +69,9 @@ QPDFObjectHandle ValueFor(HostCosDoc& doc, CosObj value) {
 // A direct container must not end up inside itself.
 void CheckNoCycle(QPDFObjectHandle container, QPDFObjectHandle value) {
   if (value.isIndirect() || !(value.isArray() || value.isDictionary())) return;
+  // A direct value holds an indirect object only by reference, which is no
+  // cycle: a record put into its own indirect dictionary needs no walk.
+  if (container.isIndirect()) return;
   std::vector<QPDFObjectHandle> todo{value};
   size_t seen = 0;
   while (!todo.empty() && ++seen < 100000) {
