@@ -4,7 +4,9 @@
 #include <qpdf/BufferInputSource.hh>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <system_error>
 #include <stdexcept>
 #include <utility>
 
@@ -391,6 +393,18 @@ QPDF& HostCosDoc::RestartFromMemory(std::string bytes, const std::string& descri
   return *qpdf_;
 }
 
+std::string HostFiveDecimals(double d) {
+  // printf's "%.5f", which qpdf's stream formatting comes to, without the
+  // stream: a report writes hundreds of thousands of boxes.
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, 5);
+  if (error != std::errc()) return QPDFObjectHandle::newReal(d, 5, true).getRealValue();
+  std::string out(text, end);
+  while (out.size() > 1 && out.back() == '0') out.pop_back();
+  if (out.size() > 1 && out.back() == '.') out.pop_back();
+  return out;
+}
+
 QPDFObjectHandle HostFixedNumber(ASFixed f) {
   // The values last asked for, one a cell by a hash of the value: a report's or a
   // page's many rectangles and borders share the objects of their numbers.
@@ -403,7 +417,7 @@ QPDFObjectHandle HostFixedNumber(ASFixed f) {
   if (d == static_cast<double>(static_cast<long long>(d)))
     object = QPDFObjectHandle::newInteger(static_cast<long long>(d));
   else
-    object = QPDFObjectHandle::newReal(d, 5, true);
+    object = QPDFObjectHandle::newReal(HostFiveDecimals(d));
   return object;
 }
 

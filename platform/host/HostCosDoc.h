@@ -290,5 +290,8 @@ class HostCosDoc {
 // for the same value (a number cannot change): put it into containers, and
 // copy it (shallowCopy) before making it an indirect object.
 QPDFObjectHandle HostFixedNumber(ASFixed f);
+// A real as qpdf writes it given five decimals with trailing zeros trimmed
+// (QPDFObjectHandle::newReal(d, 5, true)): "0.5", "-12.25", "3".
+std::string HostFiveDecimals(double d);
 // A name object ("/Annot") shared the same way.
 QPDFObjectHandle HostSharedName(const std::string& name);

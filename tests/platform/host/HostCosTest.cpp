@@ -12,6 +12,7 @@
 
 #include "platform/host/HostCosDoc.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostDocTestBase.h"
 
 namespace {
@@ -269,6 +270,32 @@ TEST_F(HostCosTest, DirectValuesAreKeptOncePerValue) {
   EXPECT_EQ(ErrorOf([&] { CosArrayPut(array, 1, CosNewFixed(PDDocGetCosDoc(other), false, 0x10000)); }),
             kErrBadParameter);
   PDDocClose(other);
+}
+
+// A fixed value is written with the digits qpdf's own formatting of five
+// decimals gives (the stand-in formats them itself, for speed): every kind
+// of value, whole, tiny, negative, at the ends of the range and a seeded
+// sweep over all of it.
+TEST_F(HostCosTest, FixedNumbersAreWrittenAsQpdfFormatsFiveDecimals) {
+  std::vector<ASFixed> values = {0,       1,          -1,         2,          0x8000,     -0x8000,    0x10000,
+                                 -0x10000, 0x18000,   0x7FFFFFFF, INT32_MIN,  INT32_MIN + 1, 0x7FFF0001,
+                                 6553,    -6553,      655,        65,         0x12345,    -0x12345};
+  uint32_t seed = 20261217;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    values.push_back(static_cast<ASFixed>(seed));
+  }
+  for (ASFixed f : values) {
+    const double d = HostDecimal(f);
+    ASSERT_EQ(HostFiveDecimals(d), QPDFObjectHandle::newReal(d, 5, true).getRealValue()) << f;
+    ASSERT_EQ(HostFiveDecimals(HostReal(f)), QPDFObjectHandle::newReal(HostReal(f), 5, true).getRealValue()) << f;
+    QPDFObjectHandle n = HostFixedNumber(f);
+    ASSERT_EQ(n.unparse(), n.isInteger() ? std::to_string(static_cast<long long>(d))
+                                         : QPDFObjectHandle::newReal(d, 5, true).unparse())
+        << f;
+  }
+  for (double d : {-0.0, 1e-7, -1e-7, 0.000005, -0.000005, 1e15, -1e15, 123456789.123456})
+    EXPECT_EQ(HostFiveDecimals(d), QPDFObjectHandle::newReal(d, 5, true).getRealValue()) << d;
 }
 
 TEST_F(HostCosTest, EnumerationVisitsEveryEntryAndStopsWhenAsked) {
