@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,8 @@ std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGe
     if (o.isArray())
       items = o.getArrayAsVector();
     else if (o.isDictionary())
-      for (const auto& [key, value] : o.ditems()) items.push_back(value);
+      for (auto& [key, value] : o.getDictAsMap())
+        if (!value.isNull()) items.push_back(value);
     for (QPDFObjectHandle& item : items) {
       if (!item.isIndirect()) {
         todo.push_back(item);
@@ -233,7 +235,8 @@ void SetModificationDate(HostCosDoc& cos) {
 // object the file lacks, written as null) draws nothing, and checkers
 // refuse a null among a page's contents.
 QPDFObjectHandle WithReadableContents(QPDFObjectHandle o) {
-  if (!o.isDictionary() || !o.getKey("/Type").isNameAndEquals("/Page") || !o.hasKey("/Contents")) return o;
+  // The contents asked first: qpdf answers an absent key with a new null.
+  if (!o.isDictionary() || !o.hasKey("/Contents") || !o.getKey("/Type").isNameAndEquals("/Page")) return o;
   QPDFObjectHandle contents = o.getKey("/Contents");
   if (contents.isArray() && !contents.isIndirect()) {
     std::vector<QPDFObjectHandle> streams;
@@ -304,60 +307,109 @@ HostDocumentWriter::HostDocumentWriter(HostDocument& doc, std::string version)
 HostDocumentWriter::~HostDocumentWriter() = default;
 
 std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
-  if (depth > 256) HostExceptions::Raise(kErrCosCycle);
-  // A reference to no object number at all ("-1 0 R") reads as null.
-  if (o.isIndirect() && depth > 0 && o.getObjectID() <= 0) return "null";
-  if (o.isIndirect() && depth > 0) return doc_.cos->FileNumber(o.getObjGen()).unparse(' ') + " R";
-  if (o.isString()) {
-    if (encryptor_ && !plain_) return HexOf(encryptor_->EncryptString(o.getStringValue(), objectNumber_, objectGeneration_));
-    return doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparseResolved();
-  }
-  if (o.isArray()) {
-    std::string out = "[";
-    int n = o.getArrayNItems();
-    for (int i = 0; i < n; ++i) {
-      if (i) out += ' ';
-      out += Serialize(o.getArrayItem(i), depth + 1);
-    }
-    return out + "]";
-  }
-  if (o.isDictionary()) {
-    std::string out = "<<";
-    for (const auto& key : o.getKeys()) {
-      QPDFObjectHandle v = o.getKey(key);
-      if (v.isNull() && !v.isIndirect()) continue;
-      out += QPDFObjectHandle::newName(key).unparse();
-      out += ' ';
-      out += Serialize(v, depth + 1);
-    }
-    return out + ">>";
-  }
-  if (o.isStream()) return Serialize(o.getDict(), depth + 1);
-  // An indirect number or name is written as its value, not a reference to itself.
-  return o.isIndirect() ? o.unparseResolved() : o.unparse();
+  std::string out;
+  Write(out, o, depth);
+  return out;
 }
 
-std::string HostDocumentWriter::ObjectText(int number, int generation, QPDFObjectHandle o, bool plain) {
+const std::string& HostDocumentWriter::NameText(const std::string& name) {
+  auto [it, added] = names_.try_emplace(name);
+  if (added) it->second = QPDFObjectHandle::newName(name).unparse();
+  return it->second;
+}
+
+void HostDocumentWriter::Write(std::string& out, QPDFObjectHandle& o, int depth) {
+  if (depth > 256) HostExceptions::Raise(kErrCosCycle);
+  if (depth > 0 && o.isIndirect()) {
+    // A reference to no object number at all ("-1 0 R") reads as null.
+    if (o.getObjectID() <= 0) {
+      out += "null";
+      return;
+    }
+    out += doc_.cos->FileNumber(o.getObjGen()).unparse(' ');
+    out += " R";
+    return;
+  }
+  // Written straight into the output, each value once: a report's records
+  // are hundreds of thousands of small dictionaries.
+  switch (o.getTypeCode()) {
+    case ::ot_string:
+      if (encryptor_ && !plain_)
+        out += HexOf(encryptor_->EncryptString(o.getStringValue(), objectNumber_, objectGeneration_));
+      else
+        out += doc_.cos->IsHex(o) ? HexOf(o.getStringValue()) : o.unparseResolved();
+      return;
+    case ::ot_array: {
+      out += '[';
+      bool first = true;
+      for (QPDFObjectHandle& item : o.getArrayAsVector()) {
+        if (!first) out += ' ';
+        first = false;
+        Write(out, item, depth + 1);
+      }
+      out += ']';
+      return;
+    }
+    case ::ot_dictionary:
+      // The entries with a value (a null one, or a reference to no object,
+      // is none), in the order of their keys.
+      out += "<<";
+      for (auto& [key, value] : o.getDictAsMap()) {
+        if (value.isNull()) continue;
+        out += NameText(key);
+        out += ' ';
+        Write(out, value, depth + 1);
+      }
+      out += ">>";
+      return;
+    case ::ot_stream: {
+      QPDFObjectHandle dict = o.getDict();
+      Write(out, dict, depth + 1);
+      return;
+    }
+    // An indirect number or name is written as its value, not a reference
+    // to itself.
+    case ::ot_integer: {
+      char text[24];
+      const auto result = std::to_chars(text, text + sizeof text, o.getIntValue());
+      out.append(text, result.ptr);
+      return;
+    }
+    case ::ot_real:
+      out += o.getRealValue();
+      return;
+    case ::ot_name:
+      out += NameText(o.getName());
+      return;
+    default:
+      out += o.isIndirect() ? o.unparseResolved() : o.unparse();
+      return;
+  }
+}
+
+void HostDocumentWriter::WriteObject(std::string& out, int number, int generation, QPDFObjectHandle o, bool plain) {
   objectNumber_ = number;
   objectGeneration_ = generation;
   plain_ = plain;
-  std::string out = std::to_string(number) + " " + std::to_string(generation) + " obj\n";
+  char head[48];
+  std::snprintf(head, sizeof head, "%d %d obj\n", number, generation);
+  out += head;
   if (o.isStream()) {
     std::shared_ptr<Buffer> raw = o.getRawStreamData();
     std::string data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
     if (encryptor_ && !plain) data = encryptor_->EncryptStream(o.getDict(), data, number, generation);
     QPDFObjectHandle dict = o.getDict().shallowCopy();
     dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
-    out += Serialize(dict, 1);
+    Write(out, dict, 1);
     out += "\nstream\n";
     out += data;
     out += "\nendstream";
   } else {
-    out += Serialize(WithReadableContents(o), 0);
+    QPDFObjectHandle readable = WithReadableContents(o);
+    Write(out, readable, 0);
   }
   out += "\nendobj\n";
   plain_ = true;
-  return out;
 }
 
 std::string HostDocumentWriter::NewFileID() {
@@ -475,13 +527,13 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   for (auto& [number, o] : reached) {
     const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
     offsets[og.getObj()] = {position(), og.getGen()};
-    out += ObjectText(og.getObj(), og.getGen(), o);
+    WriteObject(out, og.getObj(), og.getGen(), o);
     if (out.size() >= kFlushAt) flush();
   }
   // The file keeps its security: the encryption dictionary, as it is.
   if (encrypt.isIndirect() && encrypt.getObjectID() > 0 && !reached.count(encrypt.getObjectID())) {
     offsets[encrypt.getObjectID()] = {position(), encrypt.getGeneration()};
-    out += ObjectText(encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
+    WriteObject(out, encrypt.getObjectID(), encrypt.getGeneration(), encrypt, true);
   }
   CheckRoomForNumbers(offsets.empty() ? 0 : offsets.rbegin()->first);
   const int size = offsets.empty() ? 1 : offsets.rbegin()->first + 1;
@@ -597,7 +649,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   for (auto& [number, o] : revision) {
     const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
     entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
-    out += ObjectText(og.getObj(), og.getGen(), o);
+    WriteObject(out, og.getObj(), og.getGen(), o);
   }
   // The trailer's /Size is one more than the highest number the file holds
   // after this revision. Numbers the document gave to objects it then left

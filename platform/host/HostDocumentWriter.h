@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
@@ -35,8 +36,13 @@ class HostDocumentWriter {
   std::string Serialize(QPDFObjectHandle object, int depth = 0);
 
  private:
-  // plain: the object is written as it is (the encryption dictionary).
-  std::string ObjectText(int number, int generation, QPDFObjectHandle object, bool plain = false);
+  // Appends an object as PDF text (Serialize).
+  void Write(std::string& out, QPDFObjectHandle& object, int depth);
+  // A name as PDF text, made once per name.
+  const std::string& NameText(const std::string& name);
+  // Appends "n g obj ... endobj"; plain: the object is written as it is
+  // (the encryption dictionary).
+  void WriteObject(std::string& out, int number, int generation, QPDFObjectHandle object, bool plain = false);
   // Gives the objects numbered far past the others, new since the file was
   // read, the next numbers from `from` on, for the file (HostCosDoc::FileNumber).
   void RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from);
@@ -54,4 +60,5 @@ class HostDocumentWriter {
   int objectNumber_ = 0, objectGeneration_ = 0;
   bool plain_ = true;
   std::unique_ptr<HostAtomicFile> newFile_;
+  std::unordered_map<std::string, std::string> names_;
 };

@@ -103,7 +103,9 @@ void ReferencesOf(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& out) {
     if (o.isArray()) {
       for (int i = 0, n = o.getArrayNItems(); i < n; ++i) look(o.getArrayItem(i));
     } else if (o.isDictionary()) {
-      for (const auto& key : o.getKeys()) look(o.getKey(key));
+      // The entries with a value, taken at once rather than key by key.
+      for (auto& [key, value] : o.getDictAsMap())
+        if (!value.isNull()) look(value);
     }
   }
 }

@@ -410,6 +410,43 @@ TEST_F(HostDocumentsTest, IncrementalSavesAppendARevisionAfterTheUnchangedBytes)
   }
 }
 
+// Every kind of value is written as its exact PDF text: numbers as read or
+// as made (a fixed value by its shortest digits), names with their escapes,
+// literal and hexadecimal strings, nested containers, references (one to a
+// number no object has among them), booleans; keys in order, null values
+// left out.
+TEST_F(HostDocumentsTest, EveryKindOfValueIsWrittenAsItsPdfText) {
+  const std::string path = TempPath("kinds.pdf");
+  WriteFileBytes(path, HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /Kinds 4 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+                                       "<< /Read [1.50 -.5 0 -7 /A#20b (x\\)y) <00FF> true null 99 0 R 3 0 R] "
+                                       "/Nested << /Z [[] <<>>] /Gone null /Lost 99 0 R >> >>"}));
+  PDDoc doc = Open(path);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  const CosObj kinds = CosDictGet(CosDocGetRoot(cos), A("Kinds"));
+  const CosObj made = CosNewArray(cos, false, 8);
+  CosArrayPut(made, 0, CosNewFixed(cos, false, 0x18000));
+  CosArrayPut(made, 1, CosNewFixed(cos, false, -0x10000));
+  CosArrayPut(made, 2, CosNewFixed(cos, false, 1));
+  CosArrayPut(made, 3, CosNewInteger(cos, false, -2147483647 - 1));
+  CosArrayPut(made, 4, CosNewName(cos, false, A("Sp ace/#")));
+  CosObj hex = CosNewString(cos, false, "(\x01", 2);
+  CosStringSetHexFlag(hex, true);
+  CosArrayPut(made, 5, hex);
+  CosArrayPut(made, 6, CosNewString(cos, false, "a(b", 3));
+  CosArrayPut(made, 7, CosNewBoolean(cos, false, false));
+  CosDictPut(kinds, A("Made"), made);
+  CosDictPut(kinds, A("Empty"), CosNewString(cos, false, "", 0));
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  const std::string file = ReadFileBytes(path);
+  EXPECT_NE(file.find("4 0 obj\n<</Empty ()/Made [1.5 -1 0.00002 -2147483648 /Sp#20ace#2f# <2801> (a\\(b) false]"
+                      "/Nested <</Z [[] <<>>]>>/Read [1.50 -.5 0 -7 /A#20b (x\\)y) <00ff> true null 99 0 R 3 0 R]>>\nendobj\n"),
+            std::string::npos)
+      << file.substr(file.rfind("4 0 obj"), 300);
+}
+
 // Direct objects changed before they are put anywhere reach an appended
 // revision: new ones through the object they are put into, one of the file
 // handed out on its own (a page label) through the object that held it all
