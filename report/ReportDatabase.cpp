@@ -150,6 +150,7 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
     }
     return it->second;
   };
+  XACosDict::MovedValues values;
   for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
     const auto key = static_cast<ASAtom>(entry.key);
     if (!CopiesRecordByRecord(entry.value)) {
@@ -173,7 +174,7 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
       for (const CosDictEntry& stored : CosDictEntriesOf(records[i]))
         CosDictPut(record, static_cast<ASAtom>(stored.key),
                    other.IsSharedArray(stored.value) ? sharedCopy(stored.value) : CosObjCopy(stored.value, fDoc, true));
-      XACosDict::MoveKeptEntries(&other, records[i], this, record, sharedCopy);
+      XACosDict::MoveKeptEntries(&other, records[i], this, record, sharedCopy, values);
       CosArrayPut(copy, static_cast<ASInt32>(i), record);
       CosObjDestroy(records[i]);
     }

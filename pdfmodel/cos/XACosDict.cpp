@@ -665,6 +665,26 @@ void XACosDict::KeepEntry(XARecordDatabase::KeptRecord& kept, const XARecordData
 }
 
 namespace {
+// A located object as a record stores it: [/1 page last1 last2 last3 x0 y0
+// x1 y1], with `tag` the name 1 and each box value as `real` makes it.
+template <class Real>
+CosObj ObjectRefArray(CosDoc doc, const XARecordDatabase::KeptObjectRef& ref, CosObj tag, Real real) {
+  const CosObj a = CosNewArray(doc, 0, 9);
+  CosArrayPut(a, 0, tag);
+  CosArrayPut(a, 1, CosNewInteger(doc, 0, ref.page));
+  for (int p = 0; p < 3; ++p) CosArrayPut(a, 2 + p, CosNewInteger(doc, 0, ref.last[p]));
+  for (int i = 0; i < 4; ++i) CosArrayPut(a, 5 + i, real(ref.bbox[i]));
+  return a;
+}
+
+XARecordDatabase::KeptObjectRef KeptRefOf(const XAObjectRef& value) {
+  XARecordDatabase::KeptObjectRef ref{
+      value.page, {-1, -1, -1}, {value.bbox[0], value.bbox[1], value.bbox[2], value.bbox[3]}};
+  for (int p = 0; p < 3; ++p)
+    if (!value.paths[p].IsEmpty()) ref.last[p] = value.paths[p][value.paths[p].Count() - 1];
+  return ref;
+}
+
 // Writes a record's kept entries through `record` (a record without kept
 // entries of its own), making names and references in its document and
 // putting each object as `object` answers for it.
@@ -731,19 +751,48 @@ void XACosDict::WriteKeptEntries(XARecordDatabase* owner) {
 }
 
 void XACosDict::MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecordDatabase* to, CosObj target,
-                                const std::function<CosObj(CosObj)>& shared) {
+                                const std::function<CosObj(CosObj)>& shared, MovedValues& values) {
   const std::optional<XARecordDatabase::KeptRecord> kept = TakeKept(from, instance);
   if (!kept) return;
-  XACosDict record(to, target);
-  WriteEntries(record, *kept, [&](int32_t key, CosObj value) {
-    if (from->IsSharedArray(value)) {
-      record.Put(key, shared(value));
-    } else if (CosObjGetType(value) == CosInteger) {
-      record.SetInt(key, CosIntegerValue(value));
-    } else {
-      record.Put(key, CosObjCopy(value, to->Doc(), true));
+  // Written as the setters write them into a record of `to` that keeps
+  // nothing (its own dictionary, made for this move, counts no hits), but
+  // each name and number made once for the whole move.
+  const CosDoc doc = to->Doc();
+  auto name = [&](ASAtom atom) {
+    auto [it, added] = values.names.try_emplace(atom);
+    if (added) it->second = CosNewName(doc, 0, atom);
+    return it->second;
+  };
+  auto real = [&](double v) {
+    const ASFixed f = DoubleToFixed(v);
+    auto [it, added] = values.reals.try_emplace(f);
+    if (added) it->second = CosNewFixed(doc, 0, f);
+    return it->second;
+  };
+  NoteDirectWrite();
+  for (const XARecordDatabase::KeptEntry& entry : kept->entries) {
+    CosObj value{};
+    switch (entry.kind) {
+      case XARecordDatabase::KeptEntry::kName:
+        value = name(ParamKeyRef{entry.name}.ToAtom());
+        break;
+      case XARecordDatabase::KeptEntry::kObjectRef:
+        value = ObjectRefArray(doc, kept->refs[entry.ref], name(ASAtomFromString("1")), real);
+        break;
+      case XARecordDatabase::KeptEntry::kObject:
+        if (from->IsSharedArray(entry.object))
+          value = shared(entry.object);
+        else if (CosObjGetType(entry.object) == CosInteger)
+          value = CosNewInteger(doc, 0, CosIntegerValue(entry.object));
+        else
+          value = CosObjCopy(entry.object, doc, true);
+        break;
     }
-  });
+    if (entry.key == kRecordVersionKey)
+      XACosDict(to, target).Put(entry.key, value);  // the list's cached reading goes
+    else
+      CosDictPut(target, ParamKeyToAtom(entry.key), value);
+  }
 }
 CosObj XACosDict::NewArray(int32_t n) { return CosNewArray(fOwner->Doc(), 0, n); }
 
@@ -857,24 +906,15 @@ bool XACosDict::AddToRangeList(int32_t key, int32_t value) {
 }
 void XACosDict::SetObjectRef(int32_t key, const XAObjectRef& value) {
   if (XARecordDatabase::KeptRecord* kept = Kept()) {
-    XARecordDatabase::KeptObjectRef ref{
-        value.page, {-1, -1, -1}, {value.bbox[0], value.bbox[1], value.bbox[2], value.bbox[3]}};
-    for (int p = 0; p < 3; ++p)
-      if (!value.paths[p].IsEmpty()) ref.last[p] = value.paths[p][value.paths[p].Count() - 1];
-    kept->refs.push_back(ref);
+    kept->refs.push_back(KeptRefOf(value));
     const auto index = static_cast<uint32_t>(kept->refs.size() - 1);
     KeepEntry(*kept, {key, XARecordDatabase::KeptEntry::kObjectRef, 0, index, CosObj{}});
     return;
   }
-  const CosObj a = NewArray(9);
-  CosArrayPut(a, 0, CosNewName(fOwner->Doc(), 0, ASAtomFromString("1")));
-  PutArrayInt(a, 1, value.page);
-  for (int p = 0; p < 3; ++p) {
-    const GArray<int32_t>& path = value.paths[p];
-    PutArrayInt(a, 2 + p, path.IsEmpty() ? -1 : path[path.Count() - 1]);
-  }
-  for (int i = 0; i < 4; ++i) PutArrayReal(a, 5 + i, value.bbox[i]);
-  Put(key, a);
+  const CosDoc doc = fOwner->Doc();
+  NoteDirectWrite();
+  Put(key, ObjectRefArray(doc, KeptRefOf(value), CosNewName(doc, 0, ASAtomFromString("1")),
+                          [&](double v) { return CosNewFixed(doc, 0, DoubleToFixed(v)); }));
 }
 void XACosDict::SetOPIInfo(int32_t key, const XAOPIInfo& value) {
   XAOPIInfo copy = value;

@@ -196,8 +196,14 @@ class XACosDict {
   // `target`, its copy in `to`'s document (made from the same values, so
   // written once and never copied), and forgets them. A value that records
   // share is written as `shared` answers for it. Nothing when none are kept.
+  // The names and numbers made in `to`'s document while records move into
+  // it: records hold the same few again and again, each made once.
+  struct MovedValues {
+    std::unordered_map<ASAtom, CosObj> names;
+    std::unordered_map<ASFixed, CosObj> reals;
+  };
   static void MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecordDatabase* to, CosObj target,
-                              const std::function<CosObj(CosObj)>& shared);
+                              const std::function<CosObj(CosObj)>& shared, MovedValues& values);
 
   void SetBool(int32_t key, bool value);
   void SetInt(int32_t key, int32_t value);

@@ -330,7 +330,11 @@ CosObj HostCosDoc::KeyName(const std::string& key) {
   return h;
 }
 
-CosObj HostCosDoc::Integer(ASInt32 value) { return Handle(QPDFObjectHandle::newInteger(value)); }
+CosObj HostCosDoc::Integer(ASInt32 value) {
+  // The handle holds the value: no object is made for it.
+  if (FitsIntegerHandle(value)) return CosObj{id_, kIntegerBase + static_cast<ASUns32>(value)};
+  return Handle(QPDFObjectHandle::newInteger(value));
+}
 
 CosObj HostCosDoc::Value(QPDFObjectHandle made) {
   if (!IsKeptValueType(made)) return Handle(std::move(made));

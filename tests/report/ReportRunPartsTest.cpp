@@ -191,6 +191,150 @@ TEST_F(ReportRunParts, KeptEntriesMoveAsACopyOfTheWrittenRecords) {
   EXPECT_FALSE(CosObjEqual(pagesOf(3), pagesOf(4)));
 }
 
+// Every kind of value a record can hold, kept by the run's scratch database
+// and moved into the report, reads back as it was set, and the moved
+// records equal copies of the same records written directly: numbers and
+// names that many records share, boxes with repeated and negative values,
+// references without paths, lists of every kind and a value set twice.
+TEST_F(ReportRunParts, EveryKindOfEntryMovesAsItWasWritten) {
+  struct Values {
+    int32_t i;
+    double real;
+    GText text;
+    GBytes bytes;
+    GArray<int32_t> ints;
+    GArray<double> reals;
+    GArray<GBytes> strings;
+    GRangeList pages;
+    XAObjectRef ref;
+    XAObjectRef pathless;
+    XAOPIInfo opi;
+  };
+  auto valuesOf = [](int32_t n, Values& v) {
+    v.i = n % 2 == 0 ? -n : n * 1000;
+    v.real = n % 3 == 0 ? 0.5 : -12.25 - n / 8.0;
+    v.text = GText(n % 2 == 0 ? "Seite" : "Page", UTF8Encoding::Instance());
+    v.bytes = GBytes("a\0b", 3);
+    v.ints.Append(n);
+    v.ints.Append(-1);
+    v.reals.Append(1.0 / 3);
+    v.reals.Append(n);
+    v.strings.Append(GBytes("x"));
+    v.strings.Append(GBytes(""));
+    v.pages.Add(n % 2);
+    if (n % 2 == 1) v.pages.Add(4);
+    GArray<int32_t> path, longer, none;
+    path.Append(n);
+    longer.Append(1);
+    longer.Append(n + 2);
+    v.ref.Build(n % 3, path, longer, none, -10.5 * n, 20, 30.125, 20);
+    v.pathless.Build(0, none, none, none, 0, 0, 1e-5, 612);
+    v.opi.present = 3;
+    v.opi.cropRect13[2] = n;
+    v.opi.tint13 = 0.25;
+    v.opi.colorName13 = GBytes("Spot");
+    v.opi.file20 = GBytes("image.tif");
+  };
+  constexpr int32_t kRecords = 7;
+  auto fill = [&](ReportDatabase& database, bool keeps) {
+    database.SetKeepsRecordEntries(keeps);
+    for (int32_t n = 0; n < kRecords; ++n) {
+      Values v;
+      valuesOf(n, v);
+      XACosDict record = XACosDict::OpenChild(&database, 17, true);
+      record.SetVersionRange(1, -1);
+      record.SetName(2, ParamKeyRef{5 + n % 2});
+      record.SetBool(3, n % 2 == 0);
+      record.SetInt(4, 99);
+      record.SetInt(4, v.i);  // set twice: the last value counts
+      record.SetReal(5, v.real);
+      record.SetText(6, v.text);
+      record.SetString(7, v.bytes);
+      record.SetIntList(10, v.ints);
+      record.SetRealList(11, v.reals);
+      record.SetStringList(12, v.strings);
+      record.SetRangeList(21, v.pages);
+      record.SetObjectRef(9, v.ref);
+      record.SetObjectRef(13, v.pathless);
+      record.SetOPIInfo(14, v.opi);
+    }
+  };
+  PDDoc copiedFrom = Open(kOnePage), movedFrom = Open(kOnePage);
+  PDDoc copiedTo = Open(kOnePage), movedTo = Open(kOnePage);
+  ReportDatabase copySource(copiedFrom, false), moveSource(movedFrom, false);
+  fill(copySource, false);
+  fill(moveSource, true);
+  ReportDatabase copied(copiedTo, true), moved(movedTo, true);
+  copied.CopyEntriesFrom(copySource);
+  moved.MoveEntriesFrom(moveSource);
+  EXPECT_TRUE(moveSource.KeptRecords().empty());
+  const CosObj a = CosDictGet(copied.Root(), ParamKeyToAtom(17));
+  const CosObj b = CosDictGet(moved.Root(), ParamKeyToAtom(17));
+  ASSERT_EQ(CosArrayLength(b), kRecords);
+  ASSERT_EQ(CosArrayLength(a), kRecords);
+  for (int32_t n = 0; n < kRecords; ++n) {
+    EXPECT_TRUE(CosObjDeepEqual(CosArrayGet(a, n), CosArrayGet(b, n))) << n;
+    EXPECT_EQ(CosObjGetID(CosArrayGet(a, n)), CosObjGetID(CosArrayGet(b, n))) << n;
+    Values v;
+    valuesOf(n, v);
+    XACosDict record = XACosDict::OpenChildAt(&moved, 17, n);
+    ParamKeyRef name;
+    ASSERT_TRUE(record.GetName(2, name)) << n;
+    EXPECT_EQ(name.key, 5 + n % 2);
+    bool flag = false;
+    ASSERT_TRUE(record.GetBool(3, flag));
+    EXPECT_EQ(flag, n % 2 == 0);
+    int32_t i = 0;
+    ASSERT_TRUE(record.GetInt(4, i));
+    EXPECT_EQ(i, v.i);
+    double real = 0;
+    ASSERT_TRUE(record.GetReal(5, real));
+    EXPECT_NEAR(real, v.real, 1.0 / 65536);
+    GText text;
+    ASSERT_TRUE(record.GetText(6, text));
+    EXPECT_EQ(Utf8Of(text), Utf8Of(v.text));
+    GBytes bytes;
+    ASSERT_TRUE(record.GetString(7, bytes));
+    EXPECT_EQ(bytes.Length(), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), 3), std::string("a\0b", 3));
+    GArray<int32_t> ints;
+    ASSERT_TRUE(record.GetIntList(10, ints));
+    ASSERT_EQ(ints.Count(), 2);
+    EXPECT_EQ(ints[0], n);
+    EXPECT_EQ(ints[1], -1);
+    GArray<double> reals;
+    ASSERT_TRUE(record.GetRealList(11, reals));
+    ASSERT_EQ(reals.Count(), 2);
+    EXPECT_NEAR(reals[0], 1.0 / 3, 1.0 / 65536);
+    EXPECT_EQ(reals[1], n);
+    GArray<GBytes> strings;
+    ASSERT_TRUE(record.GetStringList(12, strings));
+    ASSERT_EQ(strings.Count(), 2);
+    EXPECT_EQ(strings[1].Length(), 0);
+    GRangeList pages;
+    ASSERT_TRUE(record.GetRangeList(21, pages));
+    EXPECT_EQ(pages.Count(), v.pages.Count());
+    EXPECT_TRUE(pages.Contains(n % 2));
+    for (const auto& [key, want] : {std::pair{9, &v.ref}, std::pair{13, &v.pathless}}) {
+      XAObjectRef ref;
+      ASSERT_TRUE(record.GetObjectRef(key, ref)) << n << " " << key;
+      EXPECT_EQ(ref.page, want->page);
+      for (int p = 0; p < 3; ++p) {
+        const int32_t last = want->paths[p].IsEmpty() ? -1 : want->paths[p][want->paths[p].Count() - 1];
+        ASSERT_EQ(ref.paths[p].Count(), 1);
+        EXPECT_EQ(ref.paths[p][0], last) << n << " " << key << " " << p;
+      }
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(ref.bbox[c], want->bbox[c], 1.0 / 65536) << n << " " << key;
+    }
+    XAOPIInfo opi;
+    ASSERT_TRUE(record.GetOPIInfo(14, opi));
+    EXPECT_EQ(opi.present, 3);
+    EXPECT_EQ(opi.cropRect13[2], n);
+    EXPECT_EQ(opi.tint13, 0.25);
+    EXPECT_EQ(opi.file20.Length(), 9);
+  }
+}
+
 TEST_F(ReportRunParts, ACachedInstanceListCountsOnlyForItsArrayLength) {
   PDDoc doc = Open(kOnePage);
   ReportDatabase database(doc, false);
