@@ -97,15 +97,16 @@ void ReportDatabase::CopyEntriesFrom(const ReportDatabase& other) {
 }
 
 namespace {
-// Whether a record holds only direct values: its copy then makes no object
-// besides its own, so copying the records one by one gives what copying
-// their array at once gives.
-bool HoldsOnlyDirectValues(CosObj record) {
+// Whether a record of `database` holds only direct values: its copy then
+// makes no object besides its own, so copying the records one by one gives
+// what copying their array at once gives. An array the records share (a
+// version range, a page list) holds only numbers and names: not walked.
+bool HoldsOnlyDirectValues(const XARecordDatabase& database, CosObj record) {
   std::vector<CosObj> todo;
   auto look = [&](CosObj value) {
     if (CosObjIsIndirect(value)) return false;
     const CosType type = CosObjGetType(value);
-    if (type == CosArray || type == CosDict) todo.push_back(value);
+    if ((type == CosArray && !database.IsSharedArray(value)) || type == CosDict) todo.push_back(value);
     return type != CosStream;
   };
   for (const CosDictEntry& entry : CosDictEntriesOf(record))
@@ -126,12 +127,12 @@ bool HoldsOnlyDirectValues(CosObj record) {
 
 // Whether the records of an array can be copied one by one: each an
 // indirect dictionary of direct values, none there twice.
-bool CopiesRecordByRecord(CosObj array) {
+bool CopiesRecordByRecord(const XARecordDatabase& database, CosObj array) {
   if (CosObjGetType(array) != CosArray) return false;
   std::unordered_set<ASInt32> seen;
   for (const CosObj record : CosArrayItemsOf(array)) {
     if (CosObjGetType(record) != CosDict || !CosObjIsIndirect(record)) return false;
-    if (!seen.insert(CosObjGetID(record)).second || !HoldsOnlyDirectValues(record)) return false;
+    if (!seen.insert(CosObjGetID(record)).second || !HoldsOnlyDirectValues(database, record)) return false;
   }
   return true;
 }
@@ -153,7 +154,7 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
   XACosDict::MovedValues values;
   for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
     const auto key = static_cast<ASAtom>(entry.key);
-    if (!CopiesRecordByRecord(entry.value)) {
+    if (!CopiesRecordByRecord(other, entry.value)) {
       if (CosObjGetType(entry.value) == CosArray)
         for (const CosObj record : CosArrayItemsOf(entry.value)) XACosDict::WrittenInstance(&other, record);
       CosDictPut(fRoot, key, CosObjCopy(entry.value, fDoc, true));

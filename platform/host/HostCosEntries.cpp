@@ -312,8 +312,9 @@ void ArrayPut(CosObj array, ASInt32 index, CosObj value) {
   QPDFObjectHandle v = ValueFor(*doc, value);
   if (index < 0) Fail(kErrCosRange);
   CheckNoCycle(a, v);
-  while (a.getArrayNItems() < index) a.appendItem(QPDFObjectHandle::newNull());
-  if (index == a.getArrayNItems())
+  ASInt32 length = a.getArrayNItems();
+  for (; length < index; ++length) a.appendItem(QPDFObjectHandle::newNull());
+  if (index == length)
     a.appendItem(v);
   else
     a.setArrayItem(index, v);

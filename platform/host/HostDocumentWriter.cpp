@@ -74,11 +74,22 @@ long long LastStartXref(const std::string& file) {
   return v >= 0 && static_cast<size_t>(v) < file.size() ? v : -1;
 }
 
-std::string Offset10(long long v) {
+// A number as `width` digits or more, zeros in front: offsets and
+// generations of cross-reference entries, one pair for every object.
+std::string Padded(long long v, int width) {
   char b[32];
-  std::snprintf(b, sizeof b, "%010lld", v);
-  return b;
+  if (v < 0) {
+    std::snprintf(b, sizeof b, "%0*lld", width, v);
+    return b;
+  }
+  const auto end = std::to_chars(b, b + sizeof b, v).ptr;
+  const auto digits = static_cast<int>(end - b);
+  std::string out(static_cast<size_t>(std::max(width - digits, 0)), '0');
+  out.append(b, end);
+  return out;
 }
+
+std::string Offset10(long long v) { return Padded(v, 10); }
 
 std::string HexOf(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -554,9 +565,7 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
       if (entry == offsets.end()) {
         out += Offset10(nextFree.count(i) ? nextFree[i] : 0) + (i == 0 ? " 65535 f\r\n" : " 00001 f\r\n");
       } else {
-        char gen[8];
-        std::snprintf(gen, sizeof gen, "%05d", entry->second.second);
-        out += Offset10(entry->second.first) + " " + gen + " n\r\n";
+        out += Offset10(entry->second.first) + " " + Padded(entry->second.second, 5) + " n\r\n";
       }
       if (out.size() >= kFlushAt) flush();
     }
@@ -678,8 +687,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
     for (const auto& [start, count] : runs) {
       out += std::to_string(start) + " " + std::to_string(count) + "\n";
       for (int n = start; n < start + count; ++n) {
-        char gen[8];
-        std::snprintf(gen, sizeof gen, "%05d", entries[n].second);
+        const std::string gen = Padded(entries[n].second, 5);
         out += entries[n].first == kFree ? Offset10(0) + " " + gen + " f\r\n"
                                          : Offset10(entries[n].first) + " " + gen + " n\r\n";
       }
