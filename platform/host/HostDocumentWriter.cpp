@@ -108,6 +108,11 @@ void PutBigEndian(std::string& out, unsigned long long v, int width) {
   for (int i = width - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// A file is written as it is made, this many bytes at a time, so that a
+// large document's save (or a report's revision of every record) holds no
+// second copy of it in memory.
+constexpr size_t kFlushAt = size_t{4} << 20;
+
 // Object numbers this far past the others are no numbers the file counts
 // on (a /Size of 4294967296, a new object numbered after a dangling
 // reference to 99999999).
@@ -518,7 +523,6 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   plan.readFrom = doc_.identity;
   newFile_ = std::make_unique<HostAtomicFile>(target, plan);
   HostAtomicFile& file = *newFile_;
-  constexpr size_t kFlushAt = size_t{4} << 20;
   std::string out;
   out.reserve(kFlushAt + (kFlushAt >> 2));
   long long flushed = 0;
@@ -581,14 +585,12 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   doc_.cos->SetInFile(std::move(inFile));
 }
 
-void HostDocumentWriter::WriteNewFile(const std::string& target, const std::string& file, const std::string& revision) {
+void HostDocumentWriter::StartAppendedFile(const std::string& target, const std::string& file) {
   HostAtomicFile::Plan plan;
   plan.readFrom = doc_.identity;
   plan.appends = true;
   newFile_ = std::make_unique<HostAtomicFile>(target, plan);
   newFile_->Write(file);
-  newFile_->Write(revision);
-  newFile_->Finish();
 }
 
 void HostDocumentWriter::RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from) {
@@ -637,12 +639,32 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   doc_.cos->FindHoldersOfLooseChanges();
   if (doc_.cos->Changed().empty()) {
     // Nothing changed: the file as it is is the saved document.
-    if (target != doc_.path) WriteNewFile(target, file, "");
+    if (target != doc_.path) {
+      StartAppendedFile(target, file);
+      newFile_->Finish();
+    }
     return HostSaveKind::kUnchanged;
   }
+  // Even a revision for the document's own file is written beside it, with
+  // the file's bytes before it, and moved over it when complete: appended
+  // in place, a save cut short (a full disk, a crash) would leave the
+  // user's only copy without a readable end. The revision goes out as it
+  // is made, a few megabytes at a time, after the file's bytes; offsets
+  // count what went out before the buffer.
   std::string out;
+  long long flushed = 0;
+  auto flush = [&] {
+    if (!newFile_) {
+      StartAppendedFile(target, file);
+      std::string().swap(file);
+    }
+    newFile_->Write(out);
+    flushed += static_cast<long long>(out.size());
+    out.clear();
+  };
   if (!file.empty() && file.back() != '\n' && file.back() != '\r') out += "\n";
   const long long base = static_cast<long long>(file.size() - header);
+  auto position = [&] { return base + flushed + static_cast<long long>(out.size()); };
   std::map<int, std::pair<long long, int>> entries;
   const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
   const int fileSize = FileSize(q);
@@ -657,8 +679,9 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   RenumberFarObjects(revision, fileSize);
   for (auto& [number, o] : revision) {
     const QPDFObjGen og = doc_.cos->FileNumber(o.getObjGen());
-    entries[og.getObj()] = {base + static_cast<long long>(out.size()), og.getGen()};
+    entries[og.getObj()] = {position(), og.getGen()};
     WriteObject(out, og.getObj(), og.getGen(), o);
+    if (out.size() >= kFlushAt) flush();
   }
   // The trailer's /Size is one more than the highest number the file holds
   // after this revision. Numbers the document gave to objects it then left
@@ -674,7 +697,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   // Numbers listed but not written are free: the short gaps after the
   // file's numbers (see ListedNumbers).
   constexpr long long kFree = -1;
-  const long long xrefAt = base + static_cast<long long>(out.size());
+  const long long xrefAt = position();
   std::vector<std::pair<int, int>> runs;
   auto addRuns = [&](const std::map<int, std::pair<long long, int>>& written) {
     runs = ListedNumbers(written, false, fileSize);
@@ -690,6 +713,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
         const std::string gen = Padded(entries[n].second, 5);
         out += entries[n].first == kFree ? Offset10(0) + " " + gen + " f\r\n"
                                          : Offset10(entries[n].first) + " " + gen + " n\r\n";
+        if (out.size() >= kFlushAt) flush();
       }
     }
     out += "trailer\n<<" + TrailerEntries(size) + PreviousTrailerEntries() + " /Prev " + std::to_string(prev) +
@@ -715,12 +739,8 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
            "\nendstream\nendobj\n";
   }
   out += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
-
-  // Even a revision for the document's own file is written beside it, with
-  // the file's bytes before it, and moved over it when complete: appended
-  // in place, a save cut short (a full disk, a crash) would leave the
-  // user's only copy without a readable end.
-  WriteNewFile(target, file, out);
+  flush();
+  newFile_->Finish();
   // The next revision counts from the numbers this one leaves in the file.
   q.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(size));
   // What was written now stands in the file, outside object streams.

@@ -49,8 +49,9 @@ class HostDocumentWriter {
   std::string TrailerEntries(int size);
   std::string PreviousTrailerEntries();
   std::string NewFileID();
-  // The file's bytes and a revision after them, as the new file for target.
-  void WriteNewFile(const std::string& target, const std::string& file, const std::string& revision);
+  // Makes the new file for target and writes the file's bytes into it; a
+  // revision goes after them.
+  void StartAppendedFile(const std::string& target, const std::string& file);
 
   HostDocument& doc_;
   std::string version_;  // header version to write, empty: the document's

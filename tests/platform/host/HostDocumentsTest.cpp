@@ -763,51 +763,68 @@ TEST_F(HostDocumentsTest, OnlyARebuiltStructureMakesADocumentRepairedAndSavedWho
 // A whole save larger than what the writer holds at once (a few megabytes)
 // goes out in pieces: every object's offset still agrees with the file, the
 // data reads back as written and no temporary file is left beside it.
-TEST_F(HostDocumentsTest, LargeWholeSavesAreWrittenInPiecesWithTrueOffsets) {
-  std::string path = WriteFixturePdf(TempPath("large.pdf"));
-  PDDoc doc = Open(path);
-  CosDoc cos = PDDocGetCosDoc(doc);
-  CosObj list = CosNewArray(cos, true, 8);
-  CosDictPut(CosDocGetRoot(cos), A("Large"), list);
-  std::vector<std::string> data;
-  for (int i = 0; i < 6; ++i) {
-    // Bytes that do not repeat: 1.5 MB a stream, 9 MB in all.
-    std::string bytes(1536 * 1024, '\0');
-    uint32_t x = 2463534242u + static_cast<uint32_t>(i);
-    for (char& c : bytes) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      c = static_cast<char>(x);
+// Whole saves and appended revisions larger than the writer's buffer go out
+// in pieces: every offset is the true one (qpdf --check finds nothing to
+// mend), every byte reads back, and no unfinished file is left behind.
+TEST_F(HostDocumentsTest, LargeSavesAreWrittenInPiecesWithTrueOffsets) {
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "whole" : "appended");
+    std::string path = WriteFixturePdf(TempPath(whole ? "large.pdf" : "large-appended.pdf"));
+    PDDoc doc = Open(path);
+    CosDoc cos = PDDocGetCosDoc(doc);
+    CosObj list = CosNewArray(cos, true, 8);
+    CosDictPut(CosDocGetRoot(cos), A("Large"), list);
+    std::vector<std::string> data;
+    for (int i = 0; i < 6; ++i) {
+      // Bytes that do not repeat: 1.5 MB a stream, 9 MB in all.
+      std::string bytes(1536 * 1024, '\0');
+      uint32_t x = 2463534242u + static_cast<uint32_t>(i);
+      for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+      }
+      ASStm src = ASMemStmRdOpen(bytes.data(), static_cast<ASUns32>(bytes.size()));
+      CosArrayInsert(list, i, CosNewStream(cos, true, src, 0, false, CosNewNull(), CosNewNull(), -1));
+      ASStmClose(src);
+      data.push_back(std::move(bytes));
     }
-    ASStm src = ASMemStmRdOpen(bytes.data(), static_cast<ASUns32>(bytes.size()));
-    CosArrayInsert(list, i, CosNewStream(cos, true, src, 0, false, CosNewNull(), CosNewNull(), -1));
-    ASStmClose(src);
-    data.push_back(std::move(bytes));
+    // And many small objects, as a report's records are.
+    for (int i = 0; i < 20000; ++i) {
+      CosObj record = CosNewDict(cos, true, 2);
+      CosDictPut(record, A("N"), CosNewInteger(cos, false, i));
+      CosArrayInsert(list, CosArrayLength(list), record);
+    }
+    std::string out = TempPath(whole ? "large-full.pdf" : "large-revision.pdf");
+    ASSERT_EQ(ErrorOf([&] { Save(doc, whole ? PDSaveFull : PDSaveIncremental, out); }), 0) << HostLastErrorText();
+    EXPECT_GT(ReadFileBytes(out).size(), size_t{9} << 20);
+    if (!whole) {
+      const std::string before = ReadFileBytes(path);
+      EXPECT_EQ(ReadFileBytes(out).compare(0, before.size(), before), 0);
+    }
+    bool clean = false;
+    EXPECT_NE(QpdfCheck(out, clean), "");
+    EXPECT_TRUE(clean);
+    PDDoc again = Open(out);
+    EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
+    CosObj read = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Large"));
+    ASSERT_EQ(CosArrayLength(read), 6 + 20000);
+    for (int i = 0; i < 6; ++i) {
+      ASStm stm = CosStreamOpenStm(CosArrayGet(read, i), cosOpenFiltered);
+      std::string back;
+      std::vector<char> buf(1 << 16);
+      for (ASInt32 n; (n = ASStmRead(buf.data(), 1, static_cast<ASUns32>(buf.size()), stm)) > 0;)
+        back.append(buf.data(), static_cast<size_t>(n));
+      ASStmClose(stm);
+      EXPECT_TRUE(back == data[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(CosIntegerValue(CosDictGet(CosArrayGet(read, 6 + 19999), A("N"))), 19999);
+    PDDocClose(again);
+    PDDocClose(doc);
+    for (const auto& entry : std::filesystem::directory_iterator(TempPath("")))
+      EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
   }
-  std::string out = TempPath("large-full.pdf");
-  ASSERT_EQ(ErrorOf([&] { Save(doc, PDSaveFull, out); }), 0) << HostLastErrorText();
-  EXPECT_GT(ReadFileBytes(out).size(), size_t{9} << 20);
-  bool clean = false;
-  EXPECT_NE(QpdfCheck(out, clean), "");
-  EXPECT_TRUE(clean);
-  PDDoc again = Open(out);
-  EXPECT_EQ(PDDocGetFlags(again) & PDDocWasRepaired, 0);
-  CosObj read = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Large"));
-  ASSERT_EQ(CosArrayLength(read), 6);
-  for (int i = 0; i < 6; ++i) {
-    ASStm stm = CosStreamOpenStm(CosArrayGet(read, i), cosOpenFiltered);
-    std::string back;
-    std::vector<char> buf(1 << 16);
-    for (ASInt32 n; (n = ASStmRead(buf.data(), 1, static_cast<ASUns32>(buf.size()), stm)) > 0;)
-      back.append(buf.data(), static_cast<size_t>(n));
-    ASStmClose(stm);
-    EXPECT_TRUE(back == data[static_cast<size_t>(i)]) << i;
-  }
-  PDDocClose(again);
-  PDDocClose(doc);
-  for (const auto& entry : std::filesystem::directory_iterator(TempPath("")))
-    EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
 }
 
 // Offsets of a file with bytes before its header count from the header: the
