@@ -590,6 +590,32 @@ TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
   }
 }
 
+// A line edited and closed on a cairo page leaves the lines before it, its
+// new text and the lines after it as three texts, which the page writes
+// and reads back as one text object. A paragraph edit around it, undone
+// past its start while something is selected and redone (the edit open
+// again), once kept the elements its records reached on the page read back
+// (the merged text, not the new line's) and the next command wrote them:
+// deleting another line lost "Usually this means ..." too.
+TEST_F(TextSessionFaults, ARedoneEditStartLeavesTheOtherLinesToTheNextCommand) {
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string saved = Path("redone-start.pdf");
+  Edit(pdf,
+       "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "problem", 0.97) +
+           "\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "work.", 0.34) +
+           "\nkey Delete\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + At(pdf, "nm@debian.org") + "\n" +
+           kStepUndo + kStepUndo + kStepUndo + kStepRedo + "key Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " +
+           At(pdf, "inform") + "\nkey Delete\n",
+       saved);
+  ExpectSound(saved);
+  std::vector<std::string> expected = RawLines(pdf);
+  const std::string cut = "In order to inform the other developers, there are two things that you should do. First ";
+  const auto line = std::find(expected.begin(), expected.end(), cut + "send a mail to");
+  ASSERT_NE(line, expected.end());
+  *line = "send a mail to";
+  EXPECT_EQ(RawLines(saved), expected);
+}
+
 // A cairo paragraph whose "fi" ligature stands in a span with its text
 // (ActualText): opened by Edit Paragraph and closed, or typed into, the
 // ligature keeps its span wherever its glyph goes, so pdftotext reads
