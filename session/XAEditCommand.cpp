@@ -565,6 +565,9 @@ void XAEditCommand::FirstRun() {
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
   for (KeptPage& kept : fOriginal)
     if (kept.wrote) kept.writtenPrint = PrintOf(kept.written);
+  if (XADocument* model = SessionDocument(); model && model->HasCurrentPage())
+    if (const KeptPage* shown = KeptPageOf(GetShownPageIndex()))
+      const_cast<KeptPage*>(shown)->itemsLeft = static_cast<int64_t>(NodesInPageOrder(*model->GetCurrentPage()).size());
   NoteRunPages();
   fFirstRun = false;
   fApplied = true;
@@ -804,8 +807,19 @@ void XAEditCommand::RestoreObjects(int32_t page, const PageObjects& objects, boo
   // leaves the elements as they were.)
   XAActiveTextLayout* editor = ActiveTextLayout();
   const bool replays = fState == kUndoing || fState == kRedoing;
-  const bool keepsElements = replays && shown && model->HasCurrentPage() && editor != nullptr &&
-                             editor->IsEditing() && !fWholePages.count(page);
+  bool keepsElements = replays && shown && model->HasCurrentPage() && editor != nullptr && editor->IsEditing() &&
+                       !fWholePages.count(page);
+  // A redo replays its records on the page as it reads back, which may hold
+  // the texts the run met otherwise (the writer shows a line's new text and
+  // the parts of the text object it came from as one text object): where
+  // the replay left other items than the run did, its elements are not what
+  // the objects put back hold, and the next command would write them.
+  if (keepsElements && fState == kRedoing) {
+    const KeptPage* kept = KeptPageOf(page);
+    if (!kept || kept->itemsLeft < 0 ||
+        kept->itemsLeft != static_cast<int64_t>(NodesInPageOrder(*model->GetCurrentPage()).size()))
+      keepsElements = false;
+  }
   // The selection marks of the shown page and its elements' last-added
   // flags, in page order: the restored content's elements take them over
   // when the page keeps its structure.

@@ -313,6 +313,9 @@ class XAEditCommand : public XAEditUndoEntry {
     // The written objects' entries as the run left them; empty when not
     // taken (the redo then writes the page from its elements).
     std::string writtenPrint;
+    // How many items the run left on the page while it was the one shown
+    // (-1: not known): a redo whose replay leaves as many may keep them.
+    int64_t itemsLeft = -1;
   };
   std::vector<KeptPage> fOriginal;
   const KeptPage* KeptPageOf(int32_t page) const;

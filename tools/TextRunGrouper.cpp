@@ -318,9 +318,11 @@ bool TextRunGrouper::IsRunRaisedOnLine(PDEText text, ASInt32 run) const {
 
 std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
   std::vector<XATextRun*> collected;
+  int order = 0;
   for (int i = 0; i < fCollector.Count(); ++i) {
     auto* run = dynamic_cast<XATextRun*>(fCollector.At(i));
     if (run == nullptr) continue;
+    ++order;
     PDEText text = run->GetHostText();
     const ASInt32 index = run->GetRunIndex();
     if (PDETextGetFont(text, kPDETextRun, index) == nullptr) continue;
@@ -332,7 +334,7 @@ std::vector<XATextRun*> TextRunGrouper::CollectRuns() {
     auto record = std::make_unique<GroupedRun>();
     record->text = text;
     record->runIndex = index;
-    record->order = static_cast<int>(fRuns.size());
+    record->order = order;
     fRuns.push_back(std::move(record));
     collected.push_back(run);
   }
@@ -816,6 +818,22 @@ void TextRunGrouper::FinishParagraph(TextParagraph& paragraph) {
   fParagraphs.push_back(paragraph);
 }
 
+bool TextRunGrouper::FollowInContent(const GroupedLine& a, const GroupedLine& b) {
+  auto span = [](const GroupedLine& line, int& first, int& last) {
+    first = last = line.Run(0).order;
+    for (int i = 1; i < line.Count(); ++i) {
+      first = std::min(first, line.Run(i).order);
+      last = std::max(last, line.Run(i).order);
+    }
+  };
+  int firstA = 0, lastA = 0, firstB = 0, lastB = 0;
+  span(a, firstA, lastA);
+  span(b, firstB, lastB);
+  if (lastA < firstB) return firstB == lastA + 1;
+  if (lastB < firstA) return firstA == lastB + 1;
+  return true;
+}
+
 void TextRunGrouper::SplitParagraphs(const TextBlock& block) {
   MarkLineEnds(block);
   const size_t n = block.lines.size();
@@ -824,7 +842,8 @@ void TextRunGrouper::SplitParagraphs(const TextBlock& block) {
     paragraph.lines.push_back(block.lines[i]);
     AddLine(paragraph.style, Line(block.lines[i]), 0);
     size_t j = i + 1;
-    while (j < n && Line(block.lines[j - 1]).endKind == 0 && Accepts(paragraph.style, Line(block.lines[j]))) {
+    while (j < n && Line(block.lines[j - 1]).endKind == 0 && Accepts(paragraph.style, Line(block.lines[j])) &&
+           FollowInContent(Line(block.lines[j - 1]), Line(block.lines[j]))) {
       AddLine(paragraph.style, Line(block.lines[j]), paragraph.lines.size() == 1 ? 1 : 2);
       paragraph.lines.push_back(block.lines[j]);
       ++j;

@@ -29,7 +29,7 @@ inline constexpr double kGroupUnsetSize = 1e37;
 struct GroupedRun {
   PDEText text = nullptr;  // borrowed
   ASInt32 runIndex = 0;
-  int order = 0;      // its place among the collected runs, as the content has them
+  int order = 0;      // its place among the content's text runs, counted from 1
   double width = 0;   // advance along x
   double height = 0;  // of the box
   double box[4] = {0, 0, 0, 0};  // left, bottom, right, top
@@ -162,6 +162,11 @@ class TextRunGrouper {
   void MarkLineEnds(const TextBlock& block);
   void AddLine(ParagraphStyle& style, GroupedLine& line, int position);
   bool Accepts(ParagraphStyle& style, GroupedLine& line);
+  // Whether no other text stands between the two lines in the content. A
+  // paragraph is written back as one text where its first line stood, so
+  // lines that other text parts (the bullets of a list, the next cell of a
+  // row) would read after that text: each such line starts a paragraph.
+  static bool FollowInContent(const GroupedLine& a, const GroupedLine& b);
   bool CheckAlignment(ParagraphStyle& style, GroupedLine& line, bool commit);
   void FinishParagraph(TextParagraph& paragraph);
   // Whether the lines of a paragraph of three or more but its last start

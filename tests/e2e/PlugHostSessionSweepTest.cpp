@@ -238,6 +238,9 @@ const ReplayedSequence kReplayedSequences[] = {
     // glyph took a text object of its own under a placement a few 1/65536
     // of a point off its neighbours', and a near-one size that parted words
     {"cairo", 29994007},
+    // a paragraph edit's start redone on the page read back after a line
+    // edit kept the elements its replay reached: the next Delete lost a line
+    {"cairo", 30101002},
     // text under a scale: a text edit folded the scale into the run's size
     // in the session and not in the file
     {"Quartz", 1},

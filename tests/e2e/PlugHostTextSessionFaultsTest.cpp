@@ -590,6 +590,32 @@ TEST_F(TextSessionFaults, ACharacterMovedAfterAnEditMovesAloneInTheFile) {
   }
 }
 
+// A line edited and closed on a cairo page leaves the lines before it, its
+// new text and the lines after it as three texts, which the page writes
+// and reads back as one text object. A paragraph edit around it, undone
+// past its start while something is selected and redone (the edit open
+// again), once kept the elements its records reached on the page read back
+// (the merged text, not the new line's) and the next command wrote them:
+// deleting another line lost "Usually this means ..." too.
+TEST_F(TextSessionFaults, ARedoneEditStartLeavesTheOtherLinesToTheNextCommand) {
+  const std::string pdf = Fixture("devref-cairo.pdf");
+  const std::string saved = Path("redone-start.pdf");
+  Edit(pdf,
+       "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "problem", 0.97) +
+           "\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "work.", 0.34) +
+           "\nkey Delete\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " + At(pdf, "nm@debian.org") + "\n" +
+           kStepUndo + kStepUndo + kStepUndo + kStepRedo + "key Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " +
+           At(pdf, "inform") + "\nkey Delete\n",
+       saved);
+  ExpectSound(saved);
+  std::vector<std::string> expected = RawLines(pdf);
+  const std::string cut = "In order to inform the other developers, there are two things that you should do. First ";
+  const auto line = std::find(expected.begin(), expected.end(), cut + "send a mail to");
+  ASSERT_NE(line, expected.end());
+  *line = "send a mail to";
+  EXPECT_EQ(RawLines(saved), expected);
+}
+
 // A cairo paragraph whose "fi" ligature stands in a span with its text
 // (ActualText): opened by Edit Paragraph and closed, or typed into, the
 // ligature keeps its span wherever its glyph goes, so pdftotext reads
@@ -822,11 +848,12 @@ TEST_F(TextSessionFaults, AClickOnALetterOfALogoTakesTheWholeLine) {
 // A pdfTeX paragraph whose first line's margin note ("expansion") the
 // content shows between that line and the next, and whose fourth line
 // holds the pdfTeX logo (its "T", lowered "E" and "X" three runs in one
-// ActualText span): Edit Paragraph closed at once keeps the paragraph at
-// its place in the content, the note before it, and the logo's span; every
-// pixel and the reading order stay. A letter typed keeps the span too.
-// (The paragraph once went to the end of the page's content, and its copy
-// run by run read "pdfTEX".)
+// ActualText span): Edit Paragraph from the second line on takes the lines
+// after the note, so the note still reads between the first two lines;
+// closed at once it keeps every pixel, the reading order and the logo's
+// span. A letter typed keeps the span too. (The paragraph once went to the
+// end of the page's content, its copy run by run read "pdfTEX", and then
+// the note read before the first line.)
 TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
   const std::string pdf = Fixture("pdftex-margin-notes.pdf");
   const std::string first = "These are the main options to control the level of micro-typographic refinement";
@@ -836,12 +863,7 @@ TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
   ASSERT_EQ(*(at + 1), "expansion");
   const std::string click = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "which", 0.01) + "\n";
   const std::string closed = Session(pdf, click + "key Escape\n", 2, "note");
-  // The note, on the first line's baseline, now read just before it.
-  std::vector<std::string> expected = lines;
-  const size_t i = static_cast<size_t>(at - lines.begin());
-  expected.erase(expected.begin() + static_cast<long>(i) + 1);
-  expected[i] = "expansion " + first;
-  EXPECT_EQ(RawLines(closed), expected);
+  EXPECT_EQ(RawLines(closed), lines);
   EXPECT_EQ(ToolOutput("pdftotext '" + closed + "' - 2>/dev/null"), ToolOutput("pdftotext '" + pdf + "' - 2>/dev/null"));
   EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
   EXPECT_TRUE(SamePixels(Render(closed, 150), Render(pdf, 150)));
@@ -850,6 +872,43 @@ TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
   EXPECT_NE(text.find("xwhich the fonts"), std::string::npos) << text;
   EXPECT_NE(text.find("with pdfTeX"), std::string::npos) << text;
   EXPECT_EQ(text.find("pdfTEX"), std::string::npos) << text;
+}
+
+// A list whose items cairo shows each after its bullet in the page's one
+// text object: Edit Paragraph on an item takes its own line, not the
+// column of equal item lines around it, so the bullets still read before
+// their items. Closed at once, the page keeps its text order and pixels; a
+// letter typed changes that item alone. (The items once went back as one
+// paragraph after the second bullet: "• • <MIME>/globs ... <MIME>/globs2".)
+TEST_F(TextSessionFaults, ListItemsKeepTheirBulletsBeforeThem) {
+  const std::string pdf = Fixture("cairo-bullet-list.pdf");
+  const std::vector<std::string> lines = RawLines(pdf);
+  const std::string bullet = "\xE2\x80\xA2 ";
+  const std::string globs = bullet + "<MIME>/globs (contains a mapping from names to MIME types) ";
+  const std::string globs2 = bullet + "<MIME>/globs2 (contains a mapping from names to MIME types and glob ";
+  const std::string first = globs + "[deprecated for globs2]", second = globs2 + "weight)";
+  const auto at = std::find(lines.begin(), lines.end(), first);
+  ASSERT_NE(at, lines.end());
+  ASSERT_EQ(*(at + 1), second);
+  const struct {
+    const char* word;
+    const std::string& line;
+    std::string typed;
+  } cases[] = {
+      {"[deprecated", first, globs + "x[deprecated for globs2]"},
+      {"weight)", second, globs2 + "xweight)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::string click = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.01) + "\n";
+    const std::string closed = Session(pdf, click + "key Escape\n", 2, std::string("list-closed-") + c.word);
+    EXPECT_EQ(RawLines(closed), lines);
+    EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
+    const std::string typed = Session(pdf, click + "key x\nkey Escape\n", 3, std::string("list-typed-") + c.word);
+    std::vector<std::string> expected = lines;
+    std::replace(expected.begin(), expected.end(), c.line, c.typed);
+    EXPECT_EQ(RawLines(typed), expected);
+  }
 }
 
 // A pdfTeX paragraph whose lines hold logos (spans of three runs) and a
