@@ -2,6 +2,8 @@
 
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/XAEngine.h"
@@ -102,6 +104,35 @@ TEST_F(XAFormTest, InnerElementsAreInPageSpaceAndGoBackWhenDropped) {
   PDEElementGetBBox(PDEContentGetElem(host, 0), &inner);
   EXPECT_EQ(inner.left, 0);
   EXPECT_EQ(inner.right, 40 << 16);
+}
+
+// A page let go in a reading pass skips mapping its forms' inner elements
+// back only where its host content goes with it: while another holds the
+// page's content, the host form's content is back in form space.
+TEST_F(XAFormTest, APageLetGoInAReadingPassMapsItsFormsBackWhileAnotherHoldsItsContent) {
+  OpenForms();
+  for (const bool reading : {false, true}) {
+    PDPage pdPage = PDDocAcquirePage(pdfDoc, 0);
+    PDEContent held = PDPageAcquirePDEContent(pdPage, gHostBinding.extension);
+    ASSERT_NE(held, nullptr);
+    PDEElement hostForm = PDEContentGetElem(held, 0);
+    ASSERT_EQ(PDEObjectGetType(hostForm), kPDEForm);
+    {
+      const XAReadingPass pass(reading);
+      FormCollector c = Walk(Page(0));
+      ASSERT_EQ(c.forms.size(), 2u);
+      ASSERT_TRUE(c.forms[0]->HasContent());
+      ASSERT_FALSE(c.inner.empty());
+      EXPECT_EQ(c.inner[0].left, 20 << 16);  // in page space while built
+      pages.clear();
+    }
+    ASFixedRect inner{};
+    PDEElementGetBBox(PDEContentGetElem(PDEFormGetContent(static_cast<PDEForm>(hostForm)), 0), &inner);
+    EXPECT_EQ(inner.left, 0) << reading;
+    EXPECT_EQ(inner.right, 40 << 16) << reading;
+    PDPageReleasePDEContent(pdPage, gHostBinding.extension);
+    PDPageRelease(pdPage);
+  }
 }
 
 TEST_F(XAFormTest, RoughHitTestHitsTheOutlineAndDiagonalsOnly) {
