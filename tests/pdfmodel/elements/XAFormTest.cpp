@@ -437,3 +437,47 @@ TEST_F(XAFormTest, TheInnerBitRunsFollowEveryChangeOfAStack) {
   fm.DropContent();
   EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n}}));
 }
+
+// Runs set one after the other land on every node whatever the stacks
+// were: the stretches that the kept runs already give are left alone, and a
+// stack changed on a node itself since is set back.
+TEST_F(XAFormTest, RunsSetOneAfterTheOtherLandOnEveryNode) {
+  OpenForms();
+  FormCollector c = Walk(Page(0));
+  ASSERT_EQ(c.forms.size(), 2u);
+  XAForm& fm = *c.forms[0];
+  const std::vector<XANode*>* nodes = fm.GetContentNodes();
+  ASSERT_NE(nodes, nullptr);
+  const uint32_t n = static_cast<uint32_t>(nodes->size());
+  ASSERT_GE(n, 3u);
+  using Runs = XAForm::BitRuns;
+  const auto expand = [](const Runs& runs) {
+    std::vector<int32_t> bits;
+    for (const auto& [b, count] : runs) bits.insert(bits.end(), count, b);
+    return bits;
+  };
+  const auto stacks = [&] {
+    std::vector<int32_t> bits;
+    for (const XANode* node : *nodes) bits.push_back(node->GetBitStack());
+    return bits;
+  };
+  struct Case {
+    Runs runs;
+    int32_t touchLast;  // a stack set on the last node before, -1 none
+  };
+  const Case cases[] = {
+      {{{1, n}}, -1},
+      {{{1, n - 1}, {2, 1}}, -1},
+      {{{2, 1}, {1, n - 2}, {2, 1}}, -1},
+      {{{2, 1}, {1, n - 2}, {2, 1}}, 5},  // the same runs, the last stack changed since
+      {{{0, 1}, {2, n - 1}}, -1},
+      {{{0, n}}, 7},
+      {{{0, n}}, -1},
+  };
+  for (const Case& k : cases) {
+    if (k.touchLast >= 0) nodes->back()->SetBitStack(k.touchLast);
+    fm.SetContentBitRuns(k.runs);
+    EXPECT_EQ(stacks(), expand(k.runs));
+    EXPECT_EQ(fm.GetContentBitRuns(), k.runs);
+  }
+}
