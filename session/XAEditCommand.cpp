@@ -905,6 +905,7 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     if ((item->GetObjectMask() & kContentWalkMask) != 0 && item->ChangesElements()) onlyReads = false;
   }
   const XAVFormFindings findings(onlyReads);
+  const XAReadingPass reading(onlyReads);
   for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
     XAPage* page = GetPageByIndex(fCurrentPage);
     if (!page) break;

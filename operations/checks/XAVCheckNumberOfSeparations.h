@@ -32,6 +32,9 @@ class XAVCheckNumberOfSeparations : public XAVObjectCheckScope, public XAVImageC
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The elements' colours, the inherited ones among them: a use in the
+  // state of an earlier one adds plates the list holds already.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool TakePathWhole(XAElement&) const override { return true; }
   void BeginRun() override;
   // Compares and, when the comparison fails, writes the record.

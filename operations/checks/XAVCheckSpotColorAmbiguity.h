@@ -16,6 +16,9 @@ class XAVCheckSpotColorAmbiguity : public XAVObjectCheckScope {
   XAVOperation* Clone() const override { return new XAVCheckSpotColorAmbiguity(*this); }
   void GetName(GText& out) const override;
   uint32_t GetObjectMask() const override { return kElementKind; }
+  // The elements' colours, the inherited ones among them: a use in the
+  // state of an earlier one adds colours the list holds already.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // A run starts with an empty list, whatever an earlier run left.
   void BeginRun() override;
   // Writes the records of the ambiguities found.

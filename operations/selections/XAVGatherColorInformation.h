@@ -18,6 +18,9 @@ class XAVGatherColorInformation : public XAVLightGatherer {
   // The fill colour (of a filled element or an image), then the stroke
   // colour. Key 15 the family; the further keys by family.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // The colours of the elements, the inherited ones among them: a form drawn
+  // again in the state of an earlier use meets only spaces met already.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // One block per colour record: the space and the lines of its family.
   bool Report(XACosDict& record, ReportWriter& writer) override;
 

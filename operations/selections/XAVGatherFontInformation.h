@@ -21,6 +21,9 @@ class XAVGatherFontInformation : public XAVLightGatherer {
   // (unrecognised encodings and CMaps), 26 false, 31 OpenType, 32 the type
   // of the font program.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // A form drawn again in the state of an earlier use meets only fonts met
+  // already.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // One line per font record: name, type, encoding, embedding, subset.
   bool Report(XACosDict& record, ReportWriter& writer) override;
 

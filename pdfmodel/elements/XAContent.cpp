@@ -45,7 +45,48 @@ void PrepareContent(PDEContent content) {
   }
 }
 
+bool gReadingPass = false;
+bool gHostContentGoes = false;
+
+// Says that the host content goes for the scope's lifetime, when it does.
+class HostContentGoing {
+ public:
+  explicit HostContentGoing(bool goes) : fGoes(goes) {
+    if (fGoes) gHostContentGoes = true;
+  }
+  ~HostContentGoing() {
+    if (fGoes) gHostContentGoes = false;
+  }
+  HostContentGoing(const HostContentGoing&) = delete;
+  HostContentGoing& operator=(const HostContentGoing&) = delete;
+
+ private:
+  bool fGoes;
+};
+
 }  // namespace
+
+XAReadingPass::XAReadingPass(bool reading) : fWas(gReadingPass) { gReadingPass = reading; }
+XAReadingPass::~XAReadingPass() { gReadingPass = fWas; }
+
+bool XAContent::HostContentGoes() { return gHostContentGoes; }
+
+bool XAContent::HeldOnlyHere() const {
+  // Acquiring once more and releasing tells how many acquisitions there are.
+  ASInt32 held = 0;
+  const ASInt32 code = RunInHostFrame([&] {
+    PDPage page = PDDocAcquirePage(fDoc, fPageNumber);
+    try {
+      PDPageAcquirePDEContent(page, gHostBinding.extension);
+      held = PDPageReleasePDEContent(page, gHostBinding.extension);
+    } catch (...) {
+      PDPageRelease(page);
+      throw;
+    }
+    PDPageRelease(page);
+  });
+  return code == 0 && held == 1;
+}
 
 XAContent::XAContent() : XAContainer(-1), fContent(PDEContentCreate()) {}
 
@@ -99,7 +140,11 @@ XAContent::XAContent(const XAContent& other)
 
 XAContent::~XAContent() {
   try {
-    ClearChildren();
+    {
+      const HostContentGoing going(gReadingPass && !gHostContentGoes && fFromPage && fContent != nullptr &&
+                                   !IsMapped() && HeldOnlyHere());
+      ClearChildren();
+    }
     if (fFromPage) {
       if (fContent != nullptr) {
         PDPage page = PDDocAcquirePage(fDoc, fPageNumber);

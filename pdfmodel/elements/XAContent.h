@@ -62,11 +62,33 @@ class XAContent : public XANode, public XAContainer {
 
   bool IsFromPage() const { return fFromPage; }
 
+  // True while a page's content is deleted in a reading pass and its host
+  // content goes with it (no one else holds it): its elements need not give
+  // the host back what they changed in it for their own use, such as a
+  // form's inner elements mapped into page space.
+  static bool HostContentGoes();
+
  private:
+  // Whether this page content is held by its own acquisition alone.
+  bool HeldOnlyHere() const;
+
   PDEContent fContent = nullptr;
   PDDoc fDoc = nullptr;
   bool fFromPage = false;
   bool fHidesChildren = false;
+};
+
+// While one lives, the pages let go are done with for the pass: nothing in
+// it changes elements, and no copy of an element outlives its page.
+class XAReadingPass {
+ public:
+  explicit XAReadingPass(bool reading);
+  ~XAReadingPass();
+  XAReadingPass(const XAReadingPass&) = delete;
+  XAReadingPass& operator=(const XAReadingPass&) = delete;
+
+ private:
+  bool fWas;
 };
 
 // Hides or shows everything below a node: every graphic element visited

@@ -114,7 +114,11 @@ XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other), AtomCosOb
 }
 
 XAForm::~XAForm() {
-  DropContent();
+  // Content whose host goes with it is not mapped back first.
+  if (fContent != nullptr && !fContent->IsMapped() && XAContent::HostContentGoes())
+    ReleaseContent();
+  else
+    DropContent();
   delete fSnapshot;
   delete fChanged;
   delete fParked;

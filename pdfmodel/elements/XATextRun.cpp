@@ -375,7 +375,15 @@ bool XATextRun::ConcatMatrix(const double t[6]) {
   } else {
     PDETextRunSetTextMatrix(GetHostText(), fRun, &result);
   }
+  if (!MayPaintPattern()) return false;
   return FollowPatterns(XAMatrix::FromArray(t));
+}
+
+bool XATextRun::MayPaintPattern() const {
+  if (fParkedFill != nullptr || fParkedStroke != nullptr) return true;
+  const PDEGraphicState gs = ReadGState();
+  auto pattern = [](const PDEColorSpec& spec) { return spec.space != nullptr && spec.pattern != nullptr; };
+  return (HasFill() && pattern(gs.fillColorSpec)) || (HasStroke() && pattern(gs.strokeColorSpec));
 }
 
 // ---- Hiding ------------------------------------------------------------------

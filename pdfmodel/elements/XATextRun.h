@@ -181,6 +181,9 @@ class XATextRun : public XAElement {
   // The host text's own matrix: the transformation it was shown under, from
   // the space its text matrices place the runs in to the space it lies in.
   XAMatrix PlacementMatrix() const;
+  // Whether the run may paint with a pattern, which ConcatMatrix moves with
+  // it: false only when neither paint it uses holds one.
+  bool MayPaintPattern() const;
   void Park();
   void Unpark();
   void ParkColor(XAColor*& slot, bool fill);

@@ -328,6 +328,12 @@ const std::vector<HostCharGeometry>& HostTextCharacters(const HostPDEObj& text) 
 
 bool HostType3GlyphBox(PDEId fontId, unsigned code, double box[4]) {
   HostElements& E = HostElements::Of();
+  // A glyph measured for another font object of the same dictionary: the
+  // same procedure read with the same resources.
+  if (const HostPDEObj* font = E.Find(fontId); font != nullptr && font->metrics && font->metrics->type3) {
+    bool hasBox = false;
+    if (font->glyphs.count(code) == 0 && E.KeptType3GlyphBox(*font, code, hasBox, box)) return hasBox;
+  }
   PDEId content = HostType3GlyphContent(fontId, code);
   HostPDEObj* font = E.Find(fontId);
   if (!font) return false;
@@ -353,6 +359,7 @@ bool HostType3GlyphBox(PDEId fontId, unsigned code, double box[4]) {
     HostType3Glyph& kept = E.Get(fontId).glyphs[code];
     kept.hasBox = any;
     if (any) std::copy(b, b + 4, kept.box);
+    if (content != 0) E.KeepType3GlyphBox(E.Get(fontId), code, any, kept.box);
   }
   HostType3Glyph& kept = E.Get(fontId).glyphs[code];
   if (kept.hasBox) std::copy(kept.box, kept.box + 4, box);

@@ -208,6 +208,39 @@ std::shared_ptr<const HostFontMetrics> HostElements::KeptFontMetrics(ASUns32 cos
   return metrics;
 }
 
+bool HostElements::GlyphBoxesHold(ASUns32 cosDoc) {
+  const HostCosDoc* doc = Host::Running() ? Host::Running()->Documents().FindCos(cosDoc) : nullptr;
+  if (doc == nullptr) return false;
+  if (keptGlyphDoc_ != cosDoc || keptGlyphChanges_ != doc->ChangeCount() || keptGlyphGeneration_ != fontGeneration_) {
+    keptGlyphBoxes_.clear();
+    keptGlyphDoc_ = cosDoc;
+    keptGlyphChanges_ = doc->ChangeCount();
+    keptGlyphGeneration_ = fontGeneration_;
+  }
+  return true;
+}
+
+bool HostElements::KeptType3GlyphBox(const HostPDEObj& font, unsigned code, bool& hasBox, double box[4]) {
+  QPDFObjectHandle dict = font.cos, resources = font.resources;
+  if (!dict.isDictionary() || !GlyphBoxesHold(font.cosDoc)) return false;
+  const auto found = keptGlyphBoxes_.find({dict.getObjectPtr(), resources.getObjectPtr(), code});
+  if (found == keptGlyphBoxes_.end()) return false;
+  hasBox = found->second.hasBox;
+  std::copy(found->second.box, found->second.box + 4, box);
+  return true;
+}
+
+void HostElements::KeepType3GlyphBox(const HostPDEObj& font, unsigned code, bool hasBox, const double box[4]) {
+  QPDFObjectHandle dict = font.cos, resources = font.resources;
+  if (!dict.isDictionary() || !GlyphBoxesHold(font.cosDoc)) return;
+  if (keptGlyphBoxes_.size() >= kKeptGlyphBoxes) keptGlyphBoxes_.clear();
+  KeptGlyphBox& kept = keptGlyphBoxes_[{dict.getObjectPtr(), resources.getObjectPtr(), code}];
+  kept.font = dict;
+  kept.resources = resources;
+  kept.hasBox = hasBox;
+  std::copy(box, box + 4, kept.box);
+}
+
 void HostElements::CosDocClosing(ASUns32 cosDoc, ASUns32 home) {
   bool changed = false;
   for (auto& [id, obj] : objects_) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -295,6 +296,14 @@ class HostElements {
   void FontMetricsChanged() { ++fontGeneration_; }
   ASUns32 FontGeneration() const { return fontGeneration_; }
 
+  // The box a Type 3 font's glyph procedure paints (hasBox false: none),
+  // kept by font dictionary, the resources its procedures name and code
+  // while its document is unchanged and no font's metrics were made again:
+  // every content makes its fonts anew, and measuring a glyph reads its
+  // procedure. False when none is kept.
+  bool KeptType3GlyphBox(const HostPDEObj& font, unsigned code, bool& hasBox, double box[4]);
+  void KeepType3GlyphBox(const HostPDEObj& font, unsigned code, bool hasBox, const double box[4]);
+
   static PDEObject Handle(PDEId id) { return reinterpret_cast<PDEObject>(static_cast<uintptr_t>(id)); }
   static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
 
@@ -310,6 +319,20 @@ class HostElements {
   static constexpr size_t kKeptMetrics = 32;
   std::unordered_map<const void*, std::pair<QPDFObjectHandle, std::shared_ptr<const HostFontMetrics>>> keptMetrics_;
   ASUns32 keptMetricsDoc_ = 0;
+  struct KeptGlyphBox {
+    QPDFObjectHandle font, resources;  // held, so that their addresses stay theirs
+    bool hasBox = false;
+    double box[4] = {0, 0, 0, 0};
+  };
+  // By font dictionary, resources and code.
+  std::map<std::tuple<const void*, const void*, unsigned>, KeptGlyphBox> keptGlyphBoxes_;
+  ASUns32 keptGlyphDoc_ = 0;
+  uint64_t keptGlyphChanges_ = 0;
+  ASUns32 keptGlyphGeneration_ = 0;
+  static constexpr size_t kKeptGlyphBoxes = 8192;
+  // Whether the kept glyph boxes hold for the font's document (they are
+  // let go when not).
+  bool GlyphBoxesHold(ASUns32 cosDoc);
   uint64_t keptMetricsChanges_ = 0;
   ASUns32 keptMetricsGeneration_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;

@@ -574,3 +574,41 @@ TEST_F(PlugHostPreflight, AFormDrawnAgainIsCheckedInTheColoursOfEachUse) {
   ASSERT_FALSE(links.empty());
   EXPECT_EQ(links[0].page, 0);
 }
+
+// One form XObject (a line of Helvetica, not embedded, and an RGB square)
+// drawn as it is, mirrored, doubled and half off the page on three pages:
+// a session that checks the document twice gets the report a run of its
+// own gets, both times (the pages' contents are let go between the runs and
+// read again).
+TEST_F(PlugHostPreflight, AFormDrawnOnManyPagesIsReportedAlikeByEachRunOfASession) {
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /XObject << /Fm 4 "
+                           "0 R >> >> /Contents ";
+  Write(Path("jobs/uses.pdf"),
+        HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 6 0 R 8 0 R] /Count 3 >>",
+                        page + "5 0 R >>",
+                        Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 40] /Resources << /Font << /F1 10 0 R "
+                               ">> >>",
+                               "1 0 0 rg 0 0 10 10 re f 0 g BT /F1 12 Tf 15 2 Td (Form) Tj ET"),
+                        Stream("", "q 1 0 0 1 20 20 cm /Fm Do Q q -1 0 0 1 200 100 cm /Fm Do Q"), page + "7 0 R >>",
+                        Stream("", "q 2 0 0 2 20 20 cm /Fm Do Q q 1 0 0 1 250 200 cm /Fm Do Q"), page + "9 0 R >>",
+                        Stream("", "q 1 0 0 1 20 20 cm /Fm Do Q q 0 1 -1 0 150 150 cm /Fm Do Q"),
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}));
+  Write(Path("jobs/press.vqz"), ProfileFile("Fonts and RGB", "/13100 (3) /14004 (3)"));
+  // The report's text without the lines that carry the time of the run.
+  const auto results = [](const std::string& pdf) {
+    return std::regex_replace(Text(pdf), std::regex(R"([^\n]*\d{1,2}[:.]\d{2}[:.]\d{2}[^\n]*\n)"), "");
+  };
+  const PlugHostResult alone = RunPlugHost({"preflight", Path("jobs/uses.pdf"), Path("jobs/press.vqz")});
+  ASSERT_EQ(alone.exitCode, 0) << alone.out << alone.err;
+  const std::string expected = results(ReportPath(alone));
+  EXPECT_NE(expected.find("Font Helvetica is not embedded (6x)"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("RGB color is used for text and line art (6x)"), std::string::npos) << expected;
+
+  Write(Path("jobs/twice.txt"), "open " + Path("jobs/uses.pdf") + "\npreflight " + Path("jobs/press.vqz") +
+                                    "\nsave " + Path("jobs/first.pdf") + "\nclose discard\npreflight " +
+                                    Path("jobs/press.vqz") + "\nsave " + Path("jobs/second.pdf") + "\n");
+  const PlugHostResult twice = RunPlugHost({"run", Path("jobs/twice.txt")});
+  ASSERT_EQ(twice.exitCode, 0) << twice.out << twice.err;
+  EXPECT_EQ(results(Path("jobs/first.pdf")), expected);
+  EXPECT_EQ(results(Path("jobs/second.pdf")), expected);
+}

@@ -7,6 +7,7 @@
 #include "operations/checks/XAVCheckAnnotationsType.h"
 #include "operations/checks/XAVCheckRotatedObjects.h"
 #include "operations/checks/XAVCheckSpotColorAmbiguity.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/operations/checks/CheckRun.h"
 
@@ -134,6 +135,45 @@ TEST_F(AnnotationRotationSpotTest, SpotColourAmbiguitiesAreReportedAtTheEndOfThe
   ASSERT_NE(single, nullptr);
   RunChecks(single, {check.get()});
   EXPECT_EQ(ReportLines(), Lines{});
+}
+
+TEST_F(AnnotationRotationSpotTest, AFormDrawnAgainAddsTheSpotColoursOfEachUse) {
+  // One form whose square takes its fill from where it is drawn: in one Gold
+  // on the first page (twice), in another Gold on the second, in the first
+  // Gold and in Sun (the first Gold's CMYK) on the third. A run that only
+  // reads (where a use in the same state takes an earlier use's findings)
+  // finds what a run that walks every use finds, and a use in a state of
+  // its own adds its colour.
+  const std::string resources = "/ColorSpace << /A " + Separation("Gold", "0 0.2 1 0") + " /B " +
+                                Separation("Gold", "0.01 0.2 1 0") + " /C " + Separation("Sun", "0 0.2 1 0") +
+                                " >> /XObject << /Fm " + Ref(3, 0) + " >>";
+  const auto use = [](const std::string& space, int x) {
+    return "q /" + space + " cs 1 scn 1 0 0 1 " + std::to_string(x) + " 0 cm /Fm Do Q ";
+  };
+  const std::vector<std::string> form = {
+      StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f")};
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> pages;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {{{"", use("A", 0) + use("A", 20)}, {"", use("B", 0)}, {"", use("A", 0) + use("C", 20)}},
+       {"Error: Spot color Gold has different CMYK values (2x)",
+        "Error: Spot color Gold and spot color Sun have the same CMYK values"}},
+      {{{"", use("A", 0) + use("A", 20)}, {"", use("A", 0)}, {"", use("A", 0) + use("A", 20)}}, {}},
+  };
+  auto check = Make(kCheckSpotColorAmbiguityCode, 3);
+  for (const Case& c : cases) {
+    PDDoc pdf = Pages(c.pages, resources, form);
+    ASSERT_NE(pdf, nullptr);
+    for (const bool keep : {false, true}) {
+      {
+        const XAVFormFindings findings(keep);
+        RunChecks(pdf, {check.get()});
+      }
+      EXPECT_EQ(ReportLines(), c.lines) << keep;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "operations/checks/XAVCheckNumberOfSeparations.h"
 #include "operations/checks/XAVCheckSpotColors.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/operations/checks/CheckRun.h"
 
@@ -74,6 +75,31 @@ TEST_F(SeparationChecksTest, ThePrototypeWantsExactlyFourPlates) {
   bool warnings = false;
   EXPECT_EQ(ReportLines(&warnings), Lines{"Caution: Document uses 5 separations, should be equal to 4"});
   EXPECT_TRUE(warnings);
+}
+
+TEST_F(SeparationChecksTest, AFormDrawnAgainCountsThePlatesOfEachUse) {
+  // One form whose square takes its fill from where it is drawn: a run that
+  // only reads (where a use in the same state takes an earlier use's
+  // findings) counts what a run that walks every use counts, and a use in a
+  // state of its own adds its plates.
+  const auto use = [](const std::string& fill) { return "q " + fill + " /Fm Do Q "; };
+  const std::string gold = "/Gold cs 1 scn", grey = "0.5 g", red = "/Red cs 1 scn";
+  struct Case {
+    std::vector<std::string> pages;
+    int32_t plates;
+  } cases[] = {
+      {{use(gold) + use(gold), use(grey), use(gold) + use(red)}, 3},
+      {{use(gold) + use(gold), use(gold), use(gold)}, 1},
+  };
+  for (const Case& c : cases) {
+    PDDoc pdf = Pages(c.pages, "/XObject << /Fm " + Ref(3, 0) + " >>",
+                      {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f")});
+    ASSERT_NE(pdf, nullptr);
+    for (const bool keep : {false, true}) {
+      const XAVFormFindings findings(keep);
+      EXPECT_EQ(Plates(pdf), c.plates) << keep;
+    }
+  }
 }
 
 TEST_F(SeparationChecksTest, PlatesComeFromTheColoursPainted) {

@@ -2,6 +2,7 @@
 // each case.
 #include <gtest/gtest.h>
 
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/selections/XAVGatherColorInformation.h"
 #include "operations/selections/XAVGatherImageInformation.h"
 #include "tests/operations/gatherers/GathererFixture.h"
@@ -88,6 +89,26 @@ TEST_F(PageGathererTest, AColourSpaceUsedManyTimesGivesOneRecordAtItsFirstUse) {
   EXPECT_EQ(Where(Record(1207, 0)), "p1 -0.5 -0.5 5.5 5.5");
   EXPECT_EQ(Where(Record(1207, 1)), "p1 1 0 6 5");
   EXPECT_EQ(Where(Record(1207, 2)), "p1 11 10 16 15");
+}
+
+TEST_F(PageGathererTest, AFormDrawnAgainGivesTheColourSpacesOfEachUse) {
+  // One form whose square takes its fill from where it is drawn: in RGB
+  // twice, then in CMYK. A run that only reads (where a use in the same
+  // state takes an earlier use's findings) gives the records a run that
+  // walks every use gives: one at the first use of each space.
+  PDDoc pdf = OnePage("/XObject << /Fm 5 0 R >>",
+                      "q 0 1 0 rg /Fm Do Q q 0 1 0 rg 1 0 0 1 20 0 cm /Fm Do Q q 0 0 0 1 k 1 0 0 1 40 0 cm /Fm Do Q",
+                      {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f")});
+  ASSERT_NE(pdf, nullptr);
+  for (const bool keep : {false, true}) {
+    {
+      const XAVFormFindings findings(keep);
+      Gather(pdf, {new XAVGatherColorInformation});
+    }
+    EXPECT_EQ(All(1207), (Strings{"15=2", "15=3"})) << keep;  // RGB, CMYK
+    EXPECT_EQ(Where(Record(1207, 0)), "p1 0 0 10 10") << keep;
+    EXPECT_EQ(Where(Record(1207, 1)), "p1 40 0 50 10") << keep;
+  }
 }
 
 TEST_F(PageGathererTest, DamagedColourSpacesEndCleanly) {

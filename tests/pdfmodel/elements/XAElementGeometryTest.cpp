@@ -4,6 +4,7 @@
 
 #include "pdfmodel/elements/XAShadingElement.h"
 #include "pdfmodel/elements/XASubPath.h"
+#include "pdfmodel/elements/XATextRun.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
 
 namespace {
@@ -181,6 +182,38 @@ TEST_F(ElementGeometryTest, PatternFillFollowsTheMatrix) {
   OpenSquares();
   XASubPath plain(static_cast<PDEPath>(Element(0)), 0);
   EXPECT_FALSE(plain.ConcatMatrix(t));
+}
+
+// A text run's pattern follows a change of its matrix where the run paints
+// with it (filled, stroked); an invisible run and runs in plain colours have
+// no pattern step.
+TEST_F(ElementGeometryTest, ATextRunsPatternFollowsTheMatrixWhereItPaintsWithIt) {
+  OpenPage("/Pattern << /P0 5 0 R >> /Font << /F1 6 0 R >>",
+           "/Pattern cs /P0 scn /Pattern CS /P0 SCN BT /F1 20 Tf 10 10 Td (A) Tj 1 Tr (B) Tj 3 Tr (C) Tj ET "
+           "0 g 0 G BT /F1 20 Tf 0 Tr 10 50 Td (D) Tj 1 Tr (E) Tj ET",
+           {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >> "
+            "/Length 16 >>\nstream\n0 0 5 5 re f    \nendstream",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  ASSERT_EQ(PDEContentGetNumElems(content), 2);
+  struct Case {
+    int text, run;
+    bool follows;
+  };
+  const double t[6] = {1, 0, 0, 1, 10, 20};
+  for (const Case c : {Case{0, 0, true}, Case{0, 1, true}, Case{0, 2, false}, Case{1, 0, false}, Case{1, 1, false}}) {
+    ASSERT_GT(PDETextGetNumRuns(static_cast<PDEText>(Element(c.text))), c.run);
+    XATextRun run(static_cast<PDEText>(Element(c.text)), c.run);
+    EXPECT_EQ(run.ConcatMatrix(t), c.follows) << c.text << " " << c.run;
+    if (!c.follows) continue;
+    XAColor paint(0.0);
+    if (c.run == 0) run.GetFillColor(paint); else run.GetStrokeColor(paint);
+    ASSERT_EQ(paint.GetFamily(), kColorFamilyPattern);
+    CosObj pattern = CosNewNull();
+    PDEPatternGetCosObj(paint.GetSpec().pattern, &pattern);
+    CosObj matrix = Get(CosObjGetType(pattern) == CosStream ? CosStreamDict(pattern) : pattern, "Matrix");
+    ASSERT_EQ(CosObjGetType(matrix), CosArray);
+    for (ASInt32 i = 0; i < 6; ++i) EXPECT_NEAR(CosNumberValue(CosArrayGet(matrix, i)), t[i], 1e-4);
+  }
 }
 
 TEST_F(ElementGeometryTest, ReplacedHostElementTakesTheOldPlaceAndClip) {

@@ -2,6 +2,8 @@
 
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
+#include "binding/PDModelCalls.h"
+#include "binding/PagePDEContentCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/XAEngine.h"
@@ -102,6 +104,35 @@ TEST_F(XAFormTest, InnerElementsAreInPageSpaceAndGoBackWhenDropped) {
   PDEElementGetBBox(PDEContentGetElem(host, 0), &inner);
   EXPECT_EQ(inner.left, 0);
   EXPECT_EQ(inner.right, 40 << 16);
+}
+
+// A page let go in a reading pass skips mapping its forms' inner elements
+// back only where its host content goes with it: while another holds the
+// page's content, the host form's content is back in form space.
+TEST_F(XAFormTest, APageLetGoInAReadingPassMapsItsFormsBackWhileAnotherHoldsItsContent) {
+  OpenForms();
+  for (const bool reading : {false, true}) {
+    PDPage pdPage = PDDocAcquirePage(pdfDoc, 0);
+    PDEContent held = PDPageAcquirePDEContent(pdPage, gHostBinding.extension);
+    ASSERT_NE(held, nullptr);
+    PDEElement hostForm = PDEContentGetElem(held, 0);
+    ASSERT_EQ(PDEObjectGetType(hostForm), kPDEForm);
+    {
+      const XAReadingPass pass(reading);
+      FormCollector c = Walk(Page(0));
+      ASSERT_EQ(c.forms.size(), 2u);
+      ASSERT_TRUE(c.forms[0]->HasContent());
+      ASSERT_FALSE(c.inner.empty());
+      EXPECT_EQ(c.inner[0].left, 20 << 16);  // in page space while built
+      pages.clear();
+    }
+    ASFixedRect inner{};
+    PDEElementGetBBox(PDEContentGetElem(PDEFormGetContent(static_cast<PDEForm>(hostForm)), 0), &inner);
+    EXPECT_EQ(inner.left, 0) << reading;
+    EXPECT_EQ(inner.right, 40 << 16) << reading;
+    PDPageReleasePDEContent(pdPage, gHostBinding.extension);
+    PDPageRelease(pdPage);
+  }
 }
 
 TEST_F(XAFormTest, RoughHitTestHitsTheOutlineAndDiagonalsOnly) {
@@ -405,4 +436,48 @@ TEST_F(XAFormTest, TheInnerBitRunsFollowEveryChangeOfAStack) {
   EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{3, n}}));
   fm.DropContent();
   EXPECT_EQ(fm.GetContentBitRuns(), (Runs{{0, n}}));
+}
+
+// Runs set one after the other land on every node whatever the stacks
+// were: the stretches that the kept runs already give are left alone, and a
+// stack changed on a node itself since is set back.
+TEST_F(XAFormTest, RunsSetOneAfterTheOtherLandOnEveryNode) {
+  OpenForms();
+  FormCollector c = Walk(Page(0));
+  ASSERT_EQ(c.forms.size(), 2u);
+  XAForm& fm = *c.forms[0];
+  const std::vector<XANode*>* nodes = fm.GetContentNodes();
+  ASSERT_NE(nodes, nullptr);
+  const uint32_t n = static_cast<uint32_t>(nodes->size());
+  ASSERT_GE(n, 3u);
+  using Runs = XAForm::BitRuns;
+  const auto expand = [](const Runs& runs) {
+    std::vector<int32_t> bits;
+    for (const auto& [b, count] : runs) bits.insert(bits.end(), count, b);
+    return bits;
+  };
+  const auto stacks = [&] {
+    std::vector<int32_t> bits;
+    for (const XANode* node : *nodes) bits.push_back(node->GetBitStack());
+    return bits;
+  };
+  struct Case {
+    Runs runs;
+    int32_t touchLast;  // a stack set on the last node before, -1 none
+  };
+  const Case cases[] = {
+      {{{1, n}}, -1},
+      {{{1, n - 1}, {2, 1}}, -1},
+      {{{2, 1}, {1, n - 2}, {2, 1}}, -1},
+      {{{2, 1}, {1, n - 2}, {2, 1}}, 5},  // the same runs, the last stack changed since
+      {{{0, 1}, {2, n - 1}}, -1},
+      {{{0, n}}, 7},
+      {{{0, n}}, -1},
+  };
+  for (const Case& k : cases) {
+    if (k.touchLast >= 0) nodes->back()->SetBitStack(k.touchLast);
+    fm.SetContentBitRuns(k.runs);
+    EXPECT_EQ(stacks(), expand(k.runs));
+    EXPECT_EQ(fm.GetContentBitRuns(), k.runs);
+  }
 }

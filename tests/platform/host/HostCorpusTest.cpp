@@ -13,6 +13,7 @@
 #include "platform/host/HostContentParser.h"
 
 #include "tests/platform/host/HostRenderTestBase.h"
+#include "tests/support/HandWrittenPdf.h"
 
 namespace {
 class HostCorpusTest : public HostRenderTest {
@@ -171,5 +172,51 @@ TEST_F(HostCorpusTest, Type3TextIsMeasuredThroughItsGlyphProceduresAndFontMatrix
     PDPageRelease(page);
     PDDocClose(doc);
   }
+}
+
+// A Type 3 glyph measured in one content serves its font in every other
+// content (each makes its fonts anew) while the document is unchanged: a
+// glyph of "a" (500 x 700) on both pages, and once the encoding maps the
+// code to "b" (300 x 300), the glyph of "b" on both.
+TEST_F(HostCorpusTest, AType3GlyphsBoxServesEveryContentOfItsFontUntilTheDocumentChanges) {
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /T3 5 0 R "
+                           ">> >> /Contents ";
+  const std::string file = TempPath("type3-pages.pdf");
+  WriteFileBytes(file, HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page + "6 0 R >>",
+                                       page + "7 0 R >>",
+                                       "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+                                       "0.001 0 0] /CharProcs << /a 8 0 R /b 9 0 R >> /Encoding << /Type /Encoding "
+                                       "/Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] >>",
+                                       StreamObject("", "BT /T3 100 Tf 10 10 Td (a) Tj ET"),
+                                       StreamObject("", "BT /T3 100 Tf 10 20 Td (a) Tj ET"),
+                                       StreamObject("", "1000 0 0 0 500 700 d1 0 0 500 700 re f"),
+                                       StreamObject("", "1000 0 0 0 300 300 d1 0 0 300 300 re f")}));
+  PDDoc doc = Open(file);
+  ASSERT_NE(doc, nullptr);
+  // The first character's box on a page: left, bottom, right, top.
+  const auto box = [&](ASInt32 index, CosObj* font) {
+    PDPage p = PDDocAcquirePage(doc, index);
+    PDEContent content = PDPageAcquirePDEContent(p, gHostBinding.extension);
+    PDEElement text = PDEContentGetElem(content, 0);
+    ASFixedRect r{};
+    PDETextGetBBox(static_cast<PDEText>(text), kPDETextChar, 0, &r);
+    if (font) PDEFontGetCosObj(PDETextGetFont(static_cast<PDEText>(text), kPDETextChar, 0), font);
+    PDPageReleasePDEContent(p, gHostBinding.extension);
+    PDPageRelease(p);
+    return std::vector<double>{HostReal(r.left), HostReal(r.bottom), HostReal(r.right), HostReal(r.top)};
+  };
+  CosObj font{};
+  EXPECT_EQ(box(0, &font), (std::vector<double>{10, 10, 60, 80}));
+  EXPECT_EQ(box(1, nullptr), (std::vector<double>{10, 20, 60, 90}));
+  ASSERT_EQ(CosObjGetType(font), CosDict);
+  CosDoc cos = CosObjGetDoc(font);
+  CosObj differences = CosNewArray(cos, false, 2);
+  CosArrayPut(differences, 0, CosNewInteger(cos, false, 97));
+  CosArrayPut(differences, 1, CosNewName(cos, false, A("b")));
+  CosDictPut(CosDictGet(font, A("Encoding")), A("Differences"), differences);
+  EXPECT_EQ(box(0, nullptr), (std::vector<double>{10, 10, 40, 40}));
+  EXPECT_EQ(box(1, nullptr), (std::vector<double>{10, 20, 40, 50}));
+  PDDocClose(doc);
 }
 }  // namespace
