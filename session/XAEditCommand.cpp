@@ -565,9 +565,11 @@ void XAEditCommand::FirstRun() {
   if (XADocument* model = SessionDocument()) model->ReleaseCachedPage();
   for (KeptPage& kept : fOriginal)
     if (kept.wrote) kept.writtenPrint = PrintOf(kept.written);
-  if (XADocument* model = SessionDocument(); model && model->HasCurrentPage())
-    if (const KeptPage* shown = KeptPageOf(GetShownPageIndex()))
-      const_cast<KeptPage*>(shown)->itemsLeft = static_cast<int64_t>(NodesInPageOrder(*model->GetCurrentPage()).size());
+  // Only the elements of a text edit left open are what a redo may keep.
+  XAActiveTextLayout* editor = ActiveTextLayout();
+  if (XADocument* model = SessionDocument(); model && model->HasCurrentPage() && editor && editor->IsEditing())
+    if (KeptPage* shown = KeptPageOf(GetShownPageIndex()))
+      shown->itemsLeft = static_cast<int64_t>(NodesInPageOrder(*model->GetCurrentPage()).size());
   NoteRunPages();
   fFirstRun = false;
   fApplied = true;

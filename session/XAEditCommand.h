@@ -313,12 +313,16 @@ class XAEditCommand : public XAEditUndoEntry {
     // The written objects' entries as the run left them; empty when not
     // taken (the redo then writes the page from its elements).
     std::string writtenPrint;
-    // How many items the run left on the page while it was the one shown
-    // (-1: not known): a redo whose replay leaves as many may keep them.
+    // How many items the run left on the shown page beside the text edit it
+    // left open (-1: none, or not known): a redo whose replay leaves as many
+    // may keep them.
     int64_t itemsLeft = -1;
   };
   std::vector<KeptPage> fOriginal;
   const KeptPage* KeptPageOf(int32_t page) const;
+  KeptPage* KeptPageOf(int32_t page) {
+    return const_cast<KeptPage*>(static_cast<const XAEditCommand*>(this)->KeptPageOf(page));
+  }
   // The kept objects of the page now at an index from before the run; null
   // when none.
   const PageObjects* KeptObjectsOf(int32_t page) const;
