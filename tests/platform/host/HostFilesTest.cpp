@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostDocTestBase.h"
@@ -176,6 +178,11 @@ TEST_F(HostFilesTest, RealsBecomeFixedByOneConversionAndComeBackExactly) {
       {1.0, 65536},    {-1.0, -65536},   {0.5, 32768},   {-0.5, -32768}, {1e-6, 0}, {-1e-6, 0},
       {0.1, 6554},     {-0.1, -6554},    {-70.4901886, -4619645},       {40000.0, 2147483647},
       {-40000.0, -2147483647 - 1},       {std::nan(""), 0},
+      {0.5 / 65536, 1},                  {-0.5 / 65536, -1},
+      {0.49999999 / 65536, 0},           {-1.5 / 65536, -2},
+      {2.5 / 65536, 3},                  {32767.99999, 2147483647},
+      {-32768.0, -2147483647 - 1},       {std::numeric_limits<double>::infinity(), 2147483647},
+      {1e300, 2147483647},               {-std::numeric_limits<double>::infinity(), -2147483647 - 1},
   };
   for (const auto& [v, f] : rule) EXPECT_EQ(HostFixed(v), f) << v;
   for (ASFixed f : {-65536, -65535, -4619645, -1, 1, 6554, 123456789, -2147483647 - 1}) {
@@ -193,6 +200,29 @@ TEST_F(HostFilesTest, RealsBecomeFixedByOneConversionAndComeBackExactly) {
   for (ASFixed f : {-fixedOne, -4619645, 6554, -3})
     EXPECT_EQ(CosFixedValue(CosNewFixed(PDDocGetCosDoc(doc), false, f)), f) << f;
   PDDocClose(doc);
+}
+
+// Decimals are kept by value for the values asked again; a value asked
+// after others that share its place answers as when it was asked first.
+TEST_F(HostFilesTest, DecimalsAnswerAlikeInAnyOrder) {
+  std::vector<ASFixed> values;
+  uint32_t seed = 20261217;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    // Short decimals, their neighbours and any 16.16 value.
+    const auto step = static_cast<int32_t>(seed >> 8) % 2000000 - 1000000;
+    values.push_back(i % 3 == 0 ? static_cast<ASFixed>(seed) : HostFixed(step / 1000.0) + (i % 3 == 1 ? 0 : 1));
+  }
+  std::vector<double> first;
+  for (ASFixed f : values) first.push_back(HostDecimal(f));
+  for (size_t i = values.size(); i-- > 0;) {
+    const double d = HostDecimal(values[i]);
+    ASSERT_EQ(std::memcmp(&d, &first[i], sizeof d), 0) << values[i];
+    ASSERT_EQ(HostFixed(d), values[i]) << values[i];
+    ASSERT_EQ(std::round(d * 1e5) / 1e5, d) << values[i];
+  }
+  EXPECT_EQ(HostDecimal(HostFixed(-12.25)), -12.25);
+  EXPECT_EQ(HostDecimal(HostFixed(0.3)), 0.3);
 }
 
 TEST_F(HostFilesTest, ErrorTextsAndHostTexts) {
