@@ -215,9 +215,8 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   const std::pair<const XAForm*, int32_t> use(&form, page);
   const auto first = fFirstUses.try_emplace(static_cast<uint64_t>(object.a) << 32 | object.b, use).first;
   const bool firstUse = first->second == use;
-  const std::vector<XANode*>* nodes = form.GetContentNodes();
   Context context;
-  if (nodes == nullptr || !context.Read(item, form)) return walk();
+  if (!form.ListsContentNodes() || !context.Read(item, form)) return walk();
   FlagRuns flags;
   flags.Read(form);
   const uint64_t hash = context.Hash();

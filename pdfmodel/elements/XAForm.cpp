@@ -357,7 +357,10 @@ bool XAForm::RoughHitTest(const ASFixedRect& r, int32_t) {
 }
 
 XAContent* XAForm::GetContent() const {
-  if (fContent) return fContent;
+  if (fContent) {
+    PlaceSetBitRuns();
+    return fContent;
+  }
   PDEContent host = PDEFormGetContent(GetHostForm());
   PDEGraphicState gs = ReadGState();
   CosObj formExtGState{};
@@ -414,6 +417,7 @@ void XAForm::ReleaseContent() {
   fNodes.reset();
   fNodesListed = false;
   fBitRunsKnown = false;
+  fBitRunsSet = false;
   fBitRuns.clear();
   delete fContent;
   fContent = nullptr;
@@ -591,6 +595,12 @@ class XAVNodeLister : public XANodeVisitor {
 }  // namespace
 
 const std::vector<XANode*>* XAForm::GetContentNodes() const {
+  const std::vector<XANode*>* nodes = ListedNodes();
+  PlaceSetBitRuns();
+  return nodes;
+}
+
+const std::vector<XANode*>* XAForm::ListedNodes() const {
   if (fNodesListed) return fNodes.get();
   XAContent* content = GetContent();
   if (content == nullptr) return nullptr;
@@ -612,11 +622,12 @@ const std::vector<XANode*>* XAForm::GetContentNodes() const {
 }
 
 const XAForm::BitRuns& XAForm::GetContentBitRuns() const {
-  const std::vector<XANode*>* nodes = GetContentNodes();
+  const std::vector<XANode*>* nodes = ListedNodes();
   if (nodes == nullptr) {
     fBitRuns.clear();
     return fBitRuns;
   }
+  if (fBitRunsSet) return fBitRuns;
   if (fBitRunsKnown && fBitRunsAt == XANode::FormBitChanges(fBitSlot)) return fBitRuns;
   fBitRuns.clear();
   for (const XANode* node : *nodes) {
@@ -632,13 +643,19 @@ const XAForm::BitRuns& XAForm::GetContentBitRuns() const {
 }
 
 void XAForm::SetContentBitRuns(const BitRuns& runs) {
-  const std::vector<XANode*>* nodes = GetContentNodes();
-  if (nodes == nullptr) return;
-  size_t i = 0;
-  for (const auto& [bits, count] : runs)
-    for (uint32_t k = 0; k < count && i < nodes->size(); ++k, ++i)
-      if ((*nodes)[i]->GetBitStack() != bits) (*nodes)[i]->SetBitStack(bits);
+  if (ListedNodes() == nullptr) return;
   fBitRuns = runs;
   fBitRunsKnown = true;
+  fBitRunsSet = true;
+}
+
+void XAForm::PlaceSetBitRuns() const {
+  if (!fBitRunsSet) return;
+  fBitRunsSet = false;
+  const std::vector<XANode*>& nodes = *fNodes;
+  size_t i = 0;
+  for (const auto& [bits, count] : fBitRuns)
+    for (uint32_t k = 0; k < count && i < nodes.size(); ++k, ++i)
+      if (nodes[i]->GetBitStack() != bits) nodes[i]->SetBitStack(bits);
   fBitRunsAt = XANode::FormBitChanges(fBitSlot);
 }

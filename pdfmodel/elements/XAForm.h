@@ -110,8 +110,12 @@ class XAForm : public XAElement, public AtomCosObjCache {
   using BitRuns = std::vector<std::pair<int32_t, uint32_t>>;
   const BitRuns& GetContentBitRuns() const;
   // Gives the listed nodes the stacks of the runs (read from a use of the
-  // same form).
+  // same form). The nodes take them when the content is next reached
+  // (GetContent, GetContentNodes): uses answered from earlier findings one
+  // item after another set runs on runs, and only the last counts.
   void SetContentBitRuns(const BitRuns& runs);
+  // Whether the content's nodes are listed, without reaching them.
+  bool ListsContentNodes() const { return ListedNodes() != nullptr; }
 
  private:
   // Form matrix × placement, as doubles.
@@ -123,6 +127,10 @@ class XAForm : public XAElement, public AtomCosObjCache {
   void MapContentBack();
   // Deletes the content as it stands, with what was kept of its build.
   void ReleaseContent();
+  // GetContentNodes without giving the nodes the stacks set for them.
+  const std::vector<XANode*>* ListedNodes() const;
+  // Gives the listed nodes the stacks of runs set and not yet taken.
+  void PlaceSetBitRuns() const;
   // Whether a written form holds what the old one did: the same data, the
   // same resources, no matrix of its own changed.
   bool WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const;
@@ -136,6 +144,8 @@ class XAForm : public XAElement, public AtomCosObjCache {
   mutable bool fNodesListed = false;
   mutable BitRuns fBitRuns;
   mutable bool fBitRunsKnown = false;
+  // fBitRuns were set and the nodes do not hold them yet.
+  mutable bool fBitRunsSet = false;
   mutable uint64_t fBitRunsAt = 0;
   mutable uint16_t fBitSlot = 0;
   ASFixedMatrix* fChanged = nullptr;

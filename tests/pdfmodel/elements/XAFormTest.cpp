@@ -426,9 +426,12 @@ TEST_F(XAFormTest, TheInnerBitRunsFollowEveryChangeOfAStack) {
   uint32_t ones = 0;
   for (const auto& [bits, count] : runs) ones += bits == 1 ? count : 0;
   EXPECT_EQ(ones, 1u + static_cast<uint32_t>(path->GetSubPathCount()));
-  // Runs taken from another use land on the nodes and are answered as given.
+  // Runs taken from another use are answered as given at once and land on
+  // the nodes when the content is next reached.
   const Runs given{{1, 1}, {3, n - 1}};
   fm.SetContentBitRuns(given);
+  EXPECT_EQ(fm.GetContentBitRuns(), given);
+  EXPECT_EQ(fm.GetContentNodes(), nodes);
   EXPECT_EQ((*nodes)[0]->GetBitStack(), 1);
   EXPECT_EQ((*nodes)[n - 1]->GetBitStack(), 3);
   EXPECT_EQ(fm.GetContentBitRuns(), given);
@@ -439,7 +442,7 @@ TEST_F(XAFormTest, TheInnerBitRunsFollowEveryChangeOfAStack) {
 }
 
 // Runs set one after the other land on every node whatever the stacks
-// were: the stretches that the kept runs already give are left alone, and a
+// were, when the content is next reached: the last runs set count, and a
 // stack changed on a node itself since is set back.
 TEST_F(XAFormTest, RunsSetOneAfterTheOtherLandOnEveryNode) {
   OpenForms();
@@ -458,7 +461,7 @@ TEST_F(XAFormTest, RunsSetOneAfterTheOtherLandOnEveryNode) {
   };
   const auto stacks = [&] {
     std::vector<int32_t> bits;
-    for (const XANode* node : *nodes) bits.push_back(node->GetBitStack());
+    for (const XANode* node : *fm.GetContentNodes()) bits.push_back(node->GetBitStack());
     return bits;
   };
   struct Case {
@@ -475,9 +478,25 @@ TEST_F(XAFormTest, RunsSetOneAfterTheOtherLandOnEveryNode) {
       {{{0, n}}, -1},
   };
   for (const Case& k : cases) {
-    if (k.touchLast >= 0) nodes->back()->SetBitStack(k.touchLast);
+    if (k.touchLast >= 0) fm.GetContentNodes()->back()->SetBitStack(k.touchLast);
     fm.SetContentBitRuns(k.runs);
+    EXPECT_EQ(fm.GetContentBitRuns(), k.runs);
     EXPECT_EQ(stacks(), expand(k.runs));
     EXPECT_EQ(fm.GetContentBitRuns(), k.runs);
   }
+  // Runs set on runs: the nodes take the last, and a walk of the content
+  // (which reaches it through GetContent) meets them.
+  fm.SetContentBitRuns({{1, n}});
+  fm.SetContentBitRuns({{2, n - 1}, {4, 1}});
+  std::vector<int32_t> walked;
+  struct Stacks : XANodeVisitor {
+    std::vector<int32_t>* out;
+    uint32_t GetObjectKindMask() const override { return 0x3FFFFFF; }
+    void ExecuteAnyItem(XANode& node) override { out->push_back(node.GetBitStack()); }
+  } visitor;
+  visitor.out = &walked;
+  fm.GetContent()->AcceptExecute(visitor);
+  ASSERT_FALSE(walked.empty());
+  EXPECT_EQ(walked.front(), 2);
+  EXPECT_EQ(expand(fm.GetContentBitRuns()), stacks());
 }
