@@ -179,22 +179,24 @@ std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGe
   std::set<QPDFObjGen> all = changed;
   std::vector<QPDFObjectHandle> todo;
   for (const QPDFObjGen& og : changed) todo.push_back(q.getObject(og));
+  // Only containers are followed: a direct number or name refers to nothing.
+  auto follow = [&](QPDFObjectHandle item) {
+    if (!item.isIndirect()) {
+      if (item.isArray() || item.isDictionary()) todo.push_back(item);
+    } else if (!doc.InFile(item.getObjGen()) && !item.isNull() && all.insert(item.getObjGen()).second) {
+      todo.push_back(item);
+    }
+  };
   while (!todo.empty()) {
     QPDFObjectHandle o = todo.back();
     todo.pop_back();
     if (o.isStream()) o = o.getDict();
-    std::vector<QPDFObjectHandle> items;
-    if (o.isArray())
-      items = o.getArrayAsVector();
-    else if (o.isDictionary())
+    if (o.isArray()) {
+      const int n = o.getArrayNItems();
+      for (int i = 0; i < n; ++i) follow(o.getArrayItem(i));
+    } else if (o.isDictionary()) {
       for (auto& [key, value] : o.getDictAsMap())
-        if (!value.isNull()) items.push_back(value);
-    for (QPDFObjectHandle& item : items) {
-      if (!item.isIndirect()) {
-        todo.push_back(item);
-      } else if (!doc.InFile(item.getObjGen()) && !item.isNull() && all.insert(item.getObjGen()).second) {
-        todo.push_back(item);
-      }
+        if (!value.isNull()) follow(value);
     }
   }
   return all;
