@@ -359,10 +359,10 @@ void HostDocumentWriter::Write(std::string& out, QPDFObjectHandle& o, int depth)
       return;
     case ::ot_array: {
       out += '[';
-      bool first = true;
-      for (QPDFObjectHandle& item : o.getArrayAsVector()) {
-        if (!first) out += ' ';
-        first = false;
+      const int n = o.getArrayNItems();
+      for (int i = 0; i < n; ++i) {
+        if (i > 0) out += ' ';
+        QPDFObjectHandle item = o.getArrayItem(i);
         Write(out, item, depth + 1);
       }
       out += ']';
