@@ -43,6 +43,7 @@ ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
 
 
 void HostElements::Reset() {
+  ++resets_;
   Of().objects_.clear();
   std::fill(Of().recent_.begin(), Of().recent_.end(), RecentObject{});
   Of().next_ = 1;

@@ -285,6 +285,10 @@ class HostElements {
   PDEId Copy(PDEId id, bool withClip);
 
   size_t LiveCount() const { return objects_.size(); }
+  // The id the next object made gets.
+  PDEId NextId() const { return next_; }
+  // How often the registry started over: ids given before name nothing since.
+  static uint64_t Resets() { return resets_; }
 
   // A text element's runs changed: it is no longer as read, and its layout
   // is made again when asked.
@@ -309,6 +313,7 @@ class HostElements {
 
  private:
   PDEId next_ = 1;
+  static inline uint64_t resets_ = 0;
   PDEId defaultGray_ = 0;
   // The device space last made per family, shared while anything holds it.
   std::unordered_map<std::string, PDEId> deviceSpaces_;
