@@ -1,5 +1,7 @@
 #include "pdfmodel/elements/XAVInheritGState.h"
 
+#include <cstring>
+
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
@@ -40,8 +42,20 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
   take(kGStateCapFlag, [&] { gs.lineCap = from.lineCap; });
   take(kGStateJoinFlag, [&] { gs.lineJoin = from.lineJoin; });
   take(kGStateIntentFlag, [&] { gs.renderIntent = from.renderIntent; });
-  ASInt32 changed = 0;
-  CompleteExtGState(&gs, &changed);
+  // Elements (the runs of a text) mostly come in the same state one after
+  // the other: the completion of the last one serves again, held once more
+  // as a completion is. Compared byte for byte, a state that differs in
+  // padding alone is completed anew.
+  if (fHaveLast && std::memcmp(&gs, &fLastTaken, sizeof gs) == 0) {
+    gs = fLastCompleted;
+    if (gs.extGState != nullptr) PDEAcquire(gs.extGState);
+  } else {
+    fLastTaken = gs;
+    ASInt32 changed = 0;
+    CompleteExtGState(&gs, &changed);
+    fLastCompleted = gs;
+    fHaveLast = true;
+  }
   const ASInt32 error = RunInHostFrame([&] { e.SetGState(gs); });
   if (error != 0 && !e.IsKindOf(kPostScriptKind)) ASRaise(error);
 }
