@@ -64,8 +64,11 @@ PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
 }
 
 HostPDEObj* HostElements::Find(PDEId id) {
+  // No object has id 0 (the empty slot of a state or record): asked for on
+  // every release of a state, it costs no lookup.
+  if (id == 0) return nullptr;
   RecentObject& recent = recent_[id & (kRecentObjects - 1)];
-  if (recent.id == id && id != 0) return recent.obj;
+  if (recent.id == id) return recent.obj;
   auto it = objects_.find(id);
   if (it == objects_.end()) return nullptr;
   recent = RecentObject{id, it->second.get()};
@@ -97,8 +100,9 @@ void HostElements::Release(PDEId id) {
   HostPDEObj* obj = Find(id);
   if (!obj || --obj->refs > 0) return;
   // Take it out first so that a cycle of holders cannot come back to it.
-  std::unique_ptr<HostPDEObj> gone = std::move(objects_[id]);
-  objects_.erase(id);
+  const auto at = objects_.find(id);
+  std::unique_ptr<HostPDEObj> gone = std::move(at->second);
+  objects_.erase(at);
   if (RecentObject& recent = recent_[id & (kRecentObjects - 1)]; recent.id == id) recent = RecentObject{};
   Release(gone->clip);
   if (gone->hasGState) ReleaseGState(gone->gstate);
