@@ -11,6 +11,7 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
   if (e.IsMapped()) return;
   PDEGraphicState gs{};
   e.GetGState(gs);
+  const PDEGraphicState read = gs;
   const PDEGraphicState& from = *fInherited;
   auto take = [&](ASUns32 flag, auto copy) {
     if ((gs.wasSetFlags & flag) == 0 && (from.wasSetFlags & flag) != 0) {
@@ -56,6 +57,10 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
     fLastCompleted = gs;
     fHaveLast = true;
   }
+  // A run that holds the very state it would be given (completed as it was
+  // made, taking nothing from the form) stays as it is: setting it again
+  // would change nothing.
+  if (e.IsKindOf(kTextRunKind) && std::memcmp(&gs, &read, sizeof gs) == 0) return;
   const ASInt32 error = RunInHostFrame([&] { e.SetGState(gs); });
   if (error != 0 && !e.IsKindOf(kPostScriptKind)) ASRaise(error);
 }
