@@ -63,14 +63,13 @@ PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
   return id;
 }
 
-HostPDEObj* HostElements::Find(PDEId id) {
+HostPDEObj* HostElements::FindInTable(PDEId id) {
   // No object has id 0 (the empty slot of a state or record): asked for on
   // every release of a state, it costs no lookup.
   if (id == 0) return nullptr;
-  RecentObject& recent = recent_[id & (kRecentObjects - 1)];
-  if (recent.id == id) return recent.obj;
   auto it = objects_.find(id);
   if (it == objects_.end()) return nullptr;
+  RecentObject& recent = recent_[id & (kRecentObjects - 1)];
   recent = RecentObject{id, it->second.get()};
   return recent.obj;
 }
