@@ -120,9 +120,11 @@ void ForEachHold(const HostPDEObj& o, F&& hold) {
   hold(o.smask);
 }
 
-bool IsStream(const HostPDEObj& form) {
-  QPDFObjectHandle cos = form.cos;
-  return cos.isStream();
+// A form whose stream and resources are objects of its own document: the
+// document's changes are all that can change what its content reads as.
+bool OwnForm(const HostPDEObj& form, QPDF& q) {
+  QPDFObjectHandle cos = form.cos, resources = form.resources;
+  return cos.isStream() && cos.getOwningQPDF() == &q && (!resources.isIndirect() || resources.getOwningQPDF() == &q);
 }
 }  // namespace
 
@@ -183,9 +185,10 @@ HostKeptParses::Key HostKeptParses::KeyOf(const HostPDEObj& form) {
   return {form.cosDoc, form.cos.getObjectPtr(), form.resources.getObjectPtr()};
 }
 
-bool HostKeptParses::Hold(ASUns32 cosDoc) {
-  const HostCosDoc* doc = Host::Running() ? Host::Running()->Documents().FindCos(cosDoc) : nullptr;
-  if (doc == nullptr) return false;
+bool HostKeptParses::Hold(const HostPDEObj& form) {
+  const ASUns32 cosDoc = form.cosDoc;
+  HostCosDoc* doc = Host::Running() ? Host::Running()->Documents().FindCos(cosDoc) : nullptr;
+  if (doc == nullptr || !OwnForm(form, doc->Qpdf())) return false;
   HostElements& E = HostElements::Of();
   if (doc_ != cosDoc || changes_ != doc->ChangeCount() || generation_ != E.FontGeneration() ||
       resets_ != HostElements::Resets()) {
@@ -204,14 +207,14 @@ void HostKeptParses::Clear() {
 }
 
 PDEId HostKeptParses::Made(const HostPDEObj& form) {
-  if (!IsStream(form) || !Hold(form.cosDoc)) return 0;
+  if (!Hold(form)) return 0;
   auto found = parses_.find(KeyOf(form));
   if (found == parses_.end() || !found->second.parse) return 0;
   return found->second.parse->Make();
 }
 
 void HostKeptParses::Parsed(const HostPDEObj& form, PDEId content, PDEId first, bool copiable) {
-  if (!content || !IsStream(form) || !Hold(form.cosDoc)) return;
+  if (!content || !Hold(form)) return;
   const Key key = KeyOf(form);
   auto found = parses_.find(key);
   if (found == parses_.end()) {

@@ -55,6 +55,10 @@ class HostKeptParses {
   void Parsed(const HostPDEObj& form, PDEId content, PDEId first, bool copiable);
   // Lets go of every kept parse.
   void Clear();
+  // A document closes: what was kept of its forms goes with it.
+  void DocumentClosing(ASUns32 cosDoc) {
+    if (cosDoc == doc_) Clear();
+  }
   // How many parses are kept.
   size_t KeptCount() const;
 
@@ -64,8 +68,9 @@ class HostKeptParses {
     QPDFObjectHandle form, resources;  // held, so that their addresses stay theirs
     std::unique_ptr<HostParsedContent> parse;  // null: parsed once so far
   };
-  // Whether what is kept holds for the document (everything goes when not).
-  bool Hold(ASUns32 cosDoc);
+  // Whether what is kept holds for the form's document (everything goes
+  // when it changed) and the form may be kept.
+  bool Hold(const HostPDEObj& form);
   static Key KeyOf(const HostPDEObj& form);
   std::map<Key, Entry> parses_;
   size_t weight_ = 0;

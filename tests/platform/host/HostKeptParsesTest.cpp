@@ -111,7 +111,7 @@ TEST_F(HostKeptParsesTest, AChangeOfTheDocumentLetsGoOfTheKeptParse) {
 }
 
 // What a kept parse holds lives outside the registry: letting go of every
-// use leaves no object behind.
+// use leaves no object behind, and closing the document lets go of it.
 TEST_F(HostKeptParsesTest, UsesMadeFromAKeptParseLeaveNoObjectsBehind) {
   PDDoc doc = OpenFormUses();
   ASSERT_NE(doc, nullptr);
@@ -128,4 +128,6 @@ TEST_F(HostKeptParsesTest, UsesMadeFromAKeptParseLeaveNoObjectsBehind) {
   EXPECT_EQ(HostElements::Of().LiveCount(), before);
   PDPageRelease(pdPage);
   PDDocClose(doc);
+  // What was kept of the document's forms goes with it.
+  EXPECT_EQ(HostKeptParses::Of().KeptCount(), 0u);
 }
