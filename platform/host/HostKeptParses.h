@@ -79,6 +79,6 @@ class HostKeptParses {
   ASUns32 generation_ = 0;
   uint64_t resets_ = 0;
   // The most kept: bytes of copies, and forms seen.
-  static constexpr size_t kMostWeight = size_t{16} << 20;
+  static constexpr size_t kMostWeight = size_t{8} << 20;
   static constexpr size_t kMostForms = 4096;
 };
