@@ -29,8 +29,11 @@ class Renumbering {
   }
   std::shared_ptr<const HostDrawState> Draw(const std::shared_ptr<const HostDrawState>& s) {
     if (!s) return s;
+    // Elements one after the other mostly share their states.
+    if (s.get() == lastDrawn_) return lastDraw_;
     auto& made = draws_[s.get()];
-    if (made) return made;
+    lastDrawn_ = s.get();
+    if (made) return lastDraw_ = made;
     auto copy = std::make_shared<HostDrawState>(*s);
     for (HostPaint* p : {&copy->fill, &copy->stroke}) {
       p->space = Id(p->space);
@@ -41,7 +44,7 @@ class Renumbering {
     copy->clip = Id(copy->clip);
     copy->font = Id(copy->font);
     made = std::move(copy);
-    return made;
+    return lastDraw_ = made;
   }
   std::shared_ptr<const HostStateLevel> Level(const std::shared_ptr<const HostStateLevel>& l) {
     if (!l) return l;
@@ -91,6 +94,8 @@ class Renumbering {
   PDEId first_;
   const std::vector<PDEId>& to_;
   std::unordered_map<const void*, std::shared_ptr<const HostDrawState>> draws_;
+  const void* lastDrawn_ = nullptr;
+  std::shared_ptr<const HostDrawState> lastDraw_;
   std::unordered_map<const void*, std::shared_ptr<const HostStateLevel>> levels_;
   std::unordered_map<const void*, std::shared_ptr<const HostSource>> sources_;
 };
