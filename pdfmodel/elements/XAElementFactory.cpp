@@ -1,5 +1,7 @@
 // The element factory: one node per host element, of the class of its host
 // type, reusing the nodes of the current element map while mapping is on.
+#include <cstring>
+
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
@@ -203,15 +205,30 @@ void XAElementFactory::NormalizeGState(PDEElement element) {
 void XAElementFactory::NormalizeTextGStates(PDEText text) {
   if (gCurrentMap == nullptr || gCurrentMap->GetHostDocument() == nullptr) return;
   const ASInt32 runs = PDETextGetNumRuns(text);
+  // Runs mostly share their state: a run read in the state the run before
+  // was read in takes the same completed state, completed once.
+  PDEGraphicState lastRead{}, lastCompleted{};
+  bool haveLast = false;
   for (ASInt32 r = 0; r < runs; ++r) {
     RunInHostFrame([&] {
       PDEGraphicState state;
       PDETextGetGState(text, kPDETextRun, r, &state, sizeof(state));
+      if (haveLast && std::memcmp(&state, &lastRead, sizeof state) == 0) {
+        PDETextRunSetGState(text, r, &lastCompleted, sizeof(lastCompleted));
+        return;
+      }
+      haveLast = false;
+      const PDEGraphicState read = state;
       ASInt32 changed = 0;
       CompleteExtGState(&state, &changed);
       if (changed == 0) return;
       PDETextRunSetGState(text, r, &state, sizeof(state));
       if (state.extGState != nullptr) PDERelease(state.extGState);
+      // The completed ExtGState stays held by the cache of completions and
+      // by the run just set, for the runs after it.
+      lastRead = read;
+      lastCompleted = state;
+      haveLast = true;
     });
   }
 }

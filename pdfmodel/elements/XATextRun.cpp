@@ -383,7 +383,9 @@ bool XATextRun::MayPaintPattern() const {
   if (fParkedFill != nullptr || fParkedStroke != nullptr) return true;
   const PDEGraphicState gs = ReadGState();
   auto pattern = [](const PDEColorSpec& spec) { return spec.space != nullptr && spec.pattern != nullptr; };
-  return (HasFill() && pattern(gs.fillColorSpec)) || (HasStroke() && pattern(gs.strokeColorSpec));
+  // The render mode is read only for a colour that is a pattern (asked for
+  // every run a form's build moves).
+  return (pattern(gs.fillColorSpec) && HasFill()) || (pattern(gs.strokeColorSpec) && HasStroke());
 }
 
 // ---- Hiding ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "pdfmodel/elements/XAVInheritGState.h"
 
+#include <cstring>
+
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
@@ -9,6 +11,7 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
   if (e.IsMapped()) return;
   PDEGraphicState gs{};
   e.GetGState(gs);
+  const PDEGraphicState read = gs;
   const PDEGraphicState& from = *fInherited;
   auto take = [&](ASUns32 flag, auto copy) {
     if ((gs.wasSetFlags & flag) == 0 && (from.wasSetFlags & flag) != 0) {
@@ -40,8 +43,24 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
   take(kGStateCapFlag, [&] { gs.lineCap = from.lineCap; });
   take(kGStateJoinFlag, [&] { gs.lineJoin = from.lineJoin; });
   take(kGStateIntentFlag, [&] { gs.renderIntent = from.renderIntent; });
-  ASInt32 changed = 0;
-  CompleteExtGState(&gs, &changed);
+  // Elements (the runs of a text) mostly come in the same state one after
+  // the other: the completion of the last one serves again, held once more
+  // as a completion is. Compared byte for byte, a state that differs in
+  // padding alone is completed anew.
+  if (fHaveLast && std::memcmp(&gs, &fLastTaken, sizeof gs) == 0) {
+    gs = fLastCompleted;
+    if (gs.extGState != nullptr) PDEAcquire(gs.extGState);
+  } else {
+    fLastTaken = gs;
+    ASInt32 changed = 0;
+    CompleteExtGState(&gs, &changed);
+    fLastCompleted = gs;
+    fHaveLast = true;
+  }
+  // A run that holds the very state it would be given (completed as it was
+  // made, taking nothing from the form) stays as it is: setting it again
+  // would change nothing.
+  if (e.IsKindOf(kTextRunKind) && std::memcmp(&gs, &read, sizeof gs) == 0) return;
   const ASInt32 error = RunInHostFrame([&] { e.SetGState(gs); });
   if (error != 0 && !e.IsKindOf(kPostScriptKind)) ASRaise(error);
 }

@@ -23,4 +23,7 @@ class XAVInheritGState : public XANodeVisitor {
 
  private:
   const PDEGraphicState* fInherited;
+  // The last state taken and its completion (see ExecuteAnyGraphic).
+  bool fHaveLast = false;
+  PDEGraphicState fLastTaken{}, fLastCompleted{};
 };

@@ -16,6 +16,7 @@
 #include "platform/host/HostErrorText.h"
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostInlineImage.h"
+#include "platform/host/HostKeptParses.h"
 
 namespace {
 // Deeper nesting of arrays and dictionaries than this is damage.
@@ -142,6 +143,10 @@ class Parser {
   }
 
   PDEId Run(std::string bytes);
+  // Whether the objects read share nothing that a copy of them could not
+  // make anew: no dictionary the parse made of its own (an inline image's,
+  // inline properties, a merged ExtGState), which a copy would share.
+  bool Copiable() const { return !madeCos_; }
 
  private:
   // Lets go of what was read of a content past the host's bound and raises:
@@ -274,6 +279,7 @@ class Parser {
   HostStreamState textBegun_;  // the state at the BT of the text object read now
   std::map<std::string, PDEId> fonts_, spaces_, extGStates_, patterns_;
   bool stopped_ = false;  // what follows cannot be read
+  bool madeCos_ = false;  // see Copiable
   // The element whose span the Q operators right after it join while they
   // restore states saved within it, and the depth its span started at.
   PDEId extend_ = 0;
@@ -694,6 +700,7 @@ void Parser::ExtGState(const std::string& name) {
     // One ExtGState per record: a second one in the same state merges into
     // the first, so what either set still holds when written back.
     QPDFObjectHandle merged = QPDFObjectHandle::newDictionary();
+    madeCos_ = true;
     for (auto& [k, v] : before->cos.ditems()) merged.replaceKey(k, v);
     for (auto& [k, v] : dict.ditems()) merged.replaceKey(k, v);
     id = Pool(E_.New(kPDEExtGState, doc_));
@@ -822,6 +829,7 @@ void Parser::XObject(const std::string& name) {
 void Parser::InlineImage() {
   // The dictionary, keys and filter and colour space names spelled out.
   QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+  madeCos_ = true;
   for (size_t i = 0; i + 1 < ops_.size(); i += 2) {
     if (!ops_[i].IsName()) continue;
     std::string key = HostInlineImageKey(ops_[i].text);
@@ -903,6 +911,7 @@ bool Parser::MarksRuns(bool withProps) {
       continue;
     }
     if (t.text == "EMC") {
+      madeCos_ = true;
       mark_ = std::make_shared<const HostRunMark>(HostRunMark{"Span", props});
       return true;
     }
@@ -927,6 +936,7 @@ void Parser::BeginMarked(bool withProps) {
     } else {
       obj.cos = Cos(ops_[1]);
       obj.inlineDict = true;
+      madeCos_ = true;
     }
   }
   PDEId inner = E_.New(kPDEContent, doc_);
@@ -1004,6 +1014,7 @@ void Parser::Place(bool withProps) {
     } else {
       obj.cos = Cos(ops_[1]);
       obj.inlineDict = true;
+      madeCos_ = true;
     }
   }
   Emit(p, false);
@@ -1281,9 +1292,11 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
 }
 
 PDEId HostParseContent(ASUns32 cosDoc, std::string bytes, QPDFObjectHandle resources,
-                       std::vector<std::string>* warnings) {
+                       std::vector<std::string>* warnings, bool* copiable) {
   Parser parser(cosDoc, resources, warnings);
-  return parser.Run(std::move(bytes));
+  PDEId content = parser.Run(std::move(bytes));
+  if (copiable) *copiable = parser.Copiable();
+  return content;
 }
 
 PDEId HostType3GlyphContent(PDEId fontId, unsigned code) {
@@ -1331,8 +1344,20 @@ HostFormGeometry HostFormGeometryOf(QPDFObjectHandle form) {
 PDEId HostFormContent(HostPDEObj& form) {
   if (form.content) return form.content;
   PDEId formId = form.id;
-  std::vector<std::string> warnings;
-  PDEId content = HostParseContent(form.cosDoc, HostContentBytes(form.cos, &warnings), form.resources, &warnings);
+  // Each use of a form is an element of its own with a content of its own:
+  // a form drawn again is made from the parse kept of it.
+  HostKeptParses& kept = HostKeptParses::Of();
+  PDEId content = kept.Made(form);
+  if (!content) {
+    std::vector<std::string> warnings;
+    // The registry's own default space is made before, so that it is no
+    // object of the parse.
+    HostElements::Of().DefaultGState();
+    const PDEId first = HostElements::Of().NextId();
+    bool copiable = false;
+    content = HostParseContent(form.cosDoc, HostContentBytes(form.cos, &warnings), form.resources, &warnings, &copiable);
+    kept.Parsed(HostElements::Of().Get(formId), content, first, copiable);
+  }
   HostPDEObj& f = HostElements::Of().Get(formId);
   HostPDEObj& c = HostElements::Of().Get(content);
   HostFormGeometry g = HostFormGeometryOf(f.cos);

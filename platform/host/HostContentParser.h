@@ -25,8 +25,10 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
 // their names refer to, for objects of the Cos document cosDoc. What could
 // not be read goes to `warnings`, each with its offset in the bytes. The
 // content keeps the bytes (moved in when the caller has no more use for them).
+// `copiable` (when given) tells whether a copy of the objects made could
+// stand for another parse of the same bytes (see HostKeptParses).
 PDEId HostParseContent(ASUns32 cosDoc, std::string bytes, QPDFObjectHandle resources,
-                       std::vector<std::string>* warnings = nullptr);
+                       std::vector<std::string>* warnings = nullptr, bool* copiable = nullptr);
 
 // The glyph procedure of a Type 3 font's code, parsed on first ask and kept
 // with the font (HostPDEObj::glyphs); 0 when the font has none for the code.
@@ -35,7 +37,8 @@ PDEId HostParseContent(ASUns32 cosDoc, std::string bytes, QPDFObjectHandle resou
 // glyph space, which the font's glyph matrix maps to text space.
 PDEId HostType3GlyphContent(PDEId font, unsigned code);
 
-// The content of a form element, parsed on first ask; the form keeps it.
+// The content of a form element, parsed on first ask (or made from the parse
+// kept of the same form, HostKeptParses); the form keeps it.
 PDEId HostFormContent(HostPDEObj& form);
 
 // A form XObject's box and matrix, read from its dictionary.

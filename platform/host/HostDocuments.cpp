@@ -17,6 +17,7 @@
 
 #include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostElements.h"
+#include "platform/host/HostKeptParses.h"
 #include "platform/host/HostFileInput.h"
 #include "platform/host/HostRegularFile.h"
 
@@ -546,6 +547,7 @@ void HostDocuments::Close(PDDoc doc) {
   Doc(doc);
   if (hooks_.willClose) hooks_.willClose(doc);
   if (scratch_) HostElements::Of().CosDocClosing(Doc(doc).cos->Id(), scratch_);
+  HostKeptParses::Of().DocumentClosing(Doc(doc).cos->Id());
   Destroy(IdOf(doc));
   if (hooks_.didClose) hooks_.didClose(doc);
 }

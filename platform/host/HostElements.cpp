@@ -43,6 +43,7 @@ ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
 
 
 void HostElements::Reset() {
+  ++resets_;
   Of().objects_.clear();
   std::fill(Of().recent_.begin(), Of().recent_.end(), RecentObject{});
   Of().next_ = 1;
@@ -62,11 +63,13 @@ PDEId HostElements::New(ASInt32 type, ASUns32 cosDoc) {
   return id;
 }
 
-HostPDEObj* HostElements::Find(PDEId id) {
-  RecentObject& recent = recent_[id & (kRecentObjects - 1)];
-  if (recent.id == id && id != 0) return recent.obj;
+HostPDEObj* HostElements::FindInTable(PDEId id) {
+  // No object has id 0 (the empty slot of a state or record): asked for on
+  // every release of a state, it costs no lookup.
+  if (id == 0) return nullptr;
   auto it = objects_.find(id);
   if (it == objects_.end()) return nullptr;
+  RecentObject& recent = recent_[id & (kRecentObjects - 1)];
   recent = RecentObject{id, it->second.get()};
   return recent.obj;
 }
@@ -96,8 +99,9 @@ void HostElements::Release(PDEId id) {
   HostPDEObj* obj = Find(id);
   if (!obj || --obj->refs > 0) return;
   // Take it out first so that a cycle of holders cannot come back to it.
-  std::unique_ptr<HostPDEObj> gone = std::move(objects_[id]);
-  objects_.erase(id);
+  const auto at = objects_.find(id);
+  std::unique_ptr<HostPDEObj> gone = std::move(at->second);
+  objects_.erase(at);
   if (RecentObject& recent = recent_[id & (kRecentObjects - 1)]; recent.id == id) recent = RecentObject{};
   Release(gone->clip);
   if (gone->hasGState) ReleaseGState(gone->gstate);

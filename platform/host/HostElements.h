@@ -257,7 +257,11 @@ class HostElements {
   // live object (or not of the type asked, when one is given).
   HostPDEObj& Get(PDEObject handle, ASInt32 type = -1);
   HostPDEObj& Get(PDEId id) { return Get(Handle(id)); }
-  HostPDEObj* Find(PDEId id);
+  HostPDEObj* Find(PDEId id) {
+    const RecentObject& recent = recent_[id & (kRecentObjects - 1)];
+    if (recent.id == id && id != 0) return recent.obj;
+    return FindInTable(id);
+  }
   void Acquire(PDEId id);
   // One reference less; the last one lets go of everything the object holds.
   void Release(PDEId id);
@@ -285,6 +289,10 @@ class HostElements {
   PDEId Copy(PDEId id, bool withClip);
 
   size_t LiveCount() const { return objects_.size(); }
+  // The id the next object made gets.
+  PDEId NextId() const { return next_; }
+  // How often the registry started over: ids given before name nothing since.
+  static uint64_t Resets() { return resets_; }
 
   // A text element's runs changed: it is no longer as read, and its layout
   // is made again when asked.
@@ -309,6 +317,7 @@ class HostElements {
 
  private:
   PDEId next_ = 1;
+  static inline uint64_t resets_ = 0;
   PDEId defaultGray_ = 0;
   // The device space last made per family, shared while anything holds it.
   std::unordered_map<std::string, PDEId> deviceSpaces_;
@@ -336,6 +345,8 @@ class HostElements {
   uint64_t keptMetricsChanges_ = 0;
   ASUns32 keptMetricsGeneration_ = 0;
   std::unordered_map<PDEId, std::unique_ptr<HostPDEObj>> objects_;
+  // Find past the objects found last.
+  HostPDEObj* FindInTable(PDEId id);
   // The objects found last, by the low bits of their ids: the checks ask for
   // the elements of one page again and again, and most of a lookup's time
   // went to the table's division and its scattered nodes. An object let go

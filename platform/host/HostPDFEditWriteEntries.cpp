@@ -58,6 +58,8 @@ bool SameRecord(const PDEGraphicState& a, const PDEGraphicState& b) {
 // dictionaries, so that their identities stay theirs.
 struct WrittenAnswer {
   QPDFObjectHandle a, b, read;
+  // Their objects (null for a null object), as the answers are looked up.
+  const void* objects[3];
   bool same;
 };
 std::vector<WrittenAnswer>& WrittenAnswers() {
@@ -71,15 +73,16 @@ bool SameWrittenExtGState(QPDFObjectHandle a, QPDFObjectHandle b, QPDFObjectHand
     answers.clear();
     keptAt = HostCosDoc::AnyChangeCount();
   }
-  auto same = [](QPDFObjectHandle x, QPDFObjectHandle y) {
-    return x.isNull() ? y.isNull() : !y.isNull() && x.getObjectPtr() == y.getObjectPtr();
-  };
-  for (const WrittenAnswer& w : answers)
-    if (same(w.a, a) && same(w.b, b) && same(w.read, read)) return w.same;
+  // Null objects are all alike.
+  auto object = [](QPDFObjectHandle& x) -> const void* { return x.isNull() ? nullptr : x.getObjectPtr(); };
+  const void* objects[3] = {object(a), object(b), object(read)};
+  // The question asked last is mostly asked again: the newest answers first.
+  for (auto w = answers.rbegin(); w != answers.rend(); ++w)
+    if (std::equal(objects, objects + 3, w->objects)) return w->same;
   const bool answer = HostSameCos(HostWrittenExtGState(a, read), HostWrittenExtGState(b, read));
   constexpr size_t kKept = 64;
   if (answers.size() >= kKept) answers.erase(answers.begin());
-  answers.push_back({a, b, read, answer});
+  answers.push_back({a, b, read, {objects[0], objects[1], objects[2]}, answer});
   return answer;
 }
 

@@ -151,6 +151,52 @@ TEST_F(PlugHostPageEdits, AFormDrawnWithOpacityLooksTheSameAfterEveryWriteBack) 
   ExpectLooksLike(moved, Shifted(before, 5, 5));
 }
 
+// One form drawn at four places under different states: from its third use
+// on, its content is made from the parse the host keeps of it. Copy and
+// Paste write the page back with every use and a moved copy of each, Undo
+// gives the page back, Redo the copies again: each use shows its own text
+// where it was, and no use's content lands in another.
+TEST_F(PlugHostPageEdits, AFormDrawnAtFourPlacesIsWrittenBackInEachUseOnItsOwn) {
+  const std::string original = Path("uses.pdf");
+  Write(original,
+        HandWrittenPdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R "
+            "/Resources << /XObject << /Fm 5 0 R >> >> >>",
+            StreamObject("", "q 1 0 0 1 40 200 cm /Fm Do Q q 1 0 0 1 220 200 cm /Fm Do Q "
+                             "q 1 0 0 1 40 80 cm 1 0 0 rg /Fm Do Q q 2 0 0 2 220 60 cm /Fm Do Q"),
+            StreamObject("/Type /XObject /Subtype /Form /BBox [0 -20 80 20] /Resources << /Font << /F1 6 0 R >> >>",
+                         "BT /F1 12 Tf 0 0 Td (Placed) Tj ET 0 -10 60 4 re f"),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        }));
+  const std::vector<Word> words = Words(original);
+  ASSERT_EQ(words.size(), 4u);
+  const HostRgbImage before = Render(original);
+  struct Case {
+    std::string commands;
+    bool copies;  // the moved copies are on the page
+  };
+  const Case cases[] = {{std::string(kCopy) + kPaste, true},
+                        {std::string(kCopy) + kPaste + kUndo, false},
+                        {std::string(kCopy) + kPaste + kUndo + kRedo, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands);
+    const std::string saved = Path("uses-saved" + std::to_string(n++) + ".pdf");
+    const PlugHostResult r = Edit(original, c.commands, saved);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectSound(saved);
+    const std::vector<Word> after = Words(saved);
+    EXPECT_EQ(after.size(), words.size() * (c.copies ? 2 : 1));
+    for (const Word& w : words) {
+      EXPECT_TRUE(Has(after, w, 0, 0)) << w.text << " at " << w.x << " " << w.y;
+      EXPECT_EQ(Has(after, w, 5, 5), c.copies) << w.text << " at " << w.x << " " << w.y;
+    }
+    if (!c.copies) ExpectLooksLike(saved, before);
+  }
+}
+
 // A paste on the page of the copy moves the objects by the paste offset (5
 // points right and 5 down by default) on the page, whatever
 // transformation their text was shown under; a clipped object takes its

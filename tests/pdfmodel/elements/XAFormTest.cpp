@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "binding/CosCalls.h"
 #include "binding/PDFEditCalls.h"
 #include "binding/PDModelCalls.h"
@@ -280,6 +284,41 @@ TEST_F(XAFormTest, InnerElementsAreCompletedFromTheFormsExtGState) {
   GetExtGStateDefaults(after);
   EXPECT_EQ(after.OP, before.OP);
   EXPECT_FALSE(after.OP);
+}
+
+// Uses of one form drawn under different states each get elements of their
+// own, with the colour and overprint of their own use, also those made from
+// the parse the host keeps of the form after its second use.
+TEST_F(XAFormTest, UsesUnderDifferentStatesEachGetTheirOwnElements) {
+  ASSERT_NE(Open({"<< /Type /Catalog /Pages 2 0 R >>",
+                  "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>",
+                  "<< /Type /Page /Parent 2 0 R /Resources << /XObject << /Fm 4 0 R >> "
+                  "/ExtGState << /OPon << /OP true /op true >> >> >> /Contents 5 0 R >>",
+                  PageStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                             "/Resources << /ExtGState << /Half << /ca 0.5 >> >> >>",
+                             "0 0 40 40 re f /Half gs 50 50 40 40 re f"),
+                  PageStream("", "q /OPon gs 1 0 0 rg /Fm Do Q q 0 0 1 rg /Fm Do Q "
+                                 "q /OPon gs 1 0 0 rg /Fm Do Q q 0 0 1 rg /Fm Do Q")}),
+            nullptr);
+  struct Inner : XANodeVisitor {
+    uint32_t GetObjectKindMask() const override { return kElementKind | kFormKind; }
+    void ExecuteForm(XAElement&) override { inForm = true; }
+    void ExecuteAfterForm(XAElement&) override { inForm = false; }
+    void ExecuteAnyGraphic(XAElement& e) override {
+      if (!inForm) return;
+      PDEGraphicState gs{};
+      e.GetGState(gs);
+      seen.push_back(std::to_string(e.GetOverprint(false)) + (gs.fillColorSpec.value[0] == fixedOne ? " red" : " blue"));
+      hosts.insert(e.GetHostElement());
+    }
+    bool inForm = false;
+    std::vector<std::string> seen;
+    std::set<PDEElement> hosts;
+  } inner;
+  Page(0).AcceptExecute(inner);
+  EXPECT_EQ(inner.seen, (std::vector<std::string>{"2 red", "2 red", "0 blue", "0 blue", "2 red", "2 red", "0 blue",
+                                                  "0 blue"}));
+  EXPECT_EQ(inner.hosts.size(), 8u);
 }
 
 // Inside a form that is no transparency group, the alpha, blend mode and
