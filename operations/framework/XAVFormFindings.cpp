@@ -71,14 +71,12 @@ struct XAVFormFindings::Context {
   }
 };
 
-bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
-  words.clear();
-  words.push_back(reinterpret_cast<intptr_t>(owner));
-  AddObject(words, form.GetFormCosObj());
-  words.push_back(form.GetFlags());
-  // The state the inner elements take over from the form (their own
-  // states are completed from it when the content is built), and the
-  // ExtGState defaults in force around it.
+namespace {
+
+// The state the inner elements take over from the form (their own states
+// are completed from it when the content is built); false where it holds
+// a pattern or DeviceN values.
+bool AddInheritedState(std::vector<int64_t>& words, const XAForm& form) {
   PDEGraphicState gs;
   form.GetGState(gs);
   words.push_back(gs.wasSetFlags);
@@ -95,6 +93,33 @@ bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence depende
   CosObj ext{};
   if (gs.extGState != nullptr) PDEExtGStateGetCosObj(gs.extGState, &ext);
   AddObject(words, ext);
+  return true;
+}
+
+}  // namespace
+
+bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
+  words.clear();
+  words.push_back(reinterpret_cast<intptr_t>(owner));
+  AddObject(words, form.GetFormCosObj());
+  words.push_back(form.GetFlags());
+  // Every item that only reads asks about the same use in turn: while the
+  // elements share their reads (no state changes in between), the use's
+  // inherited state is read once.
+  const uint32_t round = XAElementSharedReads::Round();
+  if (gCurrent == nullptr || round == 0) {
+    if (!AddInheritedState(words, form)) return false;
+  } else {
+    if (gCurrent->fInheritedRound != round) {
+      gCurrent->fInherited.clear();
+      gCurrent->fInheritedRound = round;
+    }
+    auto [kept, made] = gCurrent->fInherited.try_emplace(&form);
+    if (made) kept->second.first = AddInheritedState(kept->second.second, form);
+    if (!kept->second.first) return false;
+    words.insert(words.end(), kept->second.second.begin(), kept->second.second.end());
+  }
+  // The ExtGState defaults in force around it.
   ExtGStateDefaults defaults;
   GetExtGStateDefaults(defaults);
   for (bool b : {defaults.OP, defaults.op, defaults.SA, defaults.AIS, defaults.transparencyInherited}) words.push_back(b);

@@ -85,4 +85,9 @@ class XAVFormFindings {
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, uint32_t>>> fAnswers;
   // The boxes kept by Boxes, by the hash of their context.
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, std::unique_ptr<PlacedBoxes>>>> fBoxes;
+  // Each use's inherited state as context words (none: it is not
+  // compared), read once in a round of the elements' shared reads for
+  // every item that asks about the use.
+  std::unordered_map<const XAForm*, std::pair<bool, std::vector<int64_t>>> fInherited;
+  uint32_t fInheritedRound = 0;
 };

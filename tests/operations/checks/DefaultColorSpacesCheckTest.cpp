@@ -2,6 +2,8 @@
 // spaces, with and without default spaces and PDF/X output intents.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "operations/checks/XAVCheckDefaultColorSpaces.h"
 #include "foundation/base/GRangeList.h"
 #include "operations/framework/PDFXOutputIntent.h"
@@ -9,6 +11,7 @@
 #include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -167,7 +170,7 @@ TEST_F(DefaultColorSpacesCheckTest, AFormDrawnAgainCountsThePatternsOfEachUse) {
                    "/YStep 10 /Resources << >>",
                    "1 0 0 rg 0 0 5 5 re f");
   const std::string gray = "/F Do", pattern = "/Pattern cs /P scn /F Do";
-  const std::vector<std::string> contents = {gray, pattern, gray, gray, pattern, gray};
+  const std::vector<std::string> contents = {gray, pattern, gray, gray, pattern, gray, gray + " q " + pattern + " Q " + gray};
   const int count = static_cast<int>(contents.size());
   const int form = 3 + 2 * count, patternObject = form + 1;
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
@@ -186,12 +189,16 @@ TEST_F(DefaultColorSpacesCheckTest, AFormDrawnAgainCountsThePatternsOfEachUse) {
   objects.push_back(tiling);
   PDDoc pdf = Open(objects);
   ASSERT_NE(pdf, nullptr);
-  for (const bool keep : {false, true}) {
-    SCOPED_TRACE(keep);
-    const XAVFormFindings findings(keep);
+  // Also while the elements share their reads, as a run of items that
+  // only read has them, and each use's inherited state is read once.
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    const XAVFormFindings findings(way > 0);
+    std::optional<XAElementSharedReads> shared;
+    if (way == 2) shared.emplace();
     EXPECT_EQ(Run(pdf, false), Lines{});
     XACosDict record = XACosDict::OpenChildAt(records.get(), kUnsupportedColouredPatternKey, 0);
-    EXPECT_EQ(IntOf(record, kRecordOccurrencesKey), 8);
+    EXPECT_EQ(IntOf(record, kRecordOccurrencesKey), 12);
     GRangeList pages;
     ASSERT_TRUE(record.GetRangeList(kRecordPageRangeKey, pages));
     for (int i = 0; i < count; ++i) EXPECT_TRUE(pages.Contains(i)) << i;
