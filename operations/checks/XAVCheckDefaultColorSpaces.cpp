@@ -216,9 +216,12 @@ void XAVCheckDefaultColorSpaces::RecordHit(XANode& object, int32_t resultClass, 
 
 void XAVCheckDefaultColorSpaces::TestObject(XANode& item, XARecordDatabase* report) {
   int32_t resultClass = -1;
-  if (auto* page = dynamic_cast<XAPage*>(&item)) {
+  // Most items are elements: the kind is asked before a cast that fails.
+  auto* page = item.IsKindOf(kPageKind) ? dynamic_cast<XAPage*>(&item) : nullptr;
+  auto* form = page == nullptr && item.IsKindOf(kFormKind) ? dynamic_cast<XAForm*>(&item) : nullptr;
+  if (page != nullptr) {
     resultClass = ResultClassOf(*page, page->GetContent());
-  } else if (auto* form = dynamic_cast<XAForm*>(&item)) {
+  } else if (form != nullptr) {
     UsedDeviceFamilies kept;
     const bool known = KeptUsedDeviceFamilies(*form, kept);
     resultClass = ResultClassOf(*form, known ? nullptr : form->GetContent(), form, known ? &kept : nullptr);
