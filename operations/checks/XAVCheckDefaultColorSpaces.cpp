@@ -226,9 +226,10 @@ void XAVCheckDefaultColorSpaces::TestObject(XANode& item, XARecordDatabase* repo
     const bool known = KeptUsedDeviceFamilies(*form, kept);
     resultClass = ResultClassOf(*form, known ? nullptr : form->GetContent(), form, known ? &kept : nullptr);
   } else if (auto* element = item.AsElement()) {
-    // Enters only Type 3 text and pattern-painted objects into the records.
+    // Enters only Type 3 text and pattern-painted objects into the records;
+    // shadings are not asked for, so no criterion colour is made.
     int32_t elementBits = 0, detailBits = 0;
-    MatchElementColors(*element, report, XAColor(), elementBits, detailBits, 0, 123, 0x400 | 0x800);
+    MatchElementColors(*element, report, XAColor(-1.0), elementBits, detailBits, 0, 123, 0x400 | 0x800);
     return;
   }
   if (resultClass >= 0) RecordHit(item, resultClass, report);
