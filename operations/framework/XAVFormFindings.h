@@ -54,6 +54,11 @@ class XAVFormFindings {
     std::vector<ASFixedRect> boxes;
     // The kind of the node measured at each place; 0 where none was.
     std::vector<uint32_t> kinds;
+    // Whether the use that measured measured every element it tested (so
+    // that the boxes stand for the whole use), how many, and their union.
+    bool whole = true;
+    int32_t measured = 0;
+    ASFixedRect all{};
   };
   // The boxes kept under the asker's tag for this use's form, empty and
   // made for this use to fill when none were (made true); null while
