@@ -258,7 +258,15 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   recording->page = form.GetPageNumber();
   {
     const LogScope log(recording.get());
-    walk();
+    Recording* const outer = fWalking;
+    fWalking = recording.get();
+    try {
+      walk();
+    } catch (...) {
+      fWalking = outer;
+      throw;
+    }
+    fWalking = outer;
   }
   if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
   recording->context = std::move(context.words);
@@ -283,6 +291,10 @@ void XAVFormFindings::DropProvisional(int32_t page) {
   }
   fProvisional.clear();
   fProvisionalPage = page;
+}
+
+void XAVFormFindings::WalkNotPlaceable() {
+  if (gCurrent != nullptr && gCurrent->fWalking != nullptr) gCurrent->fWalking->placeable = false;
 }
 
 bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {

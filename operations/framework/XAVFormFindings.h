@@ -36,6 +36,11 @@ class XAVFormFindings {
   // The walk of a form's inner content by the operation.
   static void Walk(XAVOperation& item, XAForm& form);
 
+  // The walk being recorded found something a later use cannot be given
+  // by placing the recording again (a count kept as a value, which each use
+  // adds to): the walk is kept for nothing, and the next use is walked.
+  static void WalkNotPlaceable();
+
   // An answer about a form's whole content (not its placement), kept under
   // the asker's tag for the later uses of the same form that give it the
   // same inherited state, while the items of a run only read. Kept asks
@@ -78,6 +83,8 @@ class XAVFormFindings {
 
   bool fEnabled;
   XAVFormFindings* fOuter;
+  // The recording of the walk under way, if any.
+  Recording* fWalking = nullptr;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
   // The contexts of the first uses' recordings on the page being walked.
   std::vector<uint64_t> fProvisional;
