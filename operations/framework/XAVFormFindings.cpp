@@ -73,10 +73,11 @@ struct XAVFormFindings::Context {
 
 namespace {
 
-// The state the inner elements take over from the form (their own states
-// are completed from it when the content is built); false where it holds
-// a pattern or DeviceN values.
+// The form's object and the state the inner elements take over from it
+// (their own states are completed from it when the content is built);
+// false where the state holds a pattern or DeviceN values.
 bool AddInheritedState(std::vector<int64_t>& words, const XAForm& form) {
+  AddObject(words, form.GetFormCosObj());
   PDEGraphicState gs;
   form.GetGState(gs);
   words.push_back(gs.wasSetFlags);
@@ -100,12 +101,14 @@ bool AddInheritedState(std::vector<int64_t>& words, const XAForm& form) {
 
 bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
   words.clear();
+  // Room for the state's colour values and dashes: one allocation (what
+  // is kept is made to fit).
+  words.reserve(128);
   words.push_back(reinterpret_cast<intptr_t>(owner));
-  AddObject(words, form.GetFormCosObj());
   words.push_back(form.GetFlags());
   // Every item that only reads asks about the same use in turn: while the
   // elements share their reads (no state changes in between), the use's
-  // inherited state is read once.
+  // form object and inherited state are read once.
   const uint32_t round = XAElementSharedReads::Round();
   if (gCurrent == nullptr || round == 0) {
     if (!AddInheritedState(words, form)) return false;
@@ -270,6 +273,7 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   }
   if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
   recording->context = std::move(context.words);
+  recording->context.shrink_to_fit();
   recording->flagsBefore = std::move(flags);
   recording->flagsAfter.Read(form);
   // A first use's recording that holds much is not kept for a use that
@@ -316,7 +320,9 @@ void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer)
   Context context;
   if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return;
   auto& kept = gCurrent->fAnswers[context.Hash()];
-  if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
+  if (kept.size() >= kRecordingsPerContext) return;
+  context.words.shrink_to_fit();
+  kept.emplace_back(std::move(context.words), answer);
 }
 
 XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAForm& form, bool& made) {
@@ -334,6 +340,7 @@ XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAFo
     return nullptr;
   if (kept.size() >= kRecordingsPerContext) return nullptr;
   made = true;
+  context.words.shrink_to_fit();
   kept.emplace_back(std::move(context.words), std::make_unique<PlacedBoxes>());
   return kept.back().second.get();
 }
