@@ -1,5 +1,6 @@
 #include "tools/XAVRectSelection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "binding/HostFrame.h"
@@ -128,13 +129,33 @@ bool XAVRectSelection::TakePathWhole(XAElement& path) const { return fWholePaths
 
 XAVFormDependence XAVRectSelection::GetFormDependence() const {
   if (fResults != nullptr || fSingleHit || fMode == kCollectOnly || fIntoLayers) return XAVFormDependence::kEveryUse;
-  return XAVFormDependence::kInheritedStateAndPlacement;
+  return fUse.whole == kPartly ? XAVFormDependence::kInheritedStateAndPlacement
+                               : XAVFormDependence::kInheritedStateAndScale;
 }
 
 void XAVRectSelection::AddFormContext(std::vector<int64_t>& words) const {
   for (ASFixed v : {fRect.left, fRect.top, fRect.right, fRect.bottom}) words.push_back(v);
   for (bool b : {fInsideOnly, fShapeTest, fWholePaths, fFormsToo}) words.push_back(b);
   words.push_back(fMode);
+  words.push_back(fUse.whole);
+}
+
+XAVRectSelection::WholeAnswer XAVRectSelection::AnswerForWholeUse(const XAVFormFindings::PlacedBoxes& boxes,
+                                                                  int64_t dx, int64_t dy) const {
+  // Whole paths are tested as paths, not by their boxes.
+  if (fWholePaths || !boxes.whole || boxes.measured == 0) return kPartly;
+  const ASFixedRect& b = boxes.all;
+  const int64_t moved[4] = {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+  for (int64_t v : moved)
+    if (v < INT32_MIN + kPlacedMargin || v > INT32_MAX - kPlacedMargin) return kPartly;
+  const ASFixedRect all{static_cast<ASFixed>(moved[0]), static_cast<ASFixed>(moved[1]), static_cast<ASFixed>(moved[2]),
+                        static_cast<ASFixed>(moved[3])};
+  // Every element's box lies within the union: what holds for the union
+  // with the margin holds for each (apart from the rectangle, it is also
+  // not inside it).
+  if (ClearlyInside(all, fRect)) return kAllMatch;
+  if (ClearlyApart(all, fRect)) return kNoneMatch;
+  return kPartly;
 }
 
 void XAVRectSelection::WalkFormUse(XAForm& form) {
@@ -165,6 +186,7 @@ void XAVRectSelection::WalkFormUse(XAForm& form) {
         fUse.nodes = nodes;
         fUse.dx = static_cast<int64_t>(dx);
         fUse.dy = static_cast<int64_t>(dy);
+        fUse.whole = AnswerForWholeUse(*boxes, fUse.dx, fUse.dy);
       }
     }
   }
@@ -174,19 +196,29 @@ void XAVRectSelection::WalkFormUse(XAForm& form) {
     fUse = outer;
     throw;
   }
+  // A use that took an earlier one's findings matched as that one did.
+  if (fUse.whole == kAllMatch) fMatched = true;
   fUse = outer;
 }
 
+void XAVRectSelection::NotMeasured() {
+  if (fUse.boxes != nullptr && fUse.measures) fUse.boxes->whole = false;
+}
+
 bool XAVRectSelection::PlacedBox(XAElement& e, ASFixedRect& box) {
-  if (fUse.boxes == nullptr || !e.IsInFormContent()) return false;
-  const uint32_t kind = PlacedKind(e);
-  if (kind == 0) return false;
+  if (fUse.boxes == nullptr) return false;
+  const uint32_t kind = e.IsInFormContent() ? PlacedKind(e) : 0;
+  if (kind == 0) {
+    NotMeasured();
+    return false;
+  }
   // The walk meets the nodes in the order of the list.
   const std::vector<XANode*>& nodes = *fUse.nodes;
   const XANode* node = &e;
   size_t at = fUse.next;
   while (at < nodes.size() && nodes[at] != node) ++at;
   if (at == nodes.size()) {
+    NotMeasured();
     fUse.boxes = nullptr;
     return false;
   }
@@ -195,8 +227,16 @@ bool XAVRectSelection::PlacedBox(XAElement& e, ASFixedRect& box) {
     ASFixedRect measured{};
     if (RunInHostFrame([&] { e.GetBBox(measured); }) == 0 && WellFormed(measured) &&
         !(measured.left == 0 && measured.top == 0 && measured.right == 0 && measured.bottom == 0)) {
-      fUse.boxes->boxes[at] = measured;
-      fUse.boxes->kinds[at] = kind;
+      XAVFormFindings::PlacedBoxes& kept = *fUse.boxes;
+      kept.boxes[at] = measured;
+      kept.kinds[at] = kind;
+      kept.all = kept.measured++ == 0 ? measured
+                                      : ASFixedRect{std::min(kept.all.left, measured.left),
+                                                    std::max(kept.all.top, measured.top),
+                                                    std::max(kept.all.right, measured.right),
+                                                    std::min(kept.all.bottom, measured.bottom)};
+    } else {
+      NotMeasured();
     }
     return false;
   }
@@ -225,9 +265,15 @@ bool XAVRectSelection::WholePathTest(XAElement& e) {
 
 bool XAVRectSelection::Test(XAElement& e) {
   // Hidden: moved off the page while it is dragged.
-  if (e.IsHidden()) return false;
+  if (e.IsHidden()) {
+    NotMeasured();
+    return false;
+  }
   if (fSingleHit && fMatched && !fTopmost) return false;
-  if (!fFormsToo && e.IsInFormContent()) return false;
+  if (!fFormsToo && e.IsInFormContent()) {
+    NotMeasured();
+    return false;
+  }
   ASFixedRect placed;
   const bool isPlaced = !fWholePaths && PlacedBox(e, placed);
   if (fInsideOnly) {

@@ -40,6 +40,10 @@ class XAVRectSelection : public XAVSelection {
   bool TakePathWhole(XAElement& path) const override;
   // Where a form's elements lie on the page against the rectangle; one
   // that collects, keeps a single hit or walks into layers walks every use.
+  // A use whose elements, as measured at another use and moved, all lie
+  // clearly inside or clearly apart from the rectangle depends on that
+  // answer and its scale only: it takes the findings of an earlier use with
+  // the same answer wherever that lay.
   XAVFormDependence GetFormDependence() const override;
   void AddFormContext(std::vector<int64_t>& words) const override;
   // A use of a form drawn at another place than a measured one tests its
@@ -58,11 +62,18 @@ class XAVRectSelection : public XAVSelection {
   bool HasMatched() const { return fMatched; }
 
  private:
+  // What every element of a form use does against the rectangle, when
+  // the same for all of them.
+  enum WholeAnswer : int32_t { kPartly = 0, kAllMatch = 1, kNoneMatch = 2 };
+  WholeAnswer AnswerForWholeUse(const XAVFormFindings::PlacedBoxes& boxes, int64_t dx, int64_t dy) const;
   bool Test(XAElement& e);
   // Where an element of the form use being walked lies, as measured at
   // another use and moved to this one; false where nothing was measured.
   // In the use that measures, it measures.
   bool PlacedBox(XAElement& e, ASFixedRect& box);
+  // The use that measures met an element it could not measure: its boxes
+  // do not stand for the whole use.
+  void NotMeasured();
   bool WholePathTest(XAElement& e);
   void Matched(XANode& node);
   void Unmatched(XANode& node);
@@ -91,6 +102,7 @@ class XAVRectSelection : public XAVSelection {
     bool measures = false;
     int64_t dx = 0, dy = 0;
     size_t next = 0;
+    WholeAnswer whole = kPartly;
   };
   FormUse fUse;
 };

@@ -216,16 +216,20 @@ void XAVCheckDefaultColorSpaces::RecordHit(XANode& object, int32_t resultClass, 
 
 void XAVCheckDefaultColorSpaces::TestObject(XANode& item, XARecordDatabase* report) {
   int32_t resultClass = -1;
-  if (auto* page = dynamic_cast<XAPage*>(&item)) {
+  // Most items are elements: the kind is asked before a cast that fails.
+  auto* page = item.IsKindOf(kPageKind) ? dynamic_cast<XAPage*>(&item) : nullptr;
+  auto* form = page == nullptr && item.IsKindOf(kFormKind) ? dynamic_cast<XAForm*>(&item) : nullptr;
+  if (page != nullptr) {
     resultClass = ResultClassOf(*page, page->GetContent());
-  } else if (auto* form = dynamic_cast<XAForm*>(&item)) {
+  } else if (form != nullptr) {
     UsedDeviceFamilies kept;
     const bool known = KeptUsedDeviceFamilies(*form, kept);
     resultClass = ResultClassOf(*form, known ? nullptr : form->GetContent(), form, known ? &kept : nullptr);
   } else if (auto* element = item.AsElement()) {
-    // Enters only Type 3 text and pattern-painted objects into the records.
+    // Enters only Type 3 text and pattern-painted objects into the records;
+    // shadings are not asked for, so no criterion colour is made.
     int32_t elementBits = 0, detailBits = 0;
-    MatchElementColors(*element, report, XAColor(), elementBits, detailBits, 0, 123, 0x400 | 0x800);
+    MatchElementColors(*element, report, XAColor(-1.0), elementBits, detailBits, 0, 123, 0x400 | 0x800);
     return;
   }
   if (resultClass >= 0) RecordHit(item, resultClass, report);

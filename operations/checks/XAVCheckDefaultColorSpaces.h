@@ -27,6 +27,10 @@ class XAVCheckDefaultColorSpaces : public XAVPageCheckScope, public XAVFormCheck
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPageKind | kFormKind | kElementKind; }
+  // Inside a form: the elements' colours and fonts, the inherited ones
+  // among them, and the forms it draws with their own resources and
+  // content; a use in the state of an earlier one finds what it found.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   void BeginRun() override;
   void EndRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -26,6 +26,8 @@ class XAVCheckDocumentContains : public XAVDocumentCheckScope,
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   uint32_t GetObjectMask() const override { return 0x300014; }
+  // Inside a form: its own marked content.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool TopDown() const override { return false; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;

@@ -21,6 +21,9 @@ class XAVCheckEmbeddedFontOpenType : public XAVTextCheckScope {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kTextRunKind; }
+  // The runs' fonts, which a form's content names itself: a use in the
+  // state of an earlier one counts the hits that one counted.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // Forgets the fonts of earlier runs.
   void BeginRun() override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

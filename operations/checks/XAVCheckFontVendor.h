@@ -42,6 +42,8 @@ class XAVCheckFontVendor : public XAVTextCheckScope {
   XAVOperation* Clone() const override { return new XAVCheckFontVendor(*this); }
   void GetName(GText& out) const override;
   uint32_t GetObjectMask() const override { return kTextRunKind; }
+  // The runs' fonts, which a form's content names itself.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   void BeginRun() override;
   void EndRun() override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;

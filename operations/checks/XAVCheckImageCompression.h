@@ -28,6 +28,8 @@ class XAVCheckImageCompression : public XAVImageCheckScope {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kImageKind; }
+  // The image XObjects' own data, which a form's content names itself.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 

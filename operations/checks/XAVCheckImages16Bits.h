@@ -18,6 +18,8 @@ class XAVCheckImages16Bits : public XAVImageCheckScope {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   uint32_t GetObjectMask() const override { return kImageKind; }
+  // The image XObjects' own data, which a form's content names itself.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 

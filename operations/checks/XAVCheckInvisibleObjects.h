@@ -14,6 +14,9 @@ class XAVCheckInvisibleObjects : public XAVTextCheckScope, public XAVPathCheckSc
   XAVOperation* Clone() const override { return new XAVCheckInvisibleObjects(*this); }
   void GetName(GText& out) const override;
   uint32_t GetObjectMask() const override { return kTextRunKind | kPathKind; }
+  // The runs' render modes and the paths' paint operators, which a form's
+  // own content sets (its text starts from the initial text state).
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;

@@ -25,6 +25,8 @@ class XAVCheckMaximumPathLength : public XAVPathCheckScope {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return kPathKind | 0x2; }
+  // The paths' own segments.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool TakePathWhole(XAElement&) const override { return true; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;

@@ -70,16 +70,18 @@ bool ColorNeedsPS3(const XAColor& color, int depth) {
   }
 }
 
+// The colours read below start as no colour: the read replaces it, so no
+// gray space is made for it first.
 bool FillNeedsPS3(const XAElement& element) {
   if (!element.HasFill()) return false;
-  XAColor color;
+  XAColor color(-1.0);
   element.GetFillColor(color);
   return ColorRequiresPS3(color);
 }
 
 bool StrokeNeedsPS3(const XAElement& element) {
   if (!element.HasStroke()) return false;
-  XAColor color;
+  XAColor color(-1.0);
   element.GetStrokeColor(color);
   return ColorRequiresPS3(color);
 }
@@ -164,7 +166,7 @@ void XAVCheckRequiresPS3::TestGraphicObject(XANode& item, XARecordDatabase* repo
 void XAVCheckRequiresPS3::TestImage(XANode& item, XARecordDatabase* report) {
   auto* image = item.AsElement();
   if (image == nullptr) return;
-  XAColor color;
+  XAColor color(-1.0);
   image->GetFillColor(color);
   if (ColorRequiresPS3(color) || ExtGStateRequiresPS3(*image)) RecordHit(item, report);
 }

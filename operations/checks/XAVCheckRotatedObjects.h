@@ -22,6 +22,9 @@ class XAVCheckRotatedObjects : public XAVObjectCheckScope {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   uint32_t GetObjectMask() const override { return 0xFD800; }
+  // The elements' angles on the page: a form's placement without its
+  // offset turns them.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 

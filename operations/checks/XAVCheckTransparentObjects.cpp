@@ -2,6 +2,7 @@
 
 #include "color/XAColor.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAAnnotation.h"
@@ -107,6 +108,7 @@ bool XAVCheckTransparentObjects::IsHit(XANode& item) const {
 
 void XAVCheckTransparentObjects::TestObject(XANode& item, XARecordDatabase* report) {
   if (!IsHit(item)) return;
+  XAVFormFindings::WalkNotPlaceable();
   XACosDict record = XACosDict::OpenChild(report, kCheckTransparentObjectsCode, false);
   if (dynamic_cast<XAPage*>(&item) != nullptr)
     WritePageEntry(record, item, true);

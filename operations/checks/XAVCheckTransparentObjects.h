@@ -31,6 +31,10 @@ class XAVCheckTransparentObjects : public XAVImageCheckScope,
   uint32_t GetObjectMask() const override;
   // A page after its content and annotations, a form after its content.
   bool TopDown() const override { return false; }
+  // Inside a form: the elements' states, the inherited one among them. A
+  // use with hits is walked again (each hit adds to the count the record
+  // keeps as a value); one without takes an earlier use's findings.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void TestObject(XANode& item, XARecordDatabase* report) override;
 

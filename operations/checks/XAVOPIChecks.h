@@ -27,6 +27,8 @@ class XAVCheckOPIType : public XAVLightCheck {
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  // The elements' own OPI comments.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
  private:
   int32_t fAllowedOPIType;
@@ -41,4 +43,6 @@ class XAVCheckOPIPath : public XAVLightCheck {
   bool Report(XACosDict& record, ReportWriter& writer) override;
   void GetName(GText& out) const override;
   void ReportObject(XANode& element, XARecordDatabase* records) override;
+  // The elements' own OPI comments.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 };

@@ -71,14 +71,13 @@ struct XAVFormFindings::Context {
   }
 };
 
-bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
-  words.clear();
-  words.push_back(reinterpret_cast<intptr_t>(owner));
+namespace {
+
+// The form's object and the state the inner elements take over from it
+// (their own states are completed from it when the content is built);
+// false where the state holds a pattern or DeviceN values.
+bool AddInheritedState(std::vector<int64_t>& words, const XAForm& form) {
   AddObject(words, form.GetFormCosObj());
-  words.push_back(form.GetFlags());
-  // The state the inner elements take over from the form (their own
-  // states are completed from it when the content is built), and the
-  // ExtGState defaults in force around it.
   PDEGraphicState gs;
   form.GetGState(gs);
   words.push_back(gs.wasSetFlags);
@@ -95,6 +94,35 @@ bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence depende
   CosObj ext{};
   if (gs.extGState != nullptr) PDEExtGStateGetCosObj(gs.extGState, &ext);
   AddObject(words, ext);
+  return true;
+}
+
+}  // namespace
+
+bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence dependence, const XAForm& form) {
+  words.clear();
+  // Room for the state's colour values and dashes: one allocation (what
+  // is kept is made to fit).
+  words.reserve(128);
+  words.push_back(reinterpret_cast<intptr_t>(owner));
+  words.push_back(form.GetFlags());
+  // Every item that only reads asks about the same use in turn: while the
+  // elements share their reads (no state changes in between), the use's
+  // form object and inherited state are read once.
+  const uint32_t round = XAElementSharedReads::Round();
+  if (gCurrent == nullptr || round == 0) {
+    if (!AddInheritedState(words, form)) return false;
+  } else {
+    if (gCurrent->fInheritedRound != round) {
+      gCurrent->fInherited.clear();
+      gCurrent->fInheritedRound = round;
+    }
+    auto [kept, made] = gCurrent->fInherited.try_emplace(&form);
+    if (made) kept->second.first = AddInheritedState(kept->second.second, form);
+    if (!kept->second.first) return false;
+    words.insert(words.end(), kept->second.second.begin(), kept->second.second.end());
+  }
+  // The ExtGState defaults in force around it.
   ExtGStateDefaults defaults;
   GetExtGStateDefaults(defaults);
   for (bool b : {defaults.OP, defaults.op, defaults.SA, defaults.AIS, defaults.transparencyInherited}) words.push_back(b);
@@ -232,10 +260,19 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   recording->page = form.GetPageNumber();
   {
     const LogScope log(recording.get());
-    walk();
+    Recording* const outer = fWalking;
+    fWalking = recording.get();
+    try {
+      walk();
+    } catch (...) {
+      fWalking = outer;
+      throw;
+    }
+    fWalking = outer;
   }
   if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
   recording->context = std::move(context.words);
+  recording->context.shrink_to_fit();
   recording->flagsBefore = std::move(flags);
   recording->flagsAfter.Read(form);
   // A first use's recording that holds much is not kept for a use that
@@ -259,6 +296,10 @@ void XAVFormFindings::DropProvisional(int32_t page) {
   fProvisionalPage = page;
 }
 
+void XAVFormFindings::WalkNotPlaceable() {
+  if (gCurrent != nullptr && gCurrent->fWalking != nullptr) gCurrent->fWalking->placeable = false;
+}
+
 bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {
   if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return false;
   Context context;
@@ -278,7 +319,9 @@ void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer)
   Context context;
   if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return;
   auto& kept = gCurrent->fAnswers[context.Hash()];
-  if (kept.size() < kRecordingsPerContext) kept.emplace_back(std::move(context.words), answer);
+  if (kept.size() >= kRecordingsPerContext) return;
+  context.words.shrink_to_fit();
+  kept.emplace_back(std::move(context.words), answer);
 }
 
 XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAForm& form, bool& made) {
@@ -296,6 +339,7 @@ XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAFo
     return nullptr;
   if (kept.size() >= kRecordingsPerContext) return nullptr;
   made = true;
+  context.words.shrink_to_fit();
   kept.emplace_back(std::move(context.words), std::make_unique<PlacedBoxes>());
   return kept.back().second.get();
 }

@@ -36,6 +36,11 @@ class XAVFormFindings {
   // The walk of a form's inner content by the operation.
   static void Walk(XAVOperation& item, XAForm& form);
 
+  // The walk being recorded found something a later use cannot be given
+  // by placing the recording again (a count kept as a value, which each use
+  // adds to): the walk is kept for nothing, and the next use is walked.
+  static void WalkNotPlaceable();
+
   // An answer about a form's whole content (not its placement), kept under
   // the asker's tag for the later uses of the same form that give it the
   // same inherited state, while the items of a run only read. Kept asks
@@ -54,6 +59,11 @@ class XAVFormFindings {
     std::vector<ASFixedRect> boxes;
     // The kind of the node measured at each place; 0 where none was.
     std::vector<uint32_t> kinds;
+    // Whether the use that measured measured every element it tested (so
+    // that the boxes stand for the whole use), how many, and their union.
+    bool whole = true;
+    int32_t measured = 0;
+    ASFixedRect all{};
   };
   // The boxes kept under the asker's tag for this use's form, empty and
   // made for this use to fill when none were (made true); null while
@@ -73,6 +83,8 @@ class XAVFormFindings {
 
   bool fEnabled;
   XAVFormFindings* fOuter;
+  // The recording of the walk under way, if any.
+  Recording* fWalking = nullptr;
   std::unordered_map<uint64_t, std::vector<std::unique_ptr<Recording>>> fRecordings;
   // The contexts of the first uses' recordings on the page being walked.
   std::vector<uint64_t> fProvisional;
@@ -85,4 +97,9 @@ class XAVFormFindings {
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, uint32_t>>> fAnswers;
   // The boxes kept by Boxes, by the hash of their context.
   std::unordered_map<uint64_t, std::vector<std::pair<std::vector<int64_t>, std::unique_ptr<PlacedBoxes>>>> fBoxes;
+  // Each use's inherited state as context words (none: it is not
+  // compared), read once in a round of the elements' shared reads for
+  // every item that asks about the use.
+  std::unordered_map<const XAForm*, std::pair<bool, std::vector<int64_t>>> fInherited;
+  uint32_t fInheritedRound = 0;
 };

@@ -38,6 +38,8 @@ class XAVSelectAnnotationsByPrintSetting : public XAVSelectionBase2 {
   // With print, annotations whose Print flag is set; without, those whose
   // flag is clear.
   explicit XAVSelectAnnotationsByPrintSetting(bool print = true);
+  // Inside a form it only clears every item's flag.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVSelectAnnotationsByPrintSetting(const XAVSelectAnnotationsByPrintSetting& other);
   XAVOperation* Clone() const override { return new XAVSelectAnnotationsByPrintSetting(*this); }
   void GetName(GText& out) const override;

@@ -50,6 +50,8 @@ class XAVSelectByFontType : public XAVSelection {
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
   void VisitGraphicObject(XAElement& e) override;
+  // The runs' fonts, which a form's content names itself.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // The settings editor.
   void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;

@@ -19,6 +19,8 @@ class XAVGatherPagesInformation : public XAVLightGatherer {
   // Key 15 the page count, 17 the first and 20 the last page, counted
   // from 1.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // It reads the document node alone.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // The "Pages" and "Page Range" lines of the file information.
   bool Report(XACosDict& record, ReportWriter& writer) override;
 
@@ -42,6 +44,8 @@ class XAVGatherFiltersInformation : public XAVLightGatherer {
   // streams are read, the record says so under key 22 and holds the code
   // 9 alone, so that the report does not show guesses.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // It reads the document node alone.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // One "Filters" line per filter, then "Data Format" and "Compressed"
   // ("Unknown" for both when the streams could not be read).
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -20,6 +20,10 @@ class XAVGatherImageInformation : public XAVLightGatherer {
   // [flipped, skewed, custom BG, custom UCR, custom transfer, custom
   // halftone], 27 NChannel.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // The images' data and state, and their resolution, angle and
+  // orientation on the page, which a form's placement without its offset
+  // changes.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedStateAndScale; }
   // One image line per record (and its follow-on line).
   bool Report(XACosDict& record, ReportWriter& writer) override;
 };
@@ -32,6 +36,8 @@ class XAVGatherOPIInformation : public XAVLightGatherer {
   void GetName(GText& out) const override;
   // Key 15 the element's OPI information as one composite array.
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // The images' and forms' own OPI comments.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // The OPI lines of each record, each block ended by a blank line.
   bool Report(XACosDict& record, ReportWriter& writer) override;
 };
@@ -48,6 +54,8 @@ class XAVGatherDEZ2UzInformation : public XAVLightGatherer {
   // single image; other layers 17 that resolution when they hold a single
   // image, and 26 [CMYK mixes, spot colours, spot tints].
   void ReportObject(XANode& item, XARecordDatabase* records) override;
+  // The layers' own content.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // Keeps the layer record file, and writes one block per layer.
   bool Report(XACosDict& record, ReportWriter& writer) override;
 };

@@ -15,6 +15,8 @@ bool ImageHasAlternates(const XAImage& image, bool defaultForPrinting);
 class XAVSelectByAlternateImages : public XAVImageSelectionBase {
  public:
   explicit XAVSelectByAlternateImages(bool defaultForPrinting = false);
+  // The image XObjects' own entries.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVSelectByAlternateImages(const XAVSelectByAlternateImages& other);
   XAVOperation* Clone() const override { return new XAVSelectByAlternateImages(*this); }
   void GetName(GText& out) const override;
@@ -66,6 +68,11 @@ class XAVSelectImagesWithOPIInfo : public XAVImageSelectionBase {
   void VisitImage(XAElement& e) override { Visit(e); }
   void VisitForm(XAElement& e) override { Visit(e); }
   virtual bool TestItem(XAElement& e) { return e.HasOPI(); }
+  // The images' and forms' own OPI comments; one that collects walks
+  // every use.
+  XAVFormDependence GetFormDependence() const override {
+    return fResults != nullptr ? XAVFormDependence::kEveryUse : XAVFormDependence::kInheritedState;
+  }
 
  private:
   void Visit(XAElement& e);

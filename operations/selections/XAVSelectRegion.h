@@ -54,6 +54,9 @@ class XAVSelectRegion : public XAVPageSelectionBase {
   GPtrArray* GetDependencies() override;
   void VisitPage(XANode& page) override;
   void VisitItem(XANode& node) override;
+  // Inside a form it clears every item's flag or leaves it to its
+  // dependencies.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   // The settings editor.
   void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;

@@ -1,6 +1,7 @@
 #include "operations/selections/XAVTransparencySelections.h"
 
 #include "binding/PDFEditCalls.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/selections/XAVSelectionRegistration.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContent.h"
@@ -43,6 +44,9 @@ bool PaintsVisibly(XAElement& e) {
   return painted;
 }
 
+// Tells the answers the finder keeps for forms from others kept for them.
+const char kTransparencyTag = 0;
+
 // Walks a page's content, into marked content, groups and forms, until an
 // element that uses transparency is found.
 class TransparencyFinder : public XAVOperation {
@@ -51,6 +55,21 @@ class TransparencyFinder : public XAVOperation {
   void VisitGraphicObject(XAElement& e) override { fFound = fFound || e.IsTransparent(); }
   bool ContinueWalk() override { return !fFound; }
   bool Found() const { return fFound; }
+  // Whether a form's elements use transparency follows from their own
+  // states and the one they take over: a use in the inherited state of an
+  // earlier one takes its answer.
+  void WalkFormUse(XAForm& form) override {
+    uint32_t kept = 0;
+    if (XAVFormFindings::Kept(&kTransparencyTag, form, kept)) {
+      fFound = fFound || kept != 0;
+      return;
+    }
+    const bool before = fFound;
+    fFound = false;
+    XAVOperation::WalkFormUse(form);
+    XAVFormFindings::Keep(&kTransparencyTag, form, fFound ? 1 : 0);
+    fFound = fFound || before;
+  }
 
  private:
   bool fFound = false;

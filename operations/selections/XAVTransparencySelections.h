@@ -27,6 +27,8 @@ class XAVSelectTransparentObjects : public XAVSelection {
 class XAVSelectPagesWithTransparency : public XAVPageSelectionBase {
  public:
   XAVSelectPagesWithTransparency();
+  // Inside a form it only clears every item's flag.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
   XAVSelectPagesWithTransparency(const XAVSelectPagesWithTransparency& other);
   XAVOperation* Clone() const override { return new XAVSelectPagesWithTransparency(*this); }
   void GetName(GText& out) const override;

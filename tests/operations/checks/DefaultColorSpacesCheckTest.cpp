@@ -2,12 +2,16 @@
 // spaces, with and without default spaces and PDF/X output intents.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "operations/checks/XAVCheckDefaultColorSpaces.h"
 #include "foundation/base/GRangeList.h"
 #include "operations/framework/PDFXOutputIntent.h"
+#include "operations/framework/XAVElementColorMatch.h"
 #include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
+#include "pdfmodel/elements/XAElement.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -153,6 +157,52 @@ TEST_F(DefaultColorSpacesCheckTest, AFormDrawnAgainIsJudgedInTheColourItInherits
   ASSERT_TRUE(Record(0).GetRangeList(kRecordPageRangeKey, pages));
   EXPECT_TRUE(pages.Contains(1) && pages.Contains(3));
   EXPECT_FALSE(pages.Contains(0) || pages.Contains(2) || pages.Contains(4));
+}
+
+TEST_F(DefaultColorSpacesCheckTest, AFormDrawnAgainCountsThePatternsOfEachUse) {
+  // The form fills one square in the colour it inherits and one with a
+  // tiling pattern of its own. Drawn under a pattern fill, both squares are
+  // pattern-painted objects; drawn in gray, only the second. A run that
+  // only reads (where a use in the state of an earlier one takes its
+  // findings) counts what a run that walks every use counts.
+  const std::string tiling =
+      StreamObject("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                   "/YStep 10 /Resources << >>",
+                   "1 0 0 rg 0 0 5 5 re f");
+  const std::string gray = "/F Do", pattern = "/Pattern cs /P scn /F Do";
+  const std::vector<std::string> contents = {gray, pattern, gray, gray, pattern, gray, gray + " q " + pattern + " Q " + gray};
+  const int count = static_cast<int>(contents.size());
+  const int form = 3 + 2 * count, patternObject = form + 1;
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int i = 0; i < count; ++i) {
+    kids += std::to_string(3 + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Pattern << /P " +
+                      std::to_string(patternObject) + " 0 R >> /XObject << /F " + std::to_string(form) +
+                      " 0 R >> >> /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
+    objects.push_back(StreamObject("", contents[i]));
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Pattern << /P " +
+                                     std::to_string(patternObject) + " 0 R >> >>",
+                                 "0 0 5 5 re f /Pattern cs /P scn 6 6 3 3 re f"));
+  objects.push_back(tiling);
+  PDDoc pdf = Open(objects);
+  ASSERT_NE(pdf, nullptr);
+  // Also while the elements share their reads, as a run of items that
+  // only read has them, and each use's inherited state is read once.
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    const XAVFormFindings findings(way > 0);
+    std::optional<XAElementSharedReads> shared;
+    if (way == 2) shared.emplace();
+    EXPECT_EQ(Run(pdf, false), Lines{});
+    XACosDict record = XACosDict::OpenChildAt(records.get(), kUnsupportedColouredPatternKey, 0);
+    EXPECT_EQ(IntOf(record, kRecordOccurrencesKey), 12);
+    GRangeList pages;
+    ASSERT_TRUE(record.GetRangeList(kRecordPageRangeKey, pages));
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(pages.Contains(i)) << i;
+  }
 }
 
 TEST_F(DefaultColorSpacesCheckTest, ModeIsStoredAndEdited) {

@@ -233,6 +233,51 @@ TEST_F(PageRegionChecksTest, AFormDrawnAtManyPlacesIsJudgedAsEachUseLies) {
   EXPECT_EQ(run(true), everyUse);
 }
 
+TEST_F(PageRegionChecksTest, FormUsesWhollyInsideOrWhollyApartTakeEachOthersFindings) {
+  // A form of a square and a line of text drawn once a page, each time at
+  // another place: wholly within the zone, wholly beyond the page, or
+  // across an edge. A run that only reads lets a use whose measured
+  // elements all lie clearly inside (or all clearly apart from) the
+  // selection's rectangle take the findings of an earlier use that lay so
+  // too, wherever that lay; each use still gets its own findings.
+  auto at = [](const std::string& x, const std::string& y) { return "q 1 0 0 1 " + x + " " + y + " cm /F Do Q\n"; };
+  const std::vector<std::string> uses = {at("40", "40"),   at("60", "60"),   at("250", "100"), at("80", "120"),
+                                         at("300", "40"),  at("195", "100"), at("120", "30"),  at("260", "260"),
+                                         at("-50", "50"),  at("100", "100"), at("60", "196"),  at("30", "150")};
+  PDDoc pdf = Pages(uses, "0 0 10 10 re f BT /F1 6 Tf 1 2 Td (Ab) Tj ET");
+  ASSERT_NE(pdf, nullptr);
+  auto run = [&](bool keep) {
+    XAVCheckPageSafeTypeZone zone(1, 5, 5, 5, 5);
+    zone.SetSeverity(2);
+    XAVCheckObjectOutsidePageBox outside(1, false);
+    outside.SetSeverity(3);
+    {
+      const XAVFormFindings findings(keep);
+      RunPrograms(pdf, {&zone, &outside});
+    }
+    std::vector<std::vector<bool>> found;
+    for (int32_t code : {kCheckPageSafeTypeZoneCode, kCheckObjectOutsidePageBoxCode}) {
+      const XACosDict record = XACosDict::OpenChildAt(records.get(), code, 0);
+      GRangeList pages;
+      std::vector<bool> on;
+      if (record.GetRangeList(kRecordPageRangeKey, pages))
+        for (int32_t page = 0; page < static_cast<int32_t>(uses.size()); ++page) on.push_back(pages.Contains(page));
+      found.push_back(on);
+    }
+    return found;
+  };
+  std::vector<bool> zoneOn(uses.size(), false), outsideOn(uses.size(), false);
+  for (int page : {5, 10}) zoneOn[page] = true;
+  for (int page : {2, 4, 7, 8}) outsideOn[page] = true;
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    const auto found = run(keep);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], zoneOn);
+    EXPECT_EQ(found[1], outsideOn);
+  }
+}
+
 TEST_F(PageRegionChecksTest, SelectLeavesExactlyTheObjectsOutsideSelected) {
   PDDoc pdf = Pages({kThreeSquares});
   ASSERT_NE(pdf, nullptr);

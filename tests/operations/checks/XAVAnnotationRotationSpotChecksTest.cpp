@@ -118,6 +118,30 @@ TEST_F(AnnotationRotationSpotTest, RotationsAreReducedToTheNearestRightAngle) {
   EXPECT_TRUE(back.GetOnlySmall());
 }
 
+TEST_F(AnnotationRotationSpotTest, AFormDrawnAgainIsRotatedAsEachUsePlacesIt) {
+  // One square form drawn upright, turned by 30 degrees and by a right
+  // angle, at several places: only the uses turned by 30 degrees are hits
+  // (the form and its square each), also in a run that only reads (where a use placed at the scale and turn
+  // of an earlier one takes its findings).
+  const std::string form = "/XObject << /Fm " + Ref(4, 0) + " >>";
+  const auto use = [](const std::string& matrix) { return "q " + matrix + " cm /Fm Do Q "; };
+  const std::string upright = "1 0 0 1 ", turned = "0.866 0.5 -0.5 0.866 ", right = "0 1 -1 0 ";
+  PDDoc pdf = Pages({{"", use(upright + "10 10") + use(turned + "50 50")},
+                     {"", use(turned + "100 20")},
+                     {"", use(right + "60 60") + use(upright + "80 30")},
+                     {"", use(upright + "10 10") + use(turned + "50 50") + use(turned + "20 120")}},
+                    form, {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 10 10 re f")});
+  ASSERT_NE(pdf, nullptr);
+  auto check = Make(kCheckRotatedObjectsCode);
+  for (const bool keep : {false, true}) {
+    {
+      const XAVFormFindings findings(keep);
+      RunChecks(pdf, {check.get()});
+    }
+    EXPECT_EQ(ReportLines(), Lines{"Caution: Image is rotated (8x)"}) << keep;
+  }
+}
+
 TEST_F(AnnotationRotationSpotTest, SpotColourAmbiguitiesAreReportedAtTheEndOfTheRun) {
   const std::string resources = "/ColorSpace << /A " + Separation("Gold", "0 0.2 1 0") + " /B " +
                                 Separation("Gold", "0.01 0.2 1 0") + " /C " + Separation("Sun", "0 0.2 1 0") +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/checks/XAVCheckEmbeddedFontOpenType.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "tests/operations/checks/CheckRun.h"
 
@@ -13,10 +14,13 @@ class OpenTypeTest : public CheckTest {
  protected:
   // F1 subset of "Sample" (OpenType), F2 "Sample" (OpenType), F3 "Other"
   // (TrueType), F4 Helvetica (not embedded), F5 "sample" (OpenType).
-  PDDoc FontPage() {
+  // With pages, the text is a form's (named F1 in the pages' resources,
+  // the fonts in its own), and each page's content draws it.
+  PDDoc FontPage(const std::vector<std::string>& pages = {}) {
     const std::string content =
         "BT /F1 12 Tf 10 10 Td (a) Tj /F3 12 Tf (c) Tj /F2 12 Tf (b) Tj /F3 12 Tf (c) Tj /F4 12 Tf (d) Tj "
         "/F5 12 Tf (e) Tj ET";
+    const std::string fonts = "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >>";
     auto font = [](const std::string& subtype, const std::string& name, int descriptor) {
       return "<< /Type /Font /Subtype /" + subtype + " /BaseFont /" + name +
              " /FirstChar 97 /LastChar 101 /Widths [500 500 500 500 500] /FontDescriptor " +
@@ -27,11 +31,11 @@ class OpenTypeTest : public CheckTest {
              " /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 "
              "/StemV 80 /" + fileKey + " " + std::to_string(file) + " 0 R >>";
     };
-    return Open({"<< /Type /Catalog /Pages 2 0 R >>",
-                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << "
-                 "/F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >> >> >>",
-                 StreamObject("", content),
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << " + fonts + " >> >>",
+        StreamObject("", content),
                  /* 5 */ font("Type1", "ABCDEF+Sample", 10),
                  /* 6 */ font("Type1", "Sample", 11),
                  /* 7 */ font("TrueType", "Other", 12),
@@ -42,7 +46,23 @@ class OpenTypeTest : public CheckTest {
                  /* 12 */ descriptor("Other", "FontFile2", 15),
                  /* 13 */ descriptor("sample", "FontFile3", 14),
                  /* 14 */ StreamObject("/Subtype /OpenType", "OTTO"),
-                 /* 15 */ StreamObject("", "true")});
+                 /* 15 */ StreamObject("", "true")};
+    if (!pages.empty()) {
+      objects.push_back(/* 16 */ StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << " +
+                                              fonts + " >>",
+                                              content));
+      std::string kids;
+      const int first = static_cast<int>(objects.size()) + 1;
+      for (size_t i = 0; i < pages.size(); ++i) {
+        const int page = first + 2 * static_cast<int>(i);
+        kids += std::to_string(page) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                          std::to_string(page + 1) + " 0 R /Resources << /XObject << /F1 16 0 R >> >> >>");
+        objects.push_back(StreamObject("", pages[i]));
+      }
+      objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    }
+    return Open(objects);
   }
   std::unique_ptr<XAVOperation> Check(bool reportNotOpenType, int32_t level = 2) {
     std::unique_ptr<XAVOperation> check = Make(kCheckEmbeddedFontOpenTypeCode, level);
@@ -77,6 +97,26 @@ TEST_F(OpenTypeTest, EachFontGetsOneLineWithItsCount) {
       EXPECT_EQ(link.linkKind, 1);
       EXPECT_GT(link.bounds[2], link.bounds[0]);
     }
+  }
+}
+
+TEST_F(OpenTypeTest, AFormDrawnAgainCountsTheFontsOfEachUse) {
+  // The runs are a form's, drawn twice on the first page (in two colours),
+  // once in each colour on the others: a run that only reads (where a use
+  // in the state of an earlier one takes its findings) counts each use's
+  // runs as a run that walks every use does.
+  const std::string gray = "/F1 Do", red = "q 1 0 0 rg 1 0 0 1 20 20 cm /F1 Do Q";
+  PDDoc pdf = FontPage({gray + " " + red, red, gray, gray});
+  ASSERT_NE(pdf, nullptr);
+  std::unique_ptr<XAVOperation> check = Check(false);
+  for (const bool keep : {false, true}) {
+    {
+      const XAVFormFindings findings(keep);
+      RunChecks(pdf, {check.get()});
+    }
+    EXPECT_EQ(ReportLines(), (std::vector<std::string>{"Caution: Embedded font Sample is OpenType (10x)",
+                                                       "Caution: Embedded font sample is OpenType (5x)"}))
+        << keep;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "operations/checks/XAVCheckInvisibleObjects.h"
 #include "operations/checks/XAVCheckOverprintKnockout.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "pdfmodel/elements/XAPath.h"
 #include "tests/operations/checks/CheckRun.h"
@@ -63,6 +64,40 @@ TEST_F(PaintChecksTest, InvisibleTextAndUnpaintedPathsAreReported) {
   GText name;
   check->GetName(name);
   EXPECT_EQ(Utf8Of(name), "Check Invisible Objects");
+}
+
+TEST_F(PaintChecksTest, AFormDrawnAgainIsInvisibleAsItsOwnContentSaysAtEachUse) {
+  // A form of an invisible run, a visible one and a filled square, drawn
+  // after the page set a render mode of its own and without: its runs start
+  // from the initial text state at every use, so each use adds its
+  // invisible run, also in a run that only reads (where a use in the state
+  // of an earlier one takes its findings).
+  const std::vector<std::string> contents = {"/Fm Do", "3 Tr /Fm Do /Fm Do", "q 1 0 0 rg /Fm Do Q", "7 Tr /Fm Do"};
+  const int count = static_cast<int>(contents.size());
+  const int font = 3 + 2 * count, form = font + 1;
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int i = 0; i < count; ++i) {
+    kids += std::to_string(3 + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + std::to_string(4 + 2 * i) +
+                      " 0 R /Resources << /XObject << /Fm " + std::to_string(form) + " 0 R >> >> >>");
+    objects.push_back(StreamObject("", contents[i]));
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
+                                     std::to_string(font) + " 0 R >> >>",
+                                 "BT /F1 12 Tf 10 30 Td (b) Tj ET BT /F1 12 Tf 3 Tr 10 10 Td (a) Tj ET 0 0 5 5 re f"));
+  PDDoc pdf = Open(objects);
+  ASSERT_NE(pdf, nullptr);
+  auto check = Make(kCheckInvisibleObjectsCode, 3);
+  for (const bool keep : {false, true}) {
+    {
+      const XAVFormFindings findings(keep);
+      RunChecks(pdf, {check.get()});
+    }
+    EXPECT_EQ(ReportLines(), Lines{"Error: Document contains invisible objects (5x)"}) << keep;
+  }
 }
 
 TEST_F(PaintChecksTest, OverprintAndKnockoutFollowTheGraphicsState) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/base/GLocalizedText.h"
 #include "operations/checks/XAVCheckTransparentObjects.h"
 #include "operations/checks/XAVLogSelection.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
+#include "pdfmodel/cos/XACosDict.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -102,6 +105,37 @@ TEST_F(TransparencyLogTest, FormsAndAnnotationsWithGroupsAreReported) {
   spot.SetSeverity(2);
   RunChecks(pdf, {&spot});
   EXPECT_EQ(ReportLines(), Lines{});
+}
+
+TEST_F(TransparencyLogTest, FormsDrawnAgainAddTheirTransparentElementsAtEachUse) {
+  // A form with one square under a transparent state of its own and an
+  // opaque form, each drawn several times: every use of the first adds its
+  // square to the count, also in a run that only reads (where a use without
+  // hits in the state of an earlier one takes its findings).
+  const std::string see = "/See Do", opaque = "/Opaque Do";
+  PDDoc pdf = Pages({{"", see + " " + opaque},
+                     {"", opaque + " " + opaque},
+                     {"", see + " q 1 0 0 1 30 30 cm " + see + " Q"},
+                     {"", "q 1 0 0 rg " + opaque + " Q"},
+                     {"", see}},
+                    "/XObject << /See " + Ref(5, 0) + " /Opaque " + Ref(5, 1) + " >>",
+                    {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 50 50] /Resources << " +
+                                      std::string(kResources) + " >>",
+                                  "q /T gs 0 0 10 10 re f Q 20 20 5 5 re f"),
+                     StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 50 50]", "0 0 10 10 re f")});
+  ASSERT_NE(pdf, nullptr);
+  auto check = Make(kCheckTransparentObjectsCode);
+  // Also with the hits kept in memory while the pages are walked, as an
+  // edit keeps them.
+  for (const int way : {0, 1, 2}) {
+    {
+      const XAVFormFindings findings(way > 0);
+      std::optional<XARecordHitBatch> batch;
+      if (way == 2) batch.emplace();
+      RunChecks(pdf, {check.get()});
+    }
+    EXPECT_EQ(ReportLines(), Lines{"Caution: Found objects with transparency settings (4x)"}) << way;
+  }
 }
 
 TEST_F(TransparencyLogTest, TransparencyConditionsAreStoredAsBits) {

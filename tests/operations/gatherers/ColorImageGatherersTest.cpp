@@ -159,6 +159,40 @@ TEST_F(ImageGathererTest, PlacementGivesResolutionAngleAndOrientation) {
   EXPECT_EQ(Entries(Record(1210, 0), 0).substr(0, 16), "2=/5 6=/WJ 7=/F ");
 }
 
+TEST_F(PageGathererTest, AFormDrawnAgainGivesTheResolutionOfEachUse) {
+  // A form that places one image, drawn at two scales at several places: a
+  // run that only reads (where a use at the scale of an earlier one could
+  // take its findings) gives each use its own record, with the resolution
+  // its scale gives, as a run that walks every use does.
+  const auto use = [](const std::string& matrix) { return "q " + matrix + " cm /Fm Do Q "; };
+  PDDoc pdf = OnePage("/XObject << /Fm 5 0 R >>",
+                      use("1 0 0 1 0 0") + use("2 0 0 2 50 50") + use("1 0 0 1 100 0") + use("2 0 0 2 10 120"),
+                      {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Resources << /XObject << "
+                                    "/I 6 0 R >> >>",
+                                    "q 10 0 0 20 0 0 cm /I Do Q"),
+                       StreamObject("/Type /XObject /Subtype /Image /Width 10 /Height 20 /ColorSpace /DeviceGray "
+                                    "/BitsPerComponent 8",
+                                    std::string(200, 'x'))});
+  ASSERT_NE(pdf, nullptr);
+  Strings everyUse;
+  for (const bool keep : {false, true}) {
+    {
+      const XAVFormFindings findings(keep);
+      Gather(pdf, {new XAVGatherImageInformation});
+    }
+    const Strings records = All(1210);
+    ASSERT_EQ(records.size(), 4u) << keep;
+    EXPECT_NE(records[0], records[1]) << keep;
+    EXPECT_EQ(records[0], records[2]) << keep;
+    EXPECT_EQ(records[1], records[3]) << keep;
+    EXPECT_EQ(Where(Record(1210, 2)), "p1 100 0 110 20") << keep;
+    if (keep)
+      EXPECT_EQ(records, everyUse);
+    else
+      everyUse = records;
+  }
+}
+
 TEST_F(ImageGathererTest, ImageTypesColourSpacesAndFilters) {
   const struct {
     const char* what;

@@ -4,6 +4,7 @@
 #include "operations/selections/XAVFontSelections.h"
 
 #include "binding/CosCalls.h"
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "tests/operations/selections/SelectionFixture.h"
@@ -100,6 +101,31 @@ TEST_F(FontSelectionsTest, HeavySelectionsTestOpenTypeAndFontType) {
   XAVSelectByFontType kept(7);
   kept.ReadProperties(XAVPropertyDictionary(CosNewDict(cos, false, 8)), nullptr);
   EXPECT_EQ(Description(kept), "Select Composite TT Fonts");
+}
+
+TEST_F(FontSelectionsTest, AFormDrawnAgainHasItsRunsSelectedAtEachUse) {
+  // A form of a Type 1 run and a TrueType run, drawn in two colours on each
+  // page: at every use the Type 1 run alone is selected, also in a run that
+  // only reads (where a use in the state of an earlier one takes its flags).
+  const std::string gray = "/Fm Do", red = "q 1 0 0 rg 1 0 0 1 30 30 cm /Fm Do Q";
+  ASSERT_NE(Pages({{"", gray + " " + red}, {"", red}, {"", gray + " " + gray}, {"", red + " " + gray}},
+                  "/XObject << /Fm 11 0 R >>",
+                  {/* 11 */ StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << "
+                                         "/F1 12 0 R /F2 13 0 R >> >>",
+                                         "BT /F1 12 Tf 10 10 Td (a) Tj /F2 12 Tf (c) Tj ET"),
+                   /* 12 */ "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                   /* 13 */ "<< /Type /Font /Subtype /TrueType /BaseFont /Arial >>"}),
+            nullptr);
+  for (const bool keep : {false, true}) {
+    const XAVFormFindings findings(keep);
+    XAVSelectByFontType select(1);
+    Run({&select});
+    // The kinds selected on each page, read while the run had it: one
+    // Type 1 run a use.
+    ASSERT_EQ(pageKinds.size(), 4u);
+    for (size_t page = 0; page < 4; ++page)
+      EXPECT_EQ(pageKinds[page], std::vector<uint32_t>(page == 1 ? 1 : 2, kTextRunKind)) << keep << " " << page;
+  }
 }
 
 TEST_F(FontSelectionsTest, LightSelectionsTestTheRunsFont) {

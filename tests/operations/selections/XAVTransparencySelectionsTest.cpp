@@ -1,6 +1,7 @@
 // The transparency and mask selections over pages painted for them.
 #include "operations/selections/XAVTransparencySelections.h"
 
+#include "operations/framework/XAVFormFindings.h"
 #include "operations/selections/XAVSelectionOperator.h"
 #include "tests/operations/selections/SelectionFixture.h"
 #include "tests/pdfmodel/elements/ElementFixture.h"
@@ -74,6 +75,34 @@ TEST_F(TransparencySelectionsTest, PagesHoldTransparencyAlsoInsideMarkedContent)
     EXPECT_EQ(pageKinds[i], pageBits[i] ? std::vector<uint32_t>{kPageKind} : std::vector<uint32_t>{}) << i;
   EXPECT_FALSE(document->TopBit());
   EXPECT_EQ(select.GetTypeCode(), 3148);
+}
+
+TEST_F(TransparencySelectionsTest, FormsDrawnAgainHoldTheTransparencyOfTheirOwnElements) {
+  // Two forms, one painting a square under a transparent state of its own
+  // and one opaque, each drawn on several pages, plainly and inside other
+  // states: a page holds transparency where it draws the first, also in a
+  // run that only reads, where a use in the inherited state of an earlier
+  // use of the same form takes its answer.
+  const std::string see = "/See Do", opaque = "/Opaque Do";
+  ASSERT_NE(Pages({{"", opaque},
+                   {"", see},
+                   {"", "q /Mul gs " + opaque + " Q"},
+                   {"", "q /Mul gs " + see + " Q"},
+                   {"", opaque + " " + opaque},
+                   {"", "q 0.5 g " + opaque + " Q " + see},
+                   {"", "q /Mul gs " + opaque + " Q"},
+                   {"", see}},
+                  kStates + " /XObject << /See 19 0 R /Opaque 20 0 R >>",
+                  {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + kStates + " >>",
+                                "q /Half gs 0 0 5 5 re f Q"),
+                   StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f")}),
+            nullptr);
+  for (const bool keep : {false, true}) {
+    const XAVFormFindings findings(keep);
+    XAVSelectPagesWithTransparency select;
+    Run({&select});
+    EXPECT_EQ(SelectedPages(), (std::vector<int>{2, 4, 6, 8})) << keep;
+  }
 }
 
 TEST_F(TransparencySelectionsTest, ElementsHiddenByTheirClipAreSelected) {
