@@ -42,6 +42,12 @@ ASInt32 ComponentsOf(const std::string& family, QPDFObjectHandle cs) {
 }  // namespace
 
 
+HostElements& HostElements::Make() {
+  static HostElements elements;
+  made_.store(&elements, std::memory_order_release);
+  return elements;
+}
+
 void HostElements::Reset() {
   ++resets_;
   Of().objects_.clear();

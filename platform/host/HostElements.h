@@ -7,6 +7,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -243,11 +244,12 @@ void HostSetExactMatrix(HostPDEObj& elem, const HostMatrix& m);
 
 class HostElements {
  public:
-  // The registry of the running host (asked at nearly every host call, so
-  // answered in place).
+  // The registry of the running host. Asked at nearly every host call (tens
+  // of millions in a preflight of a large file): once made, one load answers.
   static HostElements& Of() {
-    static HostElements elements;
-    return elements;
+    if (HostElements* made = made_.load(std::memory_order_acquire)) [[likely]]
+      return *made;
+    return Make();
   }
   // Drops every object: a new host starts with none.
   static void Reset();
@@ -316,6 +318,8 @@ class HostElements {
   static PDEId IdOf(PDEObject obj) { return static_cast<PDEId>(reinterpret_cast<uintptr_t>(obj)); }
 
  private:
+  static HostElements& Make();
+  static inline std::atomic<HostElements*> made_{nullptr};
   PDEId next_ = 1;
   static inline uint64_t resets_ = 0;
   PDEId defaultGray_ = 0;
