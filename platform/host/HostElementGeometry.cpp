@@ -211,6 +211,35 @@ bool ClipMeetsRect(const HostPDEObj& elem, const double r[4]) {
 
 size_t gLayouts = 0;
 
+// The Type 3 glyph boxes one layout asked, by font and code: a text shows
+// the same few glyphs again and again, and each ask of the host's kept
+// boxes looks up the font's dictionary and its document.
+class GlyphBoxesAsked {
+ public:
+  bool Box(PDEId font, unsigned code, double box[4]) {
+    Glyph& g = glyphs_[(font * 31u + code) % kGlyphs];
+    if (!g.asked || g.font != font || g.code != code) {
+      double b[4] = {0, 0, 0, 0};
+      const bool hasBox = HostType3GlyphBox(font, code, b);
+      g = Glyph{font, code, true, hasBox, {b[0], b[1], b[2], b[3]}};
+    }
+    if (g.hasBox) std::copy(g.box, g.box + 4, box);
+    return g.hasBox;
+  }
+
+ private:
+  // A few recent glyphs in place (a glyph whose place another took is asked
+  // again).
+  static constexpr unsigned kGlyphs = 64;
+  struct Glyph {
+    PDEId font;
+    unsigned code;
+    bool asked, hasBox;
+    double box[4];
+  };
+  Glyph glyphs_[kGlyphs] = {};
+};
+
 // One pass over a text element: every character's quad, origin and advance,
 // and each run's.
 std::shared_ptr<const HostTextLayout> Layout(const HostPDEObj& text) {
@@ -222,6 +251,7 @@ std::shared_ptr<const HostTextLayout> Layout(const HostPDEObj& text) {
   for (const HostTextRun& run : text.runs) codes += run.codes.size();
   layout->chars.reserve(codes);
   layout->runs.reserve(text.runs.size());
+  GlyphBoxesAsked glyphBoxes;
   for (size_t r = 0; r < text.runs.size(); ++r) {
     const HostTextRun& run = text.runs[r];
     HostTextLayout::Run info;
@@ -276,7 +306,7 @@ std::shared_ptr<const HostTextLayout> Layout(const HostPDEObj& text) {
         double glyph = w0 * size * th;
         const double xs[4] = {x, x + glyph, x + glyph, x}, ys[4] = {lo, lo, hi, hi};
         double gb[4];
-        if (fm.type3 && HostType3GlyphBox(run.font, fm.CodeAt(run.codes, i), gb)) {
+        if (fm.type3 && glyphBoxes.Box(run.font, fm.CodeAt(run.codes, i), gb)) {
           // What the glyph procedure paints, through the whole font matrix;
           // corners ordered as the text runs when the matrix mirrors.
           const double* gm = fm.glyphMatrix;

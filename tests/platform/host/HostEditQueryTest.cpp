@@ -226,3 +226,33 @@ TEST_F(HostEditQueryTest, AnExtGStateCopyChangedThroughCosRestylesTheRunsGivenIt
   EXPECT_NE(ContentBytes(page_), read);
   PDERelease(state);
 }
+
+// Type 3 glyphs are measured by what their procedures paint: two fonts that
+// give the same code different procedures keep their own boxes, however
+// their runs alternate and however often a code is shown again.
+TEST_F(HostEditQueryTest, Type3CharactersTakeTheBoxOfTheirOwnFontsGlyph) {
+  auto font = [](const char* proc) {
+    return std::string("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 100 100] /FontMatrix [0.01 0 0 0.01 0 0] "
+                       "/CharProcs << /g ") + proc + " >> /Encoding << /Type /Encoding /Differences [97 /g] >> "
+                       "/FirstChar 97 /LastChar 97 /Widths [100] /Resources << >> >>";
+  };
+  PDEContent c = Acquire("BT /A 10 Tf 100 100 Td (aa) Tj /B 10 Tf (a) Tj /A 10 Tf (a) Tj /B 10 Tf (aa) Tj ET\n",
+                         "<< /Font << /A " + font("@0") + " /B " + font("@1") + " >> >>",
+                         {{"0", {"<< >>", "100 0 d0 10 10 80 30 re f"}}, {"1", {"<< >>", "100 0 d0 0 50 100 50 re f"}}});
+  ASSERT_EQ(PDEContentGetNumElems(c), 1);
+  PDEText text = PDEContentGetElem(c, 0);
+  ASSERT_EQ(PDETextGetNumChars(text), 6);
+  // Each glyph advances 10 points from x = 100; A's paints 1..9 across and
+  // 1..4 up from its origin, B's 0..10 across and 5..10 up.
+  const bool inA[6] = {true, true, false, true, false, false};
+  for (ASInt32 i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ASFixedRect box;
+    PDETextGetBBox(text, kPDETextChar, i, &box);
+    const double x = 100 + 10 * i;
+    EXPECT_NEAR(HostReal(box.left), x + (inA[i] ? 1 : 0), 0.01);
+    EXPECT_NEAR(HostReal(box.right), x + (inA[i] ? 9 : 10), 0.01);
+    EXPECT_NEAR(HostReal(box.bottom), 100 + (inA[i] ? 1 : 5), 0.01);
+    EXPECT_NEAR(HostReal(box.top), 100 + (inA[i] ? 4 : 10), 0.01);
+  }
+}
