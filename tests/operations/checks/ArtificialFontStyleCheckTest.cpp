@@ -61,6 +61,11 @@ TEST_F(ArtificialFontStyleTest, BoldIsTextPaintedTwiceOrFilledAndStrokedInOneCol
       {"painted twice half a character apart", Text("0 g", 50, 50) + Text("0 g", 57, 50), {}, {}},
       {"painted twice in two colours", Text("0 g", 50, 50) + Text("1 0 0 rg", 50.2, 50), {}, {}},
       {"painted twice in two fonts", Text("0 g", 50, 50) + Text("0 g", 50.2, 50, "Bold", "/F2"), {}, {}},
+      // The fill of one against the stroke of the other, whose fill differs;
+      // a stroke that paints a character again is bold, not an outline.
+      {"filled, then stroked in its colour", Text("0 g", 50, 50) + Text("1 0 0 rg 0 G 1 Tr", 50.2, 50), {kBold}, {}},
+      {"filled, then stroked in another colour", Text("0 g", 50, 50) + Text("0 g 1 0 0 RG 1 Tr", 50.2, 50), {},
+       {kOutline}},
       {"fill and stroke in black", Text("0 g 0 G 2 Tr", 50, 50), {kBold}, {}},
       {"fill black, stroke red", Text("0 g 1 0 0 RG 2 Tr", 50, 50), {}, {kOutline}},
       {"stroked only", Text("0 G 1 Tr", 50, 50), {}, {kOutline}},
