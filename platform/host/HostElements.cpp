@@ -96,14 +96,7 @@ bool HostElements::IsElement(const HostPDEObj& obj) const {
   }
 }
 
-void HostElements::Acquire(PDEId id) {
-  if (!id) return;
-  if (HostPDEObj* obj = Find(id)) ++obj->refs;
-}
-
-void HostElements::Release(PDEId id) {
-  HostPDEObj* obj = Find(id);
-  if (!obj || --obj->refs > 0) return;
+void HostElements::LetGo(PDEId id) {
   // Take it out first so that a cycle of holders cannot come back to it.
   const auto at = objects_.find(id);
   std::unique_ptr<HostPDEObj> gone = std::move(at->second);

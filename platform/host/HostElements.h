@@ -264,9 +264,18 @@ class HostElements {
     if (recent.id == id && id != 0) return recent.obj;
     return FindInTable(id);
   }
-  void Acquire(PDEId id);
+  // Counted at nearly every host call: a reference more or less is answered
+  // in place, only the last one's going lets go of the object.
+  void Acquire(PDEId id) {
+    if (!id) return;
+    if (HostPDEObj* obj = Find(id)) ++obj->refs;
+  }
   // One reference less; the last one lets go of everything the object holds.
-  void Release(PDEId id);
+  void Release(PDEId id) {
+    HostPDEObj* obj = Find(id);
+    if (!obj || --obj->refs > 0) return;
+    LetGo(id);
+  }
   bool IsElement(const HostPDEObj& obj) const;
 
   // Graphics state records hold references to their spaces, values,
@@ -319,6 +328,8 @@ class HostElements {
 
  private:
   static HostElements& Make();
+  // Takes out an object whose last reference went, and lets go of what it holds.
+  void LetGo(PDEId id);
   static inline std::atomic<HostElements*> made_{nullptr};
   PDEId next_ = 1;
   static inline uint64_t resets_ = 0;
