@@ -80,12 +80,6 @@ HostPDEObj* HostElements::FindInTable(PDEId id) {
   return recent.obj;
 }
 
-HostPDEObj& HostElements::Get(PDEObject handle, ASInt32 type) {
-  HostPDEObj* obj = Find(IdOf(handle));
-  if (!obj || (type >= 0 && obj->type != type)) HostExceptions::Raise(kErrPDEBadObject);
-  return *obj;
-}
-
 bool HostElements::IsElement(const HostPDEObj& obj) const {
   switch (obj.type) {
     case kPDEText: case kPDEPath: case kPDEImage: case kPDEForm: case kPDEPS: case kPDEXObject:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/HostContentState.h"
+#include "platform/host/HostExceptions.h"
 #include "platform/host/HostFontMetrics.h"
 #include "platform/host/HostMatrix.h"
 #include "platform/hostapi/PDFEdit.h"
@@ -257,7 +258,12 @@ class HostElements {
   PDEId New(ASInt32 type, ASUns32 cosDoc = 0);
   // The object of a handle; raises kErrPDEBadObject for a handle that is no
   // live object (or not of the type asked, when one is given).
-  HostPDEObj& Get(PDEObject handle, ASInt32 type = -1);
+  HostPDEObj& Get(PDEObject handle, ASInt32 type = -1) {
+    HostPDEObj* obj = Find(IdOf(handle));
+    if (!obj || (type >= 0 && obj->type != type)) [[unlikely]]
+      HostExceptions::Raise(kErrPDEBadObject);
+    return *obj;
+  }
   HostPDEObj& Get(PDEId id) { return Get(Handle(id)); }
   HostPDEObj* Find(PDEId id) {
     const RecentObject& recent = recent_[id & (kRecentObjects - 1)];
