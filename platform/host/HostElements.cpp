@@ -313,9 +313,13 @@ HostMatrix HostElementMatrix(const HostPDEObj& e) {
 }
 
 HostMatrix HostRunMatrix(const HostTextRun& run) {
-  ASFixedMatrix f = run.readMatrix.Fixed();
+  // Whether the matrix is still the one read, its 16.16 values compared one
+  // by one: the offsets first, which a run moved into place has changed.
+  const HostMatrix& r = run.readMatrix;
   const ASFixedMatrix& m = run.textMatrix;
-  if (f.a == m.a && f.b == m.b && f.c == m.c && f.d == m.d && f.h == m.h && f.v == m.v) return run.readMatrix;
+  if (HostFixed(r.e) == m.h && HostFixed(r.f) == m.v && HostFixed(r.a) == m.a && HostFixed(r.b) == m.b &&
+      HostFixed(r.c) == m.c && HostFixed(r.d) == m.d)
+    return run.readMatrix;
   return HostMatrix{HostDecimal(m.a), HostDecimal(m.b), HostDecimal(m.c), HostDecimal(m.d), HostDecimal(m.h), HostDecimal(m.v)};
 }
 
