@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
@@ -260,15 +261,14 @@ void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
   recording->page = form.GetPageNumber();
   {
     const LogScope log(recording.get());
-    Recording* const outer = fWalking;
-    fWalking = recording.get();
-    try {
-      walk();
-    } catch (...) {
-      fWalking = outer;
-      throw;
-    }
-    fWalking = outer;
+    // The recording under way while it walks, the outer one again after.
+    Recording* const outer = std::exchange(fWalking, recording.get());
+    struct Restore {
+      Recording*& at;
+      Recording* outer;
+      ~Restore() { at = outer; }
+    } const back{fWalking, outer};
+    walk();
   }
   if (!recording->placeable || kept.size() >= kRecordingsPerContext) return;
   recording->context = std::move(context.words);

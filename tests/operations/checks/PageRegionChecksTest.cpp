@@ -47,6 +47,29 @@ class PageRegionChecksTest : public CheckTest {
     if (!form.empty()) objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form));
     return Open(objects);
   }
+  // Runs the safe type zone (5 points in) and outside-the-page checks over
+  // the pages, uses of a form answered from earlier findings or not; for
+  // each check, the pages its record names.
+  std::vector<std::vector<bool>> ZoneAndOutsidePages(PDDoc pdf, int32_t pageCount, bool keep) {
+    XAVCheckPageSafeTypeZone zone(1, 5, 5, 5, 5);
+    zone.SetSeverity(2);
+    XAVCheckObjectOutsidePageBox outside(1, false);
+    outside.SetSeverity(3);
+    {
+      const XAVFormFindings findings(keep);
+      RunPrograms(pdf, {&zone, &outside});
+    }
+    std::vector<std::vector<bool>> found;
+    for (int32_t code : {kCheckPageSafeTypeZoneCode, kCheckObjectOutsidePageBoxCode}) {
+      const XACosDict record = XACosDict::OpenChildAt(records.get(), code, 0);
+      GRangeList pages;
+      std::vector<bool> on;
+      if (record.GetRangeList(kRecordPageRangeKey, pages))
+        for (int32_t page = 0; page < pageCount; ++page) on.push_back(pages.Contains(page));
+      found.push_back(on);
+    }
+    return found;
+  }
   // The operations in place of each check's program, as the action sequence
   // expands them; the lists are freed, the operations stay with the checks.
   void RunPrograms(PDDoc pdf, const std::vector<XAVOperation*>& checks, std::vector<XAVOperation*> after = {},
@@ -196,24 +219,8 @@ TEST_F(PageRegionChecksTest, AFormDrawnAtManyPlacesIsJudgedAsEachUseLies) {
     bool operator==(const Found&) const = default;
   };
   auto run = [&](bool keep) {
-    XAVCheckPageSafeTypeZone zone(1, 5, 5, 5, 5);
-    zone.SetSeverity(2);
-    XAVCheckObjectOutsidePageBox outside(1, false);
-    outside.SetSeverity(3);
-    {
-      const XAVFormFindings findings(keep);
-      RunPrograms(pdf, {&zone, &outside});
-    }
-    Found found{ReportLines(), {}};
-    for (int32_t code : {kCheckPageSafeTypeZoneCode, kCheckObjectOutsidePageBoxCode}) {
-      const XACosDict record = XACosDict::OpenChildAt(records.get(), code, 0);
-      GRangeList pages;
-      std::vector<bool> on;
-      if (record.GetRangeList(kRecordPageRangeKey, pages))
-        for (int32_t page = 0; page < static_cast<int32_t>(uses.size()); ++page) on.push_back(pages.Contains(page));
-      found.pages.push_back(on);
-    }
-    return found;
+    std::vector<std::vector<bool>> pages = ZoneAndOutsidePages(pdf, static_cast<int32_t>(uses.size()), keep);
+    return Found{ReportLines(), std::move(pages)};
   };
   const Found everyUse = run(false);
   // Wholly outside the MediaBox (0..200): x 250, -10.001, y 200.001, 250 250,
@@ -246,32 +253,12 @@ TEST_F(PageRegionChecksTest, FormUsesWhollyInsideOrWhollyApartTakeEachOthersFind
                                          at("-50", "50"),  at("100", "100"), at("60", "196"),  at("30", "150")};
   PDDoc pdf = Pages(uses, "0 0 10 10 re f BT /F1 6 Tf 1 2 Td (Ab) Tj ET");
   ASSERT_NE(pdf, nullptr);
-  auto run = [&](bool keep) {
-    XAVCheckPageSafeTypeZone zone(1, 5, 5, 5, 5);
-    zone.SetSeverity(2);
-    XAVCheckObjectOutsidePageBox outside(1, false);
-    outside.SetSeverity(3);
-    {
-      const XAVFormFindings findings(keep);
-      RunPrograms(pdf, {&zone, &outside});
-    }
-    std::vector<std::vector<bool>> found;
-    for (int32_t code : {kCheckPageSafeTypeZoneCode, kCheckObjectOutsidePageBoxCode}) {
-      const XACosDict record = XACosDict::OpenChildAt(records.get(), code, 0);
-      GRangeList pages;
-      std::vector<bool> on;
-      if (record.GetRangeList(kRecordPageRangeKey, pages))
-        for (int32_t page = 0; page < static_cast<int32_t>(uses.size()); ++page) on.push_back(pages.Contains(page));
-      found.push_back(on);
-    }
-    return found;
-  };
   std::vector<bool> zoneOn(uses.size(), false), outsideOn(uses.size(), false);
   for (int page : {5, 10}) zoneOn[page] = true;
   for (int page : {2, 4, 7, 8}) outsideOn[page] = true;
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep);
-    const auto found = run(keep);
+    const auto found = ZoneAndOutsidePages(pdf, static_cast<int32_t>(uses.size()), keep);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], zoneOn);
     EXPECT_EQ(found[1], outsideOn);
