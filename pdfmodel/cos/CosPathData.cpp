@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "binding/HostCalls.h"
@@ -67,6 +68,21 @@ SubPathRange FindSubPath(const PathDataBuffer& d, ASInt32 n) {
   return r;
 }
 
+// Whether a whole operator starts at offset (before limit and the data's
+// size); its code.
+bool WholeOpAt(const ASInt32* words, ASUns32 size, ASUns32 offset, ASUns32 limit, ASInt32& code) {
+  if (offset + 4 > limit || offset + 4 > size) return false;
+  code = words[offset / 4];
+  return offset + PathOpBytes(code) <= limit && offset + PathOpBytes(code) <= size;
+}
+
+void FindStarts(const ASInt32* words, ASUns32 bytes, std::vector<ASUns32>& starts) {
+  starts.clear();
+  ASInt32 code = 0;
+  for (ASUns32 off = 0; WholeOpAt(words, bytes, off, bytes, code); off += OpBytes(code))
+    if (StartsSubPath(code)) starts.push_back(off);
+}
+
 // Where each sub-path of the path data last measured starts. The boxes of
 // a path's sub-paths are asked one after the other, by each item that looks
 // at them: found by a walk from the start each time, a path of many
@@ -80,13 +96,12 @@ const std::vector<ASUns32>& SubPathStarts(const PathDataBuffer& d) {
   if (kept && keptData.size() * 4 == bytes && (bytes == 0 || std::memcmp(keptData.data(), d.At(0), bytes) == 0))
     return keptStarts;
   keptData.assign(d.At(0), d.At(0) + bytes / 4);
-  keptStarts.clear();
-  ASInt32 code = 0;
-  for (ASUns32 off = 0; d.OpAt(off, bytes, code); off += OpBytes(code))
-    if (StartsSubPath(code)) keptStarts.push_back(off);
+  FindStarts(d.At(0), bytes, keptStarts);
   kept = true;
   return keptStarts;
 }
+
+uint64_t gPathDataWrites = 0;
 
 XAPoint Map(const XAMatrix& m, double x, double y) {
   XAPoint p{x, y};
@@ -146,9 +161,7 @@ PathDataBuffer::~PathDataBuffer() {
 }
 
 bool PathDataBuffer::OpAt(ASUns32 offset, ASUns32 limit, ASInt32& code) const {
-  if (offset + 4 > limit || offset + 4 > size_) return false;
-  code = Word(offset);
-  return offset + PathOpBytes(code) <= limit && offset + PathOpBytes(code) <= size_;
+  return WholeOpAt(words_, size_, offset, limit, code);
 }
 
 void PathDataBuffer::Open(ASUns32 offset, ASUns32 n) {
@@ -162,7 +175,20 @@ void PathDataBuffer::Erase(ASUns32 offset, ASUns32 n) {
   size_ -= n;
 }
 
-void PathDataBuffer::WriteBack(PDEPath path) { PDEPathSetData(path, words_, size_); }
+void PathDataBuffer::WriteBack(PDEPath path) { WritePathData(path, words_, size_); }
+
+void ReadPathData(PDEPath path, PathDataCopy& out) {
+  PathDataBuffer d(path, 0);
+  out.words.assign(d.At(0), d.At(0) + d.Bytes() / 4);
+  FindStarts(out.words.data(), d.Bytes(), out.starts);
+}
+
+void WritePathData(PDEPath path, const ASInt32* words, ASUns32 bytes) {
+  ++gPathDataWrites;
+  PDEPathSetData(path, words, bytes);
+}
+
+uint64_t PathDataWriteCount() { return gPathDataWrites; }
 
 void PathDataBuffer::Grow(ASUns32 capacity) {
   auto bigger = std::make_unique_for_overwrite<ASInt32[]>(capacity / 4 + 1);
@@ -188,8 +214,8 @@ PDEPath ExtractSubPath(PDEPath path, ASInt32 n) {
   if (copy == nullptr) return nullptr;
   PathDataBuffer d(path, 0);
   const SubPathRange r = FindSubPath(d, n);
-  if (r.found) PDEPathSetData(copy, d.At(r.start), r.end - r.start);
-  else PDEPathSetData(copy, nullptr, 0);
+  if (r.found) WritePathData(copy, d.At(r.start), r.end - r.start);
+  else WritePathData(copy, nullptr, 0);
   return copy;
 }
 
@@ -423,19 +449,30 @@ void GetSubPathBounds(const SubPathGeometry& element, ASFixedRect& out) {
   bool found = false;
   ASFixedPoint current{};
   {
-    PathDataBuffer d(element.path, 0);
+    // The data given, or read here.
+    std::optional<PathDataBuffer> read;
+    const ASInt32* words = nullptr;
+    ASUns32 bytes = 0;
+    if (element.data != nullptr) {
+      words = element.data->words.data();
+      bytes = static_cast<ASUns32>(element.data->words.size() * 4);
+    } else {
+      read.emplace(element.path, 0);
+      words = read->At(0);
+      bytes = read->Bytes();
+    }
     // The walk starts at sub-path n itself (its first operator sets the
     // current point): the operators before it only count the sub-paths.
     ASInt32 index = -1, code = 0;
     ASUns32 from = 0;
     if (n >= 0) {
-      const std::vector<ASUns32>& starts = SubPathStarts(d);
+      const std::vector<ASUns32>& starts = read ? SubPathStarts(*read) : element.data->starts;
       index = n - 1;
-      from = static_cast<size_t>(n) < starts.size() ? starts[static_cast<size_t>(n)] : d.Bytes();
+      from = static_cast<size_t>(n) < starts.size() ? starts[static_cast<size_t>(n)] : bytes;
     }
-    for (ASUns32 off = from; d.OpAt(off, d.Bytes(), code) && index <= n; off += OpBytes(code)) {
+    for (ASUns32 off = from; WholeOpAt(words, bytes, off, bytes, code) && index <= n; off += OpBytes(code)) {
       if (StartsSubPath(code)) ++index;
-      const ASInt32* w = d.At(off);
+      const ASInt32* w = words + off / 4;
       if (index != n) {
         if (code == kPDEMoveTo || code == kPDELineTo) current = {w[1], w[2]};
         continue;

@@ -8,6 +8,7 @@
 // is read up to that operator only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,19 @@ class PathDataBuffer {
   bool scratch_ = false;
 };
 
+// A path's data read once with where each of its sub-paths starts: the
+// boxes of the many sub-paths of one path are measured from it.
+struct PathDataCopy {
+  std::vector<ASInt32> words;
+  std::vector<ASUns32> starts;
+};
+void ReadPathData(PDEPath path, PathDataCopy& out);
+// Every write of an element's path data through the page model goes
+// through here, and the count of them tells a copy read before whether it
+// may still stand for the data.
+void WritePathData(PDEPath path, const ASInt32* words, ASUns32 bytes);
+uint64_t PathDataWriteCount();
+
 ASInt32 CountSubPaths(PDEPath path);
 // A copy of the path element whose data is sub-path n alone (empty data when
 // there is none); null when the element cannot be copied.
@@ -72,10 +86,12 @@ void ReverseSubPath(PDEPath path, ASInt32 n);
 // position: the target sub-path to insert before, -1 the start, -2 the end.
 void InsertPathData(PDEPath target, ASInt32 position, PDEPath source);
 
-// What the bounds of a sub-path read of its element: the parent's host path,
-// the sub-path's index and matrix (page from path space), and its stroke.
+// What the bounds of a sub-path read of its element: the parent's host path
+// (or its data read already), the sub-path's index and matrix (page from
+// path space), and its stroke.
 struct SubPathGeometry {
   PDEPath path = nullptr;
+  const PathDataCopy* data = nullptr;
   ASInt32 index = 0;
   ASFixedMatrix matrix{};
   bool stroked = false;
@@ -88,11 +104,12 @@ struct SubPathGeometry {
 // out stays as it was for an index without a sub-path.
 void GetSubPathBounds(const SubPathGeometry& subPath, ASFixedRect& out);
 // The same for a sub-path element of the page model, which answers each of
-// the values above.
+// the values above; data, when given, is its host path's data.
 template <class SubPathElement>
-void GetSubPathBounds(const SubPathElement& element, ASFixedRect& out) {
+void GetSubPathBounds(const SubPathElement& element, ASFixedRect& out, const PathDataCopy* data = nullptr) {
   SubPathGeometry g;
   g.path = element.GetHostPath();
+  g.data = data;
   g.index = element.GetSubPathIndex();
   element.GetMatrix(g.matrix);
   g.stroked = element.HasStroke();

@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "pdfmodel/cos/CosPathData.h"
 
 namespace {
 // Deeper nesting than a real document holds ends the walk (a damaged file
@@ -182,7 +183,7 @@ void XAFormBuildSnapshot::RestoreUnchanged() {
     // A path whose parts were moved one by one went through 16.16 numbers.
     if (e.pathUnchanged && ReadPath(e) != e.ownPath) {
       const std::vector<ASInt32>& own = e.ownPath;
-      PDEPathSetData(reinterpret_cast<PDEPath>(e.element), own.data(), static_cast<ASUns32>(own.size() * sizeof(ASInt32)));
+      WritePathData(reinterpret_cast<PDEPath>(e.element), own.data(), static_cast<ASUns32>(own.size() * sizeof(ASInt32)));
     }
   }
 }

@@ -6,6 +6,17 @@
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosPathData.h"
 
+namespace {
+// The data of the one path whose children were measured last.
+struct KeptPathData {
+  const XAPath* owner = nullptr;
+  uint32_t round = 0;
+  uint64_t writes = 0;
+  PathDataCopy data;
+};
+KeptPathData gKeptPathData;
+}  // namespace
+
 XAPath::XAPath(PDEPath path, int32_t pageNumber) : XAElement(path, pageNumber) { AddChildren(); }
 
 XAPath::XAPath(XASubPath* only) : XAElement(static_cast<const XAElement&>(*only)) {
@@ -27,6 +38,7 @@ void XAPath::AddChildren() {
 }
 
 XAPath::~XAPath() {
+  if (gKeptPathData.owner == this) gKeptPathData.owner = nullptr;
   // The children release the clip; a path without children counted itself.
   if (fSubPaths.Count() == 0) CountOwnClip(false);
   fClip = nullptr;
@@ -111,12 +123,32 @@ void XAPath::SetVisible(bool visible) {
 
 // ---- Geometry and paint ------------------------------------------------------
 
+const PathDataCopy* XAPath::SharedPathData(const XASubPath& child) const {
+  const uint32_t round = XAElementSharedReads::Round();
+  if (round == 0 || !fHost || child.GetHostPath() != GetHostPath()) return nullptr;
+  KeptPathData& kept = gKeptPathData;
+  if (kept.owner != this || kept.round != round || kept.writes != PathDataWriteCount()) {
+    kept.owner = nullptr;
+    ReadPathData(GetHostPath(), kept.data);
+    kept.owner = this;
+    kept.round = round;
+    kept.writes = PathDataWriteCount();
+  }
+  return &kept.data;
+}
+
 void XAPath::GetBBox(ASFixedRect& out) const {
   RealMatrix real(*this);
   out = ASFixedRect{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+  // The host's data read once for every child over it.
+  PathDataCopy read;
+  const bool readHere = fHost && fSubPaths.Count() > 1 && XAElementSharedReads::Round() == 0;
+  if (readHere) ReadPathData(GetHostPath(), read);
   for (int i = 0; i < fSubPaths.Count(); ++i) {
     ASFixedRect box = out;  // a child without a sub-path leaves it as it is
-    GetSubPathBounds(*GetSubPath(i), box);
+    const XASubPath& child = *GetSubPath(i);
+    const bool shared = child.GetHostPath() == GetHostPath();
+    GetSubPathBounds(child, box, !shared ? nullptr : readHere ? &read : SharedPathData(child));
     out.left = std::min(out.left, box.left);
     out.top = std::max(out.top, box.top);
     out.right = std::max(out.right, box.right);

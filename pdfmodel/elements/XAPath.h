@@ -13,6 +13,8 @@
 #include "pdfmodel/elements/XAContainer.h"
 #include "pdfmodel/elements/XASubPath.h"
 
+struct PathDataCopy;
+
 class XAPath : public XAElement {
  public:
   // One child per sub-path of the host path (a whole part when there is
@@ -36,6 +38,12 @@ class XAPath : public XAElement {
   uint32_t GetKind() const override { return kPathKind; }
   bool IsKindOf(uint32_t kind) const override { return kind == kPathKind || XAElement::IsKindOf(kind); }
   PDEPath GetHostPath() const { return static_cast<PDEPath>(fHost); }
+  // The host path's data for measuring a child that shares it: kept while
+  // the elements' reads are shared and no path data was written since (the
+  // children's boxes are asked one after the other, and TikZ writes
+  // thousands of sub-paths into one path); null otherwise, or for a child
+  // over another host.
+  const PathDataCopy* SharedPathData(const XASubPath& child) const;
 
   // The states that selections and the map keep go to every child too.
   void SetMapped(bool on) override;

@@ -6,6 +6,7 @@
 #include "binding/SupportCalls.h"
 #include "foundation/base/GNumeric.h"
 #include "pdfmodel/cos/CosGeometry.h"
+#include "pdfmodel/cos/CosPathData.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/elements/XAPathPart.h"
@@ -218,7 +219,7 @@ std::vector<ASInt32> XAPathNodeEditor::Read() const {
 }
 
 void XAPathNodeEditor::Write(const std::vector<ASInt32>& words) {
-  if (fPath) PDEPathSetData(fPath, words.data(), static_cast<ASUns32>(words.size() * 4));
+  if (fPath) WritePathData(fPath, words.data(), static_cast<ASUns32>(words.size() * 4));
 }
 
 bool XAPathNodeEditor::IsNodeSelected(ASInt32 offset) const { return Contains(fSelected, offset); }

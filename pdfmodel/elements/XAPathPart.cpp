@@ -6,6 +6,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XAEngine.h"
 #include "pdfmodel/elements/PolygonHitTest.h"
+#include "pdfmodel/elements/XAPath.h"
 #include "pdfmodel/elements/XASubPath.h"
 
 namespace {
@@ -90,7 +91,10 @@ void XAPathPart::Isolate(PDEElement& host) {
   host = copy;
 }
 
-void XAPathPart::GetBounds(const XASubPath& element, ASFixedRect& out) { GetSubPathBounds(element, out); }
+void XAPathPart::GetBounds(const XASubPath& element, ASFixedRect& out) {
+  const XAPath* path = element.GetParentPath();
+  GetSubPathBounds(element, out, path != nullptr ? path->SharedPathData(element) : nullptr);
+}
 
 bool XAPathPart::HitTest(PDEElement host, bool outlineOnly, const ASFixedRect& rect) {
   const ASInt32 op = PDEPathGetPaintOp(AsPath(host));

@@ -144,6 +144,64 @@ TEST_F(XAPathTest, BoxesOfSubPathsAndTheirPath) {
   EXPECT_EQ(shown.h, 100 * F);
 }
 
+// While the elements' reads are shared, the sub-paths of one path are
+// measured from its data read once: the boxes are the ones measured
+// without sharing, an edit of the path through the model is seen at once,
+// and a path made where another was let go measures its own data.
+TEST_F(XAPathTest, BoxesWhileReadsAreSharedAreTheHostsOwnAndFollowEdits) {
+  const Words data = Cat({kFirst, kSecond, kThird});
+  auto boxes = [](const XAPath& path) {
+    std::vector<ASFixedRect> out;
+    for (int i = 0; i < path.GetSubPathCount(); ++i) {
+      ASFixedRect box{};
+      path.GetSubPath(i)->GetBBox(box);
+      out.push_back(box);
+    }
+    ASFixedRect whole{};
+    path.GetBBox(whole);
+    out.push_back(whole);
+    return out;
+  };
+  auto same = [](const std::vector<ASFixedRect>& a, const std::vector<ASFixedRect>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].left != b[i].left || a[i].top != b[i].top || a[i].right != b[i].right || a[i].bottom != b[i].bottom)
+        return false;
+    return true;
+  };
+  XAPath path(Path(data));
+  XAPath other(Path(Cat({M(300, 300), L(310, 320), R(400, 400, 5, 5)})));
+  const std::vector<ASFixedRect> alone = boxes(path), otherAlone = boxes(other);
+  ASSERT_EQ(alone.size(), 4u);
+  EXPECT_EQ(alone[1].left, 20 * F);
+  EXPECT_EQ(alone[3].right, 50 * F);
+
+  XAElementSharedReads shared;
+  EXPECT_TRUE(same(boxes(path), alone));
+  EXPECT_TRUE(same(boxes(other), otherAlone));
+  EXPECT_TRUE(same(boxes(path), alone));
+
+  // Sub-path 1 moved right by 5 through the model, in the same round.
+  const double right5[6] = {1, 0, 0, 1, 5, 0};
+  path.GetSubPath(1)->ConcatMatrix(right5);
+  const std::vector<ASFixedRect> moved = boxes(path);
+  EXPECT_EQ(moved[1].left, 25 * F);
+  EXPECT_EQ(moved[1].right, 35 * F);
+  EXPECT_EQ(moved[0].left, alone[0].left);
+  EXPECT_EQ(moved[3].right, alone[3].right);
+
+  // A path let go and another made, perhaps at the same place.
+  auto first = std::make_unique<XAPath>(Path(data));
+  EXPECT_TRUE(same(boxes(*first), alone));
+  first.reset();
+  auto second = std::make_unique<XAPath>(Path(Cat({R(0, 0, 1, 1), M(7, 7), L(9, 12)})));
+  const std::vector<ASFixedRect> secondBoxes = boxes(*second);
+  EXPECT_EQ(secondBoxes[0].right, 1 * F);
+  EXPECT_EQ(secondBoxes[1].left, 7 * F);
+  EXPECT_EQ(secondBoxes[1].top, 12 * F);
+  EXPECT_EQ(secondBoxes[2].top, 12 * F);
+}
+
 TEST_F(XAPathTest, CopiesKeepTheirStandingAndDetachedCopiesTheirOwnHost) {
   XAPath path(Path(Cat({kFirst, kSecond, kThird})));
   std::unique_ptr<XASubPath> copy(path.GetSubPath(2)->Clone());
