@@ -604,15 +604,16 @@ ASInt32 XAEditCommand::VisitWithItem(XAVOperation& item, XANode& node) {
 
 void XAEditCommand::RunItemsOnPage(XAVActionSequence& list, XAPage& page, bool certified) {
   ProgressReporter& progress = ProgressReporter::Instance();
-  // The items that only read ask the page's elements the same questions
-  // one after the other: the elements keep the answers between them.
+  // The items that change no element (beyond its selected flags) ask the
+  // page's elements the same questions one after the other: the elements
+  // keep the answers between them.
   XAElementSharedReads shared;
   for (int32_t i = 0; i < list.Count() && !fPageRemoved; ++i) {
     fCurrentItem = i;
     XAVOperation* item = list.At(i);
     fLogging = certified && item->GetKind() == kActionOperation;
     fContext->SetTracksAllPages(fLogging);
-    shared.Allow(item->OnlyReads());
+    shared.Allow(!item->ChangesElements());
     AllowSharedCopies(item->OnlyReads());
     const ASInt32 code = VisitWithItem(*item, page);
     CollectChanges(i);
