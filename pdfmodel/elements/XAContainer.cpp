@@ -17,6 +17,11 @@ struct BuildProgress {
   int32_t total = 0;
   int32_t suspended = 0;
   int32_t steps = 0;
+  // The hundredth last reported and the callback's verdict on it: further
+  // steps within it are not reported while the verdict was to go on (each
+  // item of a run walks every element of the page, millions of steps).
+  int32_t reported = -1;
+  bool verdict = true;
 };
 BuildProgress gProgress;
 
@@ -171,12 +176,18 @@ void XAContainer::InsertHostContent(PDEContent from, int32_t index, XAElementFac
   }
 }
 
-void SetBuildProgressCallback(XABuildProgressProc proc) { gProgress.callback = proc; }
+void SetBuildProgressCallback(XABuildProgressProc proc) {
+  gProgress.callback = proc;
+  gProgress.reported = -1;
+  gProgress.verdict = true;
+}
 
 void BeginBuildProgress(XAContainer& container) {
   SuspendBuildProgress();
   gProgress.total = container.GetElementMap()->GetProgressCount();
   gProgress.steps = 0;
+  gProgress.reported = -1;
+  gProgress.verdict = true;
   ResumeBuildProgress();
 }
 
@@ -187,5 +198,10 @@ bool BuildProgressStep() {
   if (gProgress.callback == nullptr || gProgress.suspended != 0) return true;
   ++gProgress.steps;
   // A form built after the total was taken adds steps beyond it.
-  return gProgress.callback(std::min(1.0, static_cast<double>(gProgress.steps) / gProgress.total));
+  const double fraction = std::min(1.0, static_cast<double>(gProgress.steps) / gProgress.total);
+  const auto hundredth = static_cast<int32_t>(fraction * 100);
+  if (hundredth == gProgress.reported && gProgress.verdict) return true;
+  gProgress.reported = hundredth;
+  gProgress.verdict = gProgress.callback(fraction);
+  return gProgress.verdict;
 }

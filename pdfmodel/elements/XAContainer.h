@@ -185,5 +185,6 @@ void BeginBuildProgress(XAContainer& container);
 void SuspendBuildProgress();
 void ResumeBuildProgress();
 // True at once without a callback or while suspended; else counts one step
-// and answers the callback's verdict for the fraction done.
+// and answers the callback's verdict for the fraction done, asked when the
+// step reaches another hundredth or the last verdict was to stop.
 bool BuildProgressStep();

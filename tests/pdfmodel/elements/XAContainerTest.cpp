@@ -281,6 +281,43 @@ TEST_F(ContainerTest, BuildProgressReportsFractionsUnlessSuspended) {
   EXPECT_EQ(reported.size(), 4u);
 }
 
+// A walk of many elements reports each hundredth once; after a verdict to
+// stop the callback is asked at every step until it lets the walk go on.
+TEST_F(ContainerTest, BuildProgressReportsEachHundredthOnce) {
+  // 256 elements: every fraction of steps is exact.
+  std::string rects;
+  for (int i = 0; i < 256; ++i) rects += std::to_string(i) + " 0 1 1 re f ";
+  OpenPage("", rects);
+  TestContent c(content);
+  c.Build();
+  static std::vector<double> reported;
+  static bool stop = false;
+  reported.clear();
+  stop = false;
+  SetBuildProgressCallback([](double f) {
+    reported.push_back(f);
+    return !stop;
+  });
+  BeginBuildProgress(c);
+  for (int i = 1; i <= 128; ++i) EXPECT_TRUE(BuildProgressStep());
+  // Hundredths 0 to 50, each at its first step.
+  ASSERT_EQ(reported.size(), 51u);
+  EXPECT_DOUBLE_EQ(reported[0], 1.0 / 256);
+  EXPECT_DOUBLE_EQ(reported[1], 3.0 / 256);
+  EXPECT_DOUBLE_EQ(reported.back(), 128.0 / 256);
+  stop = true;
+  EXPECT_TRUE(BuildProgressStep());   // 129: hundredth 50 again, not asked
+  EXPECT_TRUE(BuildProgressStep());   // 130
+  EXPECT_FALSE(BuildProgressStep());  // 131: hundredth 51
+  EXPECT_FALSE(BuildProgressStep());  // 132: asked again after a stop
+  stop = false;
+  EXPECT_TRUE(BuildProgressStep());   // 133
+  EXPECT_TRUE(BuildProgressStep());   // 134: hundredth 52
+  EXPECT_TRUE(BuildProgressStep());   // 135: not asked
+  EXPECT_EQ(reported.size(), 55u);
+  SetBuildProgressCallback(nullptr);
+}
+
 // The child list walks forwards or backwards and stops when the visitor does.
 TEST_F(ContainerTest, ChildListFollowsTheVisitorsDirectionAndStop) {
   OpenThree();
