@@ -130,6 +130,17 @@ void ExtGStateDefaultsFromDict(CosObj dict, bool onlyDeviceParameters) {
   either("SMask", nullptr, gDefaults.SMask);
 }
 
+namespace {
+// The pool's object equal to a dictionary just made. The dictionary goes when
+// the pool held its equal already: made again at each completion, it would
+// stay in the scratch document until the end.
+CosObj InternMade(GCosObjectPool* pool, CosObj made) {
+  const CosObj pooled = pool->Intern(made);
+  if (!CosObjEqual(pooled, made)) CosObjDestroy(made);
+  return pooled;
+}
+}  // namespace
+
 CosObj CompleteExtGStateDict(CosObj source) {
   // The completions hold the run's shared copies and last no longer: a
   // source that may have changed since is completed again.
@@ -160,7 +171,7 @@ CosObj CompleteExtGStateDict(CosObj source) {
     CosDictPut(d, e.key, value);
   }
   AddMissing(d, false);
-  const CosObj pooled = pool->Intern(d);
+  const CosObj pooled = InternMade(pool, d);
   ExtGStateCache()[source] = pooled;
   return pooled;
 }
@@ -180,7 +191,7 @@ void CompleteExtGState(PDEGraphicState* gstate, ASInt32* changed) {
     // The default state of this context, which names no transparency.
     const CosObj d = CosNewDict(GetScratchCosDoc(), 1, 8);
     AddMissing(d, true);
-    keep(GetScratchObjectPool()->Intern(d));
+    keep(InternMade(GetScratchObjectPool(), d));
   } else {
     if (gDefaultExtGState == nullptr) {
       const CosObj d = CosNewDict(GetScratchCosDoc(), 1, 8);

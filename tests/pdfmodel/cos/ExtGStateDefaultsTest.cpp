@@ -1,5 +1,9 @@
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "platform/host/HostCosDoc.h"
+#include "platform/host/HostDocuments.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -51,6 +55,47 @@ TEST_F(ExtGStateTest, EqualSourcesShareOneCompletedDictionaryAndAreCached) {
   EXPECT_TRUE(CosObjEqual(CompleteExtGStateDict(a), ca));
   ClearExtGStateCache();
   EXPECT_FALSE(CosObjEqual(CompleteExtGStateDict(a), ca));
+}
+
+// A completion made again (each run clears the cache; an element inside a
+// form that inherits transparency completes the default state each time)
+// answers the pooled dictionary and leaves nothing more in the scratch
+// document: over the pages of a long run it would grow without end.
+TEST_F(ExtGStateTest, CompletingAgainLeavesNothingBehindInTheScratchDocument) {
+  auto scratchObjects = [&] {
+    size_t n = 0;
+    for (QPDFObjectHandle o : host.Documents().Cos(GetScratchCosDoc()).Qpdf().getAllObjects())
+      if (!o.isNull()) ++n;
+    return n;
+  };
+  CosObj source = Dict(true);
+  Put(source, "LW", Int(2));
+  const CosObj first = CompleteExtGStateDict(source);
+  size_t before = scratchObjects();
+  for (int i = 0; i < 5; ++i) {
+    ClearExtGStateCache();
+    EXPECT_TRUE(CosObjEqual(CompleteExtGStateDict(source), first));
+  }
+  EXPECT_EQ(scratchObjects(), before);
+
+  ExtGStateDefaults defaults;
+  GetExtGStateDefaults(defaults);
+  ExtGStateDefaults inherited = defaults;
+  inherited.transparencyInherited = true;
+  SetExtGStateDefaults(inherited);
+  PDEGraphicState gs;
+  CompleteExtGState(&gs, nullptr);
+  ASSERT_NE(gs.extGState, nullptr);
+  PDERelease(gs.extGState);
+  before = scratchObjects();
+  for (int i = 0; i < 5; ++i) {
+    PDEGraphicState again;
+    CompleteExtGState(&again, nullptr);
+    ASSERT_NE(again.extGState, nullptr);
+    PDERelease(again.extGState);
+  }
+  EXPECT_EQ(scratchObjects(), before);
+  SetExtGStateDefaults(defaults);
 }
 
 TEST_F(ExtGStateTest, FormsPassOnDeviceParametersOnly) {
