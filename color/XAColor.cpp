@@ -222,9 +222,20 @@ bool XAColor::Equals(const XAColor& other) const {
   }
   const int32_t n = GetComponentCount();
   if (n <= 0) return true;
-  std::vector<double> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
-  GetComponents(a.data(), n);
-  other.GetComponents(b.data(), n);
+  // Room on the stack for what a colour space can hold; more on the heap.
+  constexpr int32_t kOnStack = 32;
+  double aStack[kOnStack], bStack[kOnStack];
+  std::vector<double> aHeap, bHeap;
+  double* a = aStack;
+  double* b = bStack;
+  if (n > kOnStack) {
+    aHeap.resize(static_cast<size_t>(n));
+    bHeap.resize(static_cast<size_t>(n));
+    a = aHeap.data();
+    b = bHeap.data();
+  }
+  GetComponents(a, n);
+  other.GetComponents(b, n);
   for (int32_t i = 0; i < n; ++i) {
     if (!NearlyEqual(a[i], b[i], kColorComponentTolerance)) return false;
   }
