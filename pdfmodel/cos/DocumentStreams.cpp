@@ -1,7 +1,6 @@
 #include "pdfmodel/cos/DocumentStreams.h"
 
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "binding/HostFrame.h"
@@ -130,32 +129,37 @@ bool AreContentsCompressed(PDDoc doc) {
   return true;
 }
 
-bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options) {
+namespace {
+// The walk of ScanDocumentStreams; false when the host failed around it.
+bool Scan(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options) {
   out = StreamScanResult();
   const ASInt32 error = RunInHostFrame([&] {
     const CosObj root = CosDocGetRoot(PDDocGetCosDoc(doc));
     if (CosObjGetType(root) != CosDict) return;
     const ASAtom metadata = ASAtomFromString("Metadata");
     // A stack: entries are pushed last first so that they are met in order.
-    std::vector<CosObj> pending;
+    std::vector<CosObj> pending, items;
     GArray<CosDictEntry> entries;
     CollectSortedDictEntries(root, entries);
-    std::unordered_set<ASInt32> visited;
-    visited.insert(CosObjGetID(root));
+    CosObjIdSet visited;
+    visited.Insert(CosObjGetID(root));
     for (int32_t i = entries.Count(); i-- > 0;) {
       if (entries[i].key != static_cast<int32_t>(metadata)) {
         pending.push_back(entries[i].value);
-      } else if (CosObjIsIndirect(entries[i].value)) {
+      } else if (const ASInt32 id = CosObjGetID(entries[i].value); id != 0) {
         // Counted as visited: the metadata stream is left out wherever else
         // it is reached from.
-        visited.insert(CosObjGetID(entries[i].value));
+        visited.Insert(id);
       }
     }
     while (!pending.empty()) {
       const CosObj obj = pending.back();
       pending.pop_back();
-      if (CosObjIsIndirect(obj) && !visited.insert(CosObjGetID(obj)).second) continue;
-      switch (CosObjGetType(obj)) {
+      // Only containers lead on; a direct object has the number 0.
+      const CosType type = CosObjGetType(obj);
+      if (type != CosStream && type != CosDict && type != CosArray) continue;
+      if (const ASInt32 id = CosObjGetID(obj); id != 0 && !visited.Insert(id)) continue;
+      switch (type) {
         case CosStream:
           JudgeStream(obj, out, options);
           break;
@@ -164,14 +168,48 @@ bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptio
           CollectSortedDictEntries(obj, entries);
           for (int32_t i = entries.Count(); i-- > 0;) pending.push_back(entries[i].value);
           break;
-        case CosArray:
-          for (ASInt32 i = CosArrayLength(obj); i-- > 0;) pending.push_back(CosArrayGet(obj, i));
-          break;
         default:
+          items.clear();
+          AppendCosArrayItems(obj, items);
+          pending.insert(pending.end(), items.rbegin(), items.rend());
           break;
       }
     }
   });
   if (options.collectFilters && out.filterBits.empty()) out.filterBits.push_back(0);
   return error == 0 && !out.unreadable;
+}
+
+// The last full scan (filters collected, unfiltered data read) and the
+// document and read round it holds for.
+struct KeptScan {
+  CosDoc doc = nullptr;
+  uint32_t round = 0;
+  bool read = false;
+  StreamScanResult result;
+};
+KeptScan gKept;
+}  // namespace
+
+bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options) {
+  const CosDoc cos = PDDocGetCosDoc(doc);
+  const uint32_t round = options.testUnfilteredData ? CosReadRound(cos) : 0;
+  if (round == 0) return Scan(doc, out, options);
+  if (gKept.doc != cos || gKept.round != round) {
+    StreamScanOptions full;
+    full.collectFilters = true;
+    gKept = KeptScan();
+    gKept.read = Scan(doc, gKept.result, full);
+    gKept.doc = cos;
+    gKept.round = round;
+  }
+  // A scan that failed may have stopped elsewhere had it not looked at the
+  // filters: a caller that does not ask for them has its own.
+  if (!gKept.read && !options.collectFilters) return Scan(doc, out, options);
+  out = gKept.result;
+  if (!options.collectFilters) {
+    out.filterBits.clear();
+    out.compressed = false;
+  }
+  return gKept.read;
 }

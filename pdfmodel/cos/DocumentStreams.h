@@ -44,5 +44,6 @@ struct StreamScanOptions {
 // out wherever it is reached), dictionaries in sorted key order and arrays in order, each indirect
 // object once; a stream is judged and not entered. False when the host
 // failed around the scan or could not read a stream's data; the result
-// then holds what was found.
+// then holds what was found. While the document cannot change (see
+// CosReadRound) one scan answers every caller.
 bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options = {});
