@@ -1,6 +1,5 @@
 #include "operations/checks/XAVCheckDocumentStructureCompression.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -34,33 +33,34 @@ bool StoredCompressed(CosObj object) {
 }  // namespace
 
 bool ContainsCompressed(CosObj object) {
-  std::unordered_set<int32_t> visited;
-  std::vector<CosObj> pending{object};
+  CosObjIdSet visited;
+  std::vector<CosObj> pending{object}, items;
+  GArray<CosDictEntry> entries;
   while (!pending.empty()) {
     CosObj current = pending.back();
     pending.pop_back();
-    if (CosObjIsIndirect(current) && !visited.insert(CosObjGetID(current)).second) continue;
-    switch (CosObjGetType(current)) {
-      case CosStream:
-        current = CosStreamDict(current);
-        if (CosObjGetType(current) != CosDict) break;
-        [[fallthrough]];
-      case CosDict: {
-        if (StoredCompressed(current)) return true;
-        GArray<CosDictEntry> entries;
-        CollectSortedDictEntries(current, entries);
-        // Pushed last to first, so the first entry is looked at first.
-        for (int i = entries.Count(); i-- > 0;) pending.push_back(entries.At(i)->value);
-        break;
-      }
-      case CosArray: {
-        if (StoredCompressed(current)) return true;
-        for (ASInt32 i = CosArrayLength(current); i-- > 0;) pending.push_back(CosArrayGet(current, i));
-        break;
-      }
-      default:
-        if (StoredCompressed(current)) return true;
-        break;
+    // A direct object has the number 0, and only an object with a number
+    // can be stored compressed. A stream is judged by its dictionary, which
+    // is a direct part of it.
+    const ASInt32 id = CosObjGetID(current);
+    if (id != 0 && !visited.Insert(id)) continue;
+    CosType type = CosObjGetType(current);
+    if (type == CosStream) {
+      current = CosStreamDict(current);
+      if (CosObjGetType(current) != CosDict) continue;
+      type = CosDict;
+    } else if (id != 0 && StoredCompressed(current)) {
+      return true;
+    }
+    if (type == CosDict) {
+      entries.RemoveAll();
+      CollectSortedDictEntries(current, entries);
+      // Pushed last to first, so the first entry is looked at first.
+      for (int i = entries.Count(); i-- > 0;) pending.push_back(entries.At(i)->value);
+    } else if (type == CosArray) {
+      items.clear();
+      AppendCosArrayItems(current, items);
+      pending.insert(pending.end(), items.rbegin(), items.rend());
     }
   }
   return false;

@@ -1,6 +1,5 @@
 #include "operations/checks/XAVDocumentFormatChecks.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "binding/EngineNotifier.h"
@@ -184,10 +183,11 @@ bool IsOldStream(CosObj stream, bool acceptUnfiltered) {
 // object is entered once.
 bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
   const auto metadata = static_cast<int32_t>(ASAtomFromString("Metadata"));
-  std::unordered_set<ASInt32> visited;
-  std::vector<CosObj> pending{catalog};
+  CosObjIdSet visited;
+  std::vector<CosObj> pending{catalog}, items;
+  GArray<CosDictEntry> entries;
   auto pushEntries = [&](CosObj dict) {
-    GArray<CosDictEntry> entries;
+    entries.RemoveAll();
     CollectSortedDictEntries(dict, entries);
     for (int32_t i = entries.Count(); i-- > 0;)
       if (entries[i].key != metadata) pending.push_back(entries[i].value);
@@ -195,19 +195,22 @@ bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
   while (!pending.empty()) {
     const CosObj obj = pending.back();
     pending.pop_back();
-    if (CosObjIsIndirect(obj) && !visited.insert(CosObjGetID(obj)).second) continue;
-    switch (CosObjGetType(obj)) {
+    // Only containers lead on; a direct object has the number 0.
+    const CosType type = CosObjGetType(obj);
+    if (type != CosDict && type != CosArray && type != CosStream) continue;
+    if (const ASInt32 id = CosObjGetID(obj); id != 0 && !visited.Insert(id)) continue;
+    switch (type) {
       case CosDict:
         pushEntries(obj);
         break;
       case CosArray:
-        for (ASInt32 i = CosArrayLength(obj); i-- > 0;) pending.push_back(CosArrayGet(obj, i));
-        break;
-      case CosStream:
-        if (IsOldStream(obj, acceptUnfiltered)) return true;
-        pushEntries(CosStreamDict(obj));
+        items.clear();
+        AppendCosArrayItems(obj, items);
+        pending.insert(pending.end(), items.rbegin(), items.rend());
         break;
       default:
+        if (IsOldStream(obj, acceptUnfiltered)) return true;
+        pushEntries(CosStreamDict(obj));
         break;
     }
   }
