@@ -4,6 +4,7 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
+#include "operations/checks/XAVDocumentFormatChecks.h"
 #include "operations/framework/ReportWriter.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
@@ -24,13 +25,13 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration(
     "XAVCheckDocumentStructureCompression", [] { return static_cast<XAVOperation*>(new XAVCheckDocumentStructureCompression); }, kTexts,
     static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+}  // namespace
 
 bool StoredCompressed(CosObj object) {
   bool compressed = false;
   RunInHostFrame([&] { compressed = CosObjIsCompressed(object) != 0; });
   return compressed;
 }
-}  // namespace
 
 bool ContainsCompressed(CosObj object) {
   CosObjIdSet visited;
@@ -77,7 +78,10 @@ void XAVCheckDocumentStructureCompression::TestObject(XANode& item, XARecordData
     CosObj catalog;
     // A host error while walking (a damaged object) ends the search with
     // what was found so far: nothing.
-    if (GetDocumentDict(document->GetHostDocument(), 2, catalog, CosDict))
+    DocumentStorageFacts facts;
+    if (DocumentStorageFactsOf(document->GetHostDocument(), facts))
+      compressed = facts.compressed;
+    else if (GetDocumentDict(document->GetHostDocument(), 2, catalog, CosDict))
       RunInHostFrame([&] { compressed = ContainsCompressed(catalog); });
   }
   if (!compressed) return;

@@ -6,6 +6,7 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "operations/checks/CheckEditorControls.h"
+#include "operations/checks/XAVCheckDocumentStructureCompression.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/PDFVersionTexts.h"
@@ -13,6 +14,7 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/DocumentStreams.h"
+#include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -215,6 +217,74 @@ bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
     }
   }
   return false;
+}
+// The facts of one document and read round.
+struct KeptStorageFacts {
+  CosDoc doc = nullptr;
+  uint32_t round = 0;
+  bool walked = false;
+  DocumentStorageFacts facts;
+};
+KeptStorageFacts gKeptFacts;
+
+// Both walks at once: a stack entry carries the walks that reach it that
+// way, and each walk enters an indirect object once.
+bool WalkStorageFacts(CosObj catalog, DocumentStorageFacts& out) {
+  constexpr uint8_t kOld = 1, kCompressed = 2;
+  const auto metadata = static_cast<int32_t>(ASAtomFromString("Metadata"));
+  const bool askCompressed = HostIsAtLeast6();
+  struct Pending {
+    CosObj obj;
+    uint8_t walks;
+  };
+  CosObjIdSet visited[2];
+  std::vector<Pending> pending{{catalog, static_cast<uint8_t>(askCompressed ? kOld | kCompressed : kOld)}};
+  std::vector<CosObj> items;
+  GArray<CosDictEntry> entries;
+  const auto pushEntries = [&](CosObj dict, uint8_t walks) {
+    entries.RemoveAll();
+    CollectSortedDictEntries(dict, entries);
+    for (int32_t i = entries.Count(); i-- > 0;) {
+      const uint8_t to = entries[i].key == metadata ? walks & ~kOld : walks;
+      if (to != 0) pending.push_back({entries[i].value, to});
+    }
+  };
+  out = DocumentStorageFacts();
+  const ASInt32 error = RunInHostFrame([&] {
+    // Nothing more to find once an accepting walk found an old stream (a
+    // stricter one found it too) and a compressed object is found.
+    while (!pending.empty() && !(out.oldStream[1] && (out.compressed || !askCompressed))) {
+      const Pending at = pending.back();
+      pending.pop_back();
+      uint8_t walks = at.walks;
+      const ASInt32 id = CosObjGetID(at.obj);
+      if (id != 0) {
+        if ((walks & kOld) && !visited[0].Insert(id)) walks &= ~kOld;
+        if ((walks & kCompressed) && !visited[1].Insert(id)) walks &= ~kCompressed;
+        if (walks == 0) continue;
+      }
+      const CosType type = CosObjGetType(at.obj);
+      if (type == CosStream) {
+        // Judged by its filter; its dictionary is a direct part of it.
+        if (walks & kOld) {
+          out.oldStream[0] = out.oldStream[0] || IsOldStream(at.obj, false);
+          out.oldStream[1] = out.oldStream[1] || IsOldStream(at.obj, true);
+        }
+        const CosObj dict = CosStreamDict(at.obj);
+        if (CosObjGetType(dict) == CosDict) pushEntries(dict, walks);
+        continue;
+      }
+      if ((walks & kCompressed) && id != 0 && !out.compressed && StoredCompressed(at.obj)) out.compressed = true;
+      if (type == CosDict) {
+        pushEntries(at.obj, walks);
+      } else if (type == CosArray) {
+        items.clear();
+        AppendCosArrayItems(at.obj, items);
+        for (size_t i = items.size(); i-- > 0;) pending.push_back({items[i], walks});
+      }
+    }
+  });
+  return error == 0;
 }
 }  // namespace
 
@@ -421,6 +491,22 @@ bool XAVCheckContentsCompression::Report(XACosDict& record, ReportWriter& writer
 
 // ---- Modern compression ------------------------------------------------------
 
+bool DocumentStorageFactsOf(PDDoc doc, DocumentStorageFacts& out) {
+  const CosDoc cos = PDDocGetCosDoc(doc);
+  const uint32_t round = CosReadRound(cos);
+  if (round == 0) return false;
+  if (gKeptFacts.doc != cos || gKeptFacts.round != round) {
+    gKeptFacts = KeptStorageFacts();
+    CosObj catalog;
+    gKeptFacts.walked = GetDocumentDict(doc, 2, catalog, CosDict) && CosObjGetType(catalog) == CosDict &&
+                        WalkStorageFacts(catalog, gKeptFacts.facts);
+    gKeptFacts.doc = cos;
+    gKeptFacts.round = round;
+  }
+  out = gKeptFacts.facts;
+  return gKeptFacts.walked;
+}
+
 void XAVCheckModernCompression::GetName(GText& out) const { out = CheckText(400460); }
 
 void XAVCheckModernCompression::TestObject(XANode& item, XARecordDatabase* report) {
@@ -429,7 +515,12 @@ void XAVCheckModernCompression::TestObject(XANode& item, XARecordDatabase* repor
   CosObj catalog;
   if (!GetDocumentDict(doc, 2, catalog, CosDict) || CosObjGetType(catalog) != CosDict) return;
   bool old = false;
-  if (RunInHostFrame([&] { old = HasOldStream(catalog, fAcceptUnfiltered); }) != 0 || !old) return;
+  DocumentStorageFacts facts;
+  if (DocumentStorageFactsOf(doc, facts))
+    old = facts.oldStream[fAcceptUnfiltered ? 1 : 0];
+  else if (RunInHostFrame([&] { old = HasOldStream(catalog, fAcceptUnfiltered); }) != 0)
+    return;
+  if (!old) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckModernCompressionCode, false);
   WriteReportHeader(record);
 }
