@@ -4,10 +4,10 @@
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
-#include "operations/checks/XAVDocumentFormatChecks.h"
 #include "operations/framework/ReportWriter.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/cos/DocumentStreams.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -26,12 +26,6 @@ XAVCheckRegistration gRegistration(
     "XAVCheckDocumentStructureCompression", [] { return static_cast<XAVOperation*>(new XAVCheckDocumentStructureCompression); }, kTexts,
     static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
 }  // namespace
-
-bool StoredCompressed(CosObj object) {
-  bool compressed = false;
-  RunInHostFrame([&] { compressed = CosObjIsCompressed(object) != 0; });
-  return compressed;
-}
 
 bool ContainsCompressed(CosObj object) {
   CosObjIdSet visited;

@@ -26,5 +26,3 @@ class XAVCheckDocumentStructureCompression : public XAVDocumentCheckScope {
 // stops at the first compressed object. A host error on an object counts as
 // not compressed.
 bool ContainsCompressed(CosObj object);
-// Whether the object is stored compressed; a host error counts as not.
-bool StoredCompressed(CosObj object);

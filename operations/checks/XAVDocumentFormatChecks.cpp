@@ -6,7 +6,6 @@
 #include "binding/HostFrame.h"
 #include "binding/PDModelCalls.h"
 #include "operations/checks/CheckEditorControls.h"
-#include "operations/checks/XAVCheckDocumentStructureCompression.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/selections/PDFVersionTexts.h"
@@ -14,7 +13,6 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/DocumentStreams.h"
-#include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/cos/XAFilter.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -158,29 +156,6 @@ bool PostSimple(XACosDict& record, ReportWriter& writer, uint32_t message) {
   return IsWarningRecord(record);
 }
 
-// Whether a stream's filter is old (see the class).
-bool IsOldStream(CosObj stream, bool acceptUnfiltered) {
-  constexpr int32_t kCurrent = kFilterCCITTFax | kFilterDCT | kFilterFlate | kFilterJBIG2 | kFilterJPX;
-  const CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
-  switch (CosObjGetType(filter)) {
-    case CosNull:
-      return !acceptUnfiltered;
-    case CosName:
-      return (FilterTypeOfCosName(filter) & kCurrent) == 0;
-    case CosArray: {
-      const ASInt32 n = CosArrayLength(filter);
-      if (n == 0) return !acceptUnfiltered;
-      for (ASInt32 i = 0; i < n; ++i) {
-        const CosObj element = CosArrayGet(filter, i);
-        if (CosObjGetType(element) == CosName && (FilterTypeOfCosName(element) & kCurrent) != 0) return false;
-      }
-      return true;
-    }
-    default:
-      return true;
-  }
-}
-
 // Depth first from the catalog with a stack of its own; each indirect
 // object is entered once.
 bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
@@ -217,74 +192,6 @@ bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
     }
   }
   return false;
-}
-// The facts of one document and read round.
-struct KeptStorageFacts {
-  CosDoc doc = nullptr;
-  uint32_t round = 0;
-  bool walked = false;
-  DocumentStorageFacts facts;
-};
-KeptStorageFacts gKeptFacts;
-
-// Both walks at once: a stack entry carries the walks that reach it that
-// way, and each walk enters an indirect object once.
-bool WalkStorageFacts(CosObj catalog, DocumentStorageFacts& out) {
-  constexpr uint8_t kOld = 1, kCompressed = 2;
-  const auto metadata = static_cast<int32_t>(ASAtomFromString("Metadata"));
-  const bool askCompressed = HostIsAtLeast6();
-  struct Pending {
-    CosObj obj;
-    uint8_t walks;
-  };
-  CosObjIdSet visited[2];
-  std::vector<Pending> pending{{catalog, static_cast<uint8_t>(askCompressed ? kOld | kCompressed : kOld)}};
-  std::vector<CosObj> items;
-  GArray<CosDictEntry> entries;
-  const auto pushEntries = [&](CosObj dict, uint8_t walks) {
-    entries.RemoveAll();
-    CollectSortedDictEntries(dict, entries);
-    for (int32_t i = entries.Count(); i-- > 0;) {
-      const uint8_t to = entries[i].key == metadata ? walks & ~kOld : walks;
-      if (to != 0) pending.push_back({entries[i].value, to});
-    }
-  };
-  out = DocumentStorageFacts();
-  const ASInt32 error = RunInHostFrame([&] {
-    // Nothing more to find once an accepting walk found an old stream (a
-    // stricter one found it too) and a compressed object is found.
-    while (!pending.empty() && !(out.oldStream[1] && (out.compressed || !askCompressed))) {
-      const Pending at = pending.back();
-      pending.pop_back();
-      uint8_t walks = at.walks;
-      const ASInt32 id = CosObjGetID(at.obj);
-      if (id != 0) {
-        if ((walks & kOld) && !visited[0].Insert(id)) walks &= ~kOld;
-        if ((walks & kCompressed) && !visited[1].Insert(id)) walks &= ~kCompressed;
-        if (walks == 0) continue;
-      }
-      const CosType type = CosObjGetType(at.obj);
-      if (type == CosStream) {
-        // Judged by its filter; its dictionary is a direct part of it.
-        if (walks & kOld) {
-          out.oldStream[0] = out.oldStream[0] || IsOldStream(at.obj, false);
-          out.oldStream[1] = out.oldStream[1] || IsOldStream(at.obj, true);
-        }
-        const CosObj dict = CosStreamDict(at.obj);
-        if (CosObjGetType(dict) == CosDict) pushEntries(dict, walks);
-        continue;
-      }
-      if ((walks & kCompressed) && id != 0 && !out.compressed && StoredCompressed(at.obj)) out.compressed = true;
-      if (type == CosDict) {
-        pushEntries(at.obj, walks);
-      } else if (type == CosArray) {
-        items.clear();
-        AppendCosArrayItems(at.obj, items);
-        for (size_t i = items.size(); i-- > 0;) pending.push_back({items[i], walks});
-      }
-    }
-  });
-  return error == 0;
 }
 }  // namespace
 
@@ -490,22 +397,6 @@ bool XAVCheckContentsCompression::Report(XACosDict& record, ReportWriter& writer
 }
 
 // ---- Modern compression ------------------------------------------------------
-
-bool DocumentStorageFactsOf(PDDoc doc, DocumentStorageFacts& out) {
-  const CosDoc cos = PDDocGetCosDoc(doc);
-  const uint32_t round = CosReadRound(cos);
-  if (round == 0) return false;
-  if (gKeptFacts.doc != cos || gKeptFacts.round != round) {
-    gKeptFacts = KeptStorageFacts();
-    CosObj catalog;
-    gKeptFacts.walked = GetDocumentDict(doc, 2, catalog, CosDict) && CosObjGetType(catalog) == CosDict &&
-                        WalkStorageFacts(catalog, gKeptFacts.facts);
-    gKeptFacts.doc = cos;
-    gKeptFacts.round = round;
-  }
-  out = gKeptFacts.facts;
-  return gKeptFacts.walked;
-}
 
 void XAVCheckModernCompression::GetName(GText& out) const { out = CheckText(400460); }
 

@@ -94,16 +94,3 @@ class XAVCheckModernCompression : public XAVDocumentCheckScope {
   bool fAcceptUnfiltered;
 };
 
-// How the document is stored, as one walk from the catalog finds it:
-// whether a stream reached without passing a "Metadata" entry is old (by
-// index: with unfiltered streams old, or accepted), and whether an object
-// reached at all is stored compressed (asked only of hosts that can tell).
-struct DocumentStorageFacts {
-  bool oldStream[2] = {false, false};
-  bool compressed = false;
-};
-// The facts from one walk for both checks while the run under way only
-// reads the document (see CosReadRound); false when nothing may be kept or
-// the host failed during the walk: the caller then walks on its own, so
-// that a damaged file ends each walk where it always did.
-bool DocumentStorageFactsOf(PDDoc doc, DocumentStorageFacts& out);

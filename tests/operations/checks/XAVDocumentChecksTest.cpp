@@ -11,6 +11,7 @@
 #include "operations/checks/XAVCheckUnusedDestinations.h"
 #include "pdfmodel/cos/CosCopyRecord.h"
 #include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/DocumentStreams.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {

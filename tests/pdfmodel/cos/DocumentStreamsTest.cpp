@@ -78,6 +78,58 @@ TEST_F(DocumentStreamsTest, OneScanAnswersEveryCallerWhileTheDocumentCannotChang
   EXPECT_TRUE(plain.filterBits.empty());
 }
 
+// The walk for the storage facts makes the stream scan on the way, each
+// walk keeping to its own paths: the scan leaves out the catalog's metadata
+// wherever it is reached and enters no stream; the old stream search leaves
+// out every "Metadata" entry and enters streams' dictionaries; the
+// compression search goes everywhere. Its scan is the scan made alone.
+TEST_F(DocumentStreamsTest, TheStorageWalkMakesTheScanAsItIsMadeAlone) {
+  auto stream = [&](const char* filter, const char* data, CosObj dict) {
+    if (*filter) Put(dict, "Filter", Name(filter));
+    return Stream(data, dict);
+  };
+  CosObj lzwUnderMetadata = stream("LZWDecode", "a", Dict());
+  CosObj metadataDict = Dict();
+  Put(metadataDict, "Metadata", lzwUnderMetadata);
+  CosObj catalogMetadata = stream("", "<x/>", Dict());
+  CosObj formDict = Dict();
+  Put(formDict, "Inner", stream("RunLengthDecode", "b", Dict()));
+  Put(formDict, "Meta", metadataDict);
+  CosObj list = Array();
+  CosArrayInsert(list, 0, stream("DCTDecode", "c", formDict));
+  CosArrayInsert(list, 1, catalogMetadata);
+  CosArrayInsert(list, 2, stream("FlateDecode", "d", Dict()));
+  CosObj root = CosDocGetRoot(cos);
+  Put(root, "Metadata", catalogMetadata);
+  Put(root, "DsList", list);
+  StreamScanResult alone = ScanNow(true);
+  EXPECT_EQ(alone.filterBits, (Bits{8, 16}));
+  CosCopyRecord run(cos, GetScratchCosDoc());
+  run.Allow(true);
+  DocumentStorageFacts facts;
+  ASSERT_TRUE(DocumentStorageFactsOf(doc, facts));
+  // The run-length stream inside the form's dictionary is old; the LZW one
+  // is reached only through a "Metadata" entry.
+  EXPECT_TRUE(facts.oldStream[0]);
+  EXPECT_TRUE(facts.oldStream[1]);
+  EXPECT_FALSE(facts.compressed);
+  const StreamScanResult shared = ScanNow(true);
+  EXPECT_EQ(shared.filterBits, alone.filterBits);
+  EXPECT_EQ(shared.allAscii, alone.allAscii);
+  EXPECT_EQ(shared.anyStream, alone.anyStream);
+  EXPECT_EQ(shared.compressed, alone.compressed);
+  // Without the run-length stream (changed between two rounds) the LZW
+  // stream under "Metadata" is still left out, and the unfiltered catalog
+  // metadata, reached through the list too, is old only when unfiltered
+  // streams are.
+  run.Allow(false);
+  Put(formDict, "Inner", Int(0));
+  run.Allow(true);
+  ASSERT_TRUE(DocumentStorageFactsOf(doc, facts));
+  EXPECT_TRUE(facts.oldStream[0]);
+  EXPECT_FALSE(facts.oldStream[1]);
+}
+
 // Outside a run nothing is kept: every scan walks the document as it is.
 TEST_F(DocumentStreamsTest, WithoutARunEveryScanWalksTheDocument) {
   AddStream("DsFirst", "", "text");
