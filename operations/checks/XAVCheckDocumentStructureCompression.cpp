@@ -1,6 +1,5 @@
 #include "operations/checks/XAVCheckDocumentStructureCompression.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "binding/CosCalls.h"
@@ -8,6 +7,7 @@
 #include "operations/framework/ReportWriter.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
+#include "pdfmodel/cos/DocumentStreams.h"
 #include "pdfmodel/cos/HostVersion.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XADocument.h"
@@ -25,42 +25,37 @@ const GStringTableEntry kTexts[] = {
 XAVCheckRegistration gRegistration(
     "XAVCheckDocumentStructureCompression", [] { return static_cast<XAVOperation*>(new XAVCheckDocumentStructureCompression); }, kTexts,
     static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
-
-bool StoredCompressed(CosObj object) {
-  bool compressed = false;
-  RunInHostFrame([&] { compressed = CosObjIsCompressed(object) != 0; });
-  return compressed;
-}
 }  // namespace
 
 bool ContainsCompressed(CosObj object) {
-  std::unordered_set<int32_t> visited;
-  std::vector<CosObj> pending{object};
+  CosObjIdSet visited;
+  std::vector<CosObj> pending{object}, items;
+  GArray<CosDictEntry> entries;
   while (!pending.empty()) {
     CosObj current = pending.back();
     pending.pop_back();
-    if (CosObjIsIndirect(current) && !visited.insert(CosObjGetID(current)).second) continue;
-    switch (CosObjGetType(current)) {
-      case CosStream:
-        current = CosStreamDict(current);
-        if (CosObjGetType(current) != CosDict) break;
-        [[fallthrough]];
-      case CosDict: {
-        if (StoredCompressed(current)) return true;
-        GArray<CosDictEntry> entries;
-        CollectSortedDictEntries(current, entries);
-        // Pushed last to first, so the first entry is looked at first.
-        for (int i = entries.Count(); i-- > 0;) pending.push_back(entries.At(i)->value);
-        break;
-      }
-      case CosArray: {
-        if (StoredCompressed(current)) return true;
-        for (ASInt32 i = CosArrayLength(current); i-- > 0;) pending.push_back(CosArrayGet(current, i));
-        break;
-      }
-      default:
-        if (StoredCompressed(current)) return true;
-        break;
+    // A direct object has the number 0, and only an object with a number
+    // can be stored compressed. A stream is judged by its dictionary, which
+    // is a direct part of it.
+    const ASInt32 id = CosObjGetID(current);
+    if (id != 0 && !visited.Insert(id)) continue;
+    CosType type = CosObjGetType(current);
+    if (type == CosStream) {
+      current = CosStreamDict(current);
+      if (CosObjGetType(current) != CosDict) continue;
+      type = CosDict;
+    } else if (id != 0 && StoredCompressed(current)) {
+      return true;
+    }
+    if (type == CosDict) {
+      entries.RemoveAll();
+      CollectSortedDictEntries(current, entries);
+      // Pushed last to first, so the first entry is looked at first.
+      for (int i = entries.Count(); i-- > 0;) pending.push_back(entries.At(i)->value);
+    } else if (type == CosArray) {
+      items.clear();
+      AppendCosArrayItems(current, items);
+      pending.insert(pending.end(), items.rbegin(), items.rend());
     }
   }
   return false;
@@ -77,7 +72,10 @@ void XAVCheckDocumentStructureCompression::TestObject(XANode& item, XARecordData
     CosObj catalog;
     // A host error while walking (a damaged object) ends the search with
     // what was found so far: nothing.
-    if (GetDocumentDict(document->GetHostDocument(), 2, catalog, CosDict))
+    DocumentStorageFacts facts;
+    if (DocumentStorageFactsOf(document->GetHostDocument(), facts))
+      compressed = facts.compressed;
+    else if (GetDocumentDict(document->GetHostDocument(), 2, catalog, CosDict))
       RunInHostFrame([&] { compressed = ContainsCompressed(catalog); });
   }
   if (!compressed) return;

@@ -1,6 +1,5 @@
 #include "operations/checks/XAVDocumentFormatChecks.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "binding/EngineNotifier.h"
@@ -157,37 +156,15 @@ bool PostSimple(XACosDict& record, ReportWriter& writer, uint32_t message) {
   return IsWarningRecord(record);
 }
 
-// Whether a stream's filter is old (see the class).
-bool IsOldStream(CosObj stream, bool acceptUnfiltered) {
-  constexpr int32_t kCurrent = kFilterCCITTFax | kFilterDCT | kFilterFlate | kFilterJBIG2 | kFilterJPX;
-  const CosObj filter = CosDictGet(CosStreamDict(stream), ASAtomFromString("Filter"));
-  switch (CosObjGetType(filter)) {
-    case CosNull:
-      return !acceptUnfiltered;
-    case CosName:
-      return (FilterTypeOfCosName(filter) & kCurrent) == 0;
-    case CosArray: {
-      const ASInt32 n = CosArrayLength(filter);
-      if (n == 0) return !acceptUnfiltered;
-      for (ASInt32 i = 0; i < n; ++i) {
-        const CosObj element = CosArrayGet(filter, i);
-        if (CosObjGetType(element) == CosName && (FilterTypeOfCosName(element) & kCurrent) != 0) return false;
-      }
-      return true;
-    }
-    default:
-      return true;
-  }
-}
-
 // Depth first from the catalog with a stack of its own; each indirect
 // object is entered once.
 bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
   const auto metadata = static_cast<int32_t>(ASAtomFromString("Metadata"));
-  std::unordered_set<ASInt32> visited;
-  std::vector<CosObj> pending{catalog};
+  CosObjIdSet visited;
+  std::vector<CosObj> pending{catalog}, items;
+  GArray<CosDictEntry> entries;
   auto pushEntries = [&](CosObj dict) {
-    GArray<CosDictEntry> entries;
+    entries.RemoveAll();
     CollectSortedDictEntries(dict, entries);
     for (int32_t i = entries.Count(); i-- > 0;)
       if (entries[i].key != metadata) pending.push_back(entries[i].value);
@@ -195,19 +172,22 @@ bool HasOldStream(CosObj catalog, bool acceptUnfiltered) {
   while (!pending.empty()) {
     const CosObj obj = pending.back();
     pending.pop_back();
-    if (CosObjIsIndirect(obj) && !visited.insert(CosObjGetID(obj)).second) continue;
-    switch (CosObjGetType(obj)) {
+    // Only containers lead on; a direct object has the number 0.
+    const CosType type = CosObjGetType(obj);
+    if (type != CosDict && type != CosArray && type != CosStream) continue;
+    if (const ASInt32 id = CosObjGetID(obj); id != 0 && !visited.Insert(id)) continue;
+    switch (type) {
       case CosDict:
         pushEntries(obj);
         break;
       case CosArray:
-        for (ASInt32 i = CosArrayLength(obj); i-- > 0;) pending.push_back(CosArrayGet(obj, i));
-        break;
-      case CosStream:
-        if (IsOldStream(obj, acceptUnfiltered)) return true;
-        pushEntries(CosStreamDict(obj));
+        items.clear();
+        AppendCosArrayItems(obj, items);
+        pending.insert(pending.end(), items.rbegin(), items.rend());
         break;
       default:
+        if (IsOldStream(obj, acceptUnfiltered)) return true;
+        pushEntries(CosStreamDict(obj));
         break;
     }
   }
@@ -426,7 +406,12 @@ void XAVCheckModernCompression::TestObject(XANode& item, XARecordDatabase* repor
   CosObj catalog;
   if (!GetDocumentDict(doc, 2, catalog, CosDict) || CosObjGetType(catalog) != CosDict) return;
   bool old = false;
-  if (RunInHostFrame([&] { old = HasOldStream(catalog, fAcceptUnfiltered); }) != 0 || !old) return;
+  DocumentStorageFacts facts;
+  if (DocumentStorageFactsOf(doc, facts))
+    old = facts.oldStream[fAcceptUnfiltered ? 1 : 0];
+  else if (RunInHostFrame([&] { old = HasOldStream(catalog, fAcceptUnfiltered); }) != 0)
+    return;
+  if (!old) return;
   XACosDict record = XACosDict::OpenChild(report, kCheckModernCompressionCode, false);
   WriteReportHeader(record);
 }

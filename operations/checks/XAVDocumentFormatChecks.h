@@ -93,3 +93,4 @@ class XAVCheckModernCompression : public XAVDocumentCheckScope {
  private:
   bool fAcceptUnfiltered;
 };
+

@@ -40,8 +40,9 @@ void CollectChildren(CosObj& container, std::vector<Child>& out) {
     for (int32_t i = 0; i < entries.Count(); ++i)
       out.push_back(Child{entries[i].value, -1, static_cast<ASAtom>(entries[i].key)});
   } else if (type == CosArray) {
-    const ASInt32 n = CosArrayLength(container);
-    for (ASInt32 i = 0; i < n; ++i) out.push_back(Child{CosArrayGet(container, i), i, ASAtomNull});
+    std::vector<CosObj> items;
+    AppendCosArrayItems(container, items);
+    for (size_t i = 0; i < items.size(); ++i) out.push_back(Child{items[i], static_cast<int32_t>(i), ASAtomNull});
   }
 }
 

@@ -519,13 +519,47 @@ void CosArrayRestoreItems(CosObj array, const std::vector<CosObj>& items) {
 }
 
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out) {
-  for (const CosDictEntry& e : CosDictEntriesOf(dict)) out.Append(e);
-  std::sort(out.begin(), out.end(), [](const CosDictEntry& x, const CosDictEntry& y) {
+  const int32_t start = out.Count();
+  CosObjEnum(
+      dict,
+      [](CosObj key, CosObj value, void* data) -> ASBool {
+        static_cast<GArray<CosDictEntry>*>(data)->Append(CosDictEntry{CosNameValue(key), value});
+        return true;
+      },
+      &out);
+  std::sort(out.begin() + start, out.end(), [](const CosDictEntry& x, const CosDictEntry& y) {
     const uint16_t kx = static_cast<uint16_t>(x.key), ky = static_cast<uint16_t>(y.key);
     if (kx != ky) return kx < ky;
     if (x.value.a != y.value.a) return static_cast<int32_t>(x.value.a) < static_cast<int32_t>(y.value.a);
     return static_cast<int32_t>(x.value.b) < static_cast<int32_t>(y.value.b);
   });
+}
+
+void AppendCosArrayItems(CosObj array, std::vector<CosObj>& out) {
+  // The host hands an array's items out as the enumeration's keys.
+  CosObjEnum(
+      array,
+      [](CosObj item, CosObj, void* data) -> ASBool {
+        static_cast<std::vector<CosObj>*>(data)->push_back(item);
+        return true;
+      },
+      &out);
+}
+
+bool CosObjIdSet::Insert(ASInt32 id) {
+  if (id < 0 || id >= kBitLimit) return fOthers.insert(id).second;
+  const size_t word = static_cast<size_t>(id) >> 6;
+  const uint64_t bit = uint64_t{1} << (id & 63);
+  if (word >= fBits.size()) fBits.resize(std::max(word + 1, fBits.size() * 2), 0);
+  if (fBits[word] & bit) return false;
+  fBits[word] |= bit;
+  return true;
+}
+
+uint32_t CosReadRound(CosDoc doc) {
+  CosCopyRecord* run = CosCopyRecord::Current();
+  if (run == nullptr || doc == nullptr) return 0;
+  return CosCopyRecord::For(doc, GetScratchCosDoc()) == run ? run->Round() : 0;
 }
 
 bool CosStreamsEqual(CosObj a, CosObj b) {

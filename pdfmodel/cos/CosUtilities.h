@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "binding/PDModelCalls.h"
@@ -77,7 +78,30 @@ void CosDictRestoreEntries(CosObj dict, const std::vector<CosDictEntry>& entries
 // The items of an array, and the array put back to the items it had.
 std::vector<CosObj> CosArrayItemsOf(CosObj array);
 void CosArrayRestoreItems(CosObj array, const std::vector<CosObj>& items);
+// Appends a dictionary's entries to out, in the order of their keys' atoms
+// (and of the values' handles under one key).
 void CollectSortedDictEntries(CosObj dict, GArray<CosDictEntry>& out);
+// Appends the items of an array in their order, asked of the host in one
+// call rather than item by item (for walks over many arrays).
+void AppendCosArrayItems(CosObj array, std::vector<CosObj>& out);
+// The object numbers a walk has entered: a bit each for the numbers a file
+// commonly uses, a set for the few beyond.
+class CosObjIdSet {
+ public:
+  // Whether the number is new to the set (it is in it from now on).
+  bool Insert(ASInt32 id);
+
+ private:
+  static constexpr ASInt32 kBitLimit = 1 << 24;
+  std::vector<uint64_t> fBits;
+  std::unordered_set<ASInt32> fOthers;
+};
+// A number that stays the same, and not 0, for as long as the document's
+// objects cannot change: while the run under way lets the visits that only
+// read it share their copies of its objects (see CosCopyRecord). An answer
+// about the document kept under it may be given again while it is the same;
+// 0 when nothing may be kept.
+uint32_t CosReadRound(CosDoc doc);
 bool CosStreamsEqual(CosObj a, CosObj b);
 // Whether two streams hold the same data once decoded, whatever their filters.
 bool CosStreamsDataEqual(CosObj a, CosObj b);

@@ -44,5 +44,28 @@ struct StreamScanOptions {
 // out wherever it is reached), dictionaries in sorted key order and arrays in order, each indirect
 // object once; a stream is judged and not entered. False when the host
 // failed around the scan or could not read a stream's data; the result
-// then holds what was found.
+// then holds what was found. While the document cannot change (see
+// CosReadRound) one scan answers every caller.
 bool ScanDocumentStreams(PDDoc doc, StreamScanResult& out, const StreamScanOptions& options = {});
+
+// Whether a stream's filter is old: none of CCITT fax, DCT, Flate, JBIG2 and
+// JPX (an unfiltered stream is old unless accepted).
+bool IsOldStream(CosObj stream, bool acceptUnfiltered);
+// Whether the object is stored compressed; a host error counts as not.
+bool StoredCompressed(CosObj object);
+
+// How the document is stored, as walks from the catalog find it: whether a
+// stream reached without passing a "Metadata" entry is old (by index: with
+// unfiltered streams old, or accepted), and whether an object reached at
+// all is stored compressed (asked only of hosts that can tell).
+struct DocumentStorageFacts {
+  bool oldStream[2] = {false, false};
+  bool compressed = false;
+};
+// The facts from one walk of the document while the run under way only
+// reads it (see CosReadRound); the walk makes the stream scan too when none
+// is kept yet, so that ScanDocumentStreams answers from it. False when
+// nothing may be kept or the host failed during the walk: the caller then
+// walks on its own, so that a damaged file ends each walk where it always
+// did.
+bool DocumentStorageFactsOf(PDDoc doc, DocumentStorageFacts& out);

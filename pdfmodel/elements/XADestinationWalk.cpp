@@ -11,6 +11,7 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GModule.h"
 #include "foundation/base/UTF8Encoding.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/DocumentInfo.h"
 #include "pdfmodel/cos/XAEngine.h"
 
@@ -138,7 +139,9 @@ void XADestinationWalk::AddPage(CosObj page) {
   AddAction(CosDictGet(page, Atoms().AA));
   CosObj annots = CosDictGet(page, Atoms().Annots);
   if (CosObjGetType(annots) != CosArray) return;
-  for (ASInt32 i = CosArrayLength(annots) - 1; i >= 0; --i) AddAnnotation(CosArrayGet(annots, i));
+  std::vector<CosObj> items;
+  AppendCosArrayItems(annots, items);
+  for (size_t i = items.size(); i-- > 0;) AddAnnotation(items[i]);
 }
 
 void XADestinationWalk::AddNameTreeActions(CosObj tree) {
@@ -176,15 +179,24 @@ void XADestinationWalk::Run() {
 
 void XADestinationWalk::WalkAction(CosObj action) {
   const WalkAtoms& atoms = Atoms();
-  MarkDestination(CosDictGet(action, atoms.D));
-  CosObj kind = CosDictGet(action, atoms.S);
+  // An action holds a few of the many keys looked at: its entries are read
+  // in one call rather than each key asked.
+  const std::vector<CosDictEntry> entries = CosDictEntriesOf(action);
+  const CosObj none = CosNewNull();
+  const auto entry = [&](ASAtom key) {
+    for (const CosDictEntry& e : entries)
+      if (e.key == static_cast<int32_t>(key)) return e.value;
+    return none;
+  };
+  MarkDestination(entry(atoms.D));
+  CosObj kind = entry(atoms.S);
   if (CosObjGetType(kind) == CosName) {
-    if (CosNameValue(kind) == atoms.JavaScript) CollectScript(CosDictGet(action, atoms.JS));
-    if (CosNameValue(kind) == atoms.URI) StrikeUriFragment(CosDictGet(action, atoms.URI));
+    if (CosNameValue(kind) == atoms.JavaScript) CollectScript(entry(atoms.JS));
+    if (CosNameValue(kind) == atoms.URI) StrikeUriFragment(entry(atoms.URI));
   }
   // Additional actions held under trigger keys.
-  for (ASAtom key : atoms.triggers) AddAction(CosDictGet(action, key));
-  CosObj next = CosDictGet(action, atoms.Next);
+  for (ASAtom key : atoms.triggers) AddAction(entry(key));
+  CosObj next = entry(atoms.Next);
   if (CosObjGetType(next) == CosArray) {
     for (ASInt32 i = CosArrayLength(next) - 1; i >= 0; --i) AddAction(CosArrayGet(next, i));
   } else {

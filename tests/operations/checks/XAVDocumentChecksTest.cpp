@@ -3,9 +3,15 @@
 // named destinations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "operations/checks/XAVCheckDocumentStructureCompression.h"
 #include "operations/checks/XAVCheckLayers.h"
+#include "operations/checks/XAVDocumentFormatChecks.h"
 #include "operations/checks/XAVCheckUnusedDestinations.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
+#include "pdfmodel/cos/CosUtilities.h"
+#include "pdfmodel/cos/DocumentStreams.h"
 #include "tests/operations/checks/CheckRun.h"
 
 namespace {
@@ -22,12 +28,14 @@ class DocumentChecksTest : public CheckTest {
     objects.insert(objects.end(), more.begin(), more.end());
     return Open(objects);
   }
-  // The same objects written by qpdf, with object streams or without.
+  // The same objects written by qpdf, with object streams or without (the
+  // streams as they were).
   PDDoc Rewritten(const std::vector<std::string>& objects, bool objectStreams) {
     const std::string in = (root.Path() / ("plain" + std::to_string(files++) + ".pdf")).string();
     const std::string out = (root.Path() / ("qpdf" + std::to_string(files++) + ".pdf")).string();
     std::ofstream(in, std::ios::binary) << HandWrittenPdf(objects);
-    const std::string command = std::string("qpdf --object-streams=") + (objectStreams ? "generate" : "disable") +
+    const std::string command = std::string("qpdf --decode-level=none --compress-streams=n --object-streams=") +
+                                (objectStreams ? "generate" : "disable") +
                                 " '" + in + "' '" + out + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return nullptr;
     return Reopen(out);
@@ -96,6 +104,76 @@ TEST_F(DocumentChecksTest, TheCompressionSearchEndsOnCyclesAndLongChains) {
   PDDoc packed = Rewritten(objects, true);
   ASSERT_NE(packed, nullptr);
   EXPECT_EQ(Run(packed, *check), Lines{"Caution: Document structure is compressed"});
+}
+
+// While a run only reads the document, one walk answers the modern
+// compression checks (either way about unfiltered streams) and the
+// structure compression check; each says what it says when it walks alone,
+// and a change between two rounds is walked again.
+TEST_F(DocumentChecksTest, OneWalkAnswersBothCompressionChecksAsTheirOwnWalksDo) {
+  const std::string kOld = "Caution: Document does not use modern compression mechanisms";
+  const std::string kPacked = "Caution: Document structure is compressed";
+  struct Case {
+    const char* what;
+    std::vector<std::string> objects;
+    bool objectStreams;
+    int oldStrict, oldAccepting, packed;  // how many lines of each
+  };
+  const std::string catalog = "<< /Type /Catalog /Pages 2 0 R /Extra 4 0 R /Metadata 5 0 R >>";
+  const std::string pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>";
+  const std::string dct = StreamObject("/Filter /DCTDecode", "x");
+  const std::string lzw = StreamObject("/Filter /LZWDecode", "x");
+  const std::string plain = StreamObject("", "x");
+  const Case cases[] = {
+      {"an LZW stream", {catalog, pages, page, "<< /A [6 0 R] >>", dct, lzw}, false, 1, 1, 0},
+      {"an unfiltered stream", {catalog, pages, page, "<< /A [6 0 R] >>", dct, plain}, false, 1, 0, 0},
+      {"an LZW stream only under metadata", {catalog, pages, page, "<< /A [] >>", lzw}, false, 0, 0, 0},
+      {"modern streams packed", {catalog, pages, page, "<< /A [6 0 R] /Back 1 0 R >>", dct, dct}, true, 0, 0, 1},
+      {"an LZW stream packed", {catalog, pages, page, "<< /A 6 0 R >>", dct, lzw}, true, 1, 1, 1},
+  };
+  std::unique_ptr<XAVOperation> strict = Make(kCheckModernCompressionCode);
+  XAVCheckModernCompression accepting(true);
+  accepting.SetSeverity(2);
+  std::unique_ptr<XAVOperation> structure = Make(kCheckDocumentStructureCompressionCode);
+  for (const Case& c : cases) {
+    PDDoc pdf = c.objectStreams ? Rewritten(c.objects, true) : Open(c.objects);
+    ASSERT_NE(pdf, nullptr) << c.what;
+    for (XAVOperation* modern : {strict.get(), static_cast<XAVOperation*>(&accepting)}) {
+      const std::vector<XAVOperation*> checks = {modern, structure.get()};
+      RunChecks(pdf, checks);
+      const Lines alone = ReportLines();
+      {
+        CosCopyRecord run(PDDocGetCosDoc(pdf), GetScratchCosDoc());
+        run.Allow(true);
+        RunChecks(pdf, checks);
+        DocumentStorageFacts facts;
+        ASSERT_TRUE(DocumentStorageFactsOf(pdf, facts)) << c.what;
+        EXPECT_EQ(facts.oldStream[0], c.oldStrict > 0) << c.what;
+        EXPECT_EQ(facts.oldStream[1], c.oldAccepting > 0) << c.what;
+        EXPECT_EQ(facts.compressed, c.packed > 0) << c.what;
+      }
+      const Lines shared = ReportLines();
+      EXPECT_EQ(shared, alone) << c.what;
+      const int old = modern == strict.get() ? c.oldStrict : c.oldAccepting;
+      EXPECT_EQ(std::count(shared.begin(), shared.end(), kOld), old) << c.what;
+      EXPECT_EQ(std::count(shared.begin(), shared.end(), kPacked), c.packed) << c.what;
+    }
+  }
+  // The first case's LZW stream made modern between two rounds of one run.
+  PDDoc pdf = Open(cases[0].objects);
+  ASSERT_NE(pdf, nullptr);
+  CosCopyRecord run(PDDocGetCosDoc(pdf), GetScratchCosDoc());
+  run.Allow(true);
+  RunChecks(pdf, {strict.get()});
+  EXPECT_EQ(ReportLines(), Lines{kOld});
+  run.Allow(false);
+  const CosObj lzwStream = CosDocGetObjByID(PDDocGetCosDoc(pdf), 6);
+  ASSERT_EQ(CosObjGetType(lzwStream), CosStream);
+  CosDictPut(CosStreamDict(lzwStream), ASAtomFromString("Filter"), CosNewName(PDDocGetCosDoc(pdf), 0, ASAtomFromString("DCTDecode")));
+  run.Allow(true);
+  RunChecks(pdf, {strict.get()});
+  EXPECT_EQ(ReportLines(), Lines{});
 }
 
 TEST_F(DocumentChecksTest, UnusedDestinationsAreFoundWhateverRefersToTheOthers) {

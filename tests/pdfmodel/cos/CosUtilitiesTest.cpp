@@ -5,6 +5,7 @@
 
 #include "binding/SupportCalls.h"
 #include "foundation/system/GFoundation.h"
+#include "pdfmodel/cos/CosCopyRecord.h"
 #include "tests/pdfmodel/cos/CosTestFixture.h"
 
 namespace {
@@ -172,6 +173,57 @@ TEST_F(CosTest, DictionaryEntriesAreCollectedInKeyOrder) {
   ASSERT_EQ(entries.Count(), 3);
   for (int i = 1; i < 3; ++i)
     EXPECT_LT(static_cast<uint16_t>(entries[i - 1].key), static_cast<uint16_t>(entries[i].key));
+}
+
+TEST_F(CosTest, ArrayItemsComeInOrderFromOneCall) {
+  CosObj inner = Dict(true);
+  CosObj a = Array();
+  const CosObj items[] = {Int(7), Name("N"), inner, Str("s"), Int(-3, true)};
+  for (ASInt32 i = 0; i < 5; ++i) CosArrayInsert(a, i, items[i]);
+  std::vector<CosObj> out{Int(99)};
+  AppendCosArrayItems(a, out);
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_TRUE(CosObjEqual(out[0], Int(99)));
+  for (ASInt32 i = 0; i < 5; ++i) EXPECT_TRUE(CosObjEqual(out[i + 1], CosArrayGet(a, i))) << i;
+  out.clear();
+  AppendCosArrayItems(Array(), out);
+  EXPECT_TRUE(out.empty());
+}
+
+// Numbers a file commonly uses take a bit each; any other number (a crafted
+// file's) is kept too, without a bit array of its size.
+TEST_F(CosTest, ObjectNumberSetsTakeEachNumberOnce) {
+  CosObjIdSet set;
+  for (ASInt32 id : {1, 64, 63, 200000, (1 << 24) - 1, 1 << 24, 2000000000, -5}) {
+    EXPECT_TRUE(set.Insert(id)) << id;
+    EXPECT_FALSE(set.Insert(id)) << id;
+  }
+  EXPECT_TRUE(set.Insert(2));
+  EXPECT_TRUE(set.Insert(65));
+}
+
+// Answers may be kept while the run lets only reading visits at the
+// document: a visit that may change it, or a page written back, starts a
+// new round; outside a run, and for another document, nothing is kept.
+TEST_F(CosTest, ReadRoundsLastWhileTheRunOnlyReads) {
+  EXPECT_EQ(CosReadRound(cos), 0u);
+  CosCopyRecord run(cos, GetScratchCosDoc());
+  EXPECT_EQ(CosReadRound(cos), 0u);
+  run.Allow(true);
+  const uint32_t first = CosReadRound(cos);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(CosReadRound(cos), first);
+  run.Allow(true);
+  EXPECT_EQ(CosReadRound(cos), first);
+  EXPECT_EQ(CosReadRound(GetScratchCosDoc()), 0u);
+  run.Allow(false);
+  EXPECT_EQ(CosReadRound(cos), 0u);
+  run.Allow(true);
+  const uint32_t second = CosReadRound(cos);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  run.Forget();
+  EXPECT_NE(CosReadRound(cos), second);
 }
 
 TEST_F(CosTest, ScratchPagesAreAddedAtTheEndAndReleasedByIdentity) {

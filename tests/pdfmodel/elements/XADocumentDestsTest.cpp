@@ -157,6 +157,35 @@ TEST_F(XADocumentDestsTest, SingleWalksStrikeWhatTheyReach) {
   EXPECT_EQ(Texts(strings), (std::set<std::string>{"E"}));
 }
 
+// An action leads on through its trigger keys and its "Next" (one action
+// or an array of them), and through no other key.
+TEST_F(XADocumentDestsTest, AnActionLeadsOnThroughItsTriggersAndNextOnly) {
+  XANameSet names, strings;
+  for (const char* name : {"po", "fo", "n1", "n2", "other", "own"}) AddToNameSet(strings, GText(name));
+  auto goTo = [&](const char* name) {
+    CosObj a = Dict();
+    Put(a, "S", Name("GoTo"));
+    Put(a, "D", Str(name));
+    return a;
+  };
+  CosObj action = goTo("own");
+  Put(action, "PO", goTo("po"));
+  Put(action, "Fo", goTo("fo"));
+  Put(action, "Other", goTo("other"));
+  CosObj next = Array();
+  CosArrayInsert(next, 0, goTo("n1"));
+  CosArrayInsert(next, 1, goTo("n2"));
+  Put(action, "Next", next);
+  WalkAction(action, names, strings);
+  EXPECT_EQ(Texts(strings), (std::set<std::string>{"other"}));
+  // A single action as "Next".
+  AddToNameSet(strings, GText("single"));
+  CosObj chained = Dict();
+  Put(chained, "Next", goTo("single"));
+  WalkAction(chained, names, strings);
+  EXPECT_EQ(Texts(strings), (std::set<std::string>{"other"}));
+}
+
 TEST_F(XADocumentDestsTest, LongAndCyclicChainsEndCleanly) {
   XANameSet names, strings;
   const int kItems = 50000;
