@@ -53,17 +53,37 @@ void EachNested(PDEElement element, Visit visit) {
   }
   if (PDEClip clip = PDEElementGetClip(element)) visit(clip);
 }
+
+
+// The objects a state names, in a fixed order, to tell whether two states
+// hold the same ones.
+struct StateObjects {
+  PDEObject objects[7];
+  explicit StateObjects(const PDEGraphicState& s)
+      : objects{s.fillColorSpec.space, s.fillColorSpec.colors, s.fillColorSpec.pattern, s.strokeColorSpec.space,
+                s.strokeColorSpec.colors, s.strokeColorSpec.pattern, s.extGState} {}
+  bool operator==(const StateObjects& other) const { return std::equal(objects, objects + 7, other.objects); }
+};
 }  // namespace
 
 XAFormBuildSnapshot::~XAFormBuildSnapshot() {
   for (const Entry& e : fEntries) {
-    if (e.hasState) EachObject(e.ownState, [](PDEObject o) { PDERelease(o); });
+    if (e.holdsState) EachObject(e.ownState, [](PDEObject o) { PDERelease(o); });
     if (e.run < 0) PDERelease(e.element);
   }
 }
 
 void XAFormBuildSnapshot::TakeOwn(PDEContent content) {
-  if (content) Collect(content, 0);
+  if (!content) return;
+  // Room for the content's own elements and runs (what lies deeper is
+  // little): the entries are large and mostly runs.
+  size_t expected = 0;
+  for (ASInt32 i = 0, n = PDEContentGetNumElems(content); i < n; ++i) {
+    PDEElement element = PDEContentGetElem(content, i);
+    expected += 1 + (element && PDEObjectGetType(element) == kPDEText ? PDETextGetNumRuns(element) : 0);
+  }
+  fEntries.reserve(expected);
+  Collect(content, 0);
 }
 
 void XAFormBuildSnapshot::Collect(PDEContent content, int depth) {
@@ -83,15 +103,23 @@ void XAFormBuildSnapshot::CollectElement(PDEElement element, int depth) {
   const bool stated = type != kPDEText && type != kPDEClip && type != kPDEContainer && type != kPDEGroup &&
                       type != kPDEPlace;
   auto add = [&](ASInt32 run, ASInt32 runs, bool withState) {
-    Entry e{element, run, runs, {}, {}, false, {}, {}, false, false, {}, {}, false};
+    Entry& e = fEntries.emplace_back();
+    e.element = element;
+    e.run = run;
+    e.runs = runs;
     e.own = e.built = Read(e);
     if (run < 0 && type == kPDEPath) e.ownPath = e.builtPath = ReadPath(e);
     e.hasState = withState && ReadState(e, e.ownState);
-    if (e.hasState) {
-      e.builtState = e.ownState;
-      EachObject(e.ownState, [](PDEObject o) { PDEAcquire(o); });
-    }
-    fEntries.push_back(e);
+    if (!e.hasState) return;
+    e.builtState = e.ownState;
+    // The runs of a text mostly name the same objects: held once while the
+    // snapshot lasts, they stay for every entry that names them.
+    const StateObjects objects(e.ownState);
+    if (fHaveHeld && objects == StateObjects(fLastHeld)) return;
+    EachObject(e.ownState, [](PDEObject o) { PDEAcquire(o); });
+    e.holdsState = true;
+    fLastHeld = e.ownState;
+    fHaveHeld = true;
   };
   add(-1, 0, stated);
   if (type == kPDEText)

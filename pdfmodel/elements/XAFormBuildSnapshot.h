@@ -37,17 +37,20 @@ class XAFormBuildSnapshot {
 
  private:
   struct Entry {
-    PDEElement element;
-    ASInt32 run;   // a text run's index, -1 for the element itself
-    ASInt32 runs;  // a run: the text's run count, for which its index holds
-    ASFixedMatrix own, built;
-    bool hasState;
-    PDEGraphicState ownState, builtState;
-    bool matrixUnchanged, stateUnchanged;
+    PDEElement element = nullptr;
+    ASInt32 run = -1;  // a text run's index, -1 for the element itself
+    ASInt32 runs = 0;  // a run: the text's run count, for which its index holds
+    ASFixedMatrix own{}, built{};
+    bool hasState = false;
+    // Whether this entry holds the objects its own state names (an entry
+    // whose state names those of the one held last holds none).
+    bool holdsState = false;
+    PDEGraphicState ownState{}, builtState{};
+    bool matrixUnchanged = false, stateUnchanged = false;
     // A path's data (its parts moved one by one change the data, not the
     // matrix).
     std::vector<ASInt32> ownPath, builtPath;
-    bool pathUnchanged;
+    bool pathUnchanged = false;
   };
   static std::vector<ASInt32> ReadPath(const Entry& e);
   void Collect(PDEContent content, int depth);
@@ -63,4 +66,7 @@ class XAFormBuildSnapshot {
 
   std::vector<Entry> fEntries;
   std::unordered_set<PDEElement> fSeen;
+  // The state whose objects were held last.
+  PDEGraphicState fLastHeld{};
+  bool fHaveHeld = false;
 };
