@@ -95,13 +95,29 @@ bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostD
   c.extGState = a.extGState;
   c.wasSetFlags = (c.wasSetFlags & ~kPDEExtGStateWasSet) | (a.wasSetFlags & kPDEExtGStateWasSet);
   if (!SameRecord(a, c)) return false;
-  auto dictOf = [](PDEExtGState x) {
-    HostPDEObj* o = x ? E().Find(Id(x)) : nullptr;
-    return o ? o->cos : QPDFObjectHandle::newNull();
-  };
+  HostPDEObj* oa = a.extGState ? E().Find(Id(a.extGState)) : nullptr;
+  HostPDEObj* ob = b.extGState ? E().Find(Id(b.extGState)) : nullptr;
   HostPDEObj* r = read && read->extGState ? E().Find(read->extGState) : nullptr;
-  QPDFObjectHandle readDict = r ? r->cos : QPDFObjectHandle::newNull();
-  return SameWrittenExtGState(dictOf(a.extGState), dictOf(b.extGState), readDict);
+  // The runs of a text restyled one after the other ask about the same
+  // dictionaries: the answer given last is checked first, by the objects
+  // alone (the answers below are kept by them as well), without a handle
+  // made for each question.
+  auto object = [](HostPDEObj* o) -> const void* { return o && !o->cos.isNull() ? o->cos.getObjectPtr() : nullptr; };
+  struct LastAnswer {
+    QPDFObjectHandle held[3];  // so that the objects' addresses stay theirs
+    const void* objects[3] = {nullptr, nullptr, nullptr};
+    uint64_t changes = 0;
+    bool known = false, same = false;
+  };
+  static LastAnswer last;
+  const void* objects[3] = {object(oa), object(ob), object(r)};
+  if (last.known && last.changes == HostCosDoc::AnyChangeCount() && std::equal(objects, objects + 3, last.objects))
+    return last.same;
+  auto dictOf = [](HostPDEObj* o) { return o ? o->cos : QPDFObjectHandle::newNull(); };
+  const bool same = SameWrittenExtGState(dictOf(oa), dictOf(ob), dictOf(r));
+  last = LastAnswer{{dictOf(oa), dictOf(ob), dictOf(r)}, {objects[0], objects[1], objects[2]},
+                    HostCosDoc::AnyChangeCount(), true, same};
+  return same;
 }
 
 // A run of a text read from a content is restyled while its state paints
