@@ -1,5 +1,6 @@
 // "PDFEditWrite" entries: creating and changing editing-layer objects.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,27 @@ bool SameWritten(const PDEGraphicState& a, const PDEGraphicState& b, const HostD
   last = LastAnswer{{dictOf(oa), dictOf(ob), dictOf(r)}, {objects[0], objects[1], objects[2]},
                     HostCosDoc::AnyChangeCount(), true, same};
   return same;
+}
+
+// A run's state replaced by another: the objects the new one names are held
+// and those the old one named let go, but for a slot that names the same
+// object in both (the runs of a text restyled alike mostly keep their
+// spaces), whose holds stay as they are.
+void ReplaceRunGState(PDEGraphicState& held, const PDEGraphicState& by) {
+  auto ids = [](const PDEGraphicState& g) {
+    return std::array<PDEId, 7>{HostElements::IdOf(g.fillColorSpec.space),   HostElements::IdOf(g.fillColorSpec.colors),
+                                HostElements::IdOf(g.fillColorSpec.pattern), HostElements::IdOf(g.strokeColorSpec.space),
+                                HostElements::IdOf(g.strokeColorSpec.colors),
+                                HostElements::IdOf(g.strokeColorSpec.pattern), HostElements::IdOf(g.extGState)};
+  };
+  const std::array<PDEId, 7> was = ids(held), now = ids(by);
+  // Every new hold first, so that an object moving from one slot to
+  // another is never let go of on the way.
+  for (size_t i = 0; i < now.size(); ++i)
+    if (now[i] != was[i]) E().Acquire(now[i]);
+  for (size_t i = 0; i < was.size(); ++i)
+    if (now[i] != was[i]) E().Release(was[i]);
+  held = by;
 }
 
 // A run of a text read from a content is restyled while its state paints
@@ -844,9 +866,7 @@ void TextRunSetGState(PDEText t, ASInt32 index, const PDEGraphicState* gs, ASUns
   if (index < 0 || static_cast<size_t>(index) >= text.runs.size()) Fail(kErrPDEBadIndex);
   HostTextRun& run = text.runs[index];
   Restyle(text, run, g);
-  E().AcquireGState(g);
-  E().ReleaseGState(run.gstate);
-  run.gstate = g;
+  ReplaceRunGState(run.gstate, g);
 }
 void TextRunSetState(PDEText t, ASInt32 index, const PDETextState* ts, ASUns32 size) {
   const PDETextState in = RecordIn(ts, size);
