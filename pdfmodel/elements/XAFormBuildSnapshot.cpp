@@ -167,12 +167,14 @@ std::vector<ASInt32> XAFormBuildSnapshot::ReadPath(const Entry& e) {
 }
 
 bool XAFormBuildSnapshot::ReadState(const Entry& e, PDEGraphicState& out) {
-  // An element without a state of its own (an unknown operator) has none
-  // to give back.
-  return RunInHostFrame([&] {
-           if (e.run >= 0) PDETextGetGState(e.element, kPDETextRun, e.run, &out, sizeof out);
-           else PDEElementGetGState(e.element, &out, sizeof out);
-         }) == 0;
+  // A run (read only while its text holds as many runs as it did) has a
+  // state; an element without a state of its own (an unknown operator)
+  // has none to give back.
+  if (e.run >= 0) {
+    PDETextGetGState(e.element, kPDETextRun, e.run, &out, sizeof out);
+    return true;
+  }
+  return RunInHostFrame([&] { PDEElementGetGState(e.element, &out, sizeof out); }) == 0;
 }
 
 void XAFormBuildSnapshot::WriteState(const Entry& e, const PDEGraphicState& state) {
@@ -181,8 +183,17 @@ void XAFormBuildSnapshot::WriteState(const Entry& e, const PDEGraphicState& stat
 }
 
 void XAFormBuildSnapshot::TakeBuilt() {
+  // A text's runs follow one another: its run count is asked once for them.
+  PDEElement counted = nullptr;
+  ASInt32 count = 0;
   for (Entry& e : fEntries) {
-    if (!Holds(e)) continue;
+    if (e.run >= 0) {
+      if (e.element != counted) {
+        counted = e.element;
+        count = PDETextGetNumRuns(e.element);
+      }
+      if (count != e.runs) continue;
+    }
     e.built = Read(e);
     if (e.hasState) ReadState(e, e.builtState);
     if (!e.ownPath.empty()) e.builtPath = ReadPath(e);
