@@ -12,6 +12,14 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
   PDEGraphicState gs{};
   e.GetGState(gs);
   const PDEGraphicState read = gs;
+  // A run read in the state the run before it was read in, which stayed as
+  // it was, stays so too (its completion held once more, as below).
+  const bool run = e.IsKindOf(kTextRunKind);
+  if (run && fLastRunStayed && std::memcmp(&read, &fLastRunRead, sizeof read) == 0) {
+    if (fLastCompleted.extGState != nullptr) PDEAcquire(fLastCompleted.extGState);
+    return;
+  }
+  fLastRunStayed = false;
   const PDEGraphicState& from = *fInherited;
   auto take = [&](ASUns32 flag, auto copy) {
     if ((gs.wasSetFlags & flag) == 0 && (from.wasSetFlags & flag) != 0) {
@@ -60,7 +68,11 @@ void XAVInheritGState::ExecuteAnyGraphic(XAElement& e) {
   // A run that holds the very state it would be given (completed as it was
   // made, taking nothing from the form) stays as it is: setting it again
   // would change nothing.
-  if (e.IsKindOf(kTextRunKind) && std::memcmp(&gs, &read, sizeof gs) == 0) return;
+  if (run && std::memcmp(&gs, &read, sizeof gs) == 0) {
+    fLastRunRead = read;
+    fLastRunStayed = true;
+    return;
+  }
   const ASInt32 error = RunInHostFrame([&] { e.SetGState(gs); });
   if (error != 0 && !e.IsKindOf(kPostScriptKind)) ASRaise(error);
 }

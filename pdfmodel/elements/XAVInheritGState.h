@@ -26,4 +26,7 @@ class XAVInheritGState : public XANodeVisitor {
   // The last state taken and its completion (see ExecuteAnyGraphic).
   bool fHaveLast = false;
   PDEGraphicState fLastTaken{}, fLastCompleted{};
+  // The state the last run was read in, when it stayed as it was.
+  bool fLastRunStayed = false;
+  PDEGraphicState fLastRunRead{};
 };
