@@ -48,13 +48,19 @@ class Renumbering {
   }
   std::shared_ptr<const HostStateLevel> Level(const std::shared_ptr<const HostStateLevel>& l) {
     if (!l) return l;
+    // Elements one after the other mostly stand at the same level.
+    if (l.get() == lastLeveled_) return lastLevel_;
     auto& made = levels_[l.get()];
-    if (made) return made;
+    if (made) {
+      lastLeveled_ = l.get();
+      return lastLevel_ = made;
+    }
     auto copy = std::make_shared<HostStateLevel>(*l);
     copy->state = Draw(l->state);
     copy->parent = Level(l->parent);
     made = std::move(copy);
-    return made;
+    lastLeveled_ = l.get();
+    return lastLevel_ = made;
   }
   void Stream(HostStreamState& s) {
     s.saved = Level(s.saved);
@@ -62,9 +68,14 @@ class Renumbering {
   }
   void Span(HostSpan& s) {
     if (s.source) {
-      auto& made = sources_[s.source.get()];
-      if (!made) made = std::make_shared<const HostSource>(*s.source);
-      s.source = made;
+      // The elements of one content mostly come from the same source.
+      if (s.source.get() != lastSourced_) {
+        auto& made = sources_[s.source.get()];
+        if (!made) made = std::make_shared<const HostSource>(*s.source);
+        lastSourced_ = s.source.get();
+        lastSource_ = made;
+      }
+      s.source = lastSource_;
     }
     Stream(s.before);
     Stream(s.after);
@@ -97,7 +108,11 @@ class Renumbering {
   const void* lastDrawn_ = nullptr;
   std::shared_ptr<const HostDrawState> lastDraw_;
   std::unordered_map<const void*, std::shared_ptr<const HostStateLevel>> levels_;
+  const void* lastLeveled_ = nullptr;
+  std::shared_ptr<const HostStateLevel> lastLevel_;
   std::unordered_map<const void*, std::shared_ptr<const HostSource>> sources_;
+  const void* lastSourced_ = nullptr;
+  std::shared_ptr<const HostSource> lastSource_;
 };
 
 // The ids an object holds references to (as HostElements::Release lets go
