@@ -410,8 +410,11 @@ void HostDocumentWriter::WriteObject(std::string& out, int number, int generatio
   objectGeneration_ = generation;
   plain_ = plain;
   char head[48];
-  std::snprintf(head, sizeof head, "%d %d obj\n", number, generation);
-  out += head;
+  char* end = std::to_chars(head, head + 20, number).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, end + 20, generation).ptr;
+  out.append(head, end);
+  out += " obj\n";
   if (o.isStream()) {
     std::shared_ptr<Buffer> raw = o.getRawStreamData();
     std::string data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
