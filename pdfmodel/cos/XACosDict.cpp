@@ -481,20 +481,23 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
   }
   const ASAtom atom = ParamKeyToAtom(key);
   const CosObj root = owner->StoredRoot();
-  if (!CosDictKnown(root, atom)) {
+  // Read once: a key that is absent, or holds null, reads as the null
+  // object (a check that adds a record per hit comes here for each).
+  const CosObj array = CosDictGet(root, atom);
+  const CosType arrayType = CosObjGetType(array);
+  if (arrayType == CosNull) {
     // Any instance added changes what the numbers select.
     NoteDirectWrite();
     ForgetOpened();
-    const CosObj array = CosNewArray(owner->Doc(), 1, 1);
-    CosDictPut(root, atom, array);
+    const CosObj made = CosNewArray(owner->Doc(), 1, 1);
+    CosDictPut(root, atom, made);
     d.fDict = CosNewDict(owner->Doc(), 1, 1);
-    CosArrayInsert(array, 0, d.fDict);
+    CosArrayInsert(made, 0, d.fDict);
     if (owner->KeepsRecordEntries()) owner->KeptRecords().try_emplace(DictKey(d.fDict));
     SetCurrentRecordInstance(0);
     return d;
   }
-  const CosObj array = CosDictGet(root, atom);
-  if (CosObjGetType(array) != CosArray) {
+  if (arrayType != CosArray) {
     // Not a record array: left alone; writes go to a dictionary stored nowhere.
     d.fDict = CosNewDict(owner->Doc(), 0, 1);
     SetCurrentRecordInstance(-1);
