@@ -276,7 +276,10 @@ QPDFObjectHandle HostCosDoc::MakeIndirect(QPDFObjectHandle direct) {
 
 void HostCosDoc::MarkChanged(QPDFObjGen og) {
   if (!og.isIndirect()) return;
-  changed_.insert(og);
+  if (og != lastMarked_) {
+    changed_.insert(og);
+    lastMarked_ = og;
+  }
   ++changeCount_;
   ++anyChangeCount_;
 }

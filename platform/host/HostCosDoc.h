@@ -82,11 +82,15 @@ class HostCosDoc {
   const std::set<QPDFObjGen>& Changed() const { return changed_; }
   void ClearChanged() {
     changed_.clear();
+    lastMarked_ = QPDFObjGen();
     loose_.clear();
     firstSinceSave_ = static_cast<ASUns32>(entries_.size()) + 1;
   }
   // Narrows the changed objects to these (the ones a save has to write).
-  void KeepChanged(std::set<QPDFObjGen> objects) { changed_ = std::move(objects); }
+  void KeepChanged(std::set<QPDFObjGen> objects) {
+    changed_ = std::move(objects);
+    lastMarked_ = QPDFObjGen();
+  }
   // Direct objects changed without a known indirect holder: before an
   // appended revision the document is searched for the objects holding them.
   void FindHoldersOfLooseChanges();
@@ -260,6 +264,9 @@ class HostCosDoc {
   };
   std::vector<RecentValue> recentValues_ = std::vector<RecentValue>(4096);
   std::set<QPDFObjGen> changed_;
+  // The object marked changed last, in changed_ since (no object when
+  // none): an object given its entries one by one is marked at each.
+  QPDFObjGen lastMarked_;
   // Direct objects changed without a known indirect holder, kept alive
   // while they are looked for.
   std::unordered_map<const QPDFObject*, QPDFObjectHandle> loose_;

@@ -490,6 +490,31 @@ TEST_F(HostDocumentsTest, DirectObjectsChangedBeforeTheyArePutReachTheRevision) 
   PDDocClose(again);
 }
 
+// An object marked changed that still holds what the file holds stays out
+// of the revision; when the save then changes it (the modification date of
+// the information dictionary, marked last before the save), it is written.
+TEST_F(HostDocumentsTest, AnObjectLeftAsItWasIsWrittenWhenTheSaveChangesIt) {
+  std::string path = WriteFixturePdf(TempPath("touched.pdf"), PdfSpec{});
+  PDDoc doc = Open(path);
+  ASSERT_EQ(InfoText(doc, "ModDate"), "");
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDPageSetRotate(page, 90);
+  PDPageRelease(page);
+  CosObj info = CosDocGetInfoDict(PDDocGetCosDoc(doc));
+  ASSERT_TRUE(CosObjIsIndirect(info));
+  CosDictPut(info, A("Title"), CosDictGet(info, A("Title")));
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+
+  PDDoc again = Open(path);
+  EXPECT_EQ(InfoText(again, "Title"), "Fixture");
+  EXPECT_NE(InfoText(again, "ModDate"), "");
+  PDPage p = PDDocAcquirePage(again, 0);
+  EXPECT_EQ(PDPageGetRotate(p), 90);
+  PDPageRelease(p);
+  PDDocClose(again);
+}
+
 // A file another program changed in place after the host read it (bytes
 // added, or rewritten at the same size) gets no revision appended to it: the
 // revision would point into bytes it was not made for. A whole save to
