@@ -86,7 +86,8 @@ void HostCosDoc::ReleaseDirectParts(QPDFObjectHandle object) {
     } else if (container.isArray()) {
       for (QPDFObjectHandle v : container.aitems()) visit(std::move(v));
     } else if (container.isDictionary()) {
-      for (auto& item : container.ditems()) visit(item.second);
+      // The entries taken at once rather than key by key.
+      for (auto& item : container.getDictAsMap()) visit(item.second);
     }
   }
 }
