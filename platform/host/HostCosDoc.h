@@ -192,6 +192,10 @@ class HostCosDoc {
   std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
   std::unique_ptr<QPDF> qpdf_;
   int nextNumber_ = 0;  // the next object number MakeIndirect tries; 0 before the table is read
+  // Whether the file's table lists so few objects (a new document's catalog
+  // and page tree) that qpdf may read them all: it then answers the highest
+  // number it holds without reading anything more.
+  bool fewObjects_ = false;
   // The entries in blocks of a fixed size: a table of millions of handles
   // (the records of a large report) grows without moving what it holds, so
   // that it never stands twice in memory nor keeps room for as many again.
