@@ -173,12 +173,18 @@ int FileSize(QPDF& q) {
 // The changed objects and every object they refer to, however deeply, that
 // the file does not hold yet (made since it was read, or copied in from
 // another document): an update that left those out would refer to objects
-// it never wrote.
-std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGen>& changed) {
+// it never wrote. What narrowing the changed objects found for the ones it
+// kept holds (the save changes nothing since but dates and the version,
+// which refer to no object): only the objects marked changed after it are
+// walked.
+std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGen>& changed,
+                                       const HostRevisionReach& reach) {
   QPDF& q = doc.Qpdf();
   std::set<QPDFObjGen> all = changed;
   std::vector<QPDFObjectHandle> todo;
-  for (const QPDFObjGen& og : changed) todo.push_back(q.getObject(og));
+  for (const QPDFObjGen& og : changed)
+    if (!reach.found || !reach.kept.count(og)) todo.push_back(q.getObject(og));
+  if (reach.found) all.insert(reach.withNew.begin(), reach.withNew.end());
   // Only containers are followed: a direct number or name refers to nothing.
   auto follow = [&](QPDFObjectHandle item) {
     if (!item.isIndirect()) {
@@ -671,7 +677,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   const long long base = static_cast<long long>(file.size() - header);
   auto position = [&] { return base + flushed + static_cast<long long>(out.size()); };
   std::map<int, std::pair<long long, int>> entries;
-  const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
+  const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed(), reach_);
   const int fileSize = FileSize(q);
   std::map<int, QPDFObjectHandle> revision;
   for (const QPDFObjGen& og : written) {
@@ -838,7 +844,7 @@ std::unique_ptr<HostAtomicFile> HostDocuments::WriteSave(HostDocument& doc, PDDo
   bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave;
   HostQpdfCall(kErrPDSaveFailed, [&] {
     doc.cos->FindHoldersOfLooseChanges();
-    if (!full) HostKeepRealChanges(doc);
+    if (!full) HostKeepRealChanges(doc, &writer.Reach());
     if (full || doc.cos->AnyChanged()) SetModificationDate(*doc.cos);
   });
   HostSaveKind kind = HostSaveKind::kNone;
