@@ -603,6 +603,10 @@ CosObj XACosDict::Value(int32_t key) const {
       }
     }
   }
+  // A record that keeps its entries holds none of them in its dictionary
+  // but the version list: an absent key needs no read there (a check that
+  // adds a record per hit asks each new record for its count).
+  if (key != kRecordVersionKey && Kept() != nullptr) return CosObj{};
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
 // Every value put here is direct (the setters make them): kept, it is made
