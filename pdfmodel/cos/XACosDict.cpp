@@ -700,9 +700,12 @@ void WriteEntries(XACosDict& record, const XARecordDatabase::KeptRecord& kept,
   for (const XARecordDatabase::KeptEntry& entry : kept.entries) {
     switch (entry.kind) {
       case XARecordDatabase::KeptEntry::kName: {
-        record.SetName(entry.key, ParamKeyRef{entry.name});
+        record.SetName(entry.key, ParamKeyRef{entry.number});
         break;
       }
+      case XARecordDatabase::KeptEntry::kInteger:
+        record.SetInt(entry.key, entry.number);
+        break;
       case XARecordDatabase::KeptEntry::kObjectRef: {
         const XARecordDatabase::KeptObjectRef& r = kept.refs[entry.ref];
         XAObjectRef ref;
@@ -781,7 +784,10 @@ void XACosDict::MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecor
     CosObj value{};
     switch (entry.kind) {
       case XARecordDatabase::KeptEntry::kName:
-        value = name(ParamKeyRef{entry.name}.ToAtom());
+        value = name(ParamKeyRef{entry.number}.ToAtom());
+        break;
+      case XARecordDatabase::KeptEntry::kInteger:
+        value = CosNewInteger(doc, 0, entry.number);
         break;
       case XARecordDatabase::KeptEntry::kObjectRef:
         value = ObjectRefArray(doc, kept->refs[entry.ref], name(ASAtomFromString("1")), real);
@@ -817,7 +823,17 @@ CosObj XACosDict::SharedArray(const XARecordDatabase::SharedArrayValue& value, F
 }
 
 void XACosDict::SetBool(int32_t key, bool value) { Put(key, CosNewBoolean(fOwner->Doc(), 0, value)); }
-void XACosDict::SetInt(int32_t key, int32_t value) { Put(key, CosNewInteger(fOwner->Doc(), 0, value)); }
+void XACosDict::SetInt(int32_t key, int32_t value) {
+  // Kept by value, as names are: a record's count and kind need no host
+  // object until the record is written or moved.
+  if (key != kRecordVersionKey) {
+    if (XARecordDatabase::KeptRecord* kept = Kept()) {
+      KeepEntry(*kept, {key, XARecordDatabase::KeptEntry::kInteger, value, 0, CosObj{}});
+      return;
+    }
+  }
+  Put(key, CosNewInteger(fOwner->Doc(), 0, value));
+}
 void XACosDict::SetReal(int32_t key, double value) {
   Put(key, CosNewFixed(fOwner->Doc(), 0, DoubleToFixed(value)));
 }
