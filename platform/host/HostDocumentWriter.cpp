@@ -177,14 +177,21 @@ int FileSize(QPDF& q) {
 // kept holds (the save changes nothing since but dates and the version,
 // which refer to no object): only the objects marked changed after it are
 // walked.
+// What was found is taken (a report's revision holds hundreds of thousands
+// of objects: the sets are not held twice).
 std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGen>& changed,
-                                       const HostRevisionReach& reach) {
+                                       HostRevisionReach& reach) {
   QPDF& q = doc.Qpdf();
-  std::set<QPDFObjGen> all = changed;
   std::vector<QPDFObjectHandle> todo;
   for (const QPDFObjGen& og : changed)
     if (!reach.found || !reach.kept.count(og)) todo.push_back(q.getObject(og));
-  if (reach.found) all.insert(reach.withNew.begin(), reach.withNew.end());
+  std::set<QPDFObjGen> all;
+  if (reach.found) {
+    std::set<QPDFObjGen>().swap(reach.kept);
+    all = std::move(reach.withNew);
+    reach = HostRevisionReach{};
+  }
+  all.insert(changed.begin(), changed.end());
   // Only containers are followed: a direct number or name refers to nothing.
   auto follow = [&](QPDFObjectHandle item) {
     if (!item.isIndirect()) {
