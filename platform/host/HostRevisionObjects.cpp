@@ -145,7 +145,6 @@ void HostKeepRealChanges(HostDocument& doc, HostRevisionReach* reach) {
     // A new object goes with the revision when a written object or the
     // trailer leads to it; the others were left behind (an undone edit's
     // content streams, a view's record taken away again).
-    const std::set<QPDFObjGen> newObjects(made.begin(), made.end());
     std::set<QPDFObjGen> reached;
     std::vector<QPDFObjectHandle> todo;
     for (const QPDFObjGen& og : kept) todo.push_back(q.getObject(og));
@@ -171,8 +170,10 @@ void HostKeepRealChanges(HostDocument& doc, HostRevisionReach* reach) {
         if (reached.insert(r.getObjGen()).second) todo.push_back(r);
       }
     }
-    for (const QPDFObjGen& og : newObjects)
-      if (reached.count(og)) kept.insert(og);
+    // The new objects in order (as the changed set holds them), each past
+    // the file's objects kept above as a rule: put at the end.
+    for (const QPDFObjGen& og : made)
+      if (reached.count(og)) kept.insert(kept.end(), og);
   } catch (const std::exception&) {
     // The file cannot tell what it holds: everything changed is written.
     return;
