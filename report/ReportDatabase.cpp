@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/GProductInfo.h"
@@ -101,7 +102,9 @@ namespace {
 // makes no object besides its own, so copying the records one by one gives
 // what copying their array at once gives. An array the records share (a
 // version range, a page list) holds only numbers and names: not walked.
-bool HoldsOnlyDirectValues(const XARecordDatabase& database, CosObj record) {
+// The record's own entries are added to `entries` (also when it answers
+// false).
+bool HoldsOnlyDirectValues(const XARecordDatabase& database, CosObj record, std::vector<CosDictEntry>& entries) {
   std::vector<CosObj> todo;
   auto look = [&](CosObj value) {
     if (CosObjIsIndirect(value)) return false;
@@ -109,8 +112,10 @@ bool HoldsOnlyDirectValues(const XARecordDatabase& database, CosObj record) {
     if ((type == CosArray && !database.IsSharedArray(value)) || type == CosDict) todo.push_back(value);
     return type != CosStream;
   };
-  for (const CosDictEntry& entry : CosDictEntriesOf(record))
-    if (!look(entry.value)) return false;
+  const size_t first = entries.size();
+  for (const CosDictEntry& entry : CosDictEntriesOf(record)) entries.push_back(entry);
+  for (size_t i = first; i < entries.size(); ++i)
+    if (!look(entries[i].value)) return false;
   while (!todo.empty()) {
     const CosObj container = todo.back();
     todo.pop_back();
@@ -125,16 +130,29 @@ bool HoldsOnlyDirectValues(const XARecordDatabase& database, CosObj record) {
   return true;
 }
 
-// Whether the records of an array can be copied one by one: each an
-// indirect dictionary of direct values, none there twice.
-bool CopiesRecordByRecord(const XARecordDatabase& database, CosObj array) {
-  if (CosObjGetType(array) != CosArray) return false;
+// The records of an array that can be copied one by one (each an indirect
+// dictionary of direct values, none there twice), with their entries: those
+// of record i from starts[i] to starts[i + 1]. Empty when the array cannot.
+struct RecordsToCopy {
+  std::vector<CosObj> records;
+  std::vector<CosDictEntry> entries;
+  std::vector<size_t> starts{0};
+  bool copies = false;
+};
+RecordsToCopy CopiesRecordByRecord(const XARecordDatabase& database, CosObj array) {
+  RecordsToCopy out;
+  if (CosObjGetType(array) != CosArray) return out;
+  out.records = CosArrayItemsOf(array);
+  out.starts.reserve(out.records.size() + 1);
   std::unordered_set<ASInt32> seen;
-  for (const CosObj record : CosArrayItemsOf(array)) {
-    if (CosObjGetType(record) != CosDict || !CosObjIsIndirect(record)) return false;
-    if (!seen.insert(CosObjGetID(record)).second || !HoldsOnlyDirectValues(database, record)) return false;
+  for (const CosObj record : out.records) {
+    if (CosObjGetType(record) != CosDict || !CosObjIsIndirect(record)) return RecordsToCopy{};
+    if (!seen.insert(CosObjGetID(record)).second || !HoldsOnlyDirectValues(database, record, out.entries))
+      return RecordsToCopy{};
+    out.starts.push_back(out.entries.size());
   }
-  return true;
+  out.copies = true;
+  return out;
 }
 }  // namespace
 
@@ -154,13 +172,16 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
   XACosDict::MovedValues values;
   for (const CosDictEntry& entry : CosDictEntriesOf(other.fRoot)) {
     const auto key = static_cast<ASAtom>(entry.key);
-    if (!CopiesRecordByRecord(other, entry.value)) {
+    // The records and their entries are read once, for the check and the
+    // copies alike: nothing changes them before each is copied.
+    const RecordsToCopy move = CopiesRecordByRecord(other, entry.value);
+    if (!move.copies) {
       if (CosObjGetType(entry.value) == CosArray)
         for (const CosObj record : CosArrayItemsOf(entry.value)) XACosDict::WrittenInstance(&other, record);
       CosDictPut(fRoot, key, CosObjCopy(entry.value, fDoc, true));
       continue;
     }
-    const std::vector<CosObj> records = CosArrayItemsOf(entry.value);
+    const std::vector<CosObj>& records = move.records;
     // In its place first, so that what is put into it marks the database
     // changed; made before the records' copies, as a copy of the whole
     // array numbers it.
@@ -172,9 +193,11 @@ void ReportDatabase::MoveEntriesFrom(ReportDatabase& other) {
       // it shares shared. What the record still keeps of its own is
       // written here once, never into the scratch document.
       const CosObj record = CosNewDict(fDoc, true, 8);
-      for (const CosDictEntry& stored : CosDictEntriesOf(records[i]))
+      for (size_t e = move.starts[i]; e < move.starts[i + 1]; ++e) {
+        const CosDictEntry& stored = move.entries[e];
         CosDictPut(record, static_cast<ASAtom>(stored.key),
                    other.IsSharedArray(stored.value) ? sharedCopy(stored.value) : CosObjCopy(stored.value, fDoc, true));
+      }
       XACosDict::MoveKeptEntries(&other, records[i], this, record, sharedCopy, values);
       CosArrayPut(copy, static_cast<ASInt32>(i), record);
       CosObjDestroy(records[i]);

@@ -481,20 +481,23 @@ XACosDict XACosDict::OpenChild(XARecordDatabase* owner, int32_t key, bool append
   }
   const ASAtom atom = ParamKeyToAtom(key);
   const CosObj root = owner->StoredRoot();
-  if (!CosDictKnown(root, atom)) {
+  // Read once: a key that is absent, or holds null, reads as the null
+  // object (a check that adds a record per hit comes here for each).
+  const CosObj array = CosDictGet(root, atom);
+  const CosType arrayType = CosObjGetType(array);
+  if (arrayType == CosNull) {
     // Any instance added changes what the numbers select.
     NoteDirectWrite();
     ForgetOpened();
-    const CosObj array = CosNewArray(owner->Doc(), 1, 1);
-    CosDictPut(root, atom, array);
+    const CosObj made = CosNewArray(owner->Doc(), 1, 1);
+    CosDictPut(root, atom, made);
     d.fDict = CosNewDict(owner->Doc(), 1, 1);
-    CosArrayInsert(array, 0, d.fDict);
+    CosArrayInsert(made, 0, d.fDict);
     if (owner->KeepsRecordEntries()) owner->KeptRecords().try_emplace(DictKey(d.fDict));
     SetCurrentRecordInstance(0);
     return d;
   }
-  const CosObj array = CosDictGet(root, atom);
-  if (CosObjGetType(array) != CosArray) {
+  if (arrayType != CosArray) {
     // Not a record array: left alone; writes go to a dictionary stored nowhere.
     d.fDict = CosNewDict(owner->Doc(), 0, 1);
     SetCurrentRecordInstance(-1);
@@ -600,6 +603,10 @@ CosObj XACosDict::Value(int32_t key) const {
       }
     }
   }
+  // A record that keeps its entries holds none of them in its dictionary
+  // but the version list: an absent key needs no read there (a check that
+  // adds a record per hit asks each new record for its count).
+  if (key != kRecordVersionKey && Kept() != nullptr) return CosObj{};
   return CosDictGet(fDict, ParamKeyToAtom(key));
 }
 // Every value put here is direct (the setters make them): kept, it is made
@@ -693,9 +700,12 @@ void WriteEntries(XACosDict& record, const XARecordDatabase::KeptRecord& kept,
   for (const XARecordDatabase::KeptEntry& entry : kept.entries) {
     switch (entry.kind) {
       case XARecordDatabase::KeptEntry::kName: {
-        record.SetName(entry.key, ParamKeyRef{entry.name});
+        record.SetName(entry.key, ParamKeyRef{entry.number});
         break;
       }
+      case XARecordDatabase::KeptEntry::kInteger:
+        record.SetInt(entry.key, entry.number);
+        break;
       case XARecordDatabase::KeptEntry::kObjectRef: {
         const XARecordDatabase::KeptObjectRef& r = kept.refs[entry.ref];
         XAObjectRef ref;
@@ -774,7 +784,10 @@ void XACosDict::MoveKeptEntries(XARecordDatabase* from, CosObj instance, XARecor
     CosObj value{};
     switch (entry.kind) {
       case XARecordDatabase::KeptEntry::kName:
-        value = name(ParamKeyRef{entry.name}.ToAtom());
+        value = name(ParamKeyRef{entry.number}.ToAtom());
+        break;
+      case XARecordDatabase::KeptEntry::kInteger:
+        value = CosNewInteger(doc, 0, entry.number);
         break;
       case XARecordDatabase::KeptEntry::kObjectRef:
         value = ObjectRefArray(doc, kept->refs[entry.ref], name(ASAtomFromString("1")), real);
@@ -810,7 +823,17 @@ CosObj XACosDict::SharedArray(const XARecordDatabase::SharedArrayValue& value, F
 }
 
 void XACosDict::SetBool(int32_t key, bool value) { Put(key, CosNewBoolean(fOwner->Doc(), 0, value)); }
-void XACosDict::SetInt(int32_t key, int32_t value) { Put(key, CosNewInteger(fOwner->Doc(), 0, value)); }
+void XACosDict::SetInt(int32_t key, int32_t value) {
+  // Kept by value, as names are: a record's count and kind need no host
+  // object until the record is written or moved.
+  if (key != kRecordVersionKey) {
+    if (XARecordDatabase::KeptRecord* kept = Kept()) {
+      KeepEntry(*kept, {key, XARecordDatabase::KeptEntry::kInteger, value, 0, CosObj{}});
+      return;
+    }
+  }
+  Put(key, CosNewInteger(fOwner->Doc(), 0, value));
+}
 void XACosDict::SetReal(int32_t key, double value) {
   Put(key, CosNewFixed(fOwner->Doc(), 0, DoubleToFixed(value)));
 }

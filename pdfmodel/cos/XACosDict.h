@@ -99,10 +99,12 @@ class XARecordDatabase {
   // it directly. XACosDict keeps them and writes a record's before it reads
   // it; Root() writes them all.
   struct KeptEntry {
-    enum Kind : uint8_t { kObject, kName, kObjectRef };
+    enum Kind : uint8_t { kObject, kName, kObjectRef, kInteger };
     int32_t key;
     Kind kind;
-    int32_t name;   // kName: the name's key, made where the entry is written
+    // kName: the name's key; kInteger: the integer (each made where the
+    // entry is written).
+    int32_t number;
     uint32_t ref;   // kObjectRef: index into the record's references
     CosObj object;  // kObject: a value made in this database's document
   };

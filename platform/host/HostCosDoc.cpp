@@ -86,7 +86,8 @@ void HostCosDoc::ReleaseDirectParts(QPDFObjectHandle object) {
     } else if (container.isArray()) {
       for (QPDFObjectHandle v : container.aitems()) visit(std::move(v));
     } else if (container.isDictionary()) {
-      for (auto& item : container.ditems()) visit(item.second);
+      // The entries taken at once rather than key by key.
+      for (auto& item : container.getDictAsMap()) visit(item.second);
     }
   }
 }
@@ -262,21 +263,35 @@ void HostCosDoc::MarkMade(CosObj obj) {
 
 QPDFObjectHandle HostCosDoc::MakeIndirect(QPDFObjectHandle direct) {
   if (nextNumber_ == 0) {
+    constexpr size_t kFewObjects = 16;
     int top = 0;
-    for (const auto& entry : qpdf_->getXRefTable()) top = std::max(top, entry.first.getObj());
+    const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf_->getXRefTable();
+    for (const auto& entry : table) top = std::max(top, entry.first.getObj());
     nextNumber_ = top + 1;
+    fewObjects_ = table.size() <= kFewObjects;
   }
   nextNumber_ = std::max(nextNumber_, lowestNew_);
   // Numbers qpdf gave since (its own new streams, copied objects) are taken.
+  // Asking qpdf for a number reads the object (a null one for a free number
+  // past the file's table); a number past every object qpdf holds needs no
+  // such read, where qpdf can tell its highest number cheaply (a document
+  // made here numbers a record per hit of a check).
+  auto taken = [&](QPDFObjGen og) {
+    if (fewObjects_ && static_cast<size_t>(og.getObj()) > qpdf_->getObjectCount()) return false;
+    return !qpdf_->getObject(og).isNull();
+  };
   QPDFObjGen og(nextNumber_++, 0);
-  while (!qpdf_->getObject(og).isNull()) og = QPDFObjGen(nextNumber_++, 0);
+  while (taken(og)) og = QPDFObjGen(nextNumber_++, 0);
   qpdf_->replaceObject(og, direct);
   return qpdf_->getObject(og);
 }
 
 void HostCosDoc::MarkChanged(QPDFObjGen og) {
   if (!og.isIndirect()) return;
-  changed_.insert(og);
+  if (og != lastMarked_) {
+    changed_.insert(og);
+    lastMarked_ = og;
+  }
   ++changeCount_;
   ++anyChangeCount_;
 }

@@ -82,11 +82,15 @@ class HostCosDoc {
   const std::set<QPDFObjGen>& Changed() const { return changed_; }
   void ClearChanged() {
     changed_.clear();
+    lastMarked_ = QPDFObjGen();
     loose_.clear();
     firstSinceSave_ = static_cast<ASUns32>(entries_.size()) + 1;
   }
   // Narrows the changed objects to these (the ones a save has to write).
-  void KeepChanged(std::set<QPDFObjGen> objects) { changed_ = std::move(objects); }
+  void KeepChanged(std::set<QPDFObjGen> objects) {
+    changed_ = std::move(objects);
+    lastMarked_ = QPDFObjGen();
+  }
   // Direct objects changed without a known indirect holder: before an
   // appended revision the document is searched for the objects holding them.
   void FindHoldersOfLooseChanges();
@@ -188,6 +192,10 @@ class HostCosDoc {
   std::string memoryFile_;  // the bytes qpdf reads when the file was rebuilt in memory
   std::unique_ptr<QPDF> qpdf_;
   int nextNumber_ = 0;  // the next object number MakeIndirect tries; 0 before the table is read
+  // Whether the file's table lists so few objects (a new document's catalog
+  // and page tree) that qpdf may read them all: it then answers the highest
+  // number it holds without reading anything more.
+  bool fewObjects_ = false;
   // The entries in blocks of a fixed size: a table of millions of handles
   // (the records of a large report) grows without moving what it holds, so
   // that it never stands twice in memory nor keeps room for as many again.
@@ -260,6 +268,9 @@ class HostCosDoc {
   };
   std::vector<RecentValue> recentValues_ = std::vector<RecentValue>(4096);
   std::set<QPDFObjGen> changed_;
+  // The object marked changed last, in changed_ since (no object when
+  // none): an object given its entries one by one is marked at each.
+  QPDFObjGen lastMarked_;
   // Direct objects changed without a known indirect holder, kept alive
   // while they are looked for.
   std::unordered_map<const QPDFObject*, QPDFObjectHandle> loose_;

@@ -173,12 +173,25 @@ int FileSize(QPDF& q) {
 // The changed objects and every object they refer to, however deeply, that
 // the file does not hold yet (made since it was read, or copied in from
 // another document): an update that left those out would refer to objects
-// it never wrote.
-std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGen>& changed) {
+// it never wrote. What narrowing the changed objects found for the ones it
+// kept holds (the save changes nothing since but dates and the version,
+// which refer to no object): only the objects marked changed after it are
+// walked.
+// What was found is taken (a report's revision holds hundreds of thousands
+// of objects: the sets are not held twice).
+std::set<QPDFObjGen> WithNewReferences(HostCosDoc& doc, const std::set<QPDFObjGen>& changed,
+                                       HostRevisionReach& reach) {
   QPDF& q = doc.Qpdf();
-  std::set<QPDFObjGen> all = changed;
   std::vector<QPDFObjectHandle> todo;
-  for (const QPDFObjGen& og : changed) todo.push_back(q.getObject(og));
+  for (const QPDFObjGen& og : changed)
+    if (!reach.found || !reach.kept.count(og)) todo.push_back(q.getObject(og));
+  std::set<QPDFObjGen> all;
+  if (reach.found) {
+    std::set<QPDFObjGen>().swap(reach.kept);
+    all = std::move(reach.withNew);
+    reach = HostRevisionReach{};
+  }
+  all.insert(changed.begin(), changed.end());
   // Only containers are followed: a direct number or name refers to nothing.
   auto follow = [&](QPDFObjectHandle item) {
     if (!item.isIndirect()) {
@@ -410,8 +423,11 @@ void HostDocumentWriter::WriteObject(std::string& out, int number, int generatio
   objectGeneration_ = generation;
   plain_ = plain;
   char head[48];
-  std::snprintf(head, sizeof head, "%d %d obj\n", number, generation);
-  out += head;
+  char* end = std::to_chars(head, head + 20, number).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, end + 20, generation).ptr;
+  out.append(head, end);
+  out += " obj\n";
   if (o.isStream()) {
     std::shared_ptr<Buffer> raw = o.getRawStreamData();
     std::string data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
@@ -668,7 +684,7 @@ HostSaveKind HostDocumentWriter::WriteIncremental(const std::string& target) {
   const long long base = static_cast<long long>(file.size() - header);
   auto position = [&] { return base + flushed + static_cast<long long>(out.size()); };
   std::map<int, std::pair<long long, int>> entries;
-  const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed());
+  const std::set<QPDFObjGen> written = WithNewReferences(*doc_.cos, doc_.cos->Changed(), reach_);
   const int fileSize = FileSize(q);
   std::map<int, QPDFObjectHandle> revision;
   for (const QPDFObjGen& og : written) {
@@ -835,7 +851,7 @@ std::unique_ptr<HostAtomicFile> HostDocuments::WriteSave(HostDocument& doc, PDDo
   bool full = (params.saveFlags & PDSaveFull) != 0 || doc.needsFullSave;
   HostQpdfCall(kErrPDSaveFailed, [&] {
     doc.cos->FindHoldersOfLooseChanges();
-    if (!full) HostKeepRealChanges(doc);
+    if (!full) HostKeepRealChanges(doc, &writer.Reach());
     if (full || doc.cos->AnyChanged()) SetModificationDate(*doc.cos);
   });
   HostSaveKind kind = HostSaveKind::kNone;

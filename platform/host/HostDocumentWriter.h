@@ -9,6 +9,7 @@
 
 #include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
+#include "platform/host/HostRevisionObjects.h"
 
 class HostEncryption;
 
@@ -31,6 +32,10 @@ class HostDocumentWriter {
   // The new file written, complete and on the disk, not yet in the
   // target's place; null when nothing was written.
   std::unique_ptr<HostAtomicFile> TakeNewFile() { return std::move(newFile_); }
+
+  // What narrowing the document's changed objects found before an appended
+  // revision is written (nothing unless it is filled in).
+  HostRevisionReach& Reach() { return reach_; }
 
   // One object as PDF text: strings marked hexadecimal are written so.
   std::string Serialize(QPDFObjectHandle object, int depth = 0);
@@ -62,4 +67,5 @@ class HostDocumentWriter {
   bool plain_ = true;
   std::unique_ptr<HostAtomicFile> newFile_;
   std::unordered_map<std::string, std::string> names_;
+  HostRevisionReach reach_;
 };

@@ -112,11 +112,15 @@ void ReferencesOf(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& out) {
 
 }  // namespace
 
-void HostKeepRealChanges(HostDocument& doc) {
+void HostKeepRealChanges(HostDocument& doc, HostRevisionReach* reach) {
+  if (reach != nullptr) *reach = HostRevisionReach{};
   if (doc.path.empty() || !doc.cos || !doc.cos->AnyChanged()) return;
   HostCosDoc& cos = *doc.cos;
   QPDF& q = cos.Qpdf();
   std::set<QPDFObjGen> kept;
+  // The new objects, not null, that each object walked below refers to
+  // (kept only for those that refer to any).
+  std::map<QPDFObjGen, std::vector<QPDFObjGen>> leadsTo;
   try {
     QPDF file;
     file.setSuppressWarnings(true);
@@ -141,7 +145,6 @@ void HostKeepRealChanges(HostDocument& doc) {
     // A new object goes with the revision when a written object or the
     // trailer leads to it; the others were left behind (an undone edit's
     // content streams, a view's record taken away again).
-    const std::set<QPDFObjGen> newObjects(made.begin(), made.end());
     std::set<QPDFObjGen> reached;
     std::vector<QPDFObjectHandle> todo;
     for (const QPDFObjGen& og : kept) todo.push_back(q.getObject(og));
@@ -157,14 +160,38 @@ void HostKeepRealChanges(HostDocument& doc) {
       todo.pop_back();
       references.clear();
       ReferencesOf(o, references);
-      for (QPDFObjectHandle& r : references)
-        if (!cos.InFile(r.getObjGen()) && reached.insert(r.getObjGen()).second) todo.push_back(r);
+      std::vector<QPDFObjGen>* leads = nullptr;
+      for (QPDFObjectHandle& r : references) {
+        if (cos.InFile(r.getObjGen())) continue;
+        if (!r.isNull()) {
+          if (leads == nullptr) leads = &leadsTo[o.getObjGen()];
+          leads->push_back(r.getObjGen());
+        }
+        if (reached.insert(r.getObjGen()).second) todo.push_back(r);
+      }
     }
-    for (const QPDFObjGen& og : newObjects)
-      if (reached.count(og)) kept.insert(og);
+    // The new objects in order (as the changed set holds them), each past
+    // the file's objects kept above as a rule: put at the end.
+    for (const QPDFObjGen& og : made)
+      if (reached.count(og)) kept.insert(kept.end(), og);
   } catch (const std::exception&) {
     // The file cannot tell what it holds: everything changed is written.
     return;
+  }
+  if (reach != nullptr) {
+    // Every object kept was walked above (a real change from the start, a
+    // new one when reached), and so was every new object it leads to.
+    reach->found = true;
+    reach->kept = kept;
+    reach->withNew = kept;
+    std::vector<QPDFObjGen> todo(kept.begin(), kept.end());
+    while (!todo.empty()) {
+      const auto leads = leadsTo.find(todo.back());
+      todo.pop_back();
+      if (leads == leadsTo.end()) continue;
+      for (const QPDFObjGen& og : leads->second)
+        if (reach->withNew.insert(og).second) todo.push_back(og);
+    }
   }
   cos.KeepChanged(std::move(kept));
 }

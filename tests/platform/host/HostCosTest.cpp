@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -14,6 +15,8 @@
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostMatrix.h"
 #include "tests/platform/host/HostDocTestBase.h"
+#include "tests/platform/host/PdfFixtures.h"
+#include "tests/support/PdfToolChecks.h"
 
 namespace {
 class HostCosTest : public HostDocTest {
@@ -498,6 +501,55 @@ TEST_F(HostCosTest, DeepCopiesCopySharedObjectsOnceAndFollowCycles) {
   CosObj same = CosObjCopy(direct, cos_, false);
   EXPECT_NE(same, direct);
   EXPECT_TRUE(CosObjEqual(CosArrayGet(same, 0), shared));
+}
+
+// Dictionaries the host numbers and streams qpdf numbers itself, one after
+// the other, in a new document and in one read from a file: each takes a
+// number no other object has, and the saved file holds each as it was made.
+TEST_F(HostCosTest, NewObjectsTakeNumbersNoOtherObjectHas) {
+  const std::string file = WriteFixturePdf(TempPath("numbers-in.pdf"), PdfSpec{});
+  constexpr int kCount = 40;
+  auto data = [](int i) { return "stream " + std::to_string(i); };
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "read from a file" : "new document");
+    PDDoc doc = fromFile ? Open(file) : PDDocCreate();
+    CosDoc cos = PDDocGetCosDoc(doc);
+    CosObj made = CosNewArray(cos, true, kCount);
+    CosDictPut(CosDocGetRoot(cos), A("Made"), made);
+    std::set<ASInt32> numbers{CosObjGetID(made)};
+    for (int i = 0; i < kCount; ++i) {
+      CosObj object;
+      if (i % 3 == 2) {
+        const std::string bytes = data(i);
+        ASStm src = ASMemStmRdOpen(bytes.data(), static_cast<ASUns32>(bytes.size()));
+        object = CosNewStream(cos, true, src, 0, false, CosNewNull(), CosNewNull(), -1);
+        ASStmClose(src);
+      } else {
+        object = CosNewDict(cos, true, 1);
+        CosDictPut(object, A("N"), CosNewInteger(cos, false, i));
+      }
+      EXPECT_TRUE(numbers.insert(CosObjGetID(object)).second) << i;
+      CosArrayPut(made, i, object);
+    }
+    const std::string out = TempPath(fromFile ? "numbers-file.pdf" : "numbers-new.pdf");
+    Save(doc, PDSaveFull, out);
+    PDDocClose(doc);
+    EXPECT_EQ(QpdfCheck(out), 0);
+    PDDoc again = Open(out);
+    CosObj saved = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Made"));
+    ASSERT_EQ(CosArrayLength(saved), kCount);
+    for (int i = 0; i < kCount; ++i) {
+      CosObj object = CosArrayGet(saved, i);
+      if (i % 3 == 2) {
+        ASSERT_EQ(CosObjGetType(object), CosStream) << i;
+        EXPECT_EQ(Bytes(object, cosOpenFiltered), data(i));
+      } else {
+        ASSERT_EQ(CosObjGetType(object), CosDict) << i;
+        EXPECT_EQ(CosIntegerValue(CosDictGet(object, A("N"))), i);
+      }
+    }
+    PDDocClose(again);
+  }
 }
 
 TEST_F(HostCosTest, StringsKeepTheirHexFlagAndIndirectObjectsCanGo) {

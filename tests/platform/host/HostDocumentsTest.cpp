@@ -14,6 +14,7 @@
 #include "platform/host/HostErrorText.h"
 #include "tests/platform/host/HostDocTestBase.h"
 #include "tests/support/HandWrittenPdf.h"
+#include "tests/support/PdfToolChecks.h"
 
 namespace {
 class HostDocumentsTest : public HostDocTest {};
@@ -486,6 +487,74 @@ TEST_F(HostDocumentsTest, DirectObjectsChangedBeforeTheyArePutReachTheRevision) 
   EXPECT_EQ(CosIntegerValue(CosDictGet(PDDocGetPageLabel(again, 0, &first, &last), A("St"))), 5);
   PDPage p = PDDocAcquirePage(again, 1);
   EXPECT_EQ(CosIntegerValue(CosDictGet(CosDictGet(CosDictGet(PDPageGetCosObj(p), A("Second")), A("Label")), A("St"))), 5);
+  PDPageRelease(p);
+  PDDocClose(again);
+}
+
+// An appended revision holds every new object its changes lead to, however
+// deeply (through new objects, arrays and dictionaries), and none that no
+// written object leads to; qpdf finds nothing to mend in it.
+TEST_F(HostDocumentsTest, ARevisionHoldsTheNewObjectsItsChangesLeadTo) {
+  std::string path = WriteFixturePdf(TempPath("chain.pdf"), PdfSpec{});
+  const std::string before = ReadFileBytes(path);
+  PDDoc doc = Open(path);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  CosObj left = CosNewDict(cos, true, 1);  // made, then led to by nothing
+  CosDictPut(left, A("Left"), CosNewInteger(cos, false, 1));
+  CosObj next = CosNewNull();
+  std::vector<ASInt32> chain;
+  for (int depth = 0; depth < 4; ++depth) {
+    CosObj link = CosNewDict(cos, true, 2);
+    CosDictPut(link, A("Depth"), CosNewInteger(cos, false, 3 - depth));
+    if (depth > 0) {
+      CosObj holder = CosNewArray(cos, false, 1);
+      CosArrayPut(holder, 0, next);
+      CosDictPut(link, A("Next"), holder);
+    }
+    chain.push_back(CosObjGetID(link));
+    next = link;
+  }
+  CosDictPut(CosDocGetRoot(cos), A("Chain"), next);
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+
+  const std::string after = ReadFileBytes(path);
+  ASSERT_EQ(after.compare(0, before.size(), before), 0);
+  const std::string revision = after.substr(before.size());
+  for (ASInt32 id : chain) EXPECT_NE(revision.find("\n" + std::to_string(id) + " 0 obj"), std::string::npos) << id;
+  EXPECT_EQ(revision.find("/Left"), std::string::npos);
+  EXPECT_EQ(QpdfCheck(path), 0);
+  PDDoc again = Open(path);
+  CosObj link = CosDictGet(CosDocGetRoot(PDDocGetCosDoc(again)), A("Chain"));
+  for (int depth = 0; depth < 4; ++depth) {
+    ASSERT_EQ(CosObjGetType(link), CosDict) << depth;
+    EXPECT_EQ(CosIntegerValue(CosDictGet(link, A("Depth"))), depth);
+    if (depth < 3) link = CosArrayGet(CosDictGet(link, A("Next")), 0);
+  }
+  PDDocClose(again);
+}
+
+// An object marked changed that still holds what the file holds stays out
+// of the revision; when the save then changes it (the modification date of
+// the information dictionary, marked last before the save), it is written.
+TEST_F(HostDocumentsTest, AnObjectLeftAsItWasIsWrittenWhenTheSaveChangesIt) {
+  std::string path = WriteFixturePdf(TempPath("touched.pdf"), PdfSpec{});
+  PDDoc doc = Open(path);
+  ASSERT_EQ(InfoText(doc, "ModDate"), "");
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDPageSetRotate(page, 90);
+  PDPageRelease(page);
+  CosObj info = CosDocGetInfoDict(PDDocGetCosDoc(doc));
+  ASSERT_TRUE(CosObjIsIndirect(info));
+  CosDictPut(info, A("Title"), CosDictGet(info, A("Title")));
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+
+  PDDoc again = Open(path);
+  EXPECT_EQ(InfoText(again, "Title"), "Fixture");
+  EXPECT_NE(InfoText(again, "ModDate"), "");
+  PDPage p = PDDocAcquirePage(again, 0);
+  EXPECT_EQ(PDPageGetRotate(p), 90);
   PDPageRelease(p);
   PDDocClose(again);
 }
