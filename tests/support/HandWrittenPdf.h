@@ -30,3 +30,22 @@ inline std::string HandWrittenPdf(const std::vector<std::string>& objects, const
 inline std::string StreamObject(const std::string& dict, const std::string& data) {
   return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
+
+// The first objects of a hand-written PDF of one page per content stream:
+// the catalog (1), the page tree (2) and each page (3 + 2i) with its
+// content (4 + 2i), every page with the box and resources given. The
+// objects a caller adds after them are numbered from 3 + 2 x the pages.
+inline std::vector<std::string> PageTreeObjects(const std::vector<std::string>& contents, const std::string& mediaBox,
+                                                const std::string& resources) {
+  const int count = static_cast<int>(contents.size());
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int i = 0; i < count; ++i) {
+    kids += std::to_string(3 + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents " +
+                      std::to_string(4 + 2 * i) + " 0 R /Resources " + resources + " >>");
+    objects.push_back(StreamObject("", contents[i]));
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  return objects;
+}

@@ -173,16 +173,10 @@ TEST_F(DefaultColorSpacesCheckTest, AFormDrawnAgainCountsThePatternsOfEachUse) {
   const std::vector<std::string> contents = {gray, pattern, gray, gray, pattern, gray, gray + " q " + pattern + " Q " + gray};
   const int count = static_cast<int>(contents.size());
   const int form = 3 + 2 * count, patternObject = form + 1;
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-  std::string kids;
-  for (int i = 0; i < count; ++i) {
-    kids += std::to_string(3 + 2 * i) + " 0 R ";
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Pattern << /P " +
-                      std::to_string(patternObject) + " 0 R >> /XObject << /F " + std::to_string(form) +
-                      " 0 R >> >> /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
-    objects.push_back(StreamObject("", contents[i]));
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  std::vector<std::string> objects =
+      PageTreeObjects(contents, "0 0 300 200",
+                      "<< /Pattern << /P " + std::to_string(patternObject) + " 0 R >> /XObject << /F " +
+                          std::to_string(form) + " 0 R >> >>");
   objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Pattern << /P " +
                                      std::to_string(patternObject) + " 0 R >> >>",
                                  "0 0 5 5 re f /Pattern cs /P scn 6 6 3 3 re f"));

@@ -17,17 +17,9 @@ class LineArtChecksTest : public CheckTest {
  protected:
   // One page per content stream, 200 x 200, with the font /F1.
   PDDoc Pages(const std::vector<std::string>& contents) {
-    const int count = static_cast<int>(contents.size());
-    const int font = 3 + 2 * count;
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    for (int i = 0; i < count; ++i) {
-      kids += std::to_string(3 + 2 * i) + " 0 R ";
-      objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + std::to_string(4 + 2 * i) +
-                        " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>");
-      objects.push_back(StreamObject("", contents[i]));
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+    const int font = 3 + 2 * static_cast<int>(contents.size());
+    std::vector<std::string> objects =
+        PageTreeObjects(contents, "0 0 200 200", "<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     return Open(objects);
   }

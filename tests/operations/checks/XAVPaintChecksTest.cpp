@@ -75,15 +75,8 @@ TEST_F(PaintChecksTest, AFormDrawnAgainIsInvisibleAsItsOwnContentSaysAtEachUse) 
   const std::vector<std::string> contents = {"/Fm Do", "3 Tr /Fm Do /Fm Do", "q 1 0 0 rg /Fm Do Q", "7 Tr /Fm Do"};
   const int count = static_cast<int>(contents.size());
   const int font = 3 + 2 * count, form = font + 1;
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-  std::string kids;
-  for (int i = 0; i < count; ++i) {
-    kids += std::to_string(3 + 2 * i) + " 0 R ";
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + std::to_string(4 + 2 * i) +
-                      " 0 R /Resources << /XObject << /Fm " + std::to_string(form) + " 0 R >> >> >>");
-    objects.push_back(StreamObject("", contents[i]));
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  std::vector<std::string> objects =
+      PageTreeObjects(contents, "0 0 200 200", "<< /XObject << /Fm " + std::to_string(form) + " 0 R >> >>");
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
                                      std::to_string(font) + " 0 R >> >>",
