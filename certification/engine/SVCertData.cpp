@@ -166,9 +166,7 @@ void SVCertData::Start() {
     // end.
     for (int32_t i = 0; stamped >= 0 && i + 1 < source.RevisionCount(); ++i)
       if (source.RevisionEnd(i) > stamped) AddForeignSession(source.RevisionEnd(i), GText());
-    fOutsideChange = stamped < 0      ? OutsideChange::kNewestStampFails
-                     : stamped < size ? OutsideChange::kRevisionsAdded
-                                      : OutsideChange::kFileCut;
+    fOutsideChange = stamped >= 0 && stamped < size ? OutsideChange::kRevisionsAdded : OutsideChange::kNewestStampFails;
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);

@@ -100,8 +100,7 @@ class SVCertData {
     kNone,
     kRepaired,            // the host had to repair the file
     kRevisionsAdded,      // revisions were saved after the newest stamp
-    kFileCut,             // the file is shorter than the newest stamp covers
-    kNewestStampFails,    // a byte the newest stamp covers changed
+    kNewestStampFails,    // a byte the newest stamp covers changed or is gone
     kCertificationVoid,   // the newest stamp holds, the bytes the certification rests on changed
   };
   OutsideChange GetOutsideChangeAtOpening() const { return fOutsideChange; }

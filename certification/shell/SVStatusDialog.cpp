@@ -38,8 +38,7 @@ enum : int32_t {
   // What changed outside the workflow, told in the place of 103035.
   kRepairedText = 103037,
   kRevisionsAddedText = 103038,
-  kFileCutText = 103039,
-  kCertificationVoidText = 103040,
+  kCertificationVoidText = 103039,
   kSelectProfileText = 103041,
   kPreflightNowText = 103042,
   kShowReportText = 103043,
@@ -90,9 +89,6 @@ const GStringTableEntry kTexts[] = {
     {kRevisionsAddedText,
      "The document has been changed outside the Tarlemo Sealvant PDF Workflow: revisions were added to its file "
      "after the last stamp."},
-    {kFileCutText,
-     "The document has been changed outside the Tarlemo Sealvant PDF Workflow: its file is shorter than the last "
-     "stamp covers."},
     {kCertificationVoidText,
      "The document has been changed outside the Tarlemo Sealvant PDF Workflow: bytes that its certification vouches "
      "for were changed before the last stamp was made; the last stamp holds."},
@@ -148,7 +144,6 @@ uint32_t OutsideChangeText(SVCertData::OutsideChange change) {
   switch (change) {
     case SVCertData::OutsideChange::kRepaired: return kRepairedText;
     case SVCertData::OutsideChange::kRevisionsAdded: return kRevisionsAddedText;
-    case SVCertData::OutsideChange::kFileCut: return kFileCutText;
     case SVCertData::OutsideChange::kCertificationVoid: return kCertificationVoidText;
     default: return kChangedText;
   }
