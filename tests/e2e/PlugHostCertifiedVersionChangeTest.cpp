@@ -266,6 +266,26 @@ TEST_F(CertifiedVersionTest, TheCommandLinesWholeSaveAsksAndActsOnTheAnswer) {
     }
     ExpectReopensAsTheWorkflowsOwn(copy);
   }
+
+  // A save asked to append to a file the host had to repair writes it whole
+  // as well: it is asked and answered the same way, and a certified full
+  // save's newest stamp holds over the whole new file.
+  std::string damaged = before;
+  const size_t startxref = damaged.rfind("startxref") + 10;
+  damaged[startxref] = damaged[startxref] == '1' ? '2' : '1';
+  const fs::path repaired = Write("repaired.pdf", damaged);
+  const fs::path copy = dir_ / "copy.pdf";
+  fs::remove(copy);
+  const PlugHostResult r = RunOn({"--answer", "105309", "save", repaired.string(), copy.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_THAT(r.out, HasSubstr("saved " + copy.string() + " (whole)\n"));
+  EXPECT_EQ(Read(repaired), damaged);
+  const std::string written = Read(copy);
+  const std::vector<RawStamp> rewritten = DecryptedStamps(copy);
+  ASSERT_FALSE(rewritten.empty());
+  EXPECT_TRUE(StampHoldsAt(written, rewritten.back()));
+  EXPECT_EQ(BigEndianAt(rewritten.back().stamp, 12), written.size());
+  ExpectReopensAsTheWorkflowsOwn(copy);
 }
 
 // A file dialog answered with a bare name, as a user types one, saves into
