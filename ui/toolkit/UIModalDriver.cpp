@@ -251,10 +251,11 @@ int32_t PlayAlert(UIModalDialog& dialog) {
 
 namespace {
 // Whether the answer names a button the dialog shows and lets the user
-// press, by its id.
+// press, by its id. The numbers 1 to 3 are an alert's buttons counted from
+// the first, and stay the alert's.
 bool NamesShownButton(UIModalDialog& dialog, const std::string& answer) {
   int32_t id = 0;
-  if (answer.find_first_not_of("0123456789") != std::string::npos || !ParseInteger(answer, id)) return false;
+  if (answer.find_first_not_of("0123456789") != std::string::npos || !ParseInteger(answer, id) || id <= 3) return false;
   const UIViewObject* control = FindShown(dialog.GetRootView(), id);
   return control && control->IsEnabled() && control->GetClassCode() == kClassTextButton;
 }
