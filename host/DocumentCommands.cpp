@@ -3,12 +3,14 @@
 // an appended revision to a new path.
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/PlugHostCommands.h"
 #include "plugin/DorvaneHft.h"
 #include "plugin/ProfileDatabaseService.h"
 #include "platform/host/Host.h"
+#include "platform/host/HostApplication.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFiles.h"
 #include "platform/hostapi/HostTables.h"
@@ -130,21 +132,37 @@ int RunSaveCommand(PlugHostContext& context, const std::vector<std::string>& arg
   OpenedDoc opened{host};
   if (!OpenFile(context, arguments[0], opened)) return kExitFailed;
   const bool full = arguments.size() == 3 && arguments[2] == "full";
-  auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
+  PDDoc doc = opened.doc;
   try {
-    ASPathName target = host.Files().NewPath(arguments[1]);
-    Entry<PDDocSaveProc>(host, kPDModelHFTName, kPDModelSel_PDDocSave)(
-        opened.doc, full ? static_cast<ASUns16>(PDSaveFull | PDSaveCollectGarbage) : PDSaveIncremental, target, fileSys,
-        nullptr, nullptr);
-    host.Files().ReleasePath(target);
+    // A save that writes the file whole (asked for, or of a file the host
+    // repaired) is the user's Save As: the document is shown in a view, so
+    // that the plug-ins hear of the save as of any other, ask what they ask
+    // (a certified document's question, answered by --answer) and act on
+    // the answer.
+    if (full || host.Documents().Doc(opened.doc).needsFullSave) {
+      host.App().OpenDoc(opened.doc, "");
+      // The view holds the document from now on, and closes it.
+      host.App().Documents().release(opened.doc);
+      doc = std::exchange(opened.doc, nullptr);
+    }
+    if (full) {
+      host.App().Documents().saveAs(doc, FullPath(arguments[1]));
+    } else {
+      auto fileSys = Entry<ASGetDefaultFileSysProc>(host, kAcroSupportHFTName, kAcroSupportSel_ASGetDefaultFileSys)();
+      ASPathName target = host.Files().NewPath(arguments[1]);
+      Entry<PDDocSaveProc>(host, kPDModelHFTName, kPDModelSel_PDDocSave)(doc, PDSaveIncremental, target, fileSys,
+                                                                        nullptr, nullptr);
+      host.Files().ReleasePath(target);
+    }
   } catch (const HostError& e) {
     context.err << "plughost: cannot save " << arguments[1] << ": " << HostErrorMessage(host, e.Code(), arguments[1])
                 << "\n";
     return kExitFailed;
   }
-  // What the save did, which an incremental request does not decide: a
-  // repaired file is written whole, an unchanged one stays as it was.
-  const HostSaveKind kind = host.Documents().Doc(opened.doc).lastSave;
+  // What the save did, which the request does not decide: a repaired file
+  // is written whole, an unchanged one stays as it was, and a certified
+  // document kept certified gets a revision appended to its file.
+  const HostSaveKind kind = host.Documents().Doc(doc).lastSave;
   context.out << "saved " << arguments[1] << " ("
               << (kind == HostSaveKind::kAppended ? "appended revision" : kind == HostSaveKind::kUnchanged ? "unchanged" : "whole")
               << ")\n";

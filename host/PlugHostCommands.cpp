@@ -23,7 +23,9 @@ const std::vector<PlugHostCommand>& PlugHostCommands() {
       {"open", "open FILE", "open a PDF file and show its page count, version, security and document information",
        &RunOpenCommand},
       {"save", "save FILE NEWPATH [full|incremental]",
-       "open a PDF file and save it to a new path, whole or as a revision appended to its bytes (the default)",
+       "open a PDF file and save it to a new path, whole or as a revision appended to its bytes (the default); a "
+       "whole save (also of a file the host repaired) is a Save As in a view, so the plug-ins ask what they ask "
+       "(answered by --answer)",
        &RunSaveCommand},
       {"profiles", "profiles [FILE] | import FILE | export ID FILE | duplicate ID | remove ID [DATABASE]",
        "list the PDF Profiles of the default profile database, made at the plug-in's first start, or of a database "

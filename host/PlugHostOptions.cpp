@@ -49,8 +49,9 @@ std::string PlugHostUsage() {
       "  --no-table-versions    the host cannot tell the versions of its tables\n"
       "  --table NAME=VERSION   serve a host table up to VERSION (0: not at all)\n"
       "  --language CODE        the host's three-letter language code (default ENU)\n"
-      "  --answer BUTTON        answer the next alert or dialog with this button (repeatable;\n"
-      "                         unanswered ones take their default)\n"
+      "  --answer BUTTON        answer the next alert or dialog with this button: an alert's by its\n"
+      "                         text or number, a dialog's by its id (repeatable; unanswered ones\n"
+      "                         take their default)\n"
       "  --password TEXT        the password given when a document asks for one\n"
       "\n"
       "commands:\n";

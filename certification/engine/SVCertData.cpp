@@ -132,7 +132,7 @@ void SVCertData::Start() {
     // hears of it as of any certified file the host had to repair.
     if (FileLostCertification()) {
       fLostCertificationAtOpening = true;
-      fChangedOutsideAtOpening = true;
+      fOutsideChange = OutsideChange::kRepaired;
       fForeignComment = GText();
       Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
     }
@@ -157,7 +157,7 @@ void SVCertData::Start() {
   if (last ? last->GetStamp(stamp) : fInfo.ReadCertificationStamp(stamp)) stamped = GetStampLength(stamp);
   // The listeners of the two channels may give the last session a comment.
   if (flags & kRepairedAtOpening) {
-    fChangedOutsideAtOpening = true;
+    fOutsideChange = OutsideChange::kRepaired;
     fForeignComment = GText();
     Post(kRepairedAtOpeningChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
@@ -166,7 +166,7 @@ void SVCertData::Start() {
     // end.
     for (int32_t i = 0; stamped >= 0 && i + 1 < source.RevisionCount(); ++i)
       if (source.RevisionEnd(i) > stamped) AddForeignSession(source.RevisionEnd(i), GText());
-    fChangedOutsideAtOpening = true;
+    fOutsideChange = stamped >= 0 && stamped < size ? OutsideChange::kRevisionsAdded : OutsideChange::kNewestStampFails;
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
@@ -174,7 +174,7 @@ void SVCertData::Start() {
     // The length is the one stamped, but a byte it covers changed: the
     // user is told as for revisions from outside, and the change is
     // recorded as a session of its own before anything is stamped over it.
-    fChangedOutsideAtOpening = true;
+    fOutsideChange = OutsideChange::kNewestStampFails;
     fForeignComment = GText();
     Post(kForeignRevisionsChannel, fInfo.GetDocument(), this);
     AddForeignSession(size, fForeignComment);
@@ -185,7 +185,7 @@ void SVCertData::Start() {
     // saw) leaves the certification void, and the user is told each time
     // the document opens.
     if (!EarliestVouchHolds()) {
-      fChangedOutsideAtOpening = true;
+      fOutsideChange = OutsideChange::kCertificationVoid;
       TellCertificationVoid(fInfo.GetDocument());
     }
   }

@@ -94,10 +94,17 @@ class SVCertData {
   void SetSaveCancelled() { fSaveCancelled = true; }
   void SetPreflightRan() { fPreflightRan = true; }
   bool PreflightRan() const { return fPreflightRan; }
-  // Whether the file, when the document opened, had revisions made outside
-  // the workflow or bytes its newest stamp no longer covers (or the host
-  // repaired it).
-  bool WasChangedOutsideAtOpening() const { return fChangedOutsideAtOpening; }
+  // How the file, when the document opened, had been changed outside the
+  // workflow, so that the user is told what no longer holds.
+  enum class OutsideChange {
+    kNone,
+    kRepaired,            // the host had to repair the file
+    kRevisionsAdded,      // revisions were saved after the newest stamp
+    kNewestStampFails,    // a byte the newest stamp covers changed or is gone
+    kCertificationVoid,   // the newest stamp holds, the bytes the certification rests on changed
+  };
+  OutsideChange GetOutsideChangeAtOpening() const { return fOutsideChange; }
+  bool WasChangedOutsideAtOpening() const { return fOutsideChange != OutsideChange::kNone; }
 
   // The host's will-save and did-save notifications for this document. A
   // full save is put to the save decision first: saved uncertified (action
@@ -231,7 +238,7 @@ class SVCertData {
   SVCertInfo fInfo;
   std::unique_ptr<SVSession> fSession;
   GText fForeignComment;
-  bool fChangedOutsideAtOpening = false;
+  OutsideChange fOutsideChange = OutsideChange::kNone;
   // The file names a certification the document as opened lacks
   // (FileLostCertification).
   bool fLostCertificationAtOpening = false;

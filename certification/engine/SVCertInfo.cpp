@@ -278,7 +278,7 @@ void SVCertInfo::SettleSession(int32_t index) {
   fSettled[static_cast<size_t>(index)] = true;
   const CosObj sessions = FindSessionsArray();
   if (!reference) {
-    SVHeaderPatch patch = HeaderPatchFromSessions(sessions, index);
+    SVHeaderPatch patch;
     session->Verify(patch);
     return;
   }

@@ -46,6 +46,8 @@ enum : uint32_t {
   kVisualCompareTitle = 104511,
   kVisualCorrupt = 104523,
   kSnapshotFailed = 104522,
+  // A file that cannot be opened for writing (the foundation's text).
+  kCannotWriteText = 2461,
   kNoDigitalSignatures = 104524,
   kEditLogCompareTitle = 104512,
   kEditLogCorrupt = 104525,
@@ -162,6 +164,27 @@ void FillList(UIPanel& panel, int32_t id, const std::vector<GText>& rows) {
 
 // Deletes the file when it is there; false when it stays.
 bool RemoveExisting(GFile& file) { return !file.Exists() || (file.Delete() && !file.Exists()); }
+
+// Whether a file can be written at the place, found without changing what
+// is there: an existing file is opened for writing and closed again, a new
+// one is made and removed again.
+bool CanWriteAt(const GFile& target) {
+  GFile file = target;
+  const bool existed = file.Exists();
+  bool writable = false;
+  RunInHostFrame([&] {
+    ASPathName path = CreateHostPathName(file);
+    if (!path) return;
+    const ASFileSys fileSys = ASGetDefaultFileSys();
+    ASFile out = nullptr;
+    const ASUns16 mode = static_cast<ASUns16>(existed ? ASFILE_WRITE : ASFILE_WRITE | ASFILE_CREATE);
+    writable = ASFileSysOpenFile(fileSys, path, mode, &out) == 0 && out;
+    if (out) ASFileClose(out);
+    ASFileSysReleasePath(fileSys, path);
+  });
+  if (writable && !existed) RemoveExisting(file);
+  return writable;
+}
 
 class SVCompareSelectDialog : public UIModalDialog {
  public:
@@ -482,8 +505,16 @@ void SVHistoryDialog::SaveSnapshot() {
   }
   GFile target;
   if (!ChooseFileToSave(target, Text(kSnapshotPrompt), name, GFileType::Find(kPdfFileType))) return;
-  if (!WriteSessionSnapshot(row, target))
-    ShowAlert(kSnapshotTitle, kSnapshotFailed, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
+  if (WriteSessionSnapshot(row, target)) return;
+  // A place the user cannot write is told as such; the document is not
+  // called corrupt for it.
+  if (!CanWriteAt(target)) {
+    GText path;
+    target.GetNativePath(path);
+    ShowAlert(kSnapshotTitle, kCannotWriteText, kStopIcon, kAlertOK, 0, 0, GBytes(), 0, &path);
+    return;
+  }
+  ShowAlert(kSnapshotTitle, kSnapshotFailed, kStopIcon, kAlertOK, 0, 0, GBytes(), 0);
 }
 
 bool SVHistoryDialog::WriteSessionSnapshot(int32_t row, const GFile& target) {

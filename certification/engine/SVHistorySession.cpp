@@ -148,6 +148,9 @@ bool SVHistorySession::GetStamp(uint8_t out[16]) const {
 }
 
 bool SVHistorySession::Verify(SVHeaderPatch& patch) {
+  // A later save may have raised the header's version in place: its
+  // session says which minor digit the header had while this one was saved.
+  patch = HeaderPatchFromSessions(fSessions, fIndex);
   uint8_t stamp[16];
   bool valid = false;
   fStampLength = -1;

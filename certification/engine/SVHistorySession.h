@@ -86,9 +86,12 @@ class SVHistorySession : public SVSessionInterface {
   // holds at the entry, looked for in earlier revisions while it is zero.
   virtual bool GetStamp(uint8_t out[16]) const;
   // Checks the stamp against the certified file: the covered bytes (the
-  // stamp's own value left out when it lies among them) must digest to it.
-  // On success the effective kind becomes the recorded one; a failed check
-  // leaves it as it was.
+  // stamp's own value left out when it lies among them) must digest to it,
+  // with the header's minor version digit as it was before a later session
+  // raised it. The patch is filled from the later sessions and keeps the
+  // position it restored, so that a copy of the covered bytes can restore
+  // it too. On success the effective kind becomes the recorded one; a
+  // failed check leaves it as it was.
   bool Verify(SVHeaderPatch& patch);
   // What the last check found: whether a stamp was found, whether it held,
   // and the length it covers.

@@ -35,6 +35,10 @@ enum : int32_t {
   kAction = 103032,
   kChangedIcon = 103036,
   kChangedText = 103035,
+  // What changed outside the workflow, told in the place of 103035.
+  kRepairedText = 103037,
+  kRevisionsAddedText = 103038,
+  kCertificationVoidText = 103039,
   kSelectProfileText = 103041,
   kPreflightNowText = 103042,
   kShowReportText = 103043,
@@ -79,6 +83,15 @@ const GStringTableEntry kTexts[] = {
     {kChangedText,
      "The document has been changed outside the Tarlemo Sealvant PDF Workflow: its file no longer matches the last "
      "stamp."},
+    {kRepairedText,
+     "The document has been changed outside the Tarlemo Sealvant PDF Workflow: its file was damaged and had to be "
+     "repaired when it was opened."},
+    {kRevisionsAddedText,
+     "The document has been changed outside the Tarlemo Sealvant PDF Workflow: revisions were added to its file "
+     "after the last stamp."},
+    {kCertificationVoidText,
+     "The document has been changed outside the Tarlemo Sealvant PDF Workflow: bytes that its certification vouches "
+     "for were changed before the last stamp was made; the last stamp holds."},
     {kSelectProfileText, "Select PDF Profile"},
     {kPreflightNowText, "Preflight & Save now"},
     {kShowReportText, "Show Report"},
@@ -126,6 +139,15 @@ constexpr StatusLine kProfileLines[] = {{103021, kCautionIcon}, {103022, kNoteIc
                                         {103027, kStopIcon}};
 constexpr StatusLine kDocumentLines[] = {{103031, kCautionIcon}, {103032, kStopIcon}, {103033, kStopIcon},
                                          {103034, kCheckIcon}};
+
+uint32_t OutsideChangeText(SVCertData::OutsideChange change) {
+  switch (change) {
+    case SVCertData::OutsideChange::kRepaired: return kRepairedText;
+    case SVCertData::OutsideChange::kRevisionsAdded: return kRevisionsAddedText;
+    case SVCertData::OutsideChange::kCertificationVoid: return kCertificationVoidText;
+    default: return kChangedText;
+  }
+}
 
 class SVStatusDialog : public UIModalDialog {
  public:
@@ -182,6 +204,7 @@ class SVStatusDialog : public UIModalDialog {
     const bool changed = fData.WasChangedOutsideAtOpening();
     ShowControl(kChangedIcon, changed);
     ShowControl(kChangedText, changed);
+    if (changed) SetControlText(kChangedText, GetLocalizedText(OutsideChangeText(fData.GetOutsideChangeAtOpening())));
   }
   void OnControl(int32_t id) override {
     if (id == kSelectProfile) {

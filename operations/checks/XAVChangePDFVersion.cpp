@@ -7,6 +7,7 @@
 #include "operations/checks/CheckEditorControls.h"
 #include "operations/checks/XAVCheckScope.h"
 #include "operations/framework/ReportWriter.h"
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
@@ -107,7 +108,12 @@ void XAVChangePDFVersion::SaveOldValue(XANode& document) {
 bool XAVChangePDFVersion::ApplyNewValue(XANode& document) {
   EngineNotifier* notifier = GetEngineNotifier();
   PDDoc doc = HostDocumentOf(document);
-  return notifier != nullptr && doc != nullptr && notifier->SetDocumentVersion(doc, fMajor, fMinor);
+  if (notifier == nullptr || doc == nullptr || !notifier->SetDocumentVersion(doc, fMajor, fMinor)) return false;
+  // The header and the catalog change with the version: the edit records
+  // the change for the document's log, as any change to the document.
+  if (!fHasOld || fOldMajor != fMajor || fOldMinor != fMinor)
+    if (XAEditContext* edit = XAEditContext::Current()) edit->NoteDocumentChanged();
+  return true;
 }
 
 void XAVChangePDFVersion::RestoreOldValue(XANode& document) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <strings.h>
+#include <unistd.h>
 
 #include "platform/win/WinStandIn.h"
 #include "platform/win/WinText.h"
@@ -123,8 +124,14 @@ bool StandInScriptAlertAnswer(const std::string& answer) {
 
 size_t StandInPendingAlertAnswers() { return ReadLines(AlertAnswersFile()).size(); }
 
-namespace {
-bool TakeAlertAnswer(std::string* answer) {
+bool StandInPeekAlertAnswer(std::string* answer) {
+  const std::vector<std::string> lines = ReadLines(AlertAnswersFile());
+  if (lines.empty()) return false;
+  *answer = Unescape(lines.front());
+  return true;
+}
+
+bool StandInTakeAlertAnswer(std::string* answer) {
   std::vector<std::string> lines = ReadLines(AlertAnswersFile());
   if (lines.empty()) return false;
   *answer = Unescape(lines.front());
@@ -132,6 +139,8 @@ bool TakeAlertAnswer(std::string* answer) {
   WriteLines(AlertAnswersFile(), lines);
   return true;
 }
+
+namespace {
 
 // The buttons of a record travel as one field, a line each.
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -171,7 +180,7 @@ int StandInPlayAlert(StandInAlert& alert) {
   alert.problem.clear();
   alert.checked = false;
   std::string scripted;
-  if (TakeAlertAnswer(&scripted)) {
+  if (StandInTakeAlertAnswer(&scripted)) {
     alert.scripted = scripted;
     if (!alert.checkBox.empty() && alert.scripted.size() > 1 && alert.scripted.back() == '+') {
       alert.checked = true;
@@ -290,12 +299,20 @@ class FileDialogRun {
     return true;
   }
 
-  // The chosen path: the box's name, in the initial folder when it names
-  // none.
+  // The chosen path, always a full one as the system's dialog gives it: a
+  // name typed without a folder (or with a relative one) lies in the folder
+  // the dialog shows, its initial folder, or, given none, the folder the
+  // program runs in.
   std::string Path() const {
-    if (fState.box.find('/') != std::string::npos || !fDialog->lpstrInitialDir || !*fDialog->lpstrInitialDir)
-      return fState.box;
-    std::string folder = fDialog->lpstrInitialDir;
+    if (!fState.box.empty() && fState.box.front() == '/') return fState.box;
+    std::string folder;
+    if (fDialog->lpstrInitialDir && *fDialog->lpstrInitialDir) {
+      folder = fDialog->lpstrInitialDir;
+    } else {
+      char current[4096];
+      if (!getcwd(current, sizeof current)) return std::string();
+      folder = current;
+    }
     if (folder.back() != '/') folder += '/';
     return folder + fState.box;
   }

@@ -118,6 +118,12 @@ struct StandInAlert {
 // alert that has one. False when it could not be kept.
 bool StandInScriptAlertAnswer(const std::string& answer);
 size_t StandInPendingAlertAnswers();
+// The next answer scripted for an alert, left in its place; false when
+// there is none. A modal dialog of the plug-ins that has no answer of its
+// own takes it (StandInTakeAlertAnswer) when it names one of its buttons:
+// the answer given "for the next alert or dialog".
+bool StandInPeekAlertAnswer(std::string* answer);
+bool StandInTakeAlertAnswer(std::string* answer);
 // The user's part in an alert: the next scripted answer, or the default
 // button without one (or when it fits no button, which the alert's problem
 // tells). The alert is recorded; answers the index of the button chosen.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,99 @@ inline std::string QpdfOutput(const std::string& arguments) {
   return out;
 }
 
+// A session stamp as the file holds it: where its value lies, how many bytes
+// the value takes there (more than 34 where the file's security encrypted
+// it), the object it belongs to, its 16 bytes as qpdf decrypts them, and the
+// minor version digit the header had before the save of its session raised
+// it ("StampChanges"; -1 when that save left the version).
+struct RawStamp {
+  size_t position = 0;
+  size_t length = 0;
+  std::string object;
+  std::string stamp;
+  int oldMinor = -1;
+};
+
+inline std::string HexBytes(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// Every "/Stamp <...>" of the file in file order, each read by qpdf (which
+// decrypts it) from the object it belongs to, with that session's record of
+// a version change.
+inline std::vector<RawStamp> DecryptedStamps(const std::filesystem::path& file, const std::string& password = "") {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const std::regex raw("/Stamp\\s*<([0-9a-fA-F]+)>"), shown("/Stamp <([0-9a-fA-F]{32})>"),
+      objectHeader("\\n(\\d+) (\\d+) obj"), changes("/StampChanges (\\d+) 0 R"), oldMinor("/OldMinor (\\d+)");
+  const std::string options = (password.empty() ? "" : "--password=" + password + " ");
+  const std::string quoted = " '" + file.string() + "'";
+  std::vector<RawStamp> stamps;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), raw); it != std::sregex_iterator(); ++it) {
+    RawStamp s;
+    s.position = static_cast<size_t>(it->position(1)) - 1;
+    s.length = it->length(1) + 2;
+    // The object whose string it is: the last object header before it.
+    const std::string before = bytes.substr(0, s.position);
+    for (auto h = std::sregex_iterator(before.begin(), before.end(), objectHeader); h != std::sregex_iterator(); ++h)
+      s.object = h->str(1);
+    const std::string object = QpdfOutput(options + "--show-object=" + s.object + quoted);
+    std::smatch m;
+    if (std::regex_search(object, m, shown)) s.stamp = HexBytes(m.str(1));
+    if (std::regex_search(object, m, changes)) {
+      const std::string record = QpdfOutput(options + "--show-object=" + m.str(1) + quoted);
+      if (std::regex_search(record, m, oldMinor)) s.oldMinor = std::stoi(m.str(1));
+    }
+    stamps.push_back(s);
+  }
+  return stamps;
+}
+
+// The file's bytes with the header's minor version digit set to the one
+// given (-1: as they are).
+inline std::string WithHeaderMinor(std::string bytes, int minor) {
+  const size_t header = bytes.find("%PDF-1.");
+  if (minor >= 0 && header != std::string::npos && header + 7 < bytes.size()) bytes[header + 7] = char('0' + minor);
+  return bytes;
+}
+
+// The header's minor digit as it was before the sessions from `first` on
+// were saved: the first of them that recorded a version change says which
+// (-1: none did). A stamp made before them is checked with that digit.
+inline int HeaderMinorBefore(const std::vector<RawStamp>& stamps, size_t first) {
+  for (size_t i = first; i < stamps.size(); ++i)
+    if (stamps[i].oldMinor >= 0) return stamps[i].oldMinor;
+  return -1;
+}
+
+// Whether the stamp holds for the file's first bytes it covers, its own
+// value left out when it lies among them, with the header's minor digit
+// given (-1: as the file has it), by MD4 computed here.
+inline bool StampHoldsAt(const std::string& file, const RawStamp& s, int headerMinor = -1) {
+  if (s.stamp.size() != 16) return false;
+  const uint32_t length = BigEndianAt(s.stamp, 12);
+  if (length > file.size()) return false;
+  const std::string covered = s.position + s.length <= length
+                                  ? file.substr(0, s.position) +
+                                        file.substr(s.position + s.length, length - s.position - s.length)
+                                  : file.substr(0, length);
+  return Md4(WithHeaderMinor(covered, headerMinor)).substr(0, 12) == s.stamp.substr(0, 12);
+}
+
+// The certification stamp of the file's certification dictionary: its 20
+// integers as bytes (16 stamp bytes, 4 check bytes); empty without one.
+inline std::string CertificationStamp(const std::string& file) {
+  std::smatch m;
+  static const std::regex array("/Stamp\\s*\\[((?:\\s*\\d+){20})\\s*\\]");
+  if (!std::regex_search(file, m, array)) return {};
+  std::string bytes;
+  std::istringstream numbers(m.str(1));
+  for (int v; numbers >> v;) bytes.push_back(static_cast<char>(v));
+  return bytes;
+}
+
 // One change description of a stored session as qpdf reads it: its English
 // text and the pages of its regions.
 struct StoredChange {
@@ -59,12 +153,22 @@ inline std::ostream& operator<<(std::ostream& os, const StoredChange& c) {
   return os;
 }
 
-// A session stored in a certified file as qpdf reads it: its kind, its
-// comment and its change descriptions.
+// An earlier session as the list of a session that vouches for it records
+// it: a copy of its stamp and the MD4 of its entry's decoded data.
+struct ListedSession {
+  std::string oldStamp;
+  std::string sessionStamp;
+};
+
+// A session stored in a certified file as qpdf reads it: its entry's object
+// number, its kind, its comment, its change descriptions, and the earlier
+// sessions its list vouches for (a session of a certified full save).
 struct StoredSession {
+  std::string object;
   int kind = 0;
   std::string comment;
   std::vector<StoredChange> changes;
+  std::vector<ListedSession> listed;
 };
 
 // Every session the certified file holds, oldest first: each session stream
@@ -86,7 +190,8 @@ inline std::vector<StoredSession> StoredSessions(const std::filesystem::path& fi
   if (!std::regex_search(root, m, std::regex("/Sessions (\\d+) 0 R"))) return sessions;
   const std::string list = QpdfOutput("--show-object=" + m.str(1) + " " + quoted);
   static const std::regex reference("(\\d+) 0 R"),
-      entry("/Desc \\(([^)]*)\\)|/Page (\\d+)|/DocState (\\d+)|/Comment \\(([^)]*)\\)");
+      entry("/Desc \\(([^)]*)\\)|/Page (\\d+)|/DocState (\\d+)|/Comment \\(([^)]*)\\)"),
+      listedEntry("/OldStamp <([0-9a-f]{32})>\\s*/SessionStamp <([0-9a-f]{32})>");
   for (auto it = std::sregex_iterator(list.begin(), list.end(), reference); it != std::sregex_iterator(); ++it) {
     const std::filesystem::path inner = scratch / ("session-" + it->str(1) + ".pdf");
     const std::filesystem::path readable = scratch / ("session-" + it->str(1) + ".qdf");
@@ -97,6 +202,9 @@ inline std::vector<StoredSession> StoredSessions(const std::filesystem::path& fi
     std::ifstream in(readable, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     StoredSession session;
+    session.object = it->str(1);
+    for (auto e = std::sregex_iterator(text.begin(), text.end(), listedEntry); e != std::sregex_iterator(); ++e)
+      session.listed.push_back({HexBytes(e->str(1)), HexBytes(e->str(2))});
     for (auto e = std::sregex_iterator(text.begin(), text.end(), entry); e != std::sregex_iterator(); ++e) {
       if ((*e)[1].matched)
         session.changes.push_back({e->str(1), {}});

@@ -37,18 +37,6 @@ bool QpdfFindsSound(const fs::path& file) {
   return std::system(("qpdf --check '" + file.string() + "' > /dev/null 2>&1").c_str()) == 0;
 }
 
-// The certification stamp of the file's certification dictionary: its 20
-// integers as bytes (16 stamp bytes, 4 check bytes); empty without one.
-std::string CertificationStamp(const std::string& file) {
-  std::smatch m;
-  static const std::regex array("/Stamp\\s*\\[((?:\\s*\\d+){20})\\s*\\]");
-  if (!std::regex_search(file, m, array)) return {};
-  std::string bytes;
-  std::istringstream numbers(m.str(1));
-  for (int v; numbers >> v;) bytes.push_back(static_cast<char>(v));
-  return bytes;
-}
-
 class PlugHostCertifiedProducers : public CertificationPlugHostTest, public testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {

@@ -24,56 +24,6 @@ using testing::Not;
 
 namespace {
 
-// A session stamp as the file holds it: where its value lies, how many bytes
-// the value takes there, and its 16 bytes as qpdf decrypts them.
-struct RawStamp {
-  size_t position = 0;
-  size_t length = 0;
-  std::string stamp;
-};
-
-std::string SecuredHexBytes(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-// Every "/Stamp <...>" of the file in file order, each decrypted by qpdf
-// from the object it belongs to.
-std::vector<RawStamp> DecryptedStamps(const fs::path& file, const std::string& password) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  static const std::regex raw("/Stamp\\s*<([0-9a-fA-F]+)>"), shown("/Stamp <([0-9a-fA-F]{32})>"),
-      objectHeader("\\n(\\d+) (\\d+) obj");
-  std::vector<RawStamp> stamps;
-  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), raw); it != std::sregex_iterator(); ++it) {
-    RawStamp s;
-    s.position = static_cast<size_t>(it->position(1)) - 1;
-    s.length = it->length(1) + 2;
-    // The object whose string it is: the last object header before it.
-    const std::string before = bytes.substr(0, s.position);
-    std::string number;
-    for (auto h = std::sregex_iterator(before.begin(), before.end(), objectHeader);
-         h != std::sregex_iterator(); ++h)
-      number = h->str(1);
-    const std::string object =
-        QpdfOutput((password.empty() ? "" : "--password=" + password + " ") + "--show-object=" + number + " '" +
-                   file.string() + "'");
-    std::smatch m;
-    if (std::regex_search(object, m, shown)) s.stamp = SecuredHexBytes(m.str(1));
-    stamps.push_back(s);
-  }
-  return stamps;
-}
-
-bool StampHoldsAt(const std::string& file, const RawStamp& s) {
-  if (s.stamp.size() != 16) return false;
-  const uint32_t length = BigEndianAt(s.stamp, 12);
-  if (length > file.size() || s.position + s.length > length) return false;
-  const std::string covered = file.substr(0, s.position) + file.substr(s.position + s.length, length - s.position - s.length);
-  return Md4(covered).substr(0, 12) == s.stamp.substr(0, 12);
-}
-
 std::string SecuredHex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;

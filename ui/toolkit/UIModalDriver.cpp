@@ -16,6 +16,7 @@
 #include "ui/toolkit/UIControlPeers.h"
 #include "ui/toolkit/UIDialog.h"
 #include "ui/toolkit/UIDialogPicture.h"
+#include "ui/toolkit/UIToolkit.h"
 #include "ui/toolkit/EditField.h"
 #include "ui/toolkit/UIKeyboard.h"
 #include "ui/toolkit/UIViewObject.h"
@@ -248,10 +249,31 @@ int32_t PlayAlert(UIModalDialog& dialog) {
 }
 }  // namespace
 
+namespace {
+// Whether the answer names a button the dialog shows and lets the user
+// press, by its id. The numbers 1 to 3 are an alert's buttons counted from
+// the first, and stay the alert's.
+bool NamesShownButton(UIModalDialog& dialog, const std::string& answer) {
+  int32_t id = 0;
+  if (answer.find_first_not_of("0123456789") != std::string::npos || !ParseInteger(answer, id) || id <= 3) return false;
+  const UIViewObject* control = FindShown(dialog.GetRootView(), id);
+  return control && control->IsEnabled() && control->GetClassCode() == kClassTextButton;
+}
+
+// The dialog's answer: its own, else the next one given for an alert or a
+// dialog when it presses one of this dialog's buttons (a command line's
+// only way to answer a question the plug-ins ask).
+bool TakeModalAnswer(UIModalDialog& dialog, std::string& answer) {
+  if (StandInTakeDialogAnswer(&answer)) return true;
+  std::string button;
+  return StandInPeekAlertAnswer(&button) && NamesShownButton(dialog, button) && StandInTakeAlertAnswer(&answer);
+}
+}  // namespace
+
 int32_t StandInModalDriver(UIModalDialog& dialog, void*) {
   if (dialog.GetDefinitionId() == kAlertDefinitionId) return PlayAlert(dialog);
   std::string answer;
-  const bool scripted = StandInTakeDialogAnswer(&answer);
+  const bool scripted = TakeModalAnswer(dialog, answer);
   int32_t result = dialog.GetDefaultButton();
   std::string refused;
   if (scripted) {
