@@ -225,7 +225,6 @@ class Typesetter {
   }
   ~Typesetter() { cairo_destroy(fCr); }
 
-  int Page() const { return fPage; }
   const std::vector<ChapterEntry>& Chapters() const { return fChapters; }
 
   void TitlePage(const std::string& title, const std::vector<ChapterEntry>& chapters) {
@@ -392,9 +391,8 @@ class Typesetter {
   }
 
   void Item(const Block& b) {
-    const double indent = kMargin + 14 + 14 * b.level;
-    const double markerX = indent - (b.marker.size() > 3 ? 16 : 10);
-    Paragraph(b.runs, indent, kBodySize, 3, b.marker, markerX);
+    const double indent = kMargin + 16 + 14 * b.level;
+    Paragraph(b.runs, indent, kBodySize, 3, b.marker, indent - 13);
   }
 
   // Code as it stands, in a size that fits its longest line (not below
