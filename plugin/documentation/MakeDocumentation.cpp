@@ -7,17 +7,18 @@
 // of the pages' chapters come first. The Markdown the guide uses is read:
 // headings, paragraphs, lists, code blocks (indented or fenced), tables,
 // `code`, **bold** and [links](target), which keep their text. The text is
-// set with cairo's PDF surface in the system's sans-serif and monospace
-// faces, so the file carries its fonts and its text can be extracted.
+// set with cairo's PDF surface in DejaVu Sans and DejaVu Sans Mono (setup
+// installs them; fontconfig stands in others where they are missing), so the
+// file carries its fonts and its text can be extracted.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
