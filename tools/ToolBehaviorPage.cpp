@@ -51,9 +51,9 @@ constexpr int32_t kLayout[] = {
       DV_LABELLED_BOX(90310, 96),
       DV_LABELLED_BOX(90312, 114),
       DV_LABELLED_BOX(90314, 132),
-      kClassGroupBox, 90316,  30, 4, 10, 152, 185, 30,  0,
-      kClassCaption, 80812,  30, 4, 16, 160, 90, 15,  2, 1, 80812,  0,
-      kClassPopupMenu, ToolBehaviorPage::kUnitPopup,  30, 4, 106, 157, 84, 20,  0,
+      kClassGroupBox, 90316,  30, 4, 10, 152, 195, 30,  0,
+      kClassCaption, 80812,  30, 4, 16, 160, 96, 15,  2, 1, 80812,  0,
+      kClassPopupMenu, ToolBehaviorPage::kUnitPopup,  30, 4, 114, 157, 84, 20,  0,
       kClassGroupBox, 90318,  30, 4, 10, 186, 370, 30,  0,
       DV_LABELLED_BOX(ToolBehaviorPage::kKeepVersionBox, 194),
       0};

@@ -107,7 +107,7 @@ constexpr int32_t kEnglish = 0x656E5553;
 
 constexpr int32_t kHistoryLayout[] = {
     kClassDialogWindow, SVHistoryDialog::kDefinition, kEnglish,
-    30, 4, 100, 100, 610, 360,  2, 1, 104000,  48, 1, 3,
+    30, 4, 100, 100, 610, 370,  2, 1, 104000,  48, 1, 3,
     20, 1, SVHistoryDialog::kCloseButton,  21, 1, SVHistoryDialog::kCloseButton,  1,
     kClassGroupBox, 104001,  30, 4, 10, 10, 590, 210,  2, 1, 104001,  1,
       SV_CAPTION(104010, 104010, 13, 20, 170, 16),
@@ -116,16 +116,17 @@ constexpr int32_t kHistoryLayout[] = {
       SV_HISTORY_LIST(SVHistoryDialog::kSessionList, 10, 40, 570, 140, 409),  29, 1, SVHistoryDialog::kListDoubleClick,  0,
       SV_CAPTION(104013, 104013, 10, 186, 570, 16),
       0,
-    kClassGroupBox, 104002,  30, 4, 10, 228, 390, 92,  2, 1, 104002,  1,
-      SV_CAPTION(104020, 104020, 10, 18, 370, 32),
-      SV_BUTTON(SVHistoryDialog::kVisualCompare, 104041, 10, 56, 180, 22),
-      SV_BUTTON(SVHistoryDialog::kEditLogCompare, 104042, 200, 56, 180, 22),
+    kClassGroupBox, 104002,  30, 4, 10, 228, 390, 102,  2, 1, 104002,  1,
+      SV_CAPTION(104020, 104020, 10, 18, 370, 42),
+      SV_BUTTON(SVHistoryDialog::kVisualCompare, 104041, 10, 66, 180, 22),
+      SV_BUTTON(SVHistoryDialog::kEditLogCompare, 104042, 200, 66, 180, 22),
       0,
-    kClassGroupBox, 104003,  30, 4, 410, 228, 190, 92,  2, 1, 104003,  1,
-      SV_CAPTION(104021, 104021, 10, 18, 170, 32),
-      SV_BUTTON(SVHistoryDialog::kSaveSnapshot, 104043, 10, 56, 170, 22),
+    // The snapshot's explanation takes three lines.
+    kClassGroupBox, 104003,  30, 4, 410, 228, 190, 102,  2, 1, 104003,  1,
+      SV_CAPTION(104021, 104021, 10, 18, 170, 42),
+      SV_BUTTON(SVHistoryDialog::kSaveSnapshot, 104043, 10, 66, 170, 22),
       0,
-    SV_BUTTON(SVHistoryDialog::kCloseButton, 104044, 500, 330, 100, 22),
+    SV_BUTTON(SVHistoryDialog::kCloseButton, 104044, 500, 340, 100, 22),
     0};
 
 enum : int32_t { kSelectDefinition = 104100, kSelectList = 104105, kSelectCancel = 104106, kSelectOK = 104107 };

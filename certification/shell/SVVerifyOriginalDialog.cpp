@@ -79,7 +79,8 @@ constexpr int32_t kNoOriginalsLayout[] = {
     30, 4, 100, 100, 400, 120,  2, 1, SVVerifyOriginalDialog::kDefinition,  48, 1, 3,
     20, 1, kNoOriginalsButton,  21, 1, kNoOriginalsButton,  1,
     kClassIconButton, 105401,  30, 4, 10, 10, 32, 32,  8, 1, kCautionIcon,  0,
-    SV_CAPTION(kNoOriginalsMessage, 52, 10, 338, kNoOriginalsMessage),
+    // The message takes two lines.
+    kClassCaption, kNoOriginalsMessage,  30, 4, 52, 10, 338, 29,  2, 1, kNoOriginalsMessage,  0,
     kClassTextButton, kNoOriginalsButton,  30, 4, 300, 88, 90, 22,  2, 1, kOKText,  0,
     0};
 #undef SV_CAPTION

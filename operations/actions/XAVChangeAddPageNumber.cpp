@@ -109,7 +109,7 @@ class AddPageNumberRegistration : public GModule {
         {102015, "Add Page Number"},
         {122015, "Adding Page Numbers"},
         {308103, "Added page number (%1x)"},
-        {471830, "Line %1:No sample was grabbed"},
+        {471830, "Line %1: No sample was grabbed"},
         {471810, "Sample:"},
         {471811, "Grab sample from selection"},
         {471812, "Alignment:"},

@@ -83,7 +83,7 @@ class XAVChangeAddPageNumber : public XAVPageChange {
 
   void GetName(GText& out) const override;
   void GetDescription(GText& out) const override { GetName(out); }
-  // False with "Line %1:No sample was grabbed" without a sample.
+  // False with "Line %1: No sample was grabbed" without a sample.
   bool Validate(GText& message) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;

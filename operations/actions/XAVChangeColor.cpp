@@ -47,10 +47,10 @@ constexpr int32_t kCMYKSource = 7;
   kClassCaption, b + 11, 30, 4, 44, y + 110, 10, 16, 2, 1, 471212, 0,                                    \
   kClassEditField, b + 12, 30, 4, 56, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,      \
   kClassCaption, 0, 30, 4, 92, y + 110, 10, 16, 2, 1, 471216, 0,                                         \
-  kClassCaption, b + 13, 30, 4, 104, y + 110, 10, 16, 2, 1, 471213, 0,                                   \
+  kClassCaption, b + 13, 30, 4, 104, y + 110, 12, 16, 2, 1, 471213, 0,                                   \
   kClassEditField, b + 14, 30, 4, 116, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,     \
   kClassCaption, b + 19, 30, 4, 152, y + 110, 10, 16, 2, 1, 471216, 0,                                   \
-  kClassCaption, b + 15, 30, 4, 164, y + 110, 10, 16, 2, 1, 471214, 0,                                   \
+  kClassCaption, b + 15, 30, 4, 164, y + 110, 12, 16, 2, 1, 471214, 0,                                   \
   kClassEditField, b + 16, 30, 4, 176, y + 107, 35, 22, 3, 1, 4020, 5, 1, kFilterPositiveNumber, 0,     \
   kClassCaption, b + 20, 30, 4, 212, y + 110, 10, 16, 2, 1, 471216, 0,                                   \
   kClassCaption, b + 17, 30, 4, 224, y + 110, 10, 16, 2, 1, 471215, 0,                                   \

@@ -24,6 +24,9 @@ constexpr int32_t kFillSetRecordKey = 17, kStrokeSetRecordKey = 20, kBlendSetRec
 // More blend modes than any ExtGState needs; a stored count beyond it is
 // damaged.
 constexpr int32_t kMaxStoredBlendModes = 64;
+// The refusal of a change with nothing set, as Change Fill and/or Stroke
+// words it.
+constexpr uint32_t kNoEffectText = 471134;
 
 ASAtom gFillAlpha = 0, gStrokeAlpha = 0;
 
@@ -37,6 +40,7 @@ class ChangeTransparencyRegistration : public GModule {
   void Init() override {
     static const GStringTableEntry kTexts[] = {
         {492240, "Change Transparency"},
+        {kNoEffectText, "Line %1: Action has no effect"},
         {492241, "Change Transparency"},
         {492245, "Set Alpha Stroke to :"},
         {492246, "Set Alpha Fill to :"},
@@ -282,7 +286,11 @@ void XAVChangeTransparency::FromEditor(UIDialog& dialog, int32_t control) {
   dialog.Update();
 }
 
-bool XAVChangeTransparency::Validate(GText&) const { return fFillSet || fStrokeSet || fBlendSet; }
+bool XAVChangeTransparency::Validate(GText& message) const {
+  if (fFillSet || fStrokeSet || fBlendSet) return true;
+  CopyLocalizedText(kNoEffectText, message);
+  return false;
+}
 
 bool XAVChangeTransparency::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, 308422);

@@ -46,7 +46,8 @@ class XAVChangeTransparency : public XAVMergeableChange, public XAVGraphicChange
   // Snaps both opacities to thousandths first (kept in the operation).
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
-  // Valid when a setting is on.
+  // Valid when a setting is on; refused with "Line %1: Action has no
+  // effect" otherwise.
   bool Validate(GText& message) const override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
   XAVMergeValue* GetMergeValue() override { return this; }

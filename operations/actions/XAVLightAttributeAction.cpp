@@ -72,18 +72,19 @@ constexpr int32_t kMiterLimitWords[] = {
     DV_VALUE_FIELD(185, kFilterNumber),
     0};
 #undef DV_VALUE_FIELD
-#define DV_ICON_CHOICE(id, x, text)                                   \
+// A choice's caption is as wide as its name needs.
+#define DV_ICON_CHOICE(id, x, width, text)                            \
   kClassIconButton, id, 30, 4, x, 30, 32, 32, 0,                     \
-  kClassCaption, id + 1, 30, 4, x - 14, 66, 60, 16, 2, 1, text, 0
+  kClassCaption, id + 1, 30, 4, x - 14, 66, width, 16, 2, 1, text, 0
 constexpr int32_t kLineJoinWords[] = {
     kClassView, 500006, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 90,  1,
     kClassCaption, 0,  30, 4, 10, 10, 200, 16,  2, 1, 470100,  0,
-    DV_ICON_CHOICE(1, 30, 470101), DV_ICON_CHOICE(3, 110, 470102), DV_ICON_CHOICE(5, 190, 470103),
+    DV_ICON_CHOICE(1, 30, 60, 470101), DV_ICON_CHOICE(3, 110, 60, 470102), DV_ICON_CHOICE(5, 190, 60, 470103),
     0};
 constexpr int32_t kLineCapWords[] = {
     kClassView, 500005, kEditorLanguageEnUS,  30, 4, 0, 0, 300, 90,  1,
     kClassCaption, 0,  30, 4, 10, 10, 200, 16,  2, 1, 470000,  0,
-    DV_ICON_CHOICE(1, 30, 470001), DV_ICON_CHOICE(3, 110, 470002), DV_ICON_CHOICE(5, 190, 470003),
+    DV_ICON_CHOICE(1, 30, 60, 470001), DV_ICON_CHOICE(3, 110, 60, 470002), DV_ICON_CHOICE(5, 190, 90, 470003),
     0};
 #undef DV_ICON_CHOICE
 constexpr XAVEditorTable kSmoothnessTable = MakeEditorTable(kSmoothnessWords);

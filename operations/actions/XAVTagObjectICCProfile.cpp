@@ -30,6 +30,7 @@ namespace {
 constexpr int32_t kTypeCode = 2066;
 constexpr int32_t kFamilyKey = 1;
 constexpr int32_t kProfileNameKey = 2;
+constexpr uint32_t kNoProfileText = 471703;
 
 // The editor's controls and the family indexes of the family pop-up.
 constexpr int32_t kFamilyPopup = 1;
@@ -91,6 +92,7 @@ class TagICCRegistration : public GModule {
         {471700, "Tag objects with color space:"},
         {471701, "with ICC profile:"},
         {471702, "Select Profile"},
+        {kNoProfileText, "Line %1: No ICC profile selected"},
     };
     RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
                         static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
@@ -248,7 +250,11 @@ void XAVTagObjectICCProfile::ReadStoredColor(const XAVPropertyDictionary& dict, 
   ReadRepositoryColor(dict, GetRepositoryKey(), repository, fProfileColor);
 }
 
-bool XAVTagObjectICCProfile::Validate(GText&) const { return fProfileColor.IsValid(); }
+bool XAVTagObjectICCProfile::Validate(GText& message) const {
+  if (fProfileColor.IsValid()) return true;
+  CopyLocalizedText(kNoProfileText, message);
+  return false;
+}
 
 bool XAVTagObjectICCProfile::Report(XACosDict& record, ReportWriter& writer) {
   return ReportChangeCount(record, writer, 308114);

@@ -45,7 +45,8 @@ class XAVTagObjectICCProfile : public XAVGraphicChange {
   void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
-  // Valid with a profile only.
+  // Valid with a profile only; refused with "Line %1: No ICC profile
+  // selected" without one.
   bool Validate(GText& message) const override;
   bool Report(XACosDict& record, ReportWriter& writer) override;
   // Paths (whole), text runs and images.

@@ -33,6 +33,7 @@ constexpr int32_t kLineArtRecord = 0x800;
 
 constexpr uint32_t kNoneText = 90530;
 constexpr uint32_t kSelectProfileText = 471702;
+constexpr uint32_t kNoProfileText = 471703;
 constexpr uint32_t kBrowseText = 472452;
 constexpr uint32_t kSpaceNames = 441020;
 
@@ -74,6 +75,7 @@ const GStringTableEntry kTexts[] = {
     {471700, "Tag objects with color space:"},
     {471701, "with ICC profile:"},
     {471702, "Select Profile"},
+    {kNoProfileText, "Line %1: No ICC profile selected"},
     {441020, "Gray"},
     {441021, "RGB"},
     {441022, "CMYK"},
@@ -230,10 +232,15 @@ void XAVCheckICCTagging::ReadProperties(const XAVPropertyDictionary& dict, XARep
     DropProfile();
 }
 
-bool XAVCheckICCTagging::Validate(GText&) const {
+// A profile of another colour space than the chosen one shows in the
+// editor as none chosen, and is refused as such.
+bool XAVCheckICCTagging::Validate(GText& message) const {
   if (taggingMode != 1) return true;
-  return profileColor.IsValid() && profileColor.GetFamily() == kColorFamilyICCBased &&
-         DeviceKindOf(profileColor) == colorSpaceKind;
+  if (profileColor.IsValid() && profileColor.GetFamily() == kColorFamilyICCBased &&
+      DeviceKindOf(profileColor) == colorSpaceKind)
+    return true;
+  CopyLocalizedText(kNoProfileText, message);
+  return false;
 }
 
 void XAVCheckICCTagging::BeginRun() { GenericProfileList().RemoveAll(); }

@@ -36,7 +36,8 @@ class XAVCheckICCTagging : public XAVObjectCheckScope {
   void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& dialog) const override;
   void FromEditor(UIDialog& dialog, int32_t control) override;
-  // False in mode 1 without a profile of the chosen colour space.
+  // False in mode 1 without a profile of the chosen colour space, with
+  // "Line %1: No ICC profile selected".
   bool Validate(GText& message) const override;
   uint32_t GetObjectMask() const override { return 0xC400; }
   bool TakePathWhole(XAElement&) const override { return true; }

@@ -62,10 +62,10 @@ constexpr int32_t kFieldRight = 4020, kCaptionRight = 4050;
   SO_CAPTION(b + 11, 34, 120, 10, 16, 471212),                                           \
   SO_RIGHT_FIELD(b + 12, 46, 117, 35, kFilterPositiveNumber),                            \
   SO_CAPTION(0, 82, 120, 10, 16, 471216),                                                \
-  SO_CAPTION(b + 13, 94, 120, 10, 16, 471213),                                           \
+  SO_CAPTION(b + 13, 94, 120, 12, 16, 471213),                                           \
   SO_RIGHT_FIELD(b + 14, 106, 117, 35, kFilterPositiveNumber),                           \
   SO_CAPTION(b + 19, 142, 120, 10, 16, 471216),                                          \
-  SO_CAPTION(b + 15, 154, 120, 10, 16, 471214),                                          \
+  SO_CAPTION(b + 15, 154, 120, 12, 16, 471214),                                          \
   SO_RIGHT_FIELD(b + 16, 166, 117, 35, kFilterPositiveNumber),                           \
   SO_CAPTION(b + 20, 202, 120, 10, 16, 471216),                                          \
   SO_CAPTION(b + 17, 214, 120, 10, 16, 471215),                                          \
@@ -103,14 +103,14 @@ constexpr int32_t kEditorWords[] = {
         SO_RIGHT_CAPTION(41, 45, 35, 10, 16, 471545),
         SO_FIELD(kFromXField, 58, 32, 60, kFilterNumber),
         SO_UNIT(43, 123, 35, 16),
-        SO_CAPTION(44, 155, 35, 10, 16, 471546),
+        SO_CAPTION(44, 155, 35, 12, 16, 471546),
         SO_FIELD(kFromYField, 168, 32, 60, kFilterNumber),
         SO_UNIT(46, 233, 35, 16),
         SO_CAPTION(47, 10, 60, 35, 16, 471533),
         SO_CAPTION(48, 45, 60, 10, 16, 471545),
         SO_FIELD(kToXField, 58, 57, 60, kFilterNumber),
         SO_UNIT(50, 123, 60, 16),
-        SO_CAPTION(51, 155, 60, 10, 16, 471546),
+        SO_CAPTION(51, 155, 60, 12, 16, 471546),
         SO_FIELD(kToYField, 168, 57, 60, kFilterNumber),
         SO_UNIT(53, 233, 60, 16),
         // The position.

@@ -293,6 +293,7 @@ void RegisterOperationTexts() {
       {14701, "Line %1: OR without two elements on the stack"},
       {14702, "Line %1: AND without two elements on the stack"},
       {14703, "Line %1: NOT without an element on the stack"},
+      {14513, "Incomplete action on line %1"},
       {301000, "Fixed"},
       {301001, "Caution"},
       {301002, "Error"},

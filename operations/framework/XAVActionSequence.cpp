@@ -12,6 +12,8 @@ XAVOperatorMaker gOperatorMaker = nullptr;
 
 constexpr uint32_t kCorrectText = 14700;
 constexpr uint32_t kOrFaultText = 14701;
+// An item that refuses without saying why still names its line.
+constexpr uint32_t kIncompleteText = 14513;
 constexpr uint32_t kAndFaultText = 14702;
 constexpr uint32_t kNotFaultText = 14703;
 constexpr uint32_t kOrText = 400040;
@@ -134,6 +136,7 @@ int32_t XAVActionSequence::ValidateConditions(GText& message, int32_t* line) con
     if (!item->Validate(fault)) {
       result = kItemFaulty;
       message = fault;
+      if (message.IsEmpty()) CopyLocalizedText(kIncompleteText, message);
     } else if (item->GetKind() == kSelectionOperation) {
       GText name;
       item->GetName(name);

@@ -134,10 +134,10 @@ constexpr int32_t kBlockEnd = 21;  // the last control of a block: its base + 21
   COLOR_CAPTION((b) + 111, 44, 110 + (dy), 10, 471212),                                                            \
   COLOR_FIELD((b) + 112, 56, dy),                                                                                  \
   COLOR_CAPTION(0, 92, 110 + (dy), 10, 471216),                                                                    \
-  COLOR_CAPTION((b) + 113, 104, 110 + (dy), 10, 471213),                                                           \
+  COLOR_CAPTION((b) + 113, 104, 110 + (dy), 12, 471213),                                                           \
   COLOR_FIELD((b) + 114, 116, dy),                                                                                 \
   COLOR_CAPTION((b) + 119, 152, 110 + (dy), 10, 471216),                                                           \
-  COLOR_CAPTION((b) + 115, 164, 110 + (dy), 10, 471214),                                                           \
+  COLOR_CAPTION((b) + 115, 164, 110 + (dy), 12, 471214),                                                           \
   COLOR_FIELD((b) + 116, 176, dy),                                                                                 \
   COLOR_CAPTION((b) + 120, 212, 110 + (dy), 10, 471216),                                                           \
   COLOR_CAPTION((b) + 117, 224, 110 + (dy), 10, 471215),                                                           \

@@ -36,14 +36,14 @@ double gStoredBox[4] = {0, 0, 0, 0};
 // The box rows of every page (definition id b).
 #define BOX_ROWS(b)                                                                                           \
   CAPTION((b) + 2, 28, 34, 55, 71711, 4050), CAPTION((b) + 3, 88, 34, 55, 71712, 4050),                      \
-      CAPTION((b) + 4, 148, 34, 55, 71713, 4050), CAPTION((b) + 5, 13, 52, 12, 71721, 4050),                  \
+      CAPTION((b) + 4, 148, 34, 57, 71713, 4050), CAPTION((b) + 5, 13, 52, 12, 71721, 4050),                  \
       VALUE((b) + 6, 28, 52, 55), VALUE((b) + 7, 88, 52, 55), VALUE((b) + 8, 148, 52, 55),                    \
       CAPTION((b) + 9, 208, 52, 22, 71725, 4030), CAPTION((b) + 10, 13, 70, 12, 71731, 4050),                 \
       VALUE((b) + 11, 28, 70, 55), VALUE((b) + 12, 88, 70, 55), VALUE((b) + 13, 148, 70, 55),                 \
       CAPTION((b) + 14, 208, 70, 22, 71725, 4030)
 // The cross-hair rows (not on the Move page).
 #define CROSS_HAIR_ROWS(b)                                                                                    \
-  CAPTION((b) + 15, 14, 96, 90, 70325, 4030), CAPTION((b) + 16, 110, 96, 12, 71721, 4050),                    \
+  CAPTION((b) + 15, 14, 96, 95, 70325, 4030), CAPTION((b) + 16, 110, 96, 12, 71721, 4050),                    \
       VALUE((b) + 17, 125, 96, 55), CAPTION((b) + 18, 185, 96, 25, 71725, 4030),                              \
       CAPTION((b) + 19, 110, 114, 12, 71731, 4050), VALUE((b) + 20, 125, 114, 55),                            \
       CAPTION((b) + 21, 185, 114, 25, 71725, 4030)
@@ -57,7 +57,7 @@ constexpr int32_t kRotatePage[] = {
     CAPTION(70332, 14, 140, 65, 70332, 4030), VALUE(70333, 80, 140, 50), CAPTION(70334, 136, 140, 35, 70334, 4030),
     GROUP(235, 5, 150, 170, 70312),
     CAPTION(70335, 239, 34, 82, 70335, 4030), ANGLE_FIELD(70336, 326, 30), CAPTION(70337, 359, 34, 23, 70334, 4030),
-    CAPTION(70338, 239, 77, 80, 70338, 4030), COLOR_FIELD(70339, 326, 73, 30),
+    CAPTION(70338, 239, 77, 84, 70338, 4030), COLOR_FIELD(70339, 326, 73, 30),
     CAPTION(70340, 239, 120, 120, 70340, 4030), UNIT_POPUP(70341, 257, 136),
     0};
 constexpr int32_t kShearPage[] = {

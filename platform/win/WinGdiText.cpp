@@ -208,8 +208,32 @@ std::string Ellipsized(cairo_t* cr, std::string line, double width, bool path) {
 
 }  // namespace
 
+namespace {
+
+// The rectangle the text takes, as DrawTextA sets it out.
+int MeasureRect(HDC dc, const std::string& utf8, RECT& rect, UINT format) {
+  cairo_t* cr = MeasuringContext(dc);
+  if (cr == nullptr) return 0;
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  const double lineHeight = std::round(font.ascent) + std::round(font.descent);
+  const std::vector<std::string> lines = (format & DT_SINGLELINE)
+                                             ? std::vector<std::string>{utf8}
+                                             : Lines(cr, utf8, rect.right - rect.left, format & DT_WORDBREAK);
+  double widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, AdvanceOf(cr, line));
+  cairo_destroy(cr);
+  const int height = static_cast<int>(lineHeight * static_cast<double>(lines.size()));
+  rect.right = rect.left + static_cast<LONG>(std::ceil(widest));
+  rect.bottom = rect.top + height;
+  return height;
+}
+
+}  // namespace
+
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   if (dc == nullptr || text == nullptr || rect == nullptr) return 0;
+  if (format & DT_CALCRECT) return MeasureRect(dc, Utf8(text, count), *rect, format);
   const COLORREF color = TextColorOf(dc);
   WinGdiRecordDrawing(dc, {"text", {{rect->left, rect->top}, {rect->right, rect->bottom}}, color, R2_COPYPEN});
   const std::string utf8 = Utf8(text, count);

@@ -15,6 +15,10 @@ inline constexpr UINT DT_VCENTER = 0x4;
 inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
 inline constexpr UINT DT_NOCLIP = 0x100;    // text may run past the rectangle
+// Draws nothing: the rectangle is set to what the text takes (its width to
+// the widest line, or to the one line; its bottom to the last line) and
+// the height is answered.
+inline constexpr UINT DT_CALCRECT = 0x400;
 inline constexpr UINT DT_NOPREFIX = 0x800;  // "&" is an ordinary character (the stand-in never underlines)
 // A single line too wide for the rectangle ends in "..." (END), or loses
 // characters before its last path component, which stays whole where it

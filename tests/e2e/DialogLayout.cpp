@@ -11,6 +11,7 @@ struct Control {
   std::string kind;
   int x = 0, y = 0, w = 0, h = 0;
   bool hidden = false;
+  bool cut = false;  // its label is wider, or taller, than its frame gives it
   std::string line;
   std::vector<std::unique_ptr<Control>> children;
 };
@@ -41,6 +42,7 @@ std::string TextOf(const Control& c, int id) {
 void Check(const Control& parent, const std::string& where, std::vector<std::string>& faults) {
   std::vector<const Control*> shown;
   for (const auto& child : parent.children) {
+    if (child->cut) faults.push_back(where + "label cut by its frame: " + child->line);
     if (child->w <= 0 || child->h <= 0) continue;
     if (!Inside(*child, parent)) faults.push_back(where + "outside " + parent.line + ": " + child->line);
     if (!child->hidden) shown.push_back(child.get());
@@ -93,7 +95,10 @@ std::vector<std::string> DialogLayoutFaults(const std::string& controlsOutput) {
     control->y = std::stoi(m[5].str());
     control->w = std::stoi(m[6].str());
     control->h = std::stoi(m[7].str());
-    control->hidden = m[8].str().find(" hidden") != std::string::npos;
+    // The marks stand before the text, which may hold the same words.
+    const std::string marks = m[8].str().substr(0, m[8].str().find('"'));
+    control->hidden = marks.find(" hidden") != std::string::npos;
+    control->cut = marks.find(" cut") != std::string::npos;
     control->line = line.substr(m[1].length());
     const size_t indent = m[1].length();
     while (!open.empty() && open.back().first >= indent) open.pop_back();

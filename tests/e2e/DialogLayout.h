@@ -4,7 +4,9 @@
 // its group's or its view's; hidden ones too, as they are laid out to be
 // shown), and two shown controls of one parent that lie over each other. A
 // view, group box or tab strip around what it holds is no fault, nor are
-// two separator lines (group boxes 2 pixels thin) that cross.
+// two separator lines (group boxes 2 pixels thin) that cross. A control
+// marked "cut" (its label does not fit the room its frame gives it) is a
+// fault too.
 #pragma once
 
 #include <string>

@@ -295,9 +295,10 @@ TEST_F(PlugHostActionLists, ARunSavesTheCorrectedDocumentWhereTheUserSays) {
 }  // namespace
 
 // A run from the command line is checked as the toolbar and the panels check
-// theirs: a list with a selection this build does not know, or with broken
-// OR logic, is refused with their alert and nothing is saved; a list with an
-// unknown change runs once the user agrees. Poppler draws the pages.
+// theirs: a list with a selection this build does not know, with broken OR
+// logic or with an incomplete action (the alert names its line and cause) is
+// refused with their alert and nothing is saved; a list with an unknown
+// change runs once the user agrees. Poppler draws the pages.
 TEST_F(PlugHostActionLists, ARunFromTheCommandLineIsCheckedAsEveryOtherRun) {
   const std::string rotate = EnabledAction(2057, "/1 90");
   const struct {
@@ -312,6 +313,13 @@ TEST_F(PlugHostActionLists, ARunFromTheCommandLineIsCheckedAsEveryOtherRun) {
        "This Action List has an incorrect syntax.", false},
       {"an unknown change", "<< /100000 9997 /100001 2 /100003 true >> " + rotate,
        "The unknown actions are changes - executing the Action List is possible", true},
+      // An incomplete action: the alert names its line and what it lacks.
+      {"Tag with ICC profile set to None", rotate + " " + EnabledAction(2066, "/1 2"),
+       "(Line 2: No ICC profile selected)", false},
+      {"Add Page Number without a sample", rotate + " " + EnabledAction(2015), "(Line 2: No sample was grabbed)",
+       false},
+      {"Change Transparency with nothing set", EnabledAction(3124) + " " + rotate, "(Line 1: Action has no effect)",
+       false},
   };
   const std::string content = "q 1 0 0 rg 50 50 200 40 re f Q";
   const std::string document =

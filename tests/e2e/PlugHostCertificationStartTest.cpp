@@ -46,7 +46,7 @@ class PlugHostCertificationStart : public CertificationPlugHostTest {
     for (const char* name : {"press-sample.pdf", "press-check.vqz", "certified-workflow.txt"})
       fs::copy_file(fs::path(DV_SOURCE_DIR) / "samples" / name, dir_ / name);
   }
-  // The script file run inside the scratch folder, as the README says.
+  // The script file run inside the scratch folder, as the guide says.
   PlugHostResult RunWorkflowScript() {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);

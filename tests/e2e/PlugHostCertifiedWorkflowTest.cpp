@@ -1,4 +1,4 @@
-// The certified workflow as the README shows it, through plughost with both
+// The certified workflow as the user's guide shows it, through plughost with both
 // plug-ins: samples/certified-workflow.txt starts the workflow on the sample
 // PDF through the properties dialog, edits it with Dorvane and runs Preflight
 // and Save three times, then opens the document status. The saved file is
@@ -28,14 +28,14 @@ std::string WorkflowFileText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The script's lines that the README shows, in the README's order: the
-// indented block after the sentence that names the script, "..." lines left
-// out.
-std::vector<std::string> WorkflowReadmeLines() {
-  std::istringstream readme(WorkflowFileText(fs::path(DV_SOURCE_DIR) / "README.md"));
+// The script's lines that the guide's page of certification shows, in its
+// order: the indented block after the sentence that names the script, "..."
+// lines left out.
+std::vector<std::string> WorkflowGuideLines() {
+  std::istringstream guide(WorkflowFileText(fs::path(DV_SOURCE_DIR) / "docs" / "certification.md"));
   std::vector<std::string> lines;
   bool inBlock = false, named = false;
-  for (std::string line; std::getline(readme, line);) {
+  for (std::string line; std::getline(guide, line);) {
     if (line.find("samples/certified-workflow.txt") != std::string::npos) named = true;
     const bool indented = line.rfind("    ", 0) == 0;
     if (named && indented) {
@@ -74,7 +74,7 @@ class PlugHostCertifiedWorkflow : public CertificationPlugHostTest {
     root_.reset();
     CertificationPlugHostTest::TearDown();
   }
-  // Runs the script file inside the scratch folder, as the README says.
+  // Runs the script file inside the scratch folder, as the guide says.
   PlugHostResult RunScriptFile(const std::string& name) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
@@ -85,8 +85,8 @@ class PlugHostCertifiedWorkflow : public CertificationPlugHostTest {
   std::unique_ptr<ScopedWinRoot> root_;
 };
 
-TEST_F(PlugHostCertifiedWorkflow, TheReadmeShowsTheLinesOfTheScriptItRuns) {
-  const std::vector<std::string> shown = WorkflowReadmeLines();
+TEST_F(PlugHostCertifiedWorkflow, TheGuideShowsTheLinesOfTheScriptItRuns) {
+  const std::vector<std::string> shown = WorkflowGuideLines();
   ASSERT_GE(shown.size(), 10u);
   const std::string script = WorkflowFileText(kWorkflowSamples / "certified-workflow.txt");
   size_t at = 0;

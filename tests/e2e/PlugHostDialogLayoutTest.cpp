@@ -2,7 +2,8 @@
 // tabs and pages, each operation's settings in the Action List editor, each
 // tool's Inspector panel), opened through plughost as a user opens them; the
 // frames that `dialogs controls` prints must keep every control inside the
-// frame it stands in and no two shown controls over each other.
+// frame it stands in, no two shown controls over each other and no label
+// cut by its control's width.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -59,6 +60,13 @@ TEST(DialogLayoutFaults, FindControlsOutsideTheirFrameAndOverEachOther) {
        "    5 GroupBox 10,100 200x2 value=0\n"
        "    6 GroupBox 50,60 2x100 value=0\n",
        0},
+      {"a check box whose label its width cuts, hidden or not",
+       "modal dialog \"D\" -> \"1\"\n"
+       "  1 DialogWindow 0,0 300x200 value=0 \"D\"\n"
+       "    3 CheckBox 20,30 100x16 value=0 cut \"Make page boxes layout conform\"\n"
+       "    4 CheckBox 20,60 100x16 value=0 hidden cut \"Make page boxes layout conform\"\n"
+       "    5 TextButton 200,170 90x22 value=0 \"Do not cut\"\n",
+       2},
       {"two dialogs, each with a fault", "modal dialog \"D\" -> \"1\"\n"
                                          "  1 DialogWindow 0,0 300x200 value=0 \"D\"\n"
                                          "    4 EditField 250,28 100x20 value=0\n"

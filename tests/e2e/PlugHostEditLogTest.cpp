@@ -441,7 +441,7 @@ TEST_F(PlugHostEditLog, TheHistoryListsEverySessionAndSavesTheDocumentAsItWasAtT
   EXPECT_TRUE(has("104050 TabListBox 20,50 570x140 value=0 \"Original document - -\""));
   EXPECT_TRUE(has("104050 TabListBox 20,50 570x140 value=1 \"Non-Certified session - -\""));
   EXPECT_TRUE(has("104050 TabListBox 20,50 570x140 value=5 \"Tarlemo Sealvant PDF - Still running\""));
-  EXPECT_TRUE(has("104043 TextButton 420,284 170x22 value=0 disabled \"Save Snapshot for End of Session\""));
+  EXPECT_TRUE(has("104043 TextButton 420,294 170x22 value=0 disabled \"Save Snapshot for End of Session\""));
   EXPECT_FALSE(has("Unable to create a snapshot"));
   EXPECT_TRUE(fs::exists(dir_ / "history.png"));
   for (const auto& c : cases) {

@@ -532,6 +532,6 @@ TEST_F(TransformToolsRun, TheToolBehaviorPageStoresEachChangeAtOnceAndCancelTake
   const std::string shown = r.out.substr(third);
   for (const char* line : {"90302 CheckBox 25,57 16x16 value=1\n", "90310 CheckBox 25,129 16x16 value=0\n",
                            "90306 CheckBox 25,93 16x16 value=1\n", "90319 CheckBox 25,227 16x16 value=1\n",
-                           "90317 PopupMenu 111,190 84x20 value=2 \"Inches\"\n"})
+                           "90317 PopupMenu 119,190 84x20 value=2 \"Inches\"\n"})
     EXPECT_THAT(shown, HasSubstr(line));
 }

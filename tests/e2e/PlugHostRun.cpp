@@ -24,17 +24,46 @@ std::string ReadFile(const std::string& path) {
 // the first idle call of a run while it is incomplete, unless told not to:
 // a root that has no settings of that plug-in yet gets ones that say so, so
 // that the dialogs a test answers come in the order it expects.
-void SeedPersonalInfoNoPrompt(const std::filesystem::path& root) {
-  const std::filesystem::path folder = root / "User/AppData/Roaming";
-  const std::filesystem::path file = folder / "SealvantPDF.uprefs";
+std::string SeedUtf16(const std::string& ascii) {
+  std::string utf16;
+  for (char c : ascii) utf16 += {c, '\0'};
+  return utf16;
+}
+
+// A section with one key in a preference file as the plug-ins keep them
+// (UTF-16 with a byte order mark): a new file where none is or, when asked
+// to, the section added to a file a test wrote without it. A file of
+// another form, or one that holds the section, is left as it is.
+void SeedPreference(const std::filesystem::path& file, const std::string& section, const std::string& key,
+                    const std::string& value, bool intoExisting) {
+  const std::string entry = SeedUtf16("\"" + section + "\"\r\n#BEGINDICT\r\n\"" + key + "\" \"" + value +
+                                  "\"\r\n#ENDDICT\r\n\r\n");
+  const std::string end = SeedUtf16("#ENDPREFS");
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) return;
-  std::filesystem::create_directories(folder, ec);
-  const std::string text =
-      "#BEGINPREFS\r\n\r\n\"Sealify\"\r\n#BEGINDICT\r\n\"18\" \"1\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-  std::string utf16 = "\xFF\xFE";
-  for (char c : text) utf16 += {c, '\0'};
-  std::ofstream(file, std::ios::binary) << utf16;
+  if (!std::filesystem::exists(file, ec)) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream(file, std::ios::binary) << "\xFF\xFE" + SeedUtf16("#BEGINPREFS\r\n\r\n") + entry + end + SeedUtf16("\r\n");
+    return;
+  }
+  if (!intoExisting) return;
+  std::string bytes = ReadFile(file.string());
+  const size_t at = bytes.find(end);
+  if (bytes.rfind("\xFF\xFE", 0) != 0 || at == std::string::npos || at % 2 != 0 ||
+      bytes.find(SeedUtf16("\"" + section + "\"")) != std::string::npos)
+    return;
+  bytes.insert(at, entry);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void SeedPersonalInfoNoPrompt(const std::filesystem::path& root) {
+  SeedPreference(root / "User/AppData/Roaming/SealvantPDF.uprefs", "Sealify", "18", "1", false);
+}
+
+// The main plug-in opens its Quick Tour at the first start in a root: its
+// settings in the root mark the first start as past, so that the documents
+// a test opens are the only ones (RunPlugHostAtFirstStart leaves them be).
+void SeedFirstStartPast(const std::filesystem::path& root) {
+  SeedPreference(root / "User/AppData/Roaming/Tarlemo Prefs Folder/Dorvane.uprefs", "General", "3", "2", true);
 }
 }  // namespace
 
@@ -42,7 +71,7 @@ namespace {
 constexpr long long kSameUser = -1;
 
 PlugHostResult Run(const std::vector<std::string>& arguments, long long fileSizeLimit, long long user,
-                   unsigned group) {
+                   unsigned group, bool firstStart = false) {
   std::vector<std::string> args{DV_PLUGHOST};
   if (std::find(arguments.begin(), arguments.end(), "--plugins") == arguments.end()) {
     args.push_back("--plugins");
@@ -60,10 +89,11 @@ PlugHostResult Run(const std::vector<std::string>& arguments, long long fileSize
   // does another user's run, in a root that is theirs.
   char rootPath[] = "/tmp/plughost-root-XXXXXX";
   const bool ownRoot = (user != kSameUser || !std::getenv("DV_WIN_ROOT")) && mkdtemp(rootPath) != nullptr;
-  if (ownRoot)
-    SeedPersonalInfoNoPrompt(rootPath);
-  else if (const char* root = std::getenv("DV_WIN_ROOT"))
+  const char* root = ownRoot ? rootPath : std::getenv("DV_WIN_ROOT");
+  if (root) {
     SeedPersonalInfoNoPrompt(root);
+    if (!firstStart) SeedFirstStartPast(root);
+  }
   bool given = true;
   if (user != kSameUser) {
     given = ownRoot && chown(rootPath, static_cast<uid_t>(user), group) == 0;
@@ -115,6 +145,10 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long 
 
 PlugHostResult RunPlugHostAs(unsigned user, unsigned group, const std::vector<std::string>& arguments) {
   return Run(arguments, 0, user, group);
+}
+
+PlugHostResult RunPlugHostAtFirstStart(const std::vector<std::string>& arguments) {
+  return Run(arguments, 0, kSameUser, 0, true);
 }
 
 void MakePlugInFolder(const std::filesystem::path& plugins, const std::string& certificationStandIn) {

@@ -21,6 +21,10 @@ PlugHostResult RunPlugHost(const std::vector<std::string>& arguments, long long 
 // root runs an ordinary user's plughost so), with a stand-in root of its own
 // that is theirs.
 PlugHostResult RunPlugHostAs(unsigned user, unsigned group, const std::vector<std::string>& arguments);
+// The runs above mark the main plug-in's first start in their root as past
+// (where it has no settings of that plug-in yet), so that it opens no Quick
+// Tour; this run leaves the root as it is, for the first start itself.
+PlugHostResult RunPlugHostAtFirstStart(const std::vector<std::string>& arguments);
 
 // Lays out a plug-in folder at `plugins`: the staged main plug-in (linked
 // file by file, as the loader follows no linked folder) and, when a path is

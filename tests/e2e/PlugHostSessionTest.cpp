@@ -231,7 +231,8 @@ TEST(PlugHostSession, QuotedWordsCarryQuotesBackslashesLineBreaksAndTabs) {
   const PlugHostResult r =
       RunPlugHost({"run", folder.Script("echo \"say \\\"so\\\"\" \"a\\\\b\" \"one\\rtwo\\nthree\\tfour\" plain\\n\n")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("\nsay \"so\" a\\b one\rtwo\nthree\tfour plain\\n\n"));
+  // The words make a line of their own.
+  EXPECT_THAT("\n" + r.out, HasSubstr("\nsay \"so\" a\\b one\rtwo\nthree\tfour plain\\n\n"));
 }
 
 TEST(PlugHostSession, StandardInputWithoutCommandsEndsCleanly) {

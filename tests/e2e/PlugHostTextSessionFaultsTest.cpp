@@ -712,8 +712,7 @@ TEST_F(TextSessionFaults, KeysAfterTheOnlyLetterOfANewTextWasUndoneEditItsStart)
     const std::string edit = std::string("button KWEL:Dorvane_ToolEditParagraph\nclick 530.77 388.45\nkey a\n") +
                              kStepUndo + c.keys + "key Escape\n";
     Session(pdf, edit, c.steps, "emptied-session" + std::to_string(++n));
-    // After the first start (its notice of the documentation) in the runs
-    // above: any alert now is one of the edit's.
+    // Any alert is one of the edit's.
     const std::string saved = Path("emptied" + std::to_string(n) + ".pdf");
     const PlugHostResult r = Run("open " + pdf + "\n" + edit + "save " + saved + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

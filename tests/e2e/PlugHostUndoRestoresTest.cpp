@@ -138,8 +138,8 @@ TEST_P(PlugHostUndoRestores, UndoGivesBackTheSavedFile) {
                                 "save \"" + undone + "\"\nclose discard\n");
   const PlugHostResult r = RunPlugHost({"run", Path("script.txt")});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  // (The first start's note on the missing documentation stands first.)
-  EXPECT_EQ(r.out.find("\nalert ("), std::string::npos) << r.out;
+  // No alert: the runs and their Undo went through.
+  EXPECT_EQ(r.out.find("alert ("), std::string::npos) << r.out;
   // Redo stays offered: the undos went through.
   EXPECT_NE(r.out.find("KWEL:Dorvane_Redo  \"Redo "), std::string::npos) << r.out;
   const std::string expected = QpdfNormalForm(before);

@@ -635,8 +635,7 @@ std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
   for (std::string line; std::getline(out, line);)
     if (std::smatch m; std::regex_match(line, m, alert)) {
       const std::string title = m[1].str();
-      // The first start of the plug-in in a new root looks for its tour.
-      if (title != "Editing with Subsetted Font" && title != "Documentation missing")
+      if (title != "Editing with Subsetted Font")
         what += "an alert: " + title + "\n";
     }
   return what;

@@ -115,6 +115,21 @@ RECT Frame(const UIViewObject& view) {
 
 RECT Inset(RECT r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy}; }
 
+// A check box's or radio button's box, at the left of its frame, and the
+// room for its label beside it.
+constexpr int kBoxSide = 13, kBoxGap = 4;
+RECT BoxOf(const RECT& frame) {
+  const int side = std::min(kBoxSide, static_cast<int>(frame.bottom - frame.top));
+  return {frame.left, frame.top, frame.left + side, frame.top + side};
+}
+RECT BesideBox(const RECT& frame) { return {BoxOf(frame).right + kBoxGap, frame.top, frame.right, frame.bottom}; }
+
+// A group box's title interrupts its top edge: it starts this far in and
+// keeps this much of the edge at the right.
+constexpr int kTitleIndent = 8, kTitlePadding = 2, kTitleEndRoom = 4;
+// A tab's label has this much room at each side; the row starts 2 in.
+constexpr LONG kTabPadding = 6, kTabRowIndent = 2;
+
 bool IsEntryList(int32_t classCode) {
   return classCode == kClassPopupMenu || classCode == kClassListBox || classCode == kClassTabListBox;
 }
@@ -193,13 +208,13 @@ void DrawEntries(Painter& p, const UIViewObject& view, COLORREF ink) {
 // the page area below it; the pages are drawn over the area as children.
 void DrawTabStrip(Painter& p, const UIViewObject& view, COLORREF ink, int32_t style) {
   const RECT frame = Frame(view);
-  constexpr LONG kTabHeight = 20, kPadding = 6;
+  constexpr LONG kTabHeight = 20;
   p.Frame({frame.left, frame.top + kTabHeight - 1, frame.right, frame.bottom}, kEdge);
   const auto* tabs = dynamic_cast<const TabPages*>(&view);
-  LONG left = frame.left + 2;
+  LONG left = frame.left + kTabRowIndent;
   for (int32_t i = 0; tabs && i < tabs->GetItemCount() && left < frame.right; ++i) {
     const GText label = tabs->GetItemText(i);
-    const LONG width = p.Measure(label, style).cx + 2 * kPadding;
+    const LONG width = p.Measure(label, style).cx + 2 * kTabPadding;
     const bool chosen = i == view.GetValue();
     const RECT tab{left, frame.top + (chosen ? 0 : 2), std::min(left + width, frame.right), frame.top + kTabHeight};
     p.Fill(tab, chosen ? kFace : kTabBack);
@@ -232,12 +247,12 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
     }
     case kClassCheckBox:
     case kClassRadioButton: {
-      const int side = std::min(13, static_cast<int>(frame.bottom - frame.top));
-      const RECT box{frame.left, frame.top, frame.left + side, frame.top + side};
+      const RECT box = BoxOf(frame);
       p.Fill(box, kField);
       p.Frame(box, kEdge);
       if (view.GetValue() != 0) p.Fill(Inset(box, 3, 3), ink);
-      p.Text({box.right + 4, frame.top, frame.right, frame.bottom}, text, ink, DT_LEFT | DT_SINGLELINE, style);
+      // The native box wraps its label (a multi-line button).
+      p.Text(BesideBox(frame), text, ink, DT_LEFT | DT_WORDBREAK, style);
       break;
     }
     case kClassEditField:
@@ -288,10 +303,13 @@ void DrawControl(Painter& p, const UIViewObject& view, const UIDialog& dialog) {
       else
         p.Frame({frame.left, top, frame.right, frame.bottom}, kEdge);
       if (title.cx > 0) {
-        const RECT label{frame.left + 8, frame.top, std::min<LONG>(frame.left + 12 + title.cx, frame.right - 4),
+        const RECT label{frame.left + kTitleIndent, frame.top,
+                         std::min<LONG>(frame.left + kTitleIndent + 2 * kTitlePadding + title.cx,
+                                        frame.right - kTitleEndRoom),
                          frame.top + title.cy};
         p.Fill(label, kFace);
-        p.Text({label.left + 2, label.top, label.right, label.bottom}, text, ink, DT_LEFT | DT_SINGLELINE, style);
+        p.Text({label.left + kTitlePadding, label.top, label.right, label.bottom}, text, ink, DT_LEFT | DT_SINGLELINE,
+               style);
       }
       break;
     }
@@ -364,3 +382,64 @@ bool WriteDialogPicture(UIDialog& dialog, const std::string& path, std::string& 
   if (!written) error = "the picture could not be written to " + path;
   return written;
 }
+
+namespace {
+// The rectangle a wrapped text takes when set from the room's top left
+// corner, in the text style's font.
+RECT Taken(const GText& text, int32_t style, const RECT& room) {
+  RECT taken = room;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, TextStyleFont(style));
+  const std::string bytes = gpath::Ansi(text);
+  DrawTextA(dc, bytes.c_str(), -1, &taken, DT_LEFT | DT_WORDBREAK | DT_CALCRECT);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  return taken;
+}
+
+// Whether a wrapped text passes the room's right edge (a word longer than
+// a line) or its bottom.
+bool Overflows(const GText& text, int32_t style, const RECT& room) {
+  if (text.Length() == 0) return false;
+  const RECT taken = Taken(text, style, room);
+  return taken.right > room.right || taken.bottom > room.bottom;
+}
+
+// One line's width, as the picture measures it.
+LONG WidthOf(const GText& text, int32_t style) {
+  SIZE size{0, 0};
+  const std::string bytes = gpath::Ansi(text);
+  MeasureText(nullptr, TextStyleFont(style), bytes.c_str(), size);
+  return size.cx;
+}
+}  // namespace
+
+bool LabelIsCut(const UIViewObject& view) {
+  const RECT frame = Frame(view);
+  // A control laid out without a size shows nothing to cut.
+  if (frame.right <= frame.left || frame.bottom <= frame.top) return false;
+  const GText text = ShownTextOf(view);
+  const int32_t style = TextStyleOf(view);
+  switch (view.GetClassCode()) {
+    case kClassCaption:
+      return !(view.GetStyleWord() & kCaptionEllipsis) && Overflows(text, style, frame);
+    case kClassTextButton:
+      return text.Length() > 0 && WidthOf(text, style) > frame.right - frame.left;
+    case kClassCheckBox:
+    case kClassRadioButton:
+      return Overflows(text, style, BesideBox(frame));
+    case kClassGroupBox:
+      return text.Length() > 0 &&
+             WidthOf(text, style) > frame.right - frame.left - kTitleIndent - kTitlePadding - kTitleEndRoom;
+    case kClassTabPages: {
+      const auto* tabs = dynamic_cast<const TabPages*>(&view);
+      LONG row = kTabRowIndent;
+      for (int32_t i = 0; tabs && i < tabs->GetItemCount(); ++i)
+        row += WidthOf(tabs->GetItemText(i), style) + 2 * kTabPadding;
+      return row > frame.right - frame.left;
+    }
+    default:
+      return false;
+  }
+}
+

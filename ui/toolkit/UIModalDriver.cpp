@@ -60,6 +60,7 @@ void DescribeTree(const UIViewObject& view, int depth, std::ostringstream& out) 
       << " value=" << view.GetValue();
   if (!view.IsEnabled() && view.IsVisible()) out << " disabled";
   if (!view.IsVisible()) out << " hidden";
+  if (LabelIsCut(view)) out << " cut";
   if (view.GetText().Length() > 0) out << " \"" << OneLine(ShownTextOf(view)) << '"';
   out << "\n";
   for (int i = 0; i < view.CountChildren(); ++i) DescribeTree(*view.ChildAt(i), depth + 1, out);

@@ -245,7 +245,7 @@ TEST_F(AddPageNumberTest, SettingsChecksAndCopies) {
   XAVChangeAddPageNumber empty;
   GText message;
   EXPECT_FALSE(empty.Validate(message));
-  EXPECT_EQ(S(message), "Line %1:No sample was grabbed");
+  EXPECT_EQ(S(message), "Line %1: No sample was grabbed");
   empty.SetVariableNumber(3);
   EXPECT_EQ(empty.GetVariableNumber(), 1);
   for (int32_t a : {0, 4}) {

@@ -64,7 +64,7 @@ class ProbeOperation : public XAVOperation {
       XAVOperation::GetName(out);
   }
   bool Validate(GText& message) const override {
-    if (fFault.empty()) return true;
+    if (fFault.empty() && !fRefusesSilently) return true;
     message = GText(fFault.c_str());
     return false;
   }
@@ -79,6 +79,8 @@ class ProbeOperation : public XAVOperation {
 
   std::vector<XAVOperation*> dependencies;
   std::string fFault;
+  // Refuses with an empty message (fFault empty).
+  bool fRefusesSilently = false;
   int32_t classVersion = 1;
   int32_t severity = 1;
 

@@ -22,7 +22,8 @@ class SequenceTest : public FrameworkTest {
     FrameworkTest::TearDown();
   }
   // S a selection, A an action, C a check; O, N, D the operators OR, AND, NOT
-  // (each with its name); F an action whose parameters are wrong.
+  // (each with its name); F an action whose parameters are wrong, Q one that
+  // refuses them without saying why.
   void Fill(XAVActionSequence& seq, const std::string& items) {
     for (char c : items) {
       switch (c) {
@@ -36,6 +37,12 @@ class SequenceTest : public FrameworkTest {
           auto* bad = new ProbeOperation(1010, 2, &deleted);
           bad->fFault = "Line %1: the weight is missing";
           seq.Append(bad);
+          break;
+        }
+        case 'Q': {
+          auto* quiet = new ProbeOperation(1010, 2, &deleted);
+          quiet->fRefusesSilently = true;
+          seq.Append(quiet);
           break;
         }
       }
@@ -76,6 +83,7 @@ TEST_F(SequenceTest, ConditionsAreCheckedInPostfixOrder) {
       {"SSOSNAD", 0, -1, "Correct"},
       {"SAF", 2, 3, "Line 3: the weight is missing"},
       {"FO", 2, 1, "Line 1: the weight is missing"},  // the item's own fault comes first
+      {"SAQ", 2, 3, "Incomplete action on line 3"},   // a fault without words still names its line
   };
   for (const Case& c : cases) {
     XAVActionSequence seq(0, 0, -1, -1);

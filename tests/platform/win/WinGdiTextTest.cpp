@@ -63,6 +63,37 @@ TEST(WinGdiText, TextIsDrawnInsideItsRectangleByItsFormat) {
   EXPECT_EQ(DrawTextA(nullptr, "x", -1, &left, DT_LEFT), 0);
 }
 
+// DT_CALCRECT measures what the same format draws, and draws nothing: one
+// line gives its width, wrapped words their lines, a word longer than the
+// line the width it passes it by.
+TEST(WinGdiText, ARectangleIsMeasuredAsTheTextWouldBeDrawn) {
+  WhiteBitmap picture(300, 100);
+  const char* text = "Make page boxes layout conform";
+  RECT drawn{0, 0, 300, 100};
+  const int oneLine = DrawTextA(picture.dc, text, -1, &drawn, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(picture.Inked({0, 0, 300, 100}), 0);
+  EXPECT_GT(oneLine, 0);
+  EXPECT_EQ(drawn.bottom - drawn.top, oneLine);
+  const LONG width = drawn.right - drawn.left;
+  EXPECT_GT(width, 60);
+  EXPECT_LT(width, 300);
+
+  // In a room narrower than the line the words wrap: as many lines as they
+  // take, none wider than the room.
+  RECT wrapped{10, 20, 10 + width - 10, 20};
+  const int twoLines = DrawTextA(picture.dc, text, -1, &wrapped, DT_LEFT | DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(twoLines, 2 * oneLine);
+  EXPECT_EQ(wrapped.top, 20);
+  EXPECT_EQ(wrapped.bottom, 20 + twoLines);
+  EXPECT_LE(wrapped.right, 10 + width - 10);
+  EXPECT_EQ(picture.Inked({0, 0, 300, 100}), 0);
+
+  // A single word wider than the room is not broken: the rectangle grows.
+  RECT narrow{0, 0, 5, 0};
+  EXPECT_EQ(DrawTextA(picture.dc, "conform", -1, &narrow, DT_LEFT | DT_WORDBREAK | DT_CALCRECT), oneLine);
+  EXPECT_GT(narrow.right, 5);
+}
+
 TEST(WinGdiText, ABitmapIsWrittenAsAPNG) {
   WhiteBitmap picture(30, 10);
   const std::string path = (std::filesystem::temp_directory_path() / "dv-wingditext.png").string();
