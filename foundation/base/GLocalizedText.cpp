@@ -42,6 +42,9 @@ GIdTextTable* FindTable(const GText& language) {
 // Every carriage return, line feed or CR LF pair becomes CR LF, the line end
 // of the system's texts.
 void NormalizeLineEnds(GBytes& bytes) {
+  bool lineEnds = false;
+  for (int32_t i = 0; i < bytes.Length() && !lineEnds; ++i) lineEnds = bytes[i] == '\r' || bytes[i] == '\n';
+  if (!lineEnds) return;
   GBytes out;
   for (int32_t i = 0; i < bytes.Length(); ++i) {
     const uint8_t c = bytes[i];

@@ -32,7 +32,7 @@ struct GIdText {
 };
 
 // String id to text, one table per language.
-class GIdTextTable : public GHashTable<uint32_t, GIdText> {
+class GIdTextTable : public GHashTable<uint32_t, GIdText, GSpreadIntKey<uint32_t>> {
  public:
   // Stores only when the id is absent: a present id keeps its text and tag.
   void Set(uint32_t id, const GText& text, intptr_t tag);

@@ -84,14 +84,14 @@ class Renumbering {
     Span(o.span);
     o.clip = Id(o.clip);
     if (o.hasGState) GState(o.gstate);
-    if (o.keepsRead) GState(o.readGState);
+    if (o.keepsRead) GState(o.readGState.Set());
     for (PDEId& e : o.elems) e = Id(e);
     for (PDEId& k : o.keeps) k = Id(k);
     o.colorSpace = Id(o.colorSpace);
     o.smask = Id(o.smask);
     o.content = Id(o.content);
     o.paint = Draw(o.paint);
-    Stream(o.textBegun);
+    if (o.textBegun.Held()) Stream(o.textBegun.Set());
     for (HostTextRun& r : o.runs) {
       r.font = Id(r.font);
       GState(r.gstate);
