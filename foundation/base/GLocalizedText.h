@@ -81,6 +81,9 @@ GTextArray& GetKnownLanguages();
 // Discards a language and its texts; "enUS" and "Neutral" stay.
 void RemoveLanguage(const GText& language);
 // Adds a compiled-in table to a language, its texts in the named encoding.
+// The texts are kept by reference (a text with line ends to normalise is
+// copied): they must live until the localisation is freed, as compiled-in
+// texts do.
 void RegisterStringTable(const GBytes& language, const GBytes& encodingName,
                          const GStringTableEntry* entries, int32_t count);
 // The foundation's own messages (2450-2461).

@@ -68,36 +68,39 @@ class PlugHostPreflightNames : public WinRootTest {
 // qpdf --show-encryption writes for it.
 struct PermissionLine {
   const char* qpdfLine;
-  const char* reportLine;
+  const char* operation;  // as the report line names it
 };
 const PermissionLine kPermissionLines[] = {
-    {"print low resolution", "Document security does not allow printing the document"},
-    {"print high resolution", "Document security does not allow high resolution printing"},
-    {"modify other", "Document security does not allow editing the document"},
-    {"extract for any purpose", "Document security does not allow copying or extracting contents"},
-    {"modify annotations", "Document security does not allow authoring form fields"},
-    {"modify forms", "Document security does not allow fill-in and sign form fields"},
-    {"extract for accessibility", "Document security does not allow accessibility"},
-    {"modify document assembly", "Document security does not allow document assembly"},
+    {"print low resolution", "printing the document"},
+    {"print high resolution", "high resolution printing"},
+    {"modify other", "editing the document"},
+    {"extract for any purpose", "copying or extracting contents"},
+    {"modify annotations", "authoring form fields"},
+    {"modify forms", "fill-in and sign form fields"},
+    {"extract for accessibility", "accessibility"},
+    {"modify document assembly", "document assembly"},
 };
 
-// Every permission of the profile's security category must be allowed
-// (printing, high resolution printing, editing, copying, annotating,
-// filling in, accessibility, assembly), each an error when it is not.
-std::string MustAllowEverything() {
+// Every permission of the profile's security category (printing, high
+// resolution printing, editing, copying, annotating, filling in,
+// accessibility, assembly) must be allowed (value 1), or must not (value 0);
+// each is an error when the file says otherwise.
+std::string EveryPermission(bool mustAllow) {
   std::string settings = "/1002 (1)";
   for (int key = 5005; key <= 5019; key += 2)
-    settings += " /" + std::to_string(key) + " (1) /" + std::to_string(key + 1) + " (1)";
+    settings += " /" + std::to_string(key) + " (1) /" + std::to_string(key + 1) + (mustAllow ? " (1)" : " (0)");
   return settings;
 }
 
 // Copies of a FOP document encrypted by qpdf with an empty user password and
-// restricted permissions, in AES-128 and AES-256: every permission the copy
-// denies (as qpdf --show-encryption tells) gets its line, and no other,
-// whatever the key length. The files among them: one that denies
-// high-resolution printing only, one that allows only accessibility.
+// restricted permissions, in AES-128 and AES-256: with every permission
+// required, each one the copy denies (as qpdf --show-encryption tells) gets
+// its line, and no other; with every permission forbidden, each one it
+// allows; whatever the key length. Among them a copy that denies
+// high-resolution printing only and one that allows only accessibility.
 TEST_F(PlugHostPreflightNames, PermissionsAreReadAsTheFileStatesThemForAes128AndAes256) {
-  Write(Path("jobs/permissions.vqz"), CurrentProfileFile("Permissions", MustAllowEverything()));
+  Write(Path("jobs/required.vqz"), CurrentProfileFile("Required", EveryPermission(true)));
+  Write(Path("jobs/forbidden.vqz"), CurrentProfileFile("Forbidden", EveryPermission(false)));
   const char* const restrictions[] = {
       "--print=low",
       "--print=none --modify=none --extract=n",
@@ -118,19 +121,23 @@ TEST_F(PlugHostPreflightNames, PermissionsAreReadAsTheFileStatesThemForAes128And
                  &status);
       ASSERT_EQ(status, 0);
       const std::string shown = ToolOutput("qpdf --show-encryption " + ShellQuoted(copy) + " 2>&1");
-      std::set<std::string> denied;
+      std::set<std::string> denied, allowed;
       for (const PermissionLine& p : kPermissionLines) {
-        const bool allowed = shown.find(std::string(p.qpdfLine) + ": allowed") != std::string::npos;
-        const bool notAllowed = shown.find(std::string(p.qpdfLine) + ": not allowed") != std::string::npos;
-        ASSERT_NE(allowed, notAllowed) << p.qpdfLine << "\n" << shown;
-        if (notAllowed) denied.insert(p.reportLine);
+        const bool yes = shown.find(std::string(p.qpdfLine) + ": allowed") != std::string::npos;
+        const bool no = shown.find(std::string(p.qpdfLine) + ": not allowed") != std::string::npos;
+        ASSERT_NE(yes, no) << p.qpdfLine << "\n" << shown;
+        (no ? denied : allowed).insert(std::string("Document security ") + (no ? "does not allow " : "allows ") +
+                                       p.operation);
       }
       ASSERT_FALSE(denied.empty()) << shown;
-      std::set<std::string> reported;
-      for (const std::string& line : LinesOf(ReportText(copy, Path("jobs/permissions.vqz"))))
-        if (line.starts_with("Document security")) reported.insert(line);
-      EXPECT_EQ(reported, denied) << shown;
-      linesByKey[bits] = reported;
+      ASSERT_FALSE(allowed.empty()) << shown;
+      for (const char* profile : {"jobs/required.vqz", "jobs/forbidden.vqz"}) {
+        std::set<std::string> reported;
+        for (const std::string& line : LinesOf(ReportText(copy, Path(profile))))
+          if (line.starts_with("Document security")) reported.insert(line);
+        EXPECT_EQ(reported, std::string(profile) == "jobs/required.vqz" ? denied : allowed) << profile << "\n" << shown;
+        linesByKey[bits].insert(reported.begin(), reported.end());
+      }
     }
     EXPECT_EQ(linesByKey["128 --use-aes=y"], linesByKey["256"]) << restriction;
   }
