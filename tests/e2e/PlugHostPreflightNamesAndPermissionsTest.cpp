@@ -145,12 +145,13 @@ TEST_F(PlugHostPreflightNames, PermissionsAreReadAsTheFileStatesThemForAes128And
 
 // A two-page Skia document whose eleven Type 3 fonts have no name: each is
 // reported once (the two that show text on both pages too), named by the key
-// its page's resources hold it under and by its object.
+// its page's resources hold it under and by its object, in the result lines
+// and in the report's font information alike.
 TEST_F(PlugHostPreflightNames, Type3FontsWithoutANameAreNamedByTheirResourceAndObject) {
   const std::string file = Path("jobs/skia.pdf");
   fs::copy_file(Fixture("skia-type3-fonts.pdf"), file);
   const std::string bytes = FileBytes(file);
-  Write(Path("jobs/type3.vqz"), CurrentProfileFile("Type 3", "/1015 (1) /18002 (1)"));
+  Write(Path("jobs/type3.vqz"), CurrentProfileFile("Type 3", "/1015 (1) /18002 (1) /2002 (1)"));
   const std::string text = ReportText(file, Path("jobs/type3.vqz"));
   EXPECT_EQ(text.find("Font  is"), std::string::npos) << text;
   // The Type 3 fonts pdffonts finds, by object number.
@@ -181,6 +182,13 @@ TEST_F(PlugHostPreflightNames, Type3FontsWithoutANameAreNamedByTheirResourceAndO
     EXPECT_TRUE(reported.insert(m[2].str()).second) << l;
   }
   EXPECT_EQ(reported, expected) << text;
+  // The font information: one row each, under the same name.
+  std::set<std::string> described;
+  for (const std::string& l : LinesOf(text)) {
+    std::smatch m;
+    if (std::regex_match(l, m, std::regex(R"(^F\d+ \((\d+ \d+) R\)$)"))) described.insert(m[1].str());
+  }
+  EXPECT_EQ(described, expected) << text;
   // The checked file keeps its bytes.
   EXPECT_EQ(FileBytes(file), bytes);
 }
