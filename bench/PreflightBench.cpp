@@ -85,6 +85,13 @@ const std::string& BenchFolder() {
   return dir;
 }
 
+// The plughost measured: this build's, or another build's (DV_BENCH_PLUGHOST)
+// to measure two builds side by side, one run after the other.
+std::string PlugHost() {
+  const char* other = std::getenv("DV_BENCH_PLUGHOST");
+  return other && *other ? other : DV_PLUGHOST;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -462,10 +469,10 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   const EveryCheckProfiles& profiles = EveryCheckProfile();
   ProcessCost every, fixes, sample, opened, tools;
   for (auto _ : state) {
-    every.Add(Measured({DV_PLUGHOST, "preflight", file, profiles.everyCheck, profiles.database}));
-    fixes.Add(Measured({DV_PLUGHOST, "preflight", file, profiles.everyCheckAndFix, profiles.database}));
-    sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
-    opened.Add(Measured({DV_PLUGHOST, "open", file}));
+    every.Add(Measured({PlugHost(), "preflight", file, profiles.everyCheck, profiles.database}));
+    fixes.Add(Measured({PlugHost(), "preflight", file, profiles.everyCheckAndFix, profiles.database}));
+    sample.Add(Measured({PlugHost(), "preflight", file, DV_SAMPLE_PROFILE}));
+    opened.Add(Measured({PlugHost(), "open", file}));
     ProcessCost three;
     three.Add(Measured({"pdffonts", file}));
     three.Add(Measured({"pdfimages", "-list", file}));
@@ -536,8 +543,8 @@ void BM_StartUp(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i, ++runs) {
-      list.Add(Measured({DV_PLUGHOST, "list"}));
-      onePage.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
+      list.Add(Measured({PlugHost(), "list"}));
+      onePage.Add(Measured({PlugHost(), "preflight", file, DV_SAMPLE_PROFILE}));
       qpdf.Add(Measured({"qpdf", "--check", file}));
     }
   }
@@ -597,9 +604,9 @@ void BM_PreflightOfContentsTooLargeToRead(benchmark::State& state) {
   const std::string saved = BenchFolder() + "/too-large-saved.pdf";
   ProcessCost every, sample, save;
   for (auto _ : state) {
-    every.Add(Measured({DV_PLUGHOST, "preflight", file, profiles.everyCheck, profiles.database}));
-    sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
-    save.Add(Measured({DV_PLUGHOST, "save", file, saved, "full"}));
+    every.Add(Measured({PlugHost(), "preflight", file, profiles.everyCheck, profiles.database}));
+    sample.Add(Measured({PlugHost(), "preflight", file, DV_SAMPLE_PROFILE}));
+    save.Add(Measured({PlugHost(), "save", file, saved, "full"}));
   }
   if (!every.ok || !sample.ok || !save.ok) state.SkipWithError("plughost failed");
   const double n = static_cast<double>(state.iterations());

@@ -161,7 +161,7 @@ struct HostPDEObj {
   // handle, not held.
   bool restyled = false;
   bool keepsRead = false;
-  HostSeldom<PDEGraphicState> readGState;
+  PDEGraphicState readGState;
   // The state it was painted in as read, its numbers exact.
   std::shared_ptr<const HostDrawState> paint;
   // Elements. The matrix as read is kept exactly as well: 16.16 values lose

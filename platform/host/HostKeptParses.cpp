@@ -84,7 +84,7 @@ class Renumbering {
     Span(o.span);
     o.clip = Id(o.clip);
     if (o.hasGState) GState(o.gstate);
-    if (o.keepsRead) GState(o.readGState.Set());
+    if (o.keepsRead) GState(o.readGState);
     for (PDEId& e : o.elems) e = Id(e);
     for (PDEId& k : o.keeps) k = Id(k);
     o.colorSpace = Id(o.colorSpace);

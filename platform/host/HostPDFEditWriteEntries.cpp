@@ -205,10 +205,10 @@ void ElementSetGState(PDEElement e, const PDEGraphicState* gs, ASUns32 size) {
     }
   } else if (elem.span.source && elem.hasGState) {
     if (!elem.keepsRead) {
-      elem.readGState.Set() = elem.gstate;
+      elem.readGState = elem.gstate;
       elem.keepsRead = true;
     }
-    elem.restyled = !SameWritten(elem.readGState.Get(), in, elem.paint.get());
+    elem.restyled = !SameWritten(elem.readGState, in, elem.paint.get());
   } else if (!elem.hasGState || !SameWritten(elem.gstate, in, elem.paint.get())) {
     elem.edited = true;
   }
