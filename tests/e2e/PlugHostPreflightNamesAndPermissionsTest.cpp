@@ -16,22 +16,12 @@
 
 #include "tests/e2e/PlugHostRun.h"
 #include "tests/platform/win/WinTestRoot.h"
-#include "tests/support/HandWrittenPdf.h"
+#include "tests/support/JobProfilePdf.h"
 #include "tests/support/PdfToolChecks.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-// A profile file of one profile in the current settings format.
-std::string CurrentProfileFile(const std::string& name, const std::string& settings) {
-  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R /KWEL:Tarlemo << /JobProfile 4 0 R >> >>",
-                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 500] >>",
-                         "<< /Type /JobProfile /Creator /Dorvane /Version 2.005 /IDWithinDatabase 0 /Data << " +
-                             settings + " >> /Info << /Name (" + name +
-                             ") /Author (Tests) /LastChanged (D:20261214080000Z) >> >>"});
-}
 
 std::string Fixture(const std::string& name) { return std::string(DV_E2E_FIXTURES_DIR) + "/" + name; }
 
@@ -99,8 +89,8 @@ std::string EveryPermission(bool mustAllow) {
 // allows; whatever the key length. Among them a copy that denies
 // high-resolution printing only and one that allows only accessibility.
 TEST_F(PlugHostPreflightNames, PermissionsAreReadAsTheFileStatesThemForAes128AndAes256) {
-  Write(Path("jobs/required.vqz"), CurrentProfileFile("Required", EveryPermission(true)));
-  Write(Path("jobs/forbidden.vqz"), CurrentProfileFile("Forbidden", EveryPermission(false)));
+  Write(Path("jobs/required.vqz"), JobProfilePdf("Required", EveryPermission(true)));
+  Write(Path("jobs/forbidden.vqz"), JobProfilePdf("Forbidden", EveryPermission(false)));
   const char* const restrictions[] = {
       "--print=low",
       "--print=none --modify=none --extract=n",
@@ -151,7 +141,7 @@ TEST_F(PlugHostPreflightNames, Type3FontsWithoutANameAreNamedByTheirResourceAndO
   const std::string file = Path("jobs/skia.pdf");
   fs::copy_file(Fixture("skia-type3-fonts.pdf"), file);
   const std::string bytes = FileBytes(file);
-  Write(Path("jobs/type3.vqz"), CurrentProfileFile("Type 3", "/1015 (1) /18002 (1) /2002 (1)"));
+  Write(Path("jobs/type3.vqz"), JobProfilePdf("Type 3", "/1015 (1) /18002 (1) /2002 (1)"));
   const std::string text = ReportText(file, Path("jobs/type3.vqz"));
   EXPECT_EQ(text.find("Font  is"), std::string::npos) << text;
   // The Type 3 fonts pdffonts finds, by object number.
