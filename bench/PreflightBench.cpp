@@ -431,9 +431,9 @@ const EveryCheckProfiles& EveryCheckProfile() {
       ProfileKeyNameTable names;
       BuildProfileKeyNameTable(names);
       for (const bool withFixes : {false, true}) {
-        db.NewProfile();
-        const int32_t index = db.GetCount() - 1;
-        db.SetProfileMajorVersion(index, 2);
+        // Made in the old format at the end; in the current format it may
+        // stand elsewhere.
+        const int32_t index = db.SetProfileMajorVersion(db.IndexOf(db.NewProfile()), 2);
         JobProfile* profile = db.GetProfile(index);
         profile->SetName(GText(withFixes ? "Every check and fix" : "Every check", UTF8Encoding::Instance()));
         for (ProfileKeyNameTable::Iterator it(names); it.Next();) {
