@@ -1,7 +1,9 @@
 // The main job as a user runs it: plughost loads both plug-ins, opens a
 // large document, preflights it against a PDF Profile and writes the report
-// PDF. Two profiles: one that switches on every check of the profile's key
-// table (made here through the profile database), and the sample profile.
+// PDF. Three profiles: one that switches on every check of the profile's key
+// table (made here through the profile database), the same with the fixes
+// and information sections a user turns on beside them, and the sample
+// profile.
 // Beside them, in the same run, poppler's pdffonts and pdfimages -list and
 // qpdf --check go over the same file; they check less, so the preflight with
 // its report should take less CPU time than the three together.
@@ -12,8 +14,10 @@
 // packages joined with qpdf, repeated as needed), each at 100, 1,000,
 // 5,000 and 20,000 pages so that the growth with the page count shows; one
 // whose pages place figures as dvipdfmx does, many uses of a few large form
-// XObjects (31 and 300 pages); and the TikZ and PGF manual as Debian
-// installs it (1,321 pages of LuaTeX's forms, patterns and shadings). CPU time
+// XObjects (31 and 300 pages); the TikZ and PGF manual as Debian installs
+// it (1,321 pages of LuaTeX's forms, patterns and shadings); and two manuals
+// as Debian installs them, miniplot's (dvipdfmx's many uses of figures) and
+// fiziko's (MetaPost figures). Beside them, the start of a run. CPU time
 // (user + system) comes from the kernel's account of the finished child,
 // peak memory (maximum resident set) from GNU time around it. Not run by
 // CI: build with -DDV_BUILD_BENCH=ON and run by hand.
@@ -58,8 +62,15 @@ constexpr int kRealPages = 1;
 constexpr int kFormUses = 2;
 constexpr int kTikZManual = 3;
 constexpr int kPdfTeXPages = 4;
+constexpr int kMiniplotManual = 5;
+constexpr int kFizikoManual = 6;
 // Where Debian's texlive-pictures-doc puts the TikZ and PGF manual.
 constexpr const char* kTikZManualPath = "/usr/share/doc/texlive-doc/generic/pgf/pgfmanual.pdf";
+// Manuals installed whole: the miniplot manual (texlive-pictures-doc;
+// dvipdfmx, 31 pages that draw four figures 160 times) and the fiziko
+// manual (texlive-metapost-doc; 15 pages of MetaPost figures).
+constexpr const char* kMiniplotManualPath = "/usr/share/doc/texlive-doc/latex/miniplot/miniplot.pdf";
+constexpr const char* kFizikoManualPath = "/usr/share/doc/texlive-doc/metapost/fiziko/fiziko.pdf";
 
 namespace fs = std::filesystem;
 
@@ -72,6 +83,13 @@ const std::string& BenchFolder() {
     return d.string();
   }();
   return dir;
+}
+
+// The plughost measured: this build's, or another build's (DV_BENCH_PLUGHOST)
+// to measure two builds side by side, one run after the other.
+std::string PlugHost() {
+  const char* other = std::getenv("DV_BENCH_PLUGHOST");
+  return other && *other ? other : DV_PLUGHOST;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -343,6 +361,10 @@ const std::string& Document(int kind, int pages) {
     const std::string manual = other && *other ? other : kTikZManualPath;
     return written[{kind, pages}] = fs::exists(manual) ? manual : std::string();
   }
+  if (kind == kMiniplotManual || kind == kFizikoManual) {
+    const std::string manual = kind == kMiniplotManual ? kMiniplotManualPath : kFizikoManualPath;
+    return written[{kind, pages}] = fs::exists(manual) ? manual : std::string();
+  }
   const char* names[] = {"/mixed-", "/manuals-", "/forms-", "", "/pdftex-"};
   const std::string file = BenchFolder() + names[kind] + std::to_string(pages) + ".pdf";
   bool ok = true;
@@ -377,38 +399,57 @@ bool SwitchesACheck(const std::string& name) {
   return stem.ends_with("Problem") || name.ends_with("Report");
 }
 
-// A profile database holding one current-format profile with every
-// category and every check on, each check reporting an error; the
-// thresholds stay at their defaults. Answers the database and the profile's
-// id in it.
-std::pair<std::string, std::string> EveryCheckProfile() {
-  static const std::pair<std::string, std::string> made = [] {
-    const std::string file = BenchFolder() + "/every-check.pdf";
-    fs::remove(file);
+// The keys a user also turns on in the profile editor beside the checks:
+// the fixes a profile can run (black text overprinted, white text knocked
+// out, spot colours), the report's information sections, and the settings
+// the image position and page layout pages add.
+const char* const kFixAndReportKeys[] = {
+    "Text_BlackTextOverprintFix", "Text_WhiteTextKnockOutFix", "Spot_SpotColorFix",
+    "GeneralFonts",               "GeneralImages",             "GeneralColor",
+    "GeneralOPI",                 "ImPos_ScaledProblemDiff",   "PageLayout_LayoutType",
+    "PageLayout_PressCropOption"};
+
+// A profile database of two current-format profiles. The first (id 0) has
+// every category and every check on, each check reporting an error, the
+// thresholds at their defaults; the second (id 1) is the same with the keys
+// above on too.
+struct EveryCheckProfiles {
+  std::string database, everyCheck, everyCheckAndFix;
+};
+const EveryCheckProfiles& EveryCheckProfile() {
+  static const EveryCheckProfiles made = [] {
+    EveryCheckProfiles out;
+    out.database = BenchFolder() + "/every-check.pdf";
+    fs::remove(out.database);
     Host host;
     LoadTestPlugin(host);
     InitLocalization();
     StartCosUtilities();
     ProfileStorageStart();
-    int32_t id = 0;
     {
-      JobProfileDatabase db(FileOf(file), false);
-      db.NewProfile();
-      const int32_t index = db.GetCount() - 1;
-      db.SetProfileMajorVersion(index, 2);
-      JobProfile* profile = db.GetProfile(index);
-      profile->SetName(GText("Every check", UTF8Encoding::Instance()));
+      JobProfileDatabase db(FileOf(out.database), false);
       ProfileKeyNameTable names;
       BuildProfileKeyNameTable(names);
-      for (ProfileKeyNameTable::Iterator it(names); it.Next();)
-        if (SwitchesACheck(NameOf(it.Key()))) profile->SetValue(it.Value(), GText("1"));
-      id = profile->GetIdInDatabase();
+      for (const bool withFixes : {false, true}) {
+        // Made in the old format at the end; in the current format it may
+        // stand elsewhere.
+        const int32_t index = db.SetProfileMajorVersion(db.IndexOf(db.NewProfile()), 2);
+        JobProfile* profile = db.GetProfile(index);
+        profile->SetName(GText(withFixes ? "Every check and fix" : "Every check", UTF8Encoding::Instance()));
+        for (ProfileKeyNameTable::Iterator it(names); it.Next();) {
+          const std::string name = NameOf(it.Key());
+          bool on = SwitchesACheck(name);
+          for (const char* key : kFixAndReportKeys) on = on || (withFixes && name == key);
+          if (on) profile->SetValue(it.Value(), GText("1"));
+        }
+        (withFixes ? out.everyCheckAndFix : out.everyCheck) = std::to_string(profile->GetIdInDatabase());
+      }
       db.Save();
     }
     ProfileStorageStop();
     StopCosUtilities();
     FreeLocalization();
-    return std::make_pair(file, std::to_string(id));
+    return out;
   }();
   return made;
 }
@@ -419,16 +460,19 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(1));
   const std::string& file = Document(kind, pages);
   if (file.empty()) {
-    state.SkipWithError(kind == kTikZManual ? "no TikZ manual: install texlive-pictures-doc or set DV_TIKZ_MANUAL"
-                                            : "the document could not be written");
+    state.SkipWithError(kind == kTikZManual        ? "no TikZ manual: install texlive-pictures-doc or set DV_TIKZ_MANUAL"
+                        : kind == kMiniplotManual ? "no miniplot manual: install texlive-pictures-doc"
+                        : kind == kFizikoManual   ? "no fiziko manual: install texlive-metapost-doc"
+                                                  : "the document could not be written");
     return;
   }
-  const auto [database, profileId] = EveryCheckProfile();
-  ProcessCost every, sample, opened, tools;
+  const EveryCheckProfiles& profiles = EveryCheckProfile();
+  ProcessCost every, fixes, sample, opened, tools;
   for (auto _ : state) {
-    every.Add(Measured({DV_PLUGHOST, "preflight", file, profileId, database}));
-    sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
-    opened.Add(Measured({DV_PLUGHOST, "open", file}));
+    every.Add(Measured({PlugHost(), "preflight", file, profiles.everyCheck, profiles.database}));
+    fixes.Add(Measured({PlugHost(), "preflight", file, profiles.everyCheckAndFix, profiles.database}));
+    sample.Add(Measured({PlugHost(), "preflight", file, DV_SAMPLE_PROFILE}));
+    opened.Add(Measured({PlugHost(), "open", file}));
     ProcessCost three;
     three.Add(Measured({"pdffonts", file}));
     three.Add(Measured({"pdfimages", "-list", file}));
@@ -438,10 +482,13 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
     tools.cpuSeconds += three.cpuSeconds;
     tools.peakMB = std::max(tools.peakMB, three.peakMB);
   }
-  if (!every.ok || !sample.ok || !opened.ok) state.SkipWithError("plughost failed");
+  if (!every.ok || !fixes.ok || !sample.ok || !opened.ok) state.SkipWithError("plughost failed");
   const double n = static_cast<double>(state.iterations());
   const double fileMB = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
   state.counters["every_cpu_s"] = every.cpuSeconds / n;
+  // The fixes and information sections beside every check: what they add.
+  state.counters["fixes_cpu_s"] = fixes.cpuSeconds / n;
+  state.counters["fixes_over_every"] = fixes.cpuSeconds / every.cpuSeconds;
   state.counters["sample_cpu_s"] = sample.cpuSeconds / n;
   state.counters["tools_cpu_s"] = tools.cpuSeconds / n;
   // Goal: at most 0.75 for both profiles.
@@ -455,6 +502,7 @@ void BM_PreflightAgainstTools(benchmark::State& state) {
   // Goal: the peak stays below 4 times the file size plus 200 MB.
   state.counters["file_MB"] = fileMB;
   state.counters["every_peak_MB"] = every.peakMB;
+  state.counters["fixes_peak_MB"] = fixes.peakMB;
   state.counters["sample_peak_MB"] = sample.peakMB;
   // The document only opened: the host's objects of the file as qpdf keeps
   // them once the page tree is read (an object read from an object stream
@@ -476,8 +524,40 @@ BENCHMARK(BM_PreflightAgainstTools)
     ->Args({kFormUses, 300})
     ->Args({kTikZManual, 0})
     ->Args({kPdfTeXPages, 1060})
+    ->Args({kMiniplotManual, 0})
+    ->Args({kFizikoManual, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// What a run costs before it reads a file: plughost loading both plug-ins
+// (`plughost list`), and the preflight of a one-page file with the sample
+// profile, beside qpdf --check of that file. Users preflight folders of
+// small files, so this is paid once a file. Averaged over ten runs each.
+void BM_StartUp(benchmark::State& state) {
+  const std::string& file = Document(kSynthetic, 1);
+  if (file.empty()) {
+    state.SkipWithError("the document could not be written");
+    return;
+  }
+  ProcessCost list, onePage, qpdf;
+  int runs = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 10; ++i, ++runs) {
+      list.Add(Measured({PlugHost(), "list"}));
+      onePage.Add(Measured({PlugHost(), "preflight", file, DV_SAMPLE_PROFILE}));
+      qpdf.Add(Measured({"qpdf", "--check", file}));
+    }
+  }
+  if (!list.ok || !onePage.ok) state.SkipWithError("plughost failed");
+  const double n = static_cast<double>(runs);
+  // Goal: a run's start below 0.1 s.
+  state.counters["list_cpu_s"] = list.cpuSeconds / n;
+  state.counters["list_peak_MB"] = list.peakMB;
+  state.counters["one_page_cpu_s"] = onePage.cpuSeconds / n;
+  state.counters["one_page_peak_MB"] = onePage.peakMB;
+  state.counters["qpdf_cpu_s"] = qpdf.cpuSeconds / n;
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Pages whose content the host will not read: 30 million "q Q" (120 MB
 // decoded from about 120 KB of Flate data), each in a form of its own that
@@ -520,13 +600,13 @@ void BM_PreflightOfContentsTooLargeToRead(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
   const std::string file = BenchFolder() + "/too-large-" + std::to_string(pages) + ".pdf";
   if (!fs::exists(file)) WriteContentsTooLargeToRead(pages, file);
-  const auto [database, profileId] = EveryCheckProfile();
+  const EveryCheckProfiles& profiles = EveryCheckProfile();
   const std::string saved = BenchFolder() + "/too-large-saved.pdf";
   ProcessCost every, sample, save;
   for (auto _ : state) {
-    every.Add(Measured({DV_PLUGHOST, "preflight", file, profileId, database}));
-    sample.Add(Measured({DV_PLUGHOST, "preflight", file, DV_SAMPLE_PROFILE}));
-    save.Add(Measured({DV_PLUGHOST, "save", file, saved, "full"}));
+    every.Add(Measured({PlugHost(), "preflight", file, profiles.everyCheck, profiles.database}));
+    sample.Add(Measured({PlugHost(), "preflight", file, DV_SAMPLE_PROFILE}));
+    save.Add(Measured({PlugHost(), "save", file, saved, "full"}));
   }
   if (!every.ok || !sample.ok || !save.ok) state.SkipWithError("plughost failed");
   const double n = static_cast<double>(state.iterations());

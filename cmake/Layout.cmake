@@ -94,6 +94,9 @@ function(dv_add_plugin name)
   target_link_options(${name} PRIVATE
     "-Wl,--no-undefined"
     "-Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map")
+  if(DV_HAVE_PACKED_RELOCS)
+    target_link_options(${name} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/plugin.map")
   file(MAKE_DIRECTORY "${DV_PLUGINS_DIR}/${name}/Resources")
   # The generic ICC profiles made at build time (platform/icm).

@@ -182,7 +182,12 @@ ProfileItem CheckDocumentPermissionsItem(int32_t permission, bool allowed) {
     case 9: code = 3103; break;
     default: break;
   }
-  return Check(code).Int(1, permission).Bool(2, allowed);
+  // The check reads its operation and rule only from a store that names its
+  // version; without it every converted check would keep its prototype's
+  // rule ("must not be allowed") whatever the profile says.
+  GArray<int32_t> versions;
+  versions.Append(2);
+  return Check(code).IntList(kVersionListKey, versions).Int(1, permission).Bool(2, allowed);
 }
 ProfileItem CheckEmptyPagesItem(bool ignoreOutside, int32_t box) {
   return Check(1191).Bool(1, ignoreOutside).Int(2, box);

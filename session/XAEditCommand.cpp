@@ -901,13 +901,14 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
   fPageCountAtStart = model ? model->GetPageCount() : 0;
   SyncLogIds(-1);
   // A form drawn again and again is walked by an item once for each context
-  // its findings depend on, while no item changes elements.
+  // its findings depend on, while no item has changed anything (a run whose
+  // fixes find nothing to fix keeps them throughout).
   bool onlyReads = true;
   for (int32_t i = 0; i < list.Count(); ++i) {
     const XAVOperation* item = list.At(i);
     if ((item->GetObjectMask() & kContentWalkMask) != 0 && item->ChangesElements()) onlyReads = false;
   }
-  const XAVFormFindings findings(onlyReads);
+  const XAVFormFindings findings(true, !onlyReads);
   const XAReadingPass reading(onlyReads);
   for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
     XAPage* page = GetPageByIndex(fCurrentPage);

@@ -34,7 +34,16 @@ struct GHashKey {
   static bool Equal(const K& a, const K& b) { return a == b; }
 };
 
-template <class K, class V>
+// Integer keys that come in runs of consecutive values (string ids) as
+// hashes that spread them: as their own hashes, runs of keys fill runs of
+// slots, and an insert whose home falls inside one probes to its end.
+template <class K>
+struct GSpreadIntKey {
+  static uint32_t Hash(const K& key) { return static_cast<uint32_t>(key) * 2654435761u; }
+  static bool Equal(const K& a, const K& b) { return a == b; }
+};
+
+template <class K, class V, class H = GHashKey<K>>
 class GHashTable {
  public:
   struct Slot {
@@ -108,11 +117,11 @@ class GHashTable {
   // Present: the key's home (>= 0), slot = its slot. Absent: ~home (< 0),
   // slot = the free slot where it is to be inserted.
   int32_t FindSlot(const K& key, int32_t& slot) const {
-    return Search(fSlots, fSize, key, GHashKey<K>::Hash(key), &slot, true);
+    return Search(fSlots, fSize, key, H::Hash(key), &slot, true);
   }
   // As FindSlot when present; -1 when absent.
   int32_t Find(const K& key, int32_t& slot) const {
-    const int32_t home = Search(fSlots, fSize, key, GHashKey<K>::Hash(key), &slot, false);
+    const int32_t home = Search(fSlots, fSize, key, H::Hash(key), &slot, false);
     return home < 0 ? -1 : home;
   }
   // The value of a key, or null.
@@ -134,7 +143,7 @@ class GHashTable {
   // Inserts the pair, or assigns the value when the key is present (the
   // present key object stays). Answers the stored value.
   V& Set(const K& key, const V& value) {
-    const uint32_t hash = GHashKey<K>::Hash(key);
+    const uint32_t hash = H::Hash(key);
     int32_t slot = -1;
     const int32_t home = Search(fSlots, fSize, key, hash, &slot, true);
     if (home >= 0) {
@@ -210,7 +219,7 @@ class GHashTable {
     int32_t seen = 0;
     const Slot& h = slots[home];
     if (h.used) {
-      if (h.hash == hash && GHashKey<K>::Equal(h.Key(), key)) {
+      if (h.hash == hash && H::Equal(h.Key(), key)) {
         *slot = home;
         return home;
       }
@@ -224,7 +233,7 @@ class GHashTable {
       const Slot& s = slots[j];
       if (s.used) {
         if (HomeOf(s.hash, size) == home) {
-          if (s.hash == hash && GHashKey<K>::Equal(s.Key(), key)) {
+          if (s.hash == hash && H::Equal(s.Key(), key)) {
             *slot = j;
             return home;
           }

@@ -42,6 +42,9 @@ GIdTextTable* FindTable(const GText& language) {
 // Every carriage return, line feed or CR LF pair becomes CR LF, the line end
 // of the system's texts.
 void NormalizeLineEnds(GBytes& bytes) {
+  bool lineEnds = false;
+  for (int32_t i = 0; i < bytes.Length() && !lineEnds; ++i) lineEnds = bytes[i] == '\r' || bytes[i] == '\n';
+  if (!lineEnds) return;
   GBytes out;
   for (int32_t i = 0; i < bytes.Length(); ++i) {
     const uint8_t c = bytes[i];
@@ -220,7 +223,10 @@ void RegisterStringTable(const GBytes& language, const GBytes& encodingName,
   for (int32_t i = 0; i < count; ++i) {
     const int32_t id = entries[i].id == -1 ? previous + 1 : entries[i].id;
     previous = id;
-    GBytes bytes(entries[i].text);
+    // Borrowed: a compiled-in table lives as long as the module that
+    // registers it, and its texts are copied only where a line end changes.
+    GBytes bytes;
+    bytes = entries[i].text;
     NormalizeLineEnds(bytes);
     table.Set(static_cast<uint32_t>(id), GText(bytes, encoding), reinterpret_cast<intptr_t>(encoding));
   }

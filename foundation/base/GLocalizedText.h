@@ -32,7 +32,7 @@ struct GIdText {
 };
 
 // String id to text, one table per language.
-class GIdTextTable : public GHashTable<uint32_t, GIdText> {
+class GIdTextTable : public GHashTable<uint32_t, GIdText, GSpreadIntKey<uint32_t>> {
  public:
   // Stores only when the id is absent: a present id keeps its text and tag.
   void Set(uint32_t id, const GText& text, intptr_t tag);
@@ -81,6 +81,9 @@ GTextArray& GetKnownLanguages();
 // Discards a language and its texts; "enUS" and "Neutral" stay.
 void RemoveLanguage(const GText& language);
 // Adds a compiled-in table to a language, its texts in the named encoding.
+// The texts are kept by reference (a text with line ends to normalise is
+// copied): they must live until the localisation is freed, as compiled-in
+// texts do.
 void RegisterStringTable(const GBytes& language, const GBytes& encodingName,
                          const GStringTableEntry* entries, int32_t count);
 // The foundation's own messages (2450-2461).

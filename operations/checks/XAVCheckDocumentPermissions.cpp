@@ -117,8 +117,9 @@ XAVCheckRegistration gAssembly("XAVCheckDocumentPermissions", MakePrototype<9>, 
 XAVCheckRegistration gHighRes("XAVCheckDocumentPermissions", MakePrototype<2>, nullptr, 0);
 XAVCheckRegistration gLowRes("XAVCheckDocumentPermissions", MakePrototype<3>, nullptr, 0);
 
-// The record of a 40-bit key, or of a handler other than the standard one,
-// only knows the four basic permissions.
+// The record of a handler other than the standard one, or of the standard
+// handler's first revision (40-bit keys), only knows the four basic
+// permissions.
 int32_t BasicPermission(int32_t permission) {
   switch (permission) {
     case 2:
@@ -205,8 +206,10 @@ bool XAVCheckDocumentPermissions::IsAllowed(PDDoc doc) const {
   StandardSecurityFields fields;
   const bool readable = record != nullptr && ReadStandardSecurity(doc, record, fields);
   int32_t permission = fPermission;
-  // Only a standard record with a 128-bit key tells the finer permissions.
-  if (record != nullptr && (!readable || fields.size != kPDStdSecurityDataSize || fields.keyLength != 16))
+  // Every revision of the standard handler from 3 on states the finer
+  // permissions, whatever its key length: AES-256's 32-byte key (revisions 5
+  // and 6) as much as the 128-bit keys of revisions 3 and 4.
+  if (record != nullptr && (!readable || fields.size != kPDStdSecurityDataSize || fields.revision < 3))
     permission = BasicPermission(permission);
   if (!IsPermission(permission)) return true;
   if (HostIsAtLeast6()) {

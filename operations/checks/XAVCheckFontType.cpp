@@ -285,7 +285,7 @@ void XAVCheckFontType::TestObject(XANode& item, XARecordDatabase* report) {
   WriteObjectEntry(record, *run, true);
   record.SetInt(kFontTypeKey, fFontType);
   GText name;
-  font.GetName(name);
+  font.GetReportName(run->GetPageNumber(), name);
   record.SetText(kFontNameKey, name);
 }
 

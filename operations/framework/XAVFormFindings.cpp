@@ -7,6 +7,7 @@
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
 #include "binding/PDFEditCalls.h"
+#include "operations/framework/XAEditContext.h"
 #include "operations/framework/XAVOperation.h"
 #include "pdfmodel/cos/ExtGStateDefaults.h"
 #include "pdfmodel/cos/XACosDict.h"
@@ -214,12 +215,35 @@ class LogScope {
 };
 }  // namespace
 
-XAVFormFindings::XAVFormFindings(bool enabled) : fEnabled(enabled), fOuter(gCurrent) { gCurrent = this; }
+XAVFormFindings::XAVFormFindings(bool enabled, bool untilChanged)
+    : fEnabled(enabled), fUntilChanged(untilChanged), fOuter(gCurrent) {
+  if (const XAEditContext* edit = XAEditContext::Current()) fChangesAtStart = edit->RecordedCount();
+  // Changes made before (by the items' visits of the document) may lie in
+  // what the pages read: nothing is kept.
+  if (untilChanged && fChangesAtStart > 0) fEnabled = false;
+  gCurrent = this;
+}
+
+bool XAVFormFindings::Active() {
+  if (gCurrent == nullptr || !gCurrent->fEnabled) return false;
+  if (!gCurrent->fUntilChanged) return true;
+  const XAEditContext* edit = XAEditContext::Current();
+  if (edit == nullptr || edit->RecordedCount() == gCurrent->fChangesAtStart) return true;
+  // Changed: nothing kept holds any more, for the rest of the run.
+  gCurrent->fEnabled = false;
+  gCurrent->fRecordings.clear();
+  gCurrent->fProvisional.clear();
+  gCurrent->fFirstUses.clear();
+  gCurrent->fAnswers.clear();
+  gCurrent->fBoxes.clear();
+  gCurrent->fInherited.clear();
+  return false;
+}
 
 XAVFormFindings::~XAVFormFindings() { gCurrent = fOuter; }
 
 void XAVFormFindings::Walk(XAVOperation& item, XAForm& form) {
-  if (gCurrent == nullptr || !gCurrent->fEnabled || item.GetFormDependence() == XAVFormDependence::kEveryUse ||
+  if (!Active() || item.GetFormDependence() == XAVFormDependence::kEveryUse ||
       item.ChangesElements()) {
     item.XANodeVisitor::WalkFormContent(form);
     return;
@@ -301,7 +325,7 @@ void XAVFormFindings::WalkNotPlaceable() {
 }
 
 bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer) {
-  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return false;
+  if (!Active() || form.IsInFormContent()) return false;
   Context context;
   if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return false;
   const auto found = gCurrent->fAnswers.find(context.Hash());
@@ -315,7 +339,7 @@ bool XAVFormFindings::Kept(const void* tag, const XAForm& form, uint32_t& answer
 }
 
 void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer) {
-  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return;
+  if (!Active() || form.IsInFormContent()) return;
   Context context;
   if (!context.Read(tag, XAVFormDependence::kInheritedState, form)) return;
   auto& kept = gCurrent->fAnswers[context.Hash()];
@@ -326,7 +350,7 @@ void XAVFormFindings::Keep(const void* tag, const XAForm& form, uint32_t answer)
 
 XAVFormFindings::PlacedBoxes* XAVFormFindings::Boxes(const void* tag, const XAForm& form, bool& made) {
   made = false;
-  if (gCurrent == nullptr || !gCurrent->fEnabled || form.IsInFormContent()) return nullptr;
+  if (!Active() || form.IsInFormContent()) return nullptr;
   Context context;
   if (!context.Read(tag, XAVFormDependence::kInheritedStateAndScale, form)) return nullptr;
   auto& kept = gCurrent->fBoxes[context.Hash()];

@@ -26,9 +26,12 @@ class XAVOperation;
 
 class XAVFormFindings {
  public:
-  // enabled false: every use is walked (a run with items that change
-  // elements).
-  explicit XAVFormFindings(bool enabled);
+  // enabled false: every use is walked. untilChanged (a run with items
+  // that change elements): findings are kept and placed only while the run
+  // has made no change; from the first change on every use is walked, as
+  // the elements' contents, and what their forms' objects hold, may no
+  // longer be as they were read.
+  explicit XAVFormFindings(bool enabled, bool untilChanged = false);
   ~XAVFormFindings();
   XAVFormFindings(const XAVFormFindings&) = delete;
   XAVFormFindings& operator=(const XAVFormFindings&) = delete;
@@ -81,7 +84,14 @@ class XAVFormFindings {
   // reaches another page.
   void DropProvisional(int32_t page);
 
+  // Whether findings are kept and placed now (false from a change on, in
+  // a run that keeps them until its first change).
+  static bool Active();
+
   bool fEnabled;
+  bool fUntilChanged;
+  // The changes the run had recorded when it began.
+  int32_t fChangesAtStart = 0;
   XAVFormFindings* fOuter;
   // The recording of the walk under way, if any.
   Recording* fWalking = nullptr;

@@ -57,9 +57,10 @@ struct FontFacts {
   int32_t programType = 0;
 };
 
-void ReadFacts(const XAFont& font, FontFacts& facts) {
+// The font as the run on the page with that index shows it.
+void ReadFacts(const XAFont& font, int32_t pageIndex, FontFacts& facts) {
   GText name;
-  font.GetName(name);
+  font.GetReportName(pageIndex, name);
   name.ConvertTo(facts.name, GetSystemEncoding());
   // The conversion may leave a terminating zero in the bytes.
   while (facts.name.Length() > 0 && facts.name.Data()[facts.name.Length() - 1] == 0)
@@ -144,7 +145,7 @@ void XAVGatherFontInformation::ReportObject(XANode& item, XARecordDatabase* reco
   FontFacts facts;
   // A damaged font dictionary makes the host fail; such a font is not
   // described rather than described in part.
-  if (RunInHostFrame([&] { ReadFacts(font, facts); }) != 0) return;
+  if (RunInHostFrame([&] { ReadFacts(font, run->GetPageNumber(), facts); }) != 0) return;
   XACosDict record = XACosDict::OpenChild(records, GetTypeCode(), true);
   WriteEntry(item, record, true);
   record.SetString(kNameKey, facts.name);

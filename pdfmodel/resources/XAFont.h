@@ -56,6 +56,11 @@ class XAFont {
   // font, system fonts from the host's attribute records.
   int32_t GetFontType() const;
   void GetName(GText& out) const;
+  // The name a report line gives the font: its name; for a document font
+  // that has none (a Type 3 font need not), the key under which the
+  // resources of the page with that index (or of a form, pattern or Type 3
+  // font they name) hold it, with its object reference, as "F5 (12 0 R)".
+  void GetReportName(int32_t pageIndex, GText& out) const;
   bool IsEmbedded() const;
   bool IsSubset() const;
   int32_t GetEmbeddingState() const;  // 1 full, 2 subset, 3 not embedded, 4 system font

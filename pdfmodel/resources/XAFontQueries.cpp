@@ -1,11 +1,17 @@
 // The questions checks and fixes ask of a font through its handle.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include <string>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
 #include "binding/HostFrame.h"
+#include "binding/PDModelCalls.h"
 #include "foundation/base/GLocalizedText.h"
+#include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/resources/XAFont.h"
 #include "pdfmodel/resources/XAFontFacts.h"
 #include "pdfmodel/resources/XAFontName.h"
@@ -66,6 +72,40 @@ T Shared(PDEFont font, uint32_t bit, T XAFontFacts::*member, Ask ask) {
   return answer;
 }
 
+// The key under which a resource dictionary holds the font, looking also
+// into the resources of the forms, patterns and Type 3 fonts it names; each
+// indirect object is looked into once, so that cycles end.
+bool FindResourceKey(CosObj resources, CosObj font, std::vector<ASInt32>& seen, GBytes& out) {
+  if (CosObjGetType(resources) != CosDict) return false;
+  const CosObj fonts = CosDictGet(resources, ASAtomFromString("Font"));
+  const std::vector<CosDictEntry> fontEntries =
+      CosObjGetType(fonts) == CosDict ? CosDictEntriesOf(fonts) : std::vector<CosDictEntry>();
+  for (const CosDictEntry& e : fontEntries)
+    if (CosObjEqual(e.value, font)) {
+      out = GBytes(ASAtomGetString(e.key));
+      return true;
+    }
+  std::vector<CosObj> inner;
+  for (const char* kind : {"XObject", "Pattern"}) {
+    const CosObj named = CosDictGet(resources, ASAtomFromString(kind));
+    if (CosObjGetType(named) != CosDict) continue;
+    for (const CosDictEntry& e : CosDictEntriesOf(named)) inner.push_back(e.value);
+  }
+  for (const CosDictEntry& e : fontEntries) inner.push_back(e.value);
+  for (const CosObj& obj : inner) {
+    if (CosObjIsIndirect(obj)) {
+      const ASInt32 id = CosObjGetID(obj);
+      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+      seen.push_back(id);
+    }
+    const CosType type = CosObjGetType(obj);
+    const CosObj dict = type == CosStream ? CosStreamDict(obj) : obj;
+    if (type != CosStream && type != CosDict) continue;
+    if (FindResourceKey(CosDictGet(dict, ASAtomFromString("Resources")), font, seen, out)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool HasSubsetPrefix(const char* name) { return name != nullptr && std::strlen(name) > 6 && name[6] == '+'; }
@@ -106,6 +146,30 @@ void XAFont::GetName(GText& out) const {
   }
   StripSubsetPrefix(name);
   out = GText(name.CStr() != nullptr ? name.CStr() : "");
+}
+
+void XAFont::GetReportName(int32_t pageIndex, GText& out) const {
+  GetName(out);
+  if (out.Length() > 0 || fKind != 1) return;
+  std::string name;
+  RunInHostFrame([&] {
+    const CosObj dict = FontDict(HeldPDEFont());
+    if (CosObjGetType(dict) != CosDict) return;
+    GBytes key;
+    const PDDoc doc = CosDocGetPDDoc(CosObjGetDoc(dict));
+    if (doc != nullptr && pageIndex >= 0 && pageIndex < PDDocGetNumPages(doc)) {
+      const PDPage page = PDDocAcquirePage(doc, pageIndex);
+      std::vector<ASInt32> seen;
+      FindResourceKey(PDPageGetCosResources(page), dict, seen, key);
+      PDPageRelease(page);
+    }
+    if (key.CStr() != nullptr) name = key.CStr();
+    if (CosObjIsIndirect(dict)) {
+      if (!name.empty()) name += ' ';
+      name += "(" + std::to_string(CosObjGetID(dict)) + " " + std::to_string(CosObjGetGeneration(dict)) + " R)";
+    }
+  });
+  out = GText(name.c_str());
 }
 
 bool XAFont::IsEmbedded() const {

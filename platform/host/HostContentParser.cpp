@@ -165,9 +165,15 @@ class Parser {
     return cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle::newNull();
   }
 
-  // The state, copied before a change once it is shared.
+  // The state, copied before a change once it is shared. A state changed
+  // back to the one shared last (MetaPost sets every path's colours, width
+  // and dashes anew, mostly to what they were) is that one again: the
+  // elements of a figure share their states instead of holding a copy each.
   std::shared_ptr<const HostDrawState> Snapshot() {
+    if (!curShared_ && lastShared_ && HostSameDrawExactly(*cur_, *lastShared_))
+      cur_ = std::const_pointer_cast<HostDrawState>(lastShared_);
     curShared_ = true;
+    lastShared_ = cur_;
     return cur_;
   }
   HostDrawState& Change() {
@@ -250,6 +256,7 @@ class Parser {
   // object.
   std::shared_ptr<HostDrawState> cur_;
   bool curShared_ = false;
+  std::shared_ptr<const HostDrawState> lastShared_;
   std::shared_ptr<const HostStateLevel> saved_;
   bool inText_ = false;
   HostMatrix tm_, tlm_;
@@ -730,7 +737,7 @@ void Parser::ShowText(const Operand& operand) {
   }
   if (!text_) {
     text_ = E_.New(kPDEText, doc_);
-    E_.Get(text_).textBegun = textBegun_;
+    E_.Get(text_).textBegun.Set() = textBegun_;
   }
   HostTextRun run;
   run.font = state->font;

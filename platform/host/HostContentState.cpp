@@ -92,6 +92,21 @@ bool HostSameDraw(const HostDrawState& a, const HostDrawState& b) {
          a.renderMode == b.renderMode;
 }
 
+bool HostSameDrawExactly(const HostDrawState& a, const HostDrawState& b) {
+  if (&a == &b) return true;
+  auto samePaint = [](const HostPaint& x, const HostPaint& y) {
+    return x.space == y.space && x.pattern == y.pattern && x.colors == y.colors && x.count == y.count &&
+           std::equal(x.values, x.values + std::clamp(x.count, 0, HostPaint::kMaxComponents), y.values);
+  };
+  return samePaint(a.fill, b.fill) && samePaint(a.stroke, b.stroke) && a.lineWidth == b.lineWidth &&
+         a.miterLimit == b.miterLimit && a.flatness == b.flatness && a.lineCap == b.lineCap &&
+         a.lineJoin == b.lineJoin && SameDash(a, b) && a.dashPhase == b.dashPhase && a.intent == b.intent &&
+         a.extGState == b.extGState && a.extMatrix == b.extMatrix && a.setFlags == b.setFlags && a.ctm == b.ctm &&
+         a.clip == b.clip && a.font == b.font && a.fontSize == b.fontSize && a.charSpacing == b.charSpacing &&
+         a.wordSpacing == b.wordSpacing && a.hScale == b.hScale && a.leading == b.leading && a.rise == b.rise &&
+         a.renderMode == b.renderMode && a.textSetFlags == b.textSetFlags;
+}
+
 bool HostSameStream(const HostStreamState& a, const HostStreamState& b) {
   if (a.inText != b.inText || (a.inText && (a.tm != b.tm || a.tlm != b.tlm))) return false;
   if (a.current != b.current && (!a.current || !b.current || !HostSameDraw(*a.current, *b.current))) return false;

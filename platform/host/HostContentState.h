@@ -50,6 +50,9 @@ struct HostDrawState {
 };
 // Whether two states paint alike: every member but the was-set flags.
 bool HostSameDraw(const HostDrawState& a, const HostDrawState& b);
+// Whether two states hold the same members, the was-set flags and the
+// objects they name (by id) included: one may stand for the other.
+bool HostSameDrawExactly(const HostDrawState& a, const HostDrawState& b);
 // The dash lengths of a state, none for solid lines.
 inline const std::vector<double>& HostDashOf(const HostDrawState& s) {
   static const std::vector<double> none;

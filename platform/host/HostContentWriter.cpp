@@ -1185,7 +1185,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
 }
 
 void Writer::BeginAsRead(const HostPDEObj& text, std::string& ops) {
-  const HostStreamState& begun = text.textBegun;
+  const HostStreamState& begun = text.textBegun.Get();
   if (w_.inText || fresh_ || !begun.current || !Lives(begun) || !SameFrame(*begun.current, Needs(text, text.runs.front())))
     return;
   // (Only its frame: its runs set the colours and text parameters they

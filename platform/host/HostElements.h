@@ -110,6 +110,34 @@ struct HostType3Glyph {
   double box[4] = {0, 0, 0, 0};  // left, bottom, right, top
 };
 
+// A member most elements leave as it is made: held apart, made on the
+// first write, copied with its element. A read of one never written gives
+// the default.
+template <class T>
+class HostSeldom {
+ public:
+  HostSeldom() = default;
+  HostSeldom(const HostSeldom& other) : held_(other.held_ ? std::make_unique<T>(*other.held_) : nullptr) {}
+  HostSeldom& operator=(const HostSeldom& other) {
+    held_ = other.held_ ? std::make_unique<T>(*other.held_) : nullptr;
+    return *this;
+  }
+  HostSeldom(HostSeldom&&) noexcept = default;
+  HostSeldom& operator=(HostSeldom&&) noexcept = default;
+  bool Held() const { return held_ != nullptr; }
+  const T& Get() const {
+    static const T kDefault{};
+    return held_ ? *held_ : kDefault;
+  }
+  T& Set() {
+    if (!held_) held_ = std::make_unique<T>();
+    return *held_;
+  }
+
+ private:
+  std::unique_ptr<T> held_;
+};
+
 struct HostPDEObj {
   ASInt32 type = kPDEUnknown;
   PDEId id = 0;
@@ -121,7 +149,7 @@ struct HostPDEObj {
   // change is written back as it was read.
   HostSpan span;
   // A text's: the state its text object was begun in (at its BT).
-  HostStreamState textBegun;
+  HostSeldom<HostStreamState> textBegun;
   bool edited = false;
   // Set while the matrix is not the one read: an element moved away and
   // back (parked while hidden, say) is as read again.

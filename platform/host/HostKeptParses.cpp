@@ -91,7 +91,7 @@ class Renumbering {
     o.smask = Id(o.smask);
     o.content = Id(o.content);
     o.paint = Draw(o.paint);
-    Stream(o.textBegun);
+    if (o.textBegun.Held()) Stream(o.textBegun.Set());
     for (HostTextRun& r : o.runs) {
       r.font = Id(r.font);
       GState(r.gstate);

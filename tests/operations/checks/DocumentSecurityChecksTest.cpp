@@ -54,6 +54,9 @@ class DocumentSecurityTest : public CheckTest {
   PDDoc Restricted128() {
     return Rewritten("--encrypt '' owner 128 --use-aes=n --print=low --modify=none --extract=n");
   }
+  // The same permissions under AES-256 (revision 6, a 32-byte key), which
+  // states them as fully as revision 3.
+  PDDoc Restricted256() { return Rewritten("--encrypt '' owner 256 --print=low --modify=none --extract=n"); }
   // 40-bit RC4 (revision 2) refusing printing.
   PDDoc NoPrint40() { return Rewritten("--encrypt '' owner 40 --print=n"); }
 };
@@ -80,6 +83,8 @@ TEST_F(DocumentSecurityTest, ThePrintPrototypeHitsAnUnprotectedDocument) {
 TEST_F(DocumentSecurityTest, PermissionsFollowTheDocumentsSecurity) {
   PDDoc restricted = Restricted128();
   PDDoc noPrint = NoPrint40();
+  PDDoc restricted256 = Restricted256();
+  ASSERT_NE(restricted256, nullptr);
   ASSERT_NE(restricted, nullptr);
   ASSERT_NE(noPrint, nullptr);
   struct Case {
@@ -107,6 +112,7 @@ TEST_F(DocumentSecurityTest, PermissionsFollowTheDocumentsSecurity) {
     mustAllow.SetSeverity(3);
     EXPECT_EQ(mustAllow.IsAllowed(restricted), c.restrictedAllows);
     EXPECT_EQ(mustAllow.IsAllowed(noPrint), c.noPrintAllows);
+    EXPECT_EQ(mustAllow.IsAllowed(restricted256), c.restrictedAllows);
     EXPECT_EQ(RunOne(restricted, mustAllow), c.restrictedAllows ? Lines{} : Lines{c.deniedLine});
     // Must not be allowed: the opposite documents hit.
     XAVCheckDocumentPermissions mustNot(c.permission, false);

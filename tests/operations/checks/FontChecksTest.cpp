@@ -93,7 +93,8 @@ TEST_F(FontChecksTest, EachFontTypeFindsItsFonts) {
       {kFontTypeType1, false, {"Caution: Font Helvetica is a Type 1 font", "Caution: Font KozMin is a Type 1 font"}},
       {kFontTypeTrueType, true, {"Caution: Font Arial is a TrueType font"}},
       {kFontTypeTrueType, false, {"Caution: Font Arial is a TrueType font", "Caution: Font Gothic is a TrueType font"}},
-      {kFontTypeType3, true, {"Caution: Font  is a Type3 font"}},
+      // The Type 3 font has no name: its resource key and object name it.
+      {kFontTypeType3, true, {"Caution: Font T3 (11 0 R) is a Type3 font"}},
       {kFontTypeComposite, true,
        {"Caution: Font KozMin is a composite font", "Caution: Font Gothic is a composite font"}},
       {kFontTypeMultipleMaster, true, {}},

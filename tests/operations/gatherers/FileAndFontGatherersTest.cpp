@@ -253,7 +253,8 @@ TEST_F(FontGathererTest, OneRecordPerFontWithItsFacts) {
                            "15=(Other) 17=5 20=true 23=false 24=4 26=false 31=false 32=5",
                            "15=(Helvetica) 17=1 20=false 23=false 24=5 26=false 31=false 32=1",
                            "15=(Courier) 17=3 20=false 23=false 24=13 26=false 27=(Identity-H) 31=false 32=5",
-                           "15=() 17=2 20=true 23=false 24=6 26=false 31=false 32=2",
+                           // A Type 3 font without a name: its resource key and object.
+                           "15=(F5 (10 0 R)) 17=2 20=true 23=false 24=6 26=false 31=false 32=2",
                            "15=(Dings) 17=5 20=true 23=false 24=7 26=false 31=false 32=5",
                        }));
   // Each record carries the header and the object entry of its first run.

@@ -510,3 +510,59 @@ TEST_F(HostEditFidelityTest, AnEmptiedContainerCarriesNoStateOfWhatItHeld) {
   const std::array<int, 3> gray = Pixel(ppm, 50, 70);  // the gray one stays
   EXPECT_TRUE(gray[0] > 100 && gray[0] < 160 && gray[1] == gray[0] && gray[2] == gray[0]);
 }
+
+// MetaPost sets every path's colours, width and dash anew, mostly to what
+// they were: paths that set the same state again share one (a figure of
+// tens of thousands of paths holds a state per change, not per path); each
+// is still written as read, and one whose state an edit changes writes its
+// own without touching the others.
+TEST_F(HostEditFidelityTest, PathsThatSetTheirStateAgainShareItAndAnEditChangesOnlyItsOwn) {
+  const std::string paths =
+      "0 0 0 RG 0 0 0 rg 0.5 w [] 0 d 10 10 m 100 100 l S\n"
+      "0 0 0 RG 0 0 0 rg 0.5 w [] 0 d 10 100 m 100 10 l S\n"
+      "1 0 0 RG 0 0 0 rg 0.5 w [] 0 d 10 50 m 100 50 l S\n"
+      "1 0 0 RG 0 0 0 rg 0.5 w [] 0 d 50 10 m 50 100 l S\n";
+  const std::string in = MakePage(TempPath("metapost-paths.pdf"), paths);
+  PDEContent content = Acquire(in);
+  ASSERT_EQ(PDEContentGetNumElems(content), 4);
+  auto stateOf = [&](ASInt32 i) {
+    return HostElements::Of().Get(HostElements::IdOf(reinterpret_cast<PDEObject>(PDEContentGetElem(content, i)))).paint;
+  };
+  EXPECT_EQ(stateOf(0), stateOf(1));
+  EXPECT_NE(stateOf(1), stateOf(2));
+  EXPECT_EQ(stateOf(2), stateOf(3));
+  Done();
+  std::vector<std::pair<std::string, std::string>> written;
+  RoundTrip(in, in + ".as-read.pdf", nullptr, &written);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].second, written[0].first);
+  // The second path drawn twice as wide: the first and the others as read.
+  written.clear();
+  const std::string out = RoundTrip(
+      in, in + ".wider.pdf",
+      [](PDEContent page) {
+        PDEElement second = PDEContentGetElem(page, 1);
+        PDEGraphicState gs;
+        PDEElementGetGState(second, &gs, sizeof gs);
+        gs.lineWidth = fixedOne;
+        PDEElementSetGState(second, &gs, sizeof gs);
+      },
+      &written);
+  ASSERT_EQ(written.size(), 1u);
+  const std::string& after = written[0].second;
+  EXPECT_NE(after.find("10 10 m 100 100 l S"), std::string::npos) << after;
+  EXPECT_NE(after.find("1 w"), std::string::npos) << after;
+  EXPECT_NE(after.find("50 10 m 50 100 l S"), std::string::npos) << after;
+  PDDoc doc = Open(out);
+  PDPage page = PDDocAcquirePage(doc, 0);
+  PDEContent read = PDPageAcquirePDEContent(page, gHostBinding.extension);
+  ASSERT_EQ(PDEContentGetNumElems(read), 4);
+  for (ASInt32 i = 0; i < 4; ++i) {
+    PDEGraphicState gs;
+    PDEElementGetGState(PDEContentGetElem(read, i), &gs, sizeof gs);
+    EXPECT_EQ(gs.lineWidth, i == 1 ? fixedOne : fixedOne / 2) << i;
+  }
+  PDPageReleasePDEContent(page, gHostBinding.extension);
+  PDPageRelease(page);
+  PDDocClose(doc);
+}
