@@ -15,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostElements.h"
 #include "platform/host/HostKeptParses.h"
@@ -187,6 +188,45 @@ void SeparateObjects(std::string& bytes) {
     while (q < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[q]))) ++q;
     if (q == generation || bytes.compare(q, 4, " obj") != 0) continue;
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.begin() + static_cast<std::ptrdiff_t>(stray), '\n');
+  }
+}
+
+// Numbers no object can have, in the copy a rebuild reads (every offset
+// stays): an object headed by a number or generation past the highest
+// there can be ("4294967296 0 obj") is no object of the file, and a
+// trailer's /Size past any integer ("/Size 99999999999999999999999") says
+// nothing of the objects. Other readers skip both; read as they stand, they
+// would stop the rebuild.
+void LeaveOutImpossibleNumbers(std::string& bytes) {
+  auto digitsAt = [&](size_t at) {
+    size_t end = at;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+    return end;
+  };
+  auto blank = [&](size_t from, size_t to) {
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+  };
+  // (Past 0x7FFFFFF0 no number is left for the rebuilt cross-references.)
+  auto impossible = [&](size_t from, size_t to) {
+    return to - from > 10 || std::stoll(bytes.substr(from, to - from)) > 0x7FFFFFF0LL;
+  };
+  for (size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
+    // "N G obj": G ends just before the keyword, N before the blank before G.
+    size_t genStart = at;
+    while (genStart > 0 && std::isdigit(static_cast<unsigned char>(bytes[genStart - 1]))) --genStart;
+    if (genStart == at || genStart < 2 || !std::isspace(static_cast<unsigned char>(bytes[genStart - 1]))) continue;
+    size_t numEnd = genStart - 1;
+    while (numEnd > 0 && std::isspace(static_cast<unsigned char>(bytes[numEnd - 1]))) --numEnd;
+    size_t numStart = numEnd;
+    while (numStart > 0 && std::isdigit(static_cast<unsigned char>(bytes[numStart - 1]))) --numStart;
+    if (numStart == numEnd) continue;
+    if (impossible(numStart, numEnd) || impossible(genStart, at)) blank(numStart, at + 4);
+  }
+  for (size_t at = bytes.find("/Size"); at != std::string::npos; at = bytes.find("/Size", at + 5)) {
+    size_t from = at + 5;
+    while (from < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[from]))) ++from;
+    const size_t to = digitsAt(from);
+    if (to - from > 18) blank(at, to);
   }
 }
 
@@ -374,6 +414,7 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     for (size_t at = scanned.find("startxref"); at != std::string::npos; at = scanned.find("startxref", at + 9))
       scanned.replace(at, 9, "startxxxx");
     SeparateObjects(scanned);
+    LeaveOutImpossibleNumbers(scanned);
     if (HostHoldsStreamsOfObjects(scanned)) scanned = HostRebuiltCrossReferences(scanned, path, password, notes);
     QPDF& pdf = cos.RestartFromMemory(std::move(scanned), path, password);
     check(cos);
@@ -837,7 +878,7 @@ void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASI
         QPDFObjectHandle v = Inherited(p, key);
         if (v.isNull()) continue;
         if (v.isScalar())
-          local.replaceKey(key, QPDFObjectHandle::parse(v.unparse()));  // a value of no document
+          local.replaceKey(key, QPDFObjectHandle::parse(HostObjectText(v)));  // a value of no document
         else if (&s == &d)
           local.replaceKey(key, v.shallowCopy());
         else
