@@ -317,6 +317,25 @@ void CheckPagesReadable(QPDF& q) {
   }
 }
 
+// Raises when a piece of a page's content is an object of the file that
+// could not be read (qpdf reads it as null): other readers may read it, and
+// written whole without it, the page would lose what they show. (A piece
+// that names no object of the file draws nothing for anyone.)
+void CheckContentPiecesReadable(HostCosDoc& cos) {
+  std::vector<QPDFObjectHandle> pages = cos.Qpdf().getAllPages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    QPDFObjectHandle contents = pages[i].isDictionary() ? pages[i].getKey("/Contents") : QPDFObjectHandle();
+    std::vector<QPDFObjectHandle> pieces =
+        contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+    for (QPDFObjectHandle& piece : pieces) {
+      if (!piece.isIndirect() || !piece.isNull() || piece.getObjectID() <= 0 || !cos.InFile(piece.getObjGen())) continue;
+      HostNoteError("object " + piece.getObjGen().unparse(' ') + ", a piece of the content of page " +
+                    std::to_string(i + 1) + ", could not be read from the file, so the document cannot be written whole");
+      HostExceptions::Raise(kErrPDSaveFailed);
+    }
+  }
+}
+
 // Raises when the host left an object stream of the file unread at opening
 // (the objects inside it read as null): written whole, the document would
 // lose them without a word.
@@ -508,6 +527,7 @@ std::string HostDocumentWriter::PreviousTrailerEntries(bool wholeFile) {
 void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
   CheckPagesReadable(q);
+  CheckContentPiecesReadable(*doc_.cos);
   CheckObjectStreamsRead(*doc_.cos);
   // Every object reachable from the trailer, with the numbers it has, so that
   // the document in memory and its new file keep agreeing.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <new>
 #include <regex>
@@ -230,6 +231,63 @@ void LeaveOutImpossibleNumbers(std::string& bytes) {
   }
 }
 
+// The numbers of the objects that pieces of a page's content name but
+// that were read as no stream.
+std::set<int> ContentPiecesNotStreams(QPDF& q) {
+  std::set<int> out;
+  for (QPDFObjectHandle page : q.getAllPages()) {
+    if (!page.isDictionary()) continue;
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    std::vector<QPDFObjectHandle> pieces =
+        contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+    for (QPDFObjectHandle& piece : pieces)
+      if (piece.isIndirect() && piece.getObjectID() > 0 && !piece.isStream()) out.insert(piece.getObjectID());
+  }
+  return out;
+}
+
+// Where a rebuild meets an object twice it takes the later copy; for a
+// piece of a page's content that copy may be no stream where an earlier
+// one is (a hostile or broken copy added after it), and readers disagree
+// on which they take. The copy that gives the page its content counts: the
+// headers of the copies after the last one that holds a stream are blanked
+// in the bytes the rebuild reads (every offset stays). False when there is
+// none to prefer.
+bool PreferCopiesThatAreContent(std::string& bytes, const std::set<int>& numbers) {
+  if (numbers.empty()) return false;
+  // Each copy: where its header begins and ends, and whether it holds a stream.
+  struct Copy {
+    size_t begin, end;
+    bool stream;
+  };
+  std::map<int, std::vector<Copy>> copies;
+  for (size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
+    size_t gen = at;
+    while (gen > 0 && std::isdigit(static_cast<unsigned char>(bytes[gen - 1]))) --gen;
+    if (gen == at || gen < 2 || bytes[gen - 1] != ' ') continue;
+    size_t num = gen - 1;
+    while (num > 0 && std::isdigit(static_cast<unsigned char>(bytes[num - 1]))) --num;
+    if (num == gen - 1 || gen - 1 - num > 9) continue;
+    const int number = std::stoi(bytes.substr(num, gen - 1 - num));
+    if (!numbers.count(number)) continue;
+    const size_t close = bytes.find("endobj", at);
+    const size_t stream = bytes.find("stream", at);
+    copies[number].push_back({num, at + 4, stream != std::string::npos && stream < close});
+  }
+  bool preferred = false;
+  for (auto& [number, list] : copies) {
+    size_t lastStream = list.size();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].stream) lastStream = i;
+    if (lastStream == list.size() || lastStream + 1 == list.size()) continue;
+    for (size_t i = lastStream + 1; i < list.size(); ++i)
+      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(list[i].begin),
+                bytes.begin() + static_cast<std::ptrdiff_t>(list[i].end), ' ');
+    preferred = true;
+  }
+  return preferred;
+}
+
 // Takes out of the page tree each kid that is a node above it (a loop);
 // answers how many were. A node met again through another parent is not
 // walked again (`done`), so that a tree whose nodes are shared cannot hold
@@ -403,8 +461,18 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     }
   }
   // qpdf's own rebuild finds no object inside an object stream: a file that
-  // has them is rebuilt here instead.
-  if (repair && q && !rebuilt && NeededReconstruction(warnings) && HostHoldsStreamsOfObjects(bytes)) q = nullptr;
+  // has them is rebuilt here instead. Nor does it choose among copies of one
+  // object (see PreferCopiesThatAreContent).
+  auto piecesNotStreams = [&] {
+    try {
+      return !ContentPiecesNotStreams(*q).empty();
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (repair && q && !rebuilt && NeededReconstruction(warnings) &&
+      (HostHoldsStreamsOfObjects(bytes) || piecesNotStreams()))
+    q = nullptr;
   // The file read anew from the objects it holds, as readers do where its
   // cross-references lead astray: without its pointer to them.
   auto fromObjects = [&](HostCosDoc& cos, std::vector<std::string>& notes) -> QPDF& {
@@ -415,10 +483,17 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
       scanned.replace(at, 9, "startxxxx");
     SeparateObjects(scanned);
     LeaveOutImpossibleNumbers(scanned);
-    if (HostHoldsStreamsOfObjects(scanned)) scanned = HostRebuiltCrossReferences(scanned, path, password, notes);
-    QPDF& pdf = cos.RestartFromMemory(std::move(scanned), path, password);
-    check(cos);
-    return pdf;
+    for (int pass = 0;; ++pass) {
+      std::vector<std::string> found;
+      std::string read = scanned;
+      if (HostHoldsStreamsOfObjects(read)) read = HostRebuiltCrossReferences(read, path, password, found);
+      QPDF& pdf = cos.RestartFromMemory(std::move(read), path, password);
+      check(cos);
+      if (pass == 0 && PreferCopiesThatAreContent(scanned, ContentPiecesNotStreams(pdf))) continue;
+      notes.insert(notes.end(), found.begin(), found.end());
+      if (pass > 0) notes.push_back("where the file holds an object twice, the copy a page's content needs was taken");
+      return pdf;
+    }
   };
   if (!q) {
     try {

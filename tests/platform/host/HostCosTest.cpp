@@ -771,3 +771,41 @@ TEST_F(HostCosTest, FixedPositionsHoldTheirEntries) {
   put(dict, A("Type"), newName(cos_, false, A("Page")));
   EXPECT_STREQ(ASAtomGetString(nameValue(get(dict, A("Type")))), "Page");
 }
+
+// Names holding any byte a name may hold (every one but NUL): "#" and the
+// delimiters, white space and bytes outside the printable range are written
+// escaped, so that a whole save and an appended revision read back with the
+// same names. A name "F#31" beside "F1" stays apart from it.
+TEST_F(HostCosTest, NamesOfEveryByteReadBackAsTheyWere) {
+  PdfSpec spec;
+  PDDoc doc = Open(WriteFixturePdf(TempPath("names.pdf"), spec));
+  ASSERT_NE(doc, nullptr);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  std::vector<std::string> names{"F#31", "F1", "C#D", "#", "a b", "(x)", "<<", "[]", "{}", "/", "%", "#20"};
+  for (int byte = 1; byte < 256; ++byte) names.push_back("n" + std::string(1, static_cast<char>(byte)) + "e");
+  auto fill = [&](const char* key) {
+    CosObj dict = CosNewDict(cos, true, static_cast<ASInt32>(names.size()));
+    for (const std::string& name : names) CosDictPut(dict, ASAtomFromString(name.c_str()), CosNewName(cos, false, ASAtomFromString(name.c_str())));
+    CosDictPut(CosDocGetRoot(cos), ASAtomFromString(key), dict);
+  };
+  auto expectNames = [&](const std::string& path, const char* key) {
+    QPDF saved;
+    saved.processFile(path.c_str());
+    EXPECT_TRUE(saved.getWarnings().empty()) << saved.getWarnings().front().what();
+    QPDFObjectHandle dict = saved.getRoot().getKey(key);
+    ASSERT_TRUE(dict.isDictionary()) << key;
+    EXPECT_EQ(dict.getKeys().size(), names.size()) << key;
+    for (const std::string& name : names) {
+      QPDFObjectHandle value = dict.getKey("/" + name);
+      EXPECT_TRUE(value.isName() && value.getName() == "/" + name) << key << " " << name;
+    }
+  };
+  fill("Whole");
+  Save(doc, PDSaveFull, TempPath("whole.pdf"));
+  expectNames(TempPath("whole.pdf"), "/Whole");
+  fill("Appended");
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  expectNames(TempPath("whole.pdf"), "/Appended");
+  EXPECT_EQ(QpdfCheck(TempPath("whole.pdf")), 0);
+}
