@@ -3,11 +3,16 @@
 // other escaped bytes, a content stream the host cannot decode whole, a
 // second copy of a content piece, numbers no object can have), opened,
 // preflighted, edited and saved through plughost. poppler's text and
-// pages, and qpdf, judge the saved files against the input.
+// pages, and qpdf, judge the saved files against the input. And two runs at
+// once in one data folder keep what they script and record apart.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/FileJudges.h"
@@ -19,6 +24,7 @@
 #include "tests/support/ToolOutput.h"
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 class PlugHostReadersView : public WinRootTest {
@@ -91,7 +97,7 @@ TEST_F(PlugHostReadersView, AContentThatCannotBeDecodedWholeIsNeitherEmptyNorRep
   const std::string report =
       Text(checked.out.substr(named + 8, checked.out.find('\n', named) - named - 8));
   EXPECT_THAT(report, HasSubstr("Fatal PDF error on page 1"));
-  EXPECT_THAT(report, testing::Not(HasSubstr("Page 1 is empty")));
+  EXPECT_THAT(report, Not(HasSubstr("Page 1 is empty")));
 
   const std::string copy = Path("edited.pdf");
   Write(copy, FileBytes(input));
@@ -188,11 +194,46 @@ TEST_F(PlugHostReadersView, AWholeSaveKeepsTheTrailersOtherEntries) {
   const std::string saved = ToolOutput("qpdf --show-object=trailer " + ShellQuoted(Path("whole.pdf")));
   EXPECT_THAT(saved, HasSubstr("/XX (kept)"));
   EXPECT_THAT(saved, HasSubstr("/XRef2 1 0 R"));
-  EXPECT_THAT(saved, testing::Not(HasSubstr("/DocChecksum")));
+  EXPECT_THAT(saved, Not(HasSubstr("/DocChecksum")));
   // An appended revision leaves the file's bytes as they are: the digest
   // stays true of them.
   const PlugHostResult edited = EditAndSave(input);
   ASSERT_EQ(edited.exitCode, 0) << edited.err;
   EXPECT_THAT(ToolOutput("qpdf --show-object=trailer " + ShellQuoted(input)), HasSubstr("/DocChecksum"));
+}
+}  // namespace
+
+namespace {
+// Two plughost runs at once in one data folder, as a batch run side by
+// side (xargs -P): the first waits between its commands (its script comes
+// through a pipe) while the second starts, shows its alerts and ends. Each
+// keeps its own scripted answers and its own record of the alerts.
+TEST_F(PlugHostReadersView, TwoRunsAtOnceKeepTheirAnswersAndAlertsApart) {
+  const std::string fifo = Path("commands");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string firstOut = Path("first.txt");
+  std::thread first([&] {
+    ToolOutput(ShellQuoted(DV_PLUGHOST) + " --plugins " + ShellQuoted(DV_PLUGINS_DIR) + " run - < " + ShellQuoted(fifo) +
+               " > " + ShellQuoted(firstOut) + " 2>&1");
+  });
+  {
+    std::ofstream commands(fifo);
+    commands << "answer Nope\n" << std::flush;
+    // Once the first run took its answer (after its own start, whose first
+    // idle time shows an alert), the second runs from start to end.
+    for (int i = 0; i < 600 && FileBytes(firstOut).find("will be answered") == std::string::npos; ++i) usleep(100000);
+    ASSERT_THAT(FileBytes(firstOut), HasSubstr("will be answered \"Nope\""));
+    Write(Path("second.txt"), "idle 2\nalerts\n");
+    const PlugHostResult second = RunPlugHost({"run", Path("second.txt")});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_THAT(second.out, Not(HasSubstr("Nope")));
+    commands << "alerts\n" << std::flush;
+  }
+  first.join();
+  const std::string out = FileBytes(firstOut);
+  // Its own alert, still in its record; its answer, still waiting for the
+  // next alert.
+  EXPECT_THAT(out, HasSubstr("alert: Documentation missing")) << out;
+  EXPECT_THAT(out, HasSubstr("Nope")) << out;
 }
 }  // namespace
