@@ -4,12 +4,15 @@
 // second copy of a content piece, numbers no object can have), opened,
 // preflighted, edited and saved through plughost. poppler's text and
 // pages, and qpdf, judge the saved files against the input. And two runs at
-// once in one data folder keep what they script and record apart.
+// once in one data folder keep what they script and record apart, and a
+// save the file system refuses says why.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -235,5 +238,39 @@ TEST_F(PlugHostReadersView, TwoRunsAtOnceKeepTheirAnswersAndAlertsApart) {
   // next alert.
   EXPECT_THAT(out, HasSubstr("alert: Documentation missing")) << out;
   EXPECT_THAT(out, HasSubstr("Nope")) << out;
+}
+}  // namespace
+
+namespace {
+// A save in place that the file system refuses, to root too: the message
+// says what stands in the way (a file marked immutable, a read-only mount)
+// rather than the user's rights, and the file stays as it was.
+TEST_F(PlugHostReadersView, ASaveTheFileSystemRefusesSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "marking a file immutable and mounting take root";
+  const std::string sample = FileBytes(std::string(DV_SAMPLES_DIR) + "/press-sample.pdf");
+  const std::string immutable = Path("immutable.pdf");
+  Write(immutable, sample);
+  if (std::system(("chattr +i " + ShellQuoted(immutable) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  const PlugHostResult marked = EditAndSave(immutable);
+  std::system(("chattr -i " + ShellQuoted(immutable)).c_str());
+  EXPECT_EQ(marked.exitCode, 1);
+  EXPECT_THAT(marked.err, HasSubstr("Operation not permitted"));
+  EXPECT_THAT(marked.err, Not(HasSubstr("may not write")));
+  EXPECT_EQ(FileBytes(immutable), sample);
+
+  const std::string mount = Path("mount");
+  std::filesystem::create_directories(mount);
+  if (std::system(("mount -t tmpfs tmpfs " + ShellQuoted(mount) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no mounts here";
+  Write(mount + "/sample.pdf", sample);
+  const bool readOnly = std::system(("mount -o remount,ro " + ShellQuoted(mount)).c_str()) == 0;
+  const PlugHostResult mounted = EditAndSave(mount + "/sample.pdf");
+  const std::string after = FileBytes(mount + "/sample.pdf");
+  std::system(("umount " + ShellQuoted(mount)).c_str());
+  ASSERT_TRUE(readOnly);
+  EXPECT_EQ(mounted.exitCode, 1);
+  EXPECT_THAT(mounted.err, HasSubstr("Read-only file system"));
+  EXPECT_EQ(after, sample);
 }
 }  // namespace
