@@ -192,6 +192,39 @@ void SeparateObjects(std::string& bytes) {
   }
 }
 
+// The "N G obj" headers of objects in a file's bytes, found by their
+// keyword: where the object number begins and ends, where the generation
+// begins, and where the keyword ends.
+struct ObjectHeader {
+  size_t number, numberEnd, generation, end;
+};
+std::vector<ObjectHeader> ObjectHeaders(const std::string& bytes) {
+  std::vector<ObjectHeader> out;
+  auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(bytes[at])) != 0; };
+  for (size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
+    size_t generation = at;
+    while (generation > 0 && digit(generation - 1)) --generation;
+    if (generation == at || generation < 2 || !std::isspace(static_cast<unsigned char>(bytes[generation - 1]))) continue;
+    size_t numberEnd = generation - 1;
+    while (numberEnd > 0 && std::isspace(static_cast<unsigned char>(bytes[numberEnd - 1]))) --numberEnd;
+    size_t number = numberEnd;
+    while (number > 0 && digit(number - 1)) --number;
+    if (number == numberEnd) continue;
+    out.push_back({number, numberEnd, generation, at + 4});
+  }
+  return out;
+}
+
+// Whether digits name a number past any an object can have (past
+// 0x7FFFFFF0 no number is left for rebuilt cross-references).
+bool ImpossibleNumber(const std::string& bytes, size_t from, size_t to) {
+  return to - from > 10 || std::stoll(bytes.substr(from, to - from)) > 0x7FFFFFF0LL;
+}
+
+void Blank(std::string& bytes, size_t from, size_t to) {
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+}
+
 // Numbers no object can have, in the copy a rebuild reads (every offset
 // stays): an object headed by a number or generation past the highest
 // there can be ("4294967296 0 obj") is no object of the file, and a
@@ -199,35 +232,15 @@ void SeparateObjects(std::string& bytes) {
 // nothing of the objects. Other readers skip both; read as they stand, they
 // would stop the rebuild.
 void LeaveOutImpossibleNumbers(std::string& bytes) {
-  auto digitsAt = [&](size_t at) {
-    size_t end = at;
-    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
-    return end;
-  };
-  auto blank = [&](size_t from, size_t to) {
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to), ' ');
-  };
-  // (Past 0x7FFFFFF0 no number is left for the rebuilt cross-references.)
-  auto impossible = [&](size_t from, size_t to) {
-    return to - from > 10 || std::stoll(bytes.substr(from, to - from)) > 0x7FFFFFF0LL;
-  };
-  for (size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
-    // "N G obj": G ends just before the keyword, N before the blank before G.
-    size_t genStart = at;
-    while (genStart > 0 && std::isdigit(static_cast<unsigned char>(bytes[genStart - 1]))) --genStart;
-    if (genStart == at || genStart < 2 || !std::isspace(static_cast<unsigned char>(bytes[genStart - 1]))) continue;
-    size_t numEnd = genStart - 1;
-    while (numEnd > 0 && std::isspace(static_cast<unsigned char>(bytes[numEnd - 1]))) --numEnd;
-    size_t numStart = numEnd;
-    while (numStart > 0 && std::isdigit(static_cast<unsigned char>(bytes[numStart - 1]))) --numStart;
-    if (numStart == numEnd) continue;
-    if (impossible(numStart, numEnd) || impossible(genStart, at)) blank(numStart, at + 4);
-  }
+  for (const ObjectHeader& h : ObjectHeaders(bytes))
+    if (ImpossibleNumber(bytes, h.number, h.numberEnd) || ImpossibleNumber(bytes, h.generation, h.end - 4))
+      Blank(bytes, h.number, h.end);
   for (size_t at = bytes.find("/Size"); at != std::string::npos; at = bytes.find("/Size", at + 5)) {
     size_t from = at + 5;
     while (from < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[from]))) ++from;
-    const size_t to = digitsAt(from);
-    if (to - from > 18) blank(at, to);
+    size_t to = from;
+    while (to < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[to]))) ++to;
+    if (to - from > 18) Blank(bytes, at, to);
   }
 }
 
@@ -255,34 +268,22 @@ std::set<int> ContentPiecesNotStreams(QPDF& q) {
 // none to prefer.
 bool PreferCopiesThatAreContent(std::string& bytes, const std::set<int>& numbers) {
   if (numbers.empty()) return false;
-  // Each copy: where its header begins and ends, and whether it holds a stream.
-  struct Copy {
-    size_t begin, end;
-    bool stream;
-  };
-  std::map<int, std::vector<Copy>> copies;
-  for (size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
-    size_t gen = at;
-    while (gen > 0 && std::isdigit(static_cast<unsigned char>(bytes[gen - 1]))) --gen;
-    if (gen == at || gen < 2 || bytes[gen - 1] != ' ') continue;
-    size_t num = gen - 1;
-    while (num > 0 && std::isdigit(static_cast<unsigned char>(bytes[num - 1]))) --num;
-    if (num == gen - 1 || gen - 1 - num > 9) continue;
-    const int number = std::stoi(bytes.substr(num, gen - 1 - num));
+  // Each copy's header, and whether the copy holds a stream.
+  std::map<int, std::vector<std::pair<ObjectHeader, bool>>> copies;
+  for (const ObjectHeader& h : ObjectHeaders(bytes)) {
+    if (ImpossibleNumber(bytes, h.number, h.numberEnd)) continue;
+    const int number = std::stoi(bytes.substr(h.number, h.numberEnd - h.number));
     if (!numbers.count(number)) continue;
-    const size_t close = bytes.find("endobj", at);
-    const size_t stream = bytes.find("stream", at);
-    copies[number].push_back({num, at + 4, stream != std::string::npos && stream < close});
+    const size_t close = bytes.find("endobj", h.end), stream = bytes.find("stream", h.end);
+    copies[number].emplace_back(h, stream != std::string::npos && stream < close);
   }
   bool preferred = false;
   for (auto& [number, list] : copies) {
     size_t lastStream = list.size();
     for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].stream) lastStream = i;
-    if (lastStream == list.size() || lastStream + 1 == list.size()) continue;
-    for (size_t i = lastStream + 1; i < list.size(); ++i)
-      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(list[i].begin),
-                bytes.begin() + static_cast<std::ptrdiff_t>(list[i].end), ' ');
+      if (list[i].second) lastStream = i;
+    if (lastStream + 1 >= list.size()) continue;
+    for (size_t i = lastStream + 1; i < list.size(); ++i) Blank(bytes, list[i].first.number, list[i].first.end);
     preferred = true;
   }
   return preferred;

@@ -5,8 +5,9 @@
 // CI runs the seeds 1 to 15 of every file (about a minute on two cores);
 // scripts/mutation-sweep runs more seeds, new ones each time, through the
 // variables DV_MUTATION_SEEDS ("FIRST:COUNT"), DV_MUTATION_FILES (paths
-// joined by ':'), DV_MUTATION_JOBS and DV_MUTATION_KEEP (a folder that
-// keeps each mutant that was found at fault, with what was found).
+// joined by ':'), DV_MUTATION_JOBS, DV_MUTATION_KEEP (a folder that
+// keeps each mutant that was found at fault, with what was found) and
+// DV_MUTATION_KIND (only the mutants whose description holds this text).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -88,6 +89,7 @@ TEST_F(PlugHostMutationSweep, MutantsOfRealFilesOpenPreflightAndSaveSoundly) {
   for (uint64_t seed = first; seed < first + count; ++seed)
     for (const std::string& source : sources) cases.push_back({source, seed});
   const char* keep = std::getenv("DV_MUTATION_KEEP");
+  const char* kind = std::getenv("DV_MUTATION_KIND");
   std::atomic<size_t> next{0};
   std::mutex found;
   std::vector<std::string> findings;
@@ -101,6 +103,7 @@ TEST_F(PlugHostMutationSweep, MutantsOfRealFilesOpenPreflightAndSaveSoundly) {
       const Case& c = cases[i];
       const std::string name = fs::path(c.source).filename().string();
       const Mutant mutant = MutateFile(FileBytes(c.source), c.seed ^ std::hash<std::string>{}(name));
+      if (kind && mutant.what.find(kind) == std::string::npos) continue;
       const std::vector<std::string> faults = SweepMutant(setup, mutant);
       if (faults.empty()) continue;
       std::string text = name + " seed " + std::to_string(c.seed) + " (" + mutant.what + "):\n";
