@@ -172,15 +172,17 @@ bool BreakContentDecoding(Random& rng, std::string& bytes, std::string& what) {
   return true;
 }
 
-// A stream whose predictor asks for rows of half a gigabyte (qpdf sets two
-// aside before it decodes a byte): a page's content, which every step reads.
+// A stream whose predictor asks for rows of a gigabyte, which qpdf sets
+// aside (half a gigabyte and half a minute for the TIFF predictor's) before
+// it decodes a byte: a page's content, which every step reads.
 bool HostilePredictor(Random& rng, std::string& bytes) {
   const auto contents = ContentStreams(bytes);
   if (contents.empty()) return false;
   const pdfsurgery::Stream& s = contents[Pick(rng, contents.size())].first;
-  static const char* kParms[] = {"/Predictor 12 /Columns 2147483647 /BitsPerComponent 2",
-                                 "/Predictor 2 /Columns 2147483647 /Colors 2 /BitsPerComponent 2",
-                                 "/Predictor 15 /Columns 1073741823 /Colors 4 /BitsPerComponent 1"};
+  static const char* kParms[] = {"/Predictor 12 /Columns 357913941 /Colors 3 /BitsPerComponent 8",
+                                 "/Predictor 15 /Columns 268435455 /Colors 4 /BitsPerComponent 8",
+                                 "/Predictor 12 /Columns 536870911 /BitsPerComponent 16",
+                                 "/Predictor 2 /Columns 357913941 /Colors 3 /BitsPerComponent 8"};
   bytes = pdfsurgery::ReplacedKeepingOffsets(bytes, s.dictEnd - 2, 0,
                                              std::string("/DecodeParms << ") + kParms[Pick(rng, std::size(kParms))] + " >>");
   return true;
@@ -324,7 +326,7 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
         if (ImpossibleNumber(rng, b, m.what)) m.opensWhereReadersDo = true;
         break;
       case 18:
-        if (HostilePredictor(rng, b)) m.what = "a content stream given a hostile predictor", m.kilobytes = 640 * 1024;
+        if (HostilePredictor(rng, b)) m.what = "a content stream given a hostile predictor", m.kilobytes = 384 * 1024;
         break;
     }
   }
