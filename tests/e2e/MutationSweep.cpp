@@ -592,7 +592,10 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const Mutant& muta
   std::ofstream(input, std::ios::binary) << mutantBytes;
   const int pages = ReadersPages(input);
   const int pagesOnceUpdated = ReadersPagesOnceUpdated(input);
-  const int inputCheck = QpdfCheck(input);
+  // qpdf's check decodes every stream, and sets aside the rows a hostile
+  // predictor asks for (a gigabyte, half a minute): such a file is judged
+  // as one qpdf does not accept, by the pages it reads.
+  const int inputCheck = mutant.kilobytes > 0 ? 2 : QpdfCheck(input);
   const bool accepted = inputCheck == 0 || inputCheck == 3;
   const std::string text = mutant.keepsReadersText ? ReadersText(input) : std::string();
   const std::string textOnceUpdated = mutant.keepsReadersText ? ReadersText(input, true) : std::string();
