@@ -155,10 +155,14 @@ std::string StandInFolderPath(StandInFolder folder) {
     case StandInFolder::kDocuments: return root + "/User/Documents";
     case StandInFolder::kRegistry: return root + "/Registry";
     case StandInFolder::kClipboard: return root + "/Clipboard";
-    // Each process scripts and records what it shows in a folder of its
-    // own: two runs side by side in one root never take each other's
-    // answers (the plug-ins, loaded into the process, share it).
-    case StandInFolder::kInput: return root + "/Input/" + std::to_string(getpid());
+    // Each run scripts and records what it shows in a folder of its own:
+    // two runs side by side in one root never take each other's answers.
+    // The plug-ins, loaded into the process, share it, and so does a child
+    // the process forks (its number is the one it had at the first use).
+    case StandInFolder::kInput: {
+      static const pid_t run = getpid();
+      return root + "/Input/" + std::to_string(run);
+    }
     case StandInFolder::kTrash:
       return Env("DV_WIN_ROOT").empty() ? UserDataHome() + "/Trash" : root + "/Trash";
   }
