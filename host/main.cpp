@@ -13,6 +13,7 @@
 #include "platform/host/HostAtomicFile.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/win/WinDialogs.h"
+#include "platform/win/WinStandIn.h"
 
 namespace {
 // A progress bar on standard error while the monitor runs, when it is a
@@ -47,8 +48,12 @@ int main(int argc, char** argv) {
     std::cerr << "plughost: unknown command '" << VisibleText(options.command) << "'\n\n" << PlugHostUsage();
     return kExitUsage;
   }
-  // Each run scripts and records the plug-ins' dialogs of its own.
-  StandInClearDialogs();
+  // Each run scripts and records the plug-ins' dialogs and alerts of its
+  // own, in a folder of its own.
+  StandInStartInput();
+  struct InputEnd {
+    ~InputEnd() { StandInEndInput(); }
+  } inputEnd;
   Host host(options.settings);
   if (!host.Plugins().LoadFolder(options.pluginFolder, &error)) {
     std::cerr << "plughost: " << error << "\n";

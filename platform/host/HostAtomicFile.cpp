@@ -147,7 +147,10 @@ HostAtomicFile::HostAtomicFile(const std::string& path, const Plan& plan) : path
     if (!linkError) target_ = resolved.string();
     // A file no one may write is read-only for root too, who could.
     if ((old_.st_mode & 0222) == 0) Refuse(kErrPDSaveReadOnly, "its permissions let no one write it");
-    if (::access(target_.c_str(), W_OK) != 0) Refuse(kErrPDSaveReadOnly, "the user may not write it");
+    // What stands in the way: the user's rights, or for anyone (root too)
+    // a read-only file system or a file marked immutable.
+    if (::access(target_.c_str(), W_OK) != 0)
+      Refuse(kErrPDSaveReadOnly, errno == EACCES ? std::string("the user may not write it") : std::strerror(errno));
     ownFile = plan.readFrom.Known() && plan.readFrom.SameFile(HostFileIdentity::Of(old_));
     if (old_.st_nlink > 1) {
       otherNames_ = old_.st_nlink - 1;

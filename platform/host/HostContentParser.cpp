@@ -1252,7 +1252,8 @@ void Parser::Operator(const std::string& op) {
 }
 }  // namespace
 
-std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>* warnings) {
+namespace {
+std::string ContentBytes(QPDFObjectHandle contents, std::vector<std::string>* warnings, bool whole) {
   std::vector<QPDFObjectHandle> streams;
   if (contents.isStream()) streams.push_back(contents);
   else if (contents.isArray())
@@ -1267,15 +1268,17 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
     key += std::to_string(reinterpret_cast<uintptr_t>(s.getObjectPtr())) + ":" + s.getObjGen().unparse(' ') + ":" +
            s.getDict().getKey("/Length").unparse() + ";";
   TooLargeContents& tooLargeContents = TooLargeContents::Of();
-  if (auto known = tooLargeContents.codes.find(key); known != tooLargeContents.codes.end()) {
+  // (One that cannot be decoded whole is drawn as far as it goes.)
+  if (auto known = tooLargeContents.codes.find(key);
+      known != tooLargeContents.codes.end() && (whole || known->second.first != kErrCosFilter)) {
     HostNoteError(known->second.second);
     HostExceptions::Raise(known->second.first);
   }
   std::string all;
   for (QPDFObjectHandle& s : streams) {
     std::string bytes;
-    bool tooLarge = false;
-    const bool ok = HostPipeStreamBounded(s, qpdf_dl_all, &bytes, &tooLarge);
+    bool tooLarge = false, filtered = false;
+    const bool ok = HostPipeStreamBounded(s, qpdf_dl_all, &bytes, &tooLarge, &filtered);
     // Content beyond the host's limit is not read at all, rather than taking
     // the memory of the process.
     if (tooLarge || all.size() + bytes.size() > kHostStreamLimit) {
@@ -1283,6 +1286,19 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
       tooLargeContents.codes[key] = {kErrCosTooLarge, HostLastErrorText()};
       tooLargeContents.kept.insert(tooLargeContents.kept.end(), streams.begin(), streams.end());
       HostExceptions::Raise(kErrCosTooLarge);
+    }
+    // Elements made of part of a content would, written back, put that
+    // part in the place of what other readers show of the whole: a content
+    // that cannot be decoded whole (damaged data, a filter or predictor
+    // that cannot be applied) is not made into elements.
+    if (whole && (!ok || !filtered)) {
+      const std::string why = HostLastErrorText();
+      HostNoteError("content stream " + s.getObjGen().unparse(' ') + " cannot be decoded whole" +
+                    (!filtered ? std::string(" (a filter the host cannot apply)")
+                     : why.empty() ? std::string() : " (" + why + ")"));
+      tooLargeContents.codes[key] = {kErrCosFilter, HostLastErrorText()};
+      tooLargeContents.kept.insert(tooLargeContents.kept.end(), streams.begin(), streams.end());
+      HostExceptions::Raise(kErrCosFilter);
     }
     if (!ok && warnings) warnings->push_back("content stream decoded in part");
     if (all.empty()) {
@@ -1296,6 +1312,15 @@ std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>
   tooLargeContents.lastSize = all.size();
   tooLargeContents.lastStreams = std::move(streams);
   return all;
+}
+}  // namespace
+
+std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>* warnings) {
+  return ContentBytes(contents, warnings, false);
+}
+
+std::string HostWholeContentBytes(QPDFObjectHandle contents, std::vector<std::string>* warnings) {
+  return ContentBytes(contents, warnings, true);
 }
 
 PDEId HostParseContent(ASUns32 cosDoc, std::string bytes, QPDFObjectHandle resources,
@@ -1362,7 +1387,7 @@ PDEId HostFormContent(HostPDEObj& form) {
     HostElements::Of().DefaultGState();
     const PDEId first = HostElements::Of().NextId();
     bool copiable = false;
-    content = HostParseContent(form.cosDoc, HostContentBytes(form.cos, &warnings), form.resources, &warnings, &copiable);
+    content = HostParseContent(form.cosDoc, HostWholeContentBytes(form.cos, &warnings), form.resources, &warnings, &copiable);
     kept.Parsed(HostElements::Of().Get(formId), content, first, copiable);
   }
   HostPDEObj& f = HostElements::Of().Get(formId);

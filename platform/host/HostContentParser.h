@@ -20,6 +20,10 @@
 // with line ends. A stream that cannot be decoded whole gives the bytes
 // decoded before the failure.
 std::string HostContentBytes(QPDFObjectHandle contents, std::vector<std::string>* warnings);
+// The same for a content made into elements, which may be written back in
+// its place: a stream that cannot be decoded whole raises kErrCosFilter
+// (noted), now and at each later request for the content.
+std::string HostWholeContentBytes(QPDFObjectHandle contents, std::vector<std::string>* warnings);
 
 // A new content object (one reference) from content bytes and the resources
 // their names refer to, for objects of the Cos document cosDoc. What could

@@ -57,9 +57,15 @@ void HostWriteTextPosition(std::string& out, const HostMatrix& line, const HostM
   out += "Tm\n";
 }
 
+// Every byte a name may not hold as it stands (a delimiter, "#", white
+// space, a byte outside the printable ASCII range) is written as "#XX", as
+// every reader since PDF 1.2 decodes it. qpdf keeps a stray "#" of a name
+// it read (one followed by no two hex digits) as a NUL byte, which no name
+// can hold: it is the "#" other readers took literally.
 void HostWriteName(std::string& out, const std::string& name) {
   out += '/';
   for (unsigned char ch : name) {
+    if (ch == 0) ch = '#';
     if (ch < 33 || ch > 126 || std::strchr("()<>[]{}/%#", ch)) {
       char buf[4];
       std::snprintf(buf, sizeof buf, "#%02X", ch);
@@ -68,6 +74,47 @@ void HostWriteName(std::string& out, const std::string& name) {
       out += static_cast<char>(ch);
     }
   }
+}
+
+void HostWriteObjectText(std::string& out, QPDFObjectHandle o) {
+  if (o.isIndirect()) {
+    out += o.unparse();
+    return;
+  }
+  // The layout qpdf gives arrays and dictionaries, with names escaped.
+  switch (o.getTypeCode()) {
+    case ::ot_name:
+      HostWriteName(out, o.getName().substr(1));
+      return;
+    case ::ot_array:
+      out += "[ ";
+      for (QPDFObjectHandle item : o.aitems()) {
+        HostWriteObjectText(out, item);
+        out += ' ';
+      }
+      out += ']';
+      return;
+    case ::ot_dictionary:
+      out += "<< ";
+      for (auto& [key, value] : o.ditems()) {
+        if (value.isNull()) continue;
+        HostWriteName(out, key.substr(1));
+        out += ' ';
+        HostWriteObjectText(out, value);
+        out += ' ';
+      }
+      out += ">>";
+      return;
+    default:
+      out += o.unparse();
+      return;
+  }
+}
+
+std::string HostObjectText(QPDFObjectHandle o) {
+  std::string out;
+  HostWriteObjectText(out, o);
+  return out;
 }
 
 void HostWriteString(std::string& out, const std::string& s) {

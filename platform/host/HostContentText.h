@@ -17,7 +17,13 @@ double HostFileDecimal(double v);
 // A number as content-stream text: the shortest decimal that reads back as
 // the same double (HostFileDecimal first), never in exponent form.
 void HostWriteReal(std::string& out, double v);
+// A name (without its "/") with every byte PDF requires escaped as "#XX".
 void HostWriteName(std::string& out, const std::string& name);
+// A value as PDF text, its names (and the keys of its dictionaries, however
+// deep) escaped: a reference as "N G R", arrays and dictionaries laid out as
+// qpdf lays them out.
+void HostWriteObjectText(std::string& out, QPDFObjectHandle o);
+std::string HostObjectText(QPDFObjectHandle o);
 void HostWriteString(std::string& out, const std::string& s);
 
 // The position `to` from the line start `line`: a Td where the file moved

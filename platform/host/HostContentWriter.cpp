@@ -1131,7 +1131,7 @@ void Writer::Runs(HostStreamState& w, const HostPDEObj& text, bool asClip, std::
       }
       if (r.mark && !marked) {
         HostWriteName(ops, r.mark->tag);
-        ops += ' ' + Import(r.mark->properties).unparse() + " BDC\n";
+        ops += ' ' + HostObjectText(Import(r.mark->properties)) + " BDC\n";
         marked = r.mark.get();
       }
       if (need.renderMode >= 4 && need.renderMode <= 6 && nextKnown_ && !carries && !wrapped) need.renderMode -= 4;
@@ -1249,7 +1249,7 @@ void Writer::Generate(HostPDEObj& e) {
     case kPDEPlace: {
       HostWriteName(ops, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
       ops += ' ';
-      if (e.cos.isDictionary() && e.inlineDict) ops += Import(e.cos).unparse() + " DP\n";
+      if (e.cos.isDictionary() && e.inlineDict) ops += HostObjectText(Import(e.cos)) + " DP\n";
       else if (e.cos.isDictionary()) HostWriteName(ops, Name("/Properties", "MC", e.cos, e.resourceName)), ops += " DP\n";
       else ops += "MP\n";
       return;
@@ -1317,7 +1317,7 @@ void Writer::Generate(HostPDEObj& e) {
           // A space a content stream cannot hold goes to the resources.
           HostWriteName(ops, Name("/ColorSpace", "CS", cs->cos, img.resourceName));
         } else {
-          ops += Import(v).unparse();
+          HostWriteObjectText(ops, Import(v));
         }
         ops += '\n';
       }
@@ -1358,7 +1358,7 @@ void Writer::Element(PDEId id) {
       if (!inText) EndTextObject(w_, out);
       HostWriteName(out, e.tag == ASAtomNull ? "Tag" : AtomText(e.tag));
       out += ' ';
-      if (e.cos.isDictionary() && e.inlineDict) out += Import(e.cos).unparse() + " BDC\n";
+      if (e.cos.isDictionary() && e.inlineDict) out += HostObjectText(Import(e.cos)) + " BDC\n";
       else if (e.cos.isDictionary()) HostWriteName(out, Name("/Properties", "MC", e.cos, e.resourceName)), out += " BDC\n";
       else out += "BMC\n";
     }

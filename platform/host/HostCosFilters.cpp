@@ -326,6 +326,43 @@ bool HostTryDecodeDCT(const std::string& data, QPDFObjectHandle parms, std::stri
 }
 
 namespace {
+// Whether the rows a predictor of the stream works on fit the host's limit:
+// qpdf sets two rows aside (of /Columns samples of /Colors components of
+// /BitsPerComponent bits) before it decodes a byte, so that one small
+// stream (/Predictor 12 /Columns 2147483647) would take a gigabyte. A row
+// beyond the limit could not fit the data the host reads anyway.
+bool PredictorRowsWithinLimit(QPDFObjectHandle stream) {
+  QPDFObjectHandle dict = stream.getDict();
+  QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+  std::vector<QPDFObjectHandle> list = parms.isArray() ? parms.getArrayAsVector() : std::vector<QPDFObjectHandle>{parms};
+  auto number = [](QPDFObjectHandle p, const char* key, long long fallback) {
+    QPDFObjectHandle v = p.getKey(key);
+    return v.isInteger() ? v.getIntValue() : fallback;
+  };
+  for (QPDFObjectHandle& p : list) {
+    if (!p.isDictionary() || number(p, "/Predictor", 1) < 2) continue;
+    const long long columns = number(p, "/Columns", 1), colors = number(p, "/Colors", 1),
+                    bits = number(p, "/BitsPerComponent", 8);
+    // (Values qpdf refuses are its to refuse.)
+    if (columns <= 0 || colors <= 0 || bits <= 0 || bits > 16 || colors > 64) continue;
+    const unsigned long long rowBits = static_cast<unsigned long long>(columns) *
+                                       static_cast<unsigned long long>(colors) * static_cast<unsigned long long>(bits);
+    if (2 * (rowBits / 8 + 2) > kHostStreamLimit) return false;
+  }
+  return true;
+}
+
+// Tells that a stream was not read for its predictor's rows (see above).
+void TellRowsNotRead(QPDFObjectHandle stream) {
+  QPDF* owner = stream.getOwningQPDF();
+  const std::string text = (owner ? owner->getFilename() + ": " : std::string()) + "stream " +
+                           stream.getObjGen().unparse(' ') + " asks its predictor for rows of more than " +
+                           std::to_string(kHostStreamLimit >> 21) + " MB, beyond what the host reads of one stream";
+  HostNoteError(text);
+  static std::set<std::string> told;
+  if (told.insert(text).second) std::fprintf(stderr, "host: %s; it is not read\n", text.c_str());
+}
+
 // Collects decoded bytes up to the limit; past it, the decoding stops.
 class BoundedSink : public Pipeline {
  public:
@@ -349,10 +386,15 @@ class BoundedSink : public Pipeline {
 bool HostPipeStreamBounded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::string* out, bool* tooLarge,
                            bool* filtered) {
   out->clear();
+  if (filtered) *filtered = false;
+  if (level != qpdf_dl_none && !PredictorRowsWithinLimit(stream)) {
+    *tooLarge = true;
+    TellRowsNotRead(stream);
+    return false;
+  }
   BoundedSink sink(*out);
   bool ok = false;
   bool attempted = false;
-  if (filtered) *filtered = false;
   try {
     ok = stream.pipeStreamData(&sink, &attempted, 0, level, true, false);
     if (filtered) *filtered = attempted;
@@ -408,6 +450,10 @@ class CountingSink : public Pipeline {
 bool HostStreamDecodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, size_t keep,
                                   std::string* head) {
   if (head) head->clear();
+  if (level != qpdf_dl_none && !PredictorRowsWithinLimit(stream)) {
+    TellRowsNotRead(stream);
+    return false;
+  }
   CountingSink sink(keep, head);
   try {
     stream.pipeStreamData(&sink, nullptr, 0, level, true, false);
@@ -448,8 +494,7 @@ bool TryDecode(QPDFObjectHandle stream, std::string* out, bool* tooLarge) {
       for (size_t i = 0; i < dct; ++i) parms.push_back(parmsAt(i).isIndirect() ? parmsAt(i).shallowCopy() : parmsAt(i));
       QPDFObjectHandle s = QPDFObjectHandle::newStream(&scratch);
       s.replaceStreamData(data, QPDFObjectHandle::newArray(before), QPDFObjectHandle::newArray(parms));
-      std::shared_ptr<Buffer> b = s.getStreamData(qpdf_dl_all);
-      data.assign(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+      if (!HostPipeStreamBounded(s, qpdf_dl_all, &data, tooLarge)) return false;
     }
     return HostTryDecodeDCT(data, parmsAt(dct), out);
   } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostCosFilters.h"
 
 namespace {
@@ -328,7 +329,7 @@ std::string HostRebuiltCrossReferences(const std::string& bytes, const std::stri
     }
     if (!Holds(dict, "/Root")) throw std::runtime_error("no trailer and no cross-reference stream names a catalog");
     for (const char* key : {"/Root", "/Info", "/ID", "/Encrypt"})
-      if (Holds(dict, key)) trailer += std::string(" ") + key + " " + dict.getKey(key).unparse();
+      if (Holds(dict, key)) trailer += std::string(" ") + key + " " + HostObjectText(dict.getKey(key));
   }
   if (objectStreams.empty()) return WithCrossReferenceStream(bytes, rows, trailer);
 

@@ -20,6 +20,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/host/HostContentText.h"
+#include "platform/host/HostCosFilters.h"
 #include "platform/host/HostEncryption.h"
 #include "platform/host/HostRevisionObjects.h"
 #include "platform/host/HostXmpDates.h"
@@ -248,12 +250,9 @@ void SetModificationDate(HostCosDoc& cos) {
   QPDFObjectHandle metadata = cos.Qpdf().getRoot().getKey("/Metadata");
   if (!metadata.isStream() || !metadata.isIndirect()) return;
   std::string packet;
-  try {
-    std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
-    packet.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-  } catch (const std::exception&) {
-    return;  // metadata the host cannot decode stays as it is
-  }
+  bool tooLarge = false;
+  // Metadata the host cannot decode (or not within its limit) stays as it is.
+  if (!HostPipeStreamBounded(metadata, qpdf_dl_generalized, &packet, &tooLarge)) return;
   if (!HostSetXmpModifyDates(packet, HostXmpDateOf(now))) return;
   metadata.replaceStreamData(packet, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
   cos.MarkChanged(metadata.getObjGen());
@@ -318,6 +317,25 @@ void CheckPagesReadable(QPDF& q) {
   }
 }
 
+// Raises when a piece of a page's content is an object of the file that
+// could not be read (qpdf reads it as null): other readers may read it, and
+// written whole without it, the page would lose what they show. (A piece
+// that names no object of the file draws nothing for anyone.)
+void CheckContentPiecesReadable(HostCosDoc& cos) {
+  std::vector<QPDFObjectHandle> pages = cos.Qpdf().getAllPages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    QPDFObjectHandle contents = pages[i].isDictionary() ? pages[i].getKey("/Contents") : QPDFObjectHandle();
+    std::vector<QPDFObjectHandle> pieces =
+        contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+    for (QPDFObjectHandle& piece : pieces) {
+      if (!piece.isIndirect() || !piece.isNull() || piece.getObjectID() <= 0 || !cos.InFile(piece.getObjGen())) continue;
+      HostNoteError("object " + piece.getObjGen().unparse(' ') + ", a piece of the content of page " +
+                    std::to_string(i + 1) + ", could not be read from the file, so the document cannot be written whole");
+      HostExceptions::Raise(kErrPDSaveFailed);
+    }
+  }
+}
+
 // Raises when the host left an object stream of the file unread at opening
 // (the objects inside it read as null): written whole, the document would
 // lose them without a word.
@@ -345,7 +363,7 @@ std::string HostDocumentWriter::Serialize(QPDFObjectHandle o, int depth) {
 
 const std::string& HostDocumentWriter::NameText(const std::string& name) {
   auto [it, added] = names_.try_emplace(name);
-  if (added) it->second = QPDFObjectHandle::newName(name).unparse();
+  if (added) HostWriteName(it->second, name.substr(1));
   return it->second;
 }
 
@@ -475,22 +493,32 @@ std::string HostDocumentWriter::TrailerEntries(int size) {
   return out;
 }
 
-std::string HostDocumentWriter::PreviousTrailerEntries() {
-  // A revision's trailer carries every entry of the one before it (a
-  // producer's own, LibreOffice's /DocChecksum among them); the entries
-  // written anew and those of a cross-reference stream are not repeated.
+namespace {
+// The trailer's entries other than those a save writes anew and those of a
+// cross-reference stream (which tell where the old file's objects lie). A
+// whole file also leaves out a digest of the old file's bytes
+// (LibreOffice's /DocChecksum), which no longer holds for the new bytes;
+// an appended revision leaves those bytes as they were.
+std::vector<std::string> OtherTrailerKeys(QPDFObjectHandle trailer, bool wholeFile) {
   static const std::set<std::string> kWrittenAnew = {"/Size", "/Root",  "/Info",  "/Encrypt", "/ID",
                                                      "/Prev", "/XRefStm", "/Type", "/W",       "/Index",
                                                      "/Length", "/Filter", "/DecodeParms"};
+  std::vector<std::string> keys;
+  for (const auto& key : trailer.getKeys())
+    if (!kWrittenAnew.count(key) && !(wholeFile && key == "/DocChecksum")) keys.push_back(key);
+  return keys;
+}
+}  // namespace
+
+std::string HostDocumentWriter::PreviousTrailerEntries(bool wholeFile) {
   QPDFObjectHandle trailer = doc_.cos->Qpdf().getTrailer();
   std::string out;
   const bool plain = plain_;
   plain_ = true;  // the trailer is never encrypted
-  for (const auto& key : trailer.getKeys()) {
-    if (kWrittenAnew.count(key)) continue;
+  for (const auto& key : OtherTrailerKeys(trailer, wholeFile)) {
     QPDFObjectHandle value = trailer.getKey(key);
     if (value.isNull() && !value.isIndirect()) continue;
-    out += " " + QPDFObjectHandle::newName(key).unparse() + " " + Serialize(value, 1);
+    out += " " + NameText(key) + " " + Serialize(value, 1);
   }
   plain_ = plain;
   return out;
@@ -499,6 +527,7 @@ std::string HostDocumentWriter::PreviousTrailerEntries() {
 void HostDocumentWriter::WriteFull(const std::string& target) {
   QPDF& q = doc_.cos->Qpdf();
   CheckPagesReadable(q);
+  CheckContentPiecesReadable(*doc_.cos);
   CheckObjectStreamsRead(*doc_.cos);
   // Every object reachable from the trailer, with the numbers it has, so that
   // the document in memory and its new file keep agreeing.
@@ -508,14 +537,22 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
   // A reference to an object the file does not hold (a number no object
   // has, or no number at all, as "-1 0 R") reads as null: nothing to write.
   auto writable = [](QPDFObjectHandle v) { return v.getObjectID() > 0 && !v.isNull(); };
-  for (const char* key : {"/Root", "/Info"})
-    if (trailer.getKey(key).isIndirect() && writable(trailer.getKey(key))) todo.push_back(trailer.getKey(key));
+  std::vector<std::string> roots = OtherTrailerKeys(trailer, true);
+  roots.insert(roots.begin(), {"/Root", "/Info"});
   std::vector<QPDFObjectHandle> direct;
-  while (!todo.empty()) {
-    QPDFObjectHandle o = todo.back();
-    todo.pop_back();
-    if (!reached.emplace(o.getObjectID(), o).second) continue;
-    direct.assign(1, o.isStream() ? o.getDict() : o);
+  for (const std::string& key : roots) {
+    QPDFObjectHandle value = trailer.getKey(key);
+    if (value.isIndirect() && writable(value)) todo.push_back(value);
+    else if (!value.isIndirect() && (value.isArray() || value.isDictionary())) direct.push_back(value);
+  }
+  // (The trailer's own direct values first, then each object reached.)
+  for (bool first = true; first || !todo.empty(); first = false) {
+    if (!first) {
+      QPDFObjectHandle o = todo.back();
+      todo.pop_back();
+      if (!reached.emplace(o.getObjectID(), o).second) continue;
+      direct.assign(1, o.isStream() ? o.getDict() : o);
+    }
     while (!direct.empty()) {
       QPDFObjectHandle d = direct.back();
       direct.pop_back();
@@ -592,10 +629,13 @@ void HostDocumentWriter::WriteFull(const std::string& target) {
       if (out.size() >= kFlushAt) flush();
     }
   }
-  out += "trailer\n<<" + TrailerEntries(size) + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  out += "trailer\n<<" + TrailerEntries(size) + PreviousTrailerEntries(true) + ">>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
   flush();
   file.Finish();
   trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+  // (A revision appended to the new file repeats its trailer's entries.)
+  trailer.removeKey("/DocChecksum");
   doc_.cos->ResetObjectStreams({});
   std::set<QPDFObjGen> inFile;
   for (const auto& [number, o] : reached) inFile.insert(o.getObjGen());

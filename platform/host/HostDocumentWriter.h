@@ -52,7 +52,10 @@ class HostDocumentWriter {
   // read, the next numbers from `from` on, for the file (HostCosDoc::FileNumber).
   void RenumberFarObjects(const std::map<int, QPDFObjectHandle>& objects, int from);
   std::string TrailerEntries(int size);
-  std::string PreviousTrailerEntries();
+  // The trailer's other entries (a producer's own): an appended revision
+  // repeats them all; a whole file leaves out those that told of the old
+  // file's bytes (OtherTrailerKeys).
+  std::string PreviousTrailerEntries(bool wholeFile = false);
   std::string NewFileID();
   // Makes the new file for target and writes the file's bytes into it; a
   // revision goes after them.

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <new>
 #include <regex>
 #include <set>
 #include <stdexcept>
 
+#include "platform/host/HostContentText.h"
 #include "platform/host/HostCrossReferences.h"
 #include "platform/host/HostElements.h"
 #include "platform/host/HostKeptParses.h"
@@ -190,6 +192,103 @@ void SeparateObjects(std::string& bytes) {
   }
 }
 
+// The "N G obj" headers of objects in a file's bytes, found by their
+// keyword: where the object number begins and ends, where the generation
+// begins, and where the keyword ends.
+struct ObjectHeader {
+  size_t number, numberEnd, generation, end;
+};
+std::vector<ObjectHeader> ObjectHeaders(const std::string& bytes) {
+  std::vector<ObjectHeader> out;
+  auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(bytes[at])) != 0; };
+  for (size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 4)) {
+    size_t generation = at;
+    while (generation > 0 && digit(generation - 1)) --generation;
+    if (generation == at || generation < 2 || !std::isspace(static_cast<unsigned char>(bytes[generation - 1]))) continue;
+    size_t numberEnd = generation - 1;
+    while (numberEnd > 0 && std::isspace(static_cast<unsigned char>(bytes[numberEnd - 1]))) --numberEnd;
+    size_t number = numberEnd;
+    while (number > 0 && digit(number - 1)) --number;
+    if (number == numberEnd) continue;
+    out.push_back({number, numberEnd, generation, at + 4});
+  }
+  return out;
+}
+
+// Whether digits name a number past any an object can have (past
+// 0x7FFFFFF0 no number is left for rebuilt cross-references).
+bool ImpossibleNumber(const std::string& bytes, size_t from, size_t to) {
+  return to - from > 10 || std::stoll(bytes.substr(from, to - from)) > 0x7FFFFFF0LL;
+}
+
+void Blank(std::string& bytes, size_t from, size_t to) {
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to), ' ');
+}
+
+// Numbers no object can have, in the copy a rebuild reads (every offset
+// stays): an object headed by a number or generation past the highest
+// there can be ("4294967296 0 obj") is no object of the file, and a
+// trailer's /Size past any integer ("/Size 99999999999999999999999") says
+// nothing of the objects. Other readers skip both; read as they stand, they
+// would stop the rebuild.
+void LeaveOutImpossibleNumbers(std::string& bytes) {
+  for (const ObjectHeader& h : ObjectHeaders(bytes))
+    if (ImpossibleNumber(bytes, h.number, h.numberEnd) || ImpossibleNumber(bytes, h.generation, h.end - 4))
+      Blank(bytes, h.number, h.end);
+  for (size_t at = bytes.find("/Size"); at != std::string::npos; at = bytes.find("/Size", at + 5)) {
+    size_t from = at + 5;
+    while (from < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[from]))) ++from;
+    size_t to = from;
+    while (to < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[to]))) ++to;
+    if (to - from > 18) Blank(bytes, at, to);
+  }
+}
+
+// The numbers of the objects that pieces of a page's content name but
+// that were read as no stream.
+std::set<int> ContentPiecesNotStreams(QPDF& q) {
+  std::set<int> out;
+  for (QPDFObjectHandle page : q.getAllPages()) {
+    if (!page.isDictionary()) continue;
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    std::vector<QPDFObjectHandle> pieces =
+        contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+    for (QPDFObjectHandle& piece : pieces)
+      if (piece.isIndirect() && piece.getObjectID() > 0 && !piece.isStream()) out.insert(piece.getObjectID());
+  }
+  return out;
+}
+
+// Where a rebuild meets an object twice it takes the later copy; for a
+// piece of a page's content that copy may be no stream where an earlier
+// one is (a hostile or broken copy added after it), and readers disagree
+// on which they take. The copy that gives the page its content counts: the
+// headers of the copies after the last one that holds a stream are blanked
+// in the bytes the rebuild reads (every offset stays). False when there is
+// none to prefer.
+bool PreferCopiesThatAreContent(std::string& bytes, const std::set<int>& numbers) {
+  if (numbers.empty()) return false;
+  // Each copy's header, and whether the copy holds a stream.
+  std::map<int, std::vector<std::pair<ObjectHeader, bool>>> copies;
+  for (const ObjectHeader& h : ObjectHeaders(bytes)) {
+    if (ImpossibleNumber(bytes, h.number, h.numberEnd)) continue;
+    const int number = std::stoi(bytes.substr(h.number, h.numberEnd - h.number));
+    if (!numbers.count(number)) continue;
+    const size_t close = bytes.find("endobj", h.end), stream = bytes.find("stream", h.end);
+    copies[number].emplace_back(h, stream != std::string::npos && stream < close);
+  }
+  bool preferred = false;
+  for (auto& [number, list] : copies) {
+    size_t lastStream = list.size();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].second) lastStream = i;
+    if (lastStream + 1 >= list.size()) continue;
+    for (size_t i = lastStream + 1; i < list.size(); ++i) Blank(bytes, list[i].first.number, list[i].first.end);
+    preferred = true;
+  }
+  return preferred;
+}
+
 // Takes out of the page tree each kid that is a node above it (a loop);
 // answers how many were. A node met again through another parent is not
 // walked again (`done`), so that a tree whose nodes are shared cannot hold
@@ -363,8 +462,18 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     }
   }
   // qpdf's own rebuild finds no object inside an object stream: a file that
-  // has them is rebuilt here instead.
-  if (repair && q && !rebuilt && NeededReconstruction(warnings) && HostHoldsStreamsOfObjects(bytes)) q = nullptr;
+  // has them is rebuilt here instead. Nor does it choose among copies of one
+  // object (see PreferCopiesThatAreContent).
+  auto piecesNotStreams = [&] {
+    try {
+      return !ContentPiecesNotStreams(*q).empty();
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (repair && q && !rebuilt && NeededReconstruction(warnings) &&
+      (HostHoldsStreamsOfObjects(bytes) || piecesNotStreams()))
+    q = nullptr;
   // The file read anew from the objects it holds, as readers do where its
   // cross-references lead astray: without its pointer to them.
   auto fromObjects = [&](HostCosDoc& cos, std::vector<std::string>& notes) -> QPDF& {
@@ -374,10 +483,18 @@ PDDoc HostDocuments::Open(const std::string& path, bool repair) {
     for (size_t at = scanned.find("startxref"); at != std::string::npos; at = scanned.find("startxref", at + 9))
       scanned.replace(at, 9, "startxxxx");
     SeparateObjects(scanned);
-    if (HostHoldsStreamsOfObjects(scanned)) scanned = HostRebuiltCrossReferences(scanned, path, password, notes);
-    QPDF& pdf = cos.RestartFromMemory(std::move(scanned), path, password);
-    check(cos);
-    return pdf;
+    LeaveOutImpossibleNumbers(scanned);
+    for (int pass = 0;; ++pass) {
+      std::vector<std::string> found;
+      std::string read = scanned;
+      if (HostHoldsStreamsOfObjects(read)) read = HostRebuiltCrossReferences(read, path, password, found);
+      QPDF& pdf = cos.RestartFromMemory(std::move(read), path, password);
+      check(cos);
+      if (pass == 0 && PreferCopiesThatAreContent(scanned, ContentPiecesNotStreams(pdf))) continue;
+      notes.insert(notes.end(), found.begin(), found.end());
+      if (pass > 0) notes.push_back("where the file holds an object twice, the copy a page's content needs was taken");
+      return pdf;
+    }
   };
   if (!q) {
     try {
@@ -837,7 +954,7 @@ void HostDocuments::InsertPages(PDDoc doc, ASInt32 afterIndex, PDDoc source, ASI
         QPDFObjectHandle v = Inherited(p, key);
         if (v.isNull()) continue;
         if (v.isScalar())
-          local.replaceKey(key, QPDFObjectHandle::parse(v.unparse()));  // a value of no document
+          local.replaceKey(key, QPDFObjectHandle::parse(HostObjectText(v)));  // a value of no document
         else if (&s == &d)
           local.replaceKey(key, v.shallowCopy());
         else

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/host/HostCosFilters.h"
 #include "platform/host/HostFontEncodings.h"
 #include "platform/host/HostStandardFonts.h"
 
@@ -201,9 +202,10 @@ std::shared_ptr<const HostFontMetrics> HostFontMetricsOf(QPDFObjectHandle font) 
         m->cmap = HostNamedCMap(enc.getName().substr(1));
       } else if (enc.isStream()) {
         QPDFObjectHandle use = enc.getDict().getKey("/UseCMap");
-        auto data = enc.getStreamData(qpdf_dl_generalized);
-        m->cmap = HostParseCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
-                                use.isName() ? use.getName().substr(1) : std::string());
+        std::string data;
+        bool tooLarge = false;
+        HostPipeStreamBounded(enc, qpdf_dl_generalized, &data, &tooLarge);
+        m->cmap = HostParseCMap(data, use.isName() ? use.getName().substr(1) : std::string());
         if (m->cmap->spaces.empty()) m->cmap = nullptr;
       }
       QPDFObjectHandle dfs = font.getKey("/DescendantFonts");

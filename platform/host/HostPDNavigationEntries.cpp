@@ -7,6 +7,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostCMaps.h"
+#include "platform/host/HostCosFilters.h"
 #include "platform/host/HostEntryGuard.h"
 #include "platform/host/HostDocuments.h"
 #include "platform/host/HostFontEncodings.h"
@@ -486,14 +487,10 @@ const char* FontGetEncodingName(PDFont font) {
 std::string ToUnicode(QPDFObjectHandle font, const std::string& code) {
   QPDFObjectHandle map = font.getKey("/ToUnicode");
   if (!map.isStream() || code.empty() || code.size() > 4) return {};
-  std::shared_ptr<Buffer> data;
-  try {
-    data = map.getStreamData(qpdf_dl_generalized);
-  } catch (const std::exception&) {
-    return {};
-  }
-  std::shared_ptr<const HostCMap> cmap =
-      HostParseCMap(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+  std::string data;
+  bool tooLarge = false;
+  if (!HostPipeStreamBounded(map, qpdf_dl_generalized, &data, &tooLarge)) return {};
+  std::shared_ptr<const HostCMap> cmap = HostParseCMap(data);
   unsigned value = 0;
   for (unsigned char b : code) value = value << 8 | b;
   return HostUtf16BE(cmap->UnicodeOf(value));

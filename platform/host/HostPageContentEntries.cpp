@@ -62,7 +62,7 @@ PDEContent AcquirePDEContent(PDPage page, ASExtension ext) {
     HostExceptions::Raise(kErrPDBadFile);
   }
   std::vector<std::string> warnings;
-  std::string bytes = HostContentBytes(dict.getKey("/Contents"), &warnings);
+  std::string bytes = HostWholeContentBytes(dict.getKey("/Contents"), &warnings);
   QPDFObjectHandle res = Docs().Inherited(dict, "/Resources");
   PDEId content = HostParseContent(doc.cos->Id(), std::move(bytes), res, &warnings);
   for (const std::string& w : warnings) doc.warnings.push_back(w);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -153,11 +155,37 @@ std::string StandInFolderPath(StandInFolder folder) {
     case StandInFolder::kDocuments: return root + "/User/Documents";
     case StandInFolder::kRegistry: return root + "/Registry";
     case StandInFolder::kClipboard: return root + "/Clipboard";
-    case StandInFolder::kInput: return root + "/Input";
+    // Each run scripts and records what it shows in a folder of its own:
+    // two runs side by side in one root never take each other's answers.
+    // The plug-ins, loaded into the process, share it, and so does a child
+    // the process forks (its number is the one it had at the first use).
+    case StandInFolder::kInput: {
+      static const pid_t run = getpid();
+      return root + "/Input/" + std::to_string(run);
+    }
     case StandInFolder::kTrash:
       return Env("DV_WIN_ROOT").empty() ? UserDataHome() + "/Trash" : root + "/Trash";
   }
   return root;
+}
+
+void StandInStartInput() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string own = StandInFolderPath(StandInFolder::kInput);
+  fs::remove_all(own, ec);
+  // A process killed before it could remove its folder leaves it; a later
+  // process of the same number finds it emptied above.
+  for (fs::directory_iterator it(fs::path(own).parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
+    if (::kill(static_cast<pid_t>(std::stol(name)), 0) != 0 && errno == ESRCH) fs::remove_all(it->path(), ec), ec.clear();
+  }
+}
+
+void StandInEndInput() {
+  std::error_code ec;
+  std::filesystem::remove_all(StandInFolderPath(StandInFolder::kInput), ec);
 }
 
 void StandInSetShellFolderMissing(int csidl, bool missing) {

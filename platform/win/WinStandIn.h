@@ -15,7 +15,9 @@
 //   User/Desktop, User/Documents    the user's desktop and documents
 //   Registry                        the registry's files (WinRegistry.h)
 //   Clipboard                       the clipboard's formats (WinClipboard.h)
-//   Input/keys                      the key state (WinSystem.h)
+//   Input/PID                       what the process PID scripts and records:
+//                                   its dialogs' and alerts' answers and logs
+//                                   (WinDialogs.h), the key state (WinSystem.h)
 //   Trash                           the recycle bin, in the freedesktop.org
 //                                   trash layout; without DV_WIN_ROOT the
 //                                   user's own trash ($XDG_DATA_HOME/Trash)
@@ -48,6 +50,11 @@ enum class StandInFolder {
 
 // The folder's POSIX path, without a trailing "/". Not created.
 std::string StandInFolderPath(StandInFolder folder);
+// The Input folder of this process emptied, and those of processes that
+// ended without removing theirs removed.
+void StandInStartInput();
+// The Input folder of this process removed.
+void StandInEndInput();
 // A shell folder a test wants missing: SHGetFolderPath answers E_FAIL for
 // the identifier (without the create flag bits) until allowed again.
 void StandInSetShellFolderMissing(int csidl, bool missing);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/PdfSurgery.h"
 #include "tests/support/PdfToolChecks.h"
 #include "tests/support/ToolOutput.h"
 
@@ -108,6 +110,105 @@ bool AppendRevision(Random& rng, std::string& bytes) {
   return true;
 }
 
+// The streams whose data this sweep can read and write (plain or Flate)
+// that hold a page's content (text or painting operators), decoded.
+std::vector<std::pair<pdfsurgery::Stream, std::string>> ContentStreams(const std::string& bytes) {
+  std::vector<std::pair<pdfsurgery::Stream, std::string>> out;
+  for (const pdfsurgery::Stream& s : pdfsurgery::StreamsOf(bytes)) {
+    if (!pdfsurgery::IsFlate(s) || !pdfsurgery::PlainOrFlate(s) || s.dict.find("/Subtype") != std::string::npos)
+      continue;
+    std::string data = pdfsurgery::DecodedData(bytes, s);
+    if (data.find(" Tj") != std::string::npos || data.find("TJ") != std::string::npos ||
+        data.find(" re") != std::string::npos || data.find(" Do") != std::string::npos)
+      out.emplace_back(s, std::move(data));
+  }
+  return out;
+}
+
+// A name a content stream uses and the file's dictionaries name too,
+// renamed to one holding bytes written escaped ("#", a blank, parentheses,
+// "/", "%", a byte past ASCII): written back bare, it would read as another
+// name or none.
+bool RenameWithEscapes(Random& rng, std::string& bytes) {
+  const auto contents = ContentStreams(bytes);
+  if (contents.empty()) return false;
+  const std::string& data = contents[Pick(rng, contents.size())].second;
+  const auto names = Matches(data, std::regex(R"(/[A-Za-z][A-Za-z0-9_.+-]*)"));
+  for (int attempt = 0; attempt < 6 && !names.empty(); ++attempt) {
+    const auto [at, length] = names[Pick(rng, names.size())];
+    const std::string name = data.substr(at + 1, length - 1);
+    static const char* kEscapes[] = {"#20#28#29", "#2F#25", "#E9", "#23", "#7B#7D#5B#5D"};
+    std::string renamed = name + kEscapes[Pick(rng, std::size(kEscapes))];
+    // "F1" becomes "F#31" (written /F#2331): bare, it reads as "F1" again.
+    if (std::isdigit(static_cast<unsigned char>(name.back())) && rng() % 2)
+      renamed = name.substr(0, name.size() - 1) + "#233" + name.back();
+    const std::string now = pdfsurgery::WithNameRenamed(bytes, name, renamed);
+    if (now == bytes) continue;
+    bytes = now;
+    return true;
+  }
+  return false;
+}
+
+// A page's content stream that stops decoding partway: a byte of its data
+// changed past its start, or a predictor asked for that no reader applies
+// (other readers read on or ignore it; the host cannot read it whole).
+bool BreakContentDecoding(Random& rng, std::string& bytes, std::string& what) {
+  const auto contents = ContentStreams(bytes);
+  if (contents.empty()) return false;
+  const pdfsurgery::Stream& s = contents[Pick(rng, contents.size())].first;
+  if (rng() % 2 && s.dataEnd - s.dataBegin > 16) {
+    const size_t length = s.dataEnd - s.dataBegin;
+    const size_t at = s.dataBegin + length / 4 + Pick(rng, length - length / 4 - 4);
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 + Pick(rng, 255)));
+    what = "a byte of a content stream changed";
+    return true;
+  }
+  static const char* kParms[] = {"/Predictor 7", "/Predictor 2 /Colors 0", "/Predictor 12 /Columns 0",
+                                 "/Predictor 12 /BitsPerComponent 3"};
+  bytes = pdfsurgery::ReplacedKeepingOffsets(bytes, s.dictEnd - 2, 0,
+                                             std::string("/DecodeParms << ") + kParms[Pick(rng, std::size(kParms))] + " >>");
+  what = "a content stream given a predictor no reader applies";
+  return true;
+}
+
+// A stream whose predictor asks for rows of a gigabyte, which qpdf sets
+// aside (half a gigabyte and half a minute for the TIFF predictor's) before
+// it decodes a byte: a page's content, which every step reads.
+bool HostilePredictor(Random& rng, std::string& bytes) {
+  const auto contents = ContentStreams(bytes);
+  if (contents.empty()) return false;
+  const pdfsurgery::Stream& s = contents[Pick(rng, contents.size())].first;
+  static const char* kParms[] = {"/Predictor 12 /Columns 357913941 /Colors 3 /BitsPerComponent 8",
+                                 "/Predictor 15 /Columns 268435455 /Colors 4 /BitsPerComponent 8",
+                                 "/Predictor 12 /Columns 536870911 /BitsPerComponent 16",
+                                 "/Predictor 2 /Columns 357913941 /Colors 3 /BitsPerComponent 8"};
+  bytes = pdfsurgery::ReplacedKeepingOffsets(bytes, s.dictEnd - 2, 0,
+                                             std::string("/DecodeParms << ") + kParms[Pick(rng, std::size(kParms))] + " >>");
+  return true;
+}
+
+// A trailer /Size past any integer, or an object numbered past the highest
+// number there is (its cross-reference entry still leads to it).
+bool ImpossibleNumber(Random& rng, std::string& bytes, std::string& what) {
+  if (rng() % 2) {
+    const auto sizes = Matches(bytes, std::regex(R"(/Size\s+\d+)"));
+    if (sizes.empty()) return false;
+    const auto [at, length] = sizes[Pick(rng, sizes.size())];
+    bytes = pdfsurgery::ReplacedKeepingOffsets(bytes, at, length, "/Size 99999999999999999999999");
+    what = "the trailer's /Size past any integer";
+    return true;
+  }
+  const auto headers = Matches(bytes, std::regex(R"(\n\d{1,7} 0 obj\b)"));
+  if (headers.empty()) return false;
+  const auto [at, length] = headers[Pick(rng, headers.size())];
+  static const char* kNumbers[] = {"4294967296", "2147483648", "99999999999999999999"};
+  // (The match: a line end, the number, " 0 obj".)
+  bytes = pdfsurgery::ReplacedKeepingOffsets(bytes, at + 1, length - 7, kNumbers[Pick(rng, std::size(kNumbers))]);
+  what = "an object numbered past any number";
+  return true;
+}
+
 std::string Nested(Random& rng) {
   const size_t depth = 200 + Pick(rng, 20000);
   const bool dictionaries = rng() % 2;
@@ -125,7 +226,7 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
   // A number with the delimiter before it, which stays.
   const std::regex integer(R"([\s\[](-?\d{1,10})(?=[\s\]>/]))");
   for (int attempt = 0; attempt < 8 && m.what.empty(); ++attempt) {
-    switch (Pick(rng, 15)) {
+    switch (Pick(rng, 19)) {
       case 0: {  // bytes flipped
         const size_t n = 1 + Pick(rng, 8);
         for (size_t i = 0; i < n && !b.empty(); ++i) b[Pick(rng, b.size())] = static_cast<char>(rng());
@@ -214,6 +315,18 @@ Mutant MutateFile(const std::string& source, uint64_t seed) {
               return SameLength(old, now + "]");
             }))
           m.what = "a cross-reference stream's /W or /Index broken";
+        break;
+      case 15:
+        if (RenameWithEscapes(rng, b)) m.what = "a name renamed to one holding escaped bytes", m.keepsReadersText = true;
+        break;
+      case 16:
+        if (BreakContentDecoding(rng, b, m.what)) m.keepsReadersText = true;
+        break;
+      case 17:
+        if (ImpossibleNumber(rng, b, m.what)) m.opensWhereReadersDo = true;
+        break;
+      case 18:
+        if (HostilePredictor(rng, b)) m.what = "a content stream given a hostile predictor", m.kilobytes = 384 * 1024;
         break;
     }
   }
@@ -424,7 +537,44 @@ void JudgeSave(const std::string& step, const LimitedRun& run, const std::string
                      std::to_string(pages) + " in the input");
 }
 
+std::string ReadersText(const std::string& path, bool onceUpdated) {
+  std::string read = path;
+  std::error_code ec;
+  if (onceUpdated) {
+    std::string bytes = FileBytes(path);
+    const size_t mark = bytes.substr(0, 1024).find("/Linearized");
+    if (mark != std::string::npos) {
+      bytes.replace(mark, 11, "/Linearizex");
+      read = path + ".updated.pdf";
+      std::ofstream(read, std::ios::binary) << bytes;
+    }
+  }
+  std::string text = ProgramOutput({"pdftotext", "-q", read, "-"});
+  if (read != path) fs::remove(read, ec);
+  text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+  return text;
+}
+
+void JudgeReadersText(const std::string& step, const LimitedRun& run, const std::string& target, const std::string& text,
+                      bool onceUpdated, std::vector<std::string>& faults) {
+  if (run.timedOut || run.signal || run.exitCode != 0 || text.empty()) return;
+  const std::string saved = ReadersText(target, onceUpdated);
+  if (saved.size() < text.size())
+    faults.push_back(step + ": saved " + std::to_string(saved.size()) + " characters of text where other readers read " +
+                     std::to_string(text.size()) + " in the input");
+}
+
+void JudgeOpens(const std::string& step, const LimitedRun& run, int pages, std::vector<std::string>& faults) {
+  if (pages <= 0 || run.timedOut || run.signal || run.exitCode == 0) return;
+  faults.push_back(step + ": refused a file in which other readers find " + std::to_string(pages) + " pages");
+}
+
 std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string& mutantBytes) {
+  return SweepMutant(setup, Mutant{{}, mutantBytes});
+}
+
+std::vector<std::string> SweepMutant(const SweepSetup& setup, const Mutant& mutant) {
+  const std::string& mutantBytes = mutant.bytes;
   std::vector<std::string> faults;
   std::error_code ec;
   fs::remove_all(setup.work, ec);
@@ -442,32 +592,48 @@ std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string&
   std::ofstream(input, std::ios::binary) << mutantBytes;
   const int pages = ReadersPages(input);
   const int pagesOnceUpdated = ReadersPagesOnceUpdated(input);
-  const int inputCheck = QpdfCheck(input);
+  // qpdf's check decodes every stream, and sets aside the rows a hostile
+  // predictor asks for (a gigabyte, half a minute): such a file is judged
+  // as one qpdf does not accept, by the pages it reads.
+  const int inputCheck = mutant.kilobytes > 0 ? 2 : QpdfCheck(input);
   const bool accepted = inputCheck == 0 || inputCheck == 3;
+  const std::string text = mutant.keepsReadersText ? ReadersText(input) : std::string();
+  const std::string textOnceUpdated = mutant.keepsReadersText ? ReadersText(input, true) : std::string();
+  SweepLimits limits = setup.limits;
+  if (mutant.kilobytes > 0) limits.kilobytes = std::min(limits.kilobytes, mutant.kilobytes);
   auto plughost = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {setup.plughost, "--plugins", setup.plugins});
-    return RunLimited(args, setup.limits, {"DV_WIN_ROOT=" + setup.work + "/root"});
+    return RunLimited(args, limits, {"DV_WIN_ROOT=" + setup.work + "/root"});
   };
+  // Each step is judged against the file as it found it: a change one step
+  // made is told once, by that step.
+  std::string found = mutantBytes;
 
   LimitedRun opened = plughost({"open", input});
-  JudgeRun("open", opened, setup.limits, faults);
-  JudgeUnchanged("open", input, mutantBytes, faults);
+  JudgeRun("open", opened, limits, faults);
+  JudgeUnchanged("open", input, found, faults);
+  if (mutant.opensWhereReadersDo) JudgeOpens("open", opened, pages, faults);
 
+  found = FileBytes(input);
   LimitedRun checked = plughost({"preflight", input, setup.profile});
-  JudgeRun("preflight", checked, setup.limits, faults);
-  JudgeUnchanged("preflight", input, mutantBytes, faults);
+  JudgeRun("preflight", checked, limits, faults);
+  JudgeUnchanged("preflight", input, found, faults);
 
+  found = FileBytes(input);
   const std::string whole = setup.work + "/whole.pdf";
   LimitedRun saved = plughost({"save", input, whole, "full"});
-  JudgeRun("whole save", saved, setup.limits, faults);
-  JudgeUnchanged("whole save", input, mutantBytes, faults);
+  JudgeRun("whole save", saved, limits, faults);
+  JudgeUnchanged("whole save", input, found, faults);
   JudgeSave("whole save", saved, whole, "", pages, accepted, faults);
+  if (mutant.keepsReadersText) JudgeReadersText("whole save", saved, whole, text, false, faults);
 
   // An edit, saved in place: the file is the target.
+  found = FileBytes(input);
   const std::string script = setup.work + "/edit.txt";
   std::ofstream(script) << "open " << input << "\nbutton KWEL:Dorvane_ToolRectangle\ndrag 20 40 60 100\nsave\n";
   LimitedRun edited = plughost({"run", script});
-  JudgeRun("edit and save in place", edited, setup.limits, faults);
-  JudgeSave("edit and save in place", edited, input, mutantBytes, pagesOnceUpdated, accepted, faults);
+  JudgeRun("edit and save in place", edited, limits, faults);
+  JudgeSave("edit and save in place", edited, input, found, pagesOnceUpdated, accepted, faults);
+  if (mutant.keepsReadersText) JudgeReadersText("edit and save in place", edited, input, textOnceUpdated, true, faults);
   return faults;
 }

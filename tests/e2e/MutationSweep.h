@@ -1,22 +1,35 @@
 // The mutation sweep: seeded mutations of small real files (byte flips,
 // truncations, broken lengths and cross-references, object streams, deep
 // nesting, huge numbers, dangling references, swapped filters, revisions
-// appended that replace an object badly), each taken through what a
+// appended that replace an object badly, names holding escaped bytes,
+// content streams that stop decoding partway, sizes and object numbers no
+// object can have, hostile predictors), each taken through what a
 // user does with a file in fresh plughost processes under a time and memory
 // limit, and judged: no signal, no hang, memory bounded, the input left as
 // it was, and a save that either fails with a message (leaving its target
 // as it was) or writes a file qpdf accepts holding every page other readers
-// find in the input.
+// find in the input (and, where the damage calls for it, their text; a file
+// they open opens).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// One mutant of a source file: its bytes and what was done to them.
+// One mutant of a source file: its bytes and what was done to them, with
+// the judges that only some kinds of damage call for.
 struct Mutant {
   std::string what;
   std::string bytes;
+  // The saves must keep the text other readers read in the input (names
+  // escaped, a content that stops decoding partway).
+  bool keepsReadersText = false;
+  // The host must open the file where other readers find its pages (numbers
+  // no object can have).
+  bool opensWhereReadersDo = false;
+  // A tighter limit of memory than the sweep's (a hostile predictor: the
+  // host decodes at most 256 MB of a stream), 0 for none.
+  long kilobytes = 0;
 };
 
 // The mutant of `source` that `seed` gives: the same seed, the same mutant.
@@ -64,9 +77,15 @@ int QpdfPages(const std::string& path);
 // page it took before (one whose contents name no object).
 int ReadersPagesOnceUpdated(const std::string& path);
 
+// The text other readers read in a file (poppler), white space left out;
+// of a linearized file as once a revision is appended to it (see
+// ReadersPagesOnceUpdated) when `onceUpdated`.
+std::string ReadersText(const std::string& path, bool onceUpdated = false);
+
 // Takes one mutant through open, preflight, a whole save to a new file, and
 // an edit (a rectangle drawn) saved in place, each in a fresh plughost
 // process; answers what went wrong, one line each (nothing: all sound).
+std::vector<std::string> SweepMutant(const SweepSetup& setup, const Mutant& mutant);
 std::vector<std::string> SweepMutant(const SweepSetup& setup, const std::string& mutantBytes);
 
 // The judges SweepMutant applies, each adding what it finds to `faults`
@@ -81,3 +100,9 @@ void JudgeUnchanged(const std::string& step, const std::string& path, const std:
 // (`before`: its bytes then, empty for none).
 void JudgeSave(const std::string& step, const LimitedRun& run, const std::string& target, const std::string& before,
                int pages, bool inputAccepted, std::vector<std::string>& faults);
+// A save that succeeded kept every character of the text other readers read
+// in the input (`text`, from ReadersText).
+void JudgeReadersText(const std::string& step, const LimitedRun& run, const std::string& target, const std::string& text,
+                      bool onceUpdated, std::vector<std::string>& faults);
+// A file other readers find `pages` pages in (more than none) opened.
+void JudgeOpens(const std::string& step, const LimitedRun& run, int pages, std::vector<std::string>& faults);

@@ -287,31 +287,23 @@ TEST_F(PlugHostDamagedSaves, AContentEntryThatIsNoStreamIsLeftOutOfTheArray) {
 // range of object numbers, where qpdf looks whether a file is linearized:
 // the file is no linearized one, and the host rebuilds it from its objects
 // (qpdf and poppler read nothing of it), checks it and saves it, where a
-// preflight and an edit used to end the program. A number qpdf cannot read
-// even while rebuilding the file is refused with a message, the file kept.
+// preflight and an edit used to end the program. A number above the range
+// (2147483648), which qpdf cannot read even while rebuilding the file, is
+// no object's either: the rebuild skips that object, as other readers skip
+// one whose number cannot be, and the file is read and saved the same way.
 TEST_F(PlugHostDamagedSaves, AFirstObjectNumberedOutOfRangeEndsNoRun) {
   const std::string original = Fixture("luatex-lua-typo-demo.pdf");
   const size_t first = original.find("\n3 0 obj");
   ASSERT_NE(first, std::string::npos);
   const std::string profile = std::string(DV_SAMPLES_DIR) + "/press-check.vqz";
   const std::string path = Path("numbered.pdf");
-  Write(path, original.substr(0, first + 1) + "-2147483648" + original.substr(first + 2));
-  const PlugHostResult checked = RunPlugHost({"preflight", path, profile});
-  EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
-  EXPECT_THAT(checked.out, HasSubstr("report: "));
-  ExpectSavesKeepPages(path, 3, true);
-
-  const std::string above = original.substr(0, first + 1) + "2147483648" + original.substr(first + 2);
-  Write(path, above);
-  for (const std::vector<std::string>& run : {std::vector<std::string>{"preflight", path, profile},
-                                              std::vector<std::string>{"save", path, Path("refused.pdf"), "full"}}) {
-    const PlugHostResult refused = RunPlugHost(run);
-    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
-    EXPECT_THAT(refused.err, HasSubstr("cannot open"));
-    EXPECT_THAT(refused.err, HasSubstr("a number too large"));
-    EXPECT_THAT(refused.err, Not(HasSubstr("signed type")));
+  for (const char* number : {"-2147483648", "2147483648"}) {
+    SCOPED_TRACE(number);
+    Write(path, original.substr(0, first + 1) + number + original.substr(first + 2));
+    const PlugHostResult checked = RunPlugHost({"preflight", path, profile});
+    EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+    EXPECT_THAT(checked.out, HasSubstr("report: "));
+    EXPECT_THAT(checked.err, Not(HasSubstr("signed type")));
+    ExpectSavesKeepPages(path, 3, true);
   }
-  EXPECT_EQ(EditAndSave(path).exitCode, 1);
-  EXPECT_EQ(FileBytes(path), above);
-  EXPECT_FALSE(std::filesystem::exists(Path("refused.pdf")));
 }

@@ -5,8 +5,10 @@
 // CI runs the seeds 1 to 15 of every file (about a minute on two cores);
 // scripts/mutation-sweep runs more seeds, new ones each time, through the
 // variables DV_MUTATION_SEEDS ("FIRST:COUNT"), DV_MUTATION_FILES (paths
-// joined by ':'), DV_MUTATION_JOBS and DV_MUTATION_KEEP (a folder that
-// keeps each mutant that was found at fault, with what was found).
+// joined by ':'), DV_MUTATION_JOBS, DV_MUTATION_KEEP (a folder that
+// keeps each mutant that was found at fault, with what was found) and
+// DV_MUTATION_KIND (only the mutants whose description holds this text).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -87,6 +89,7 @@ TEST_F(PlugHostMutationSweep, MutantsOfRealFilesOpenPreflightAndSaveSoundly) {
   for (uint64_t seed = first; seed < first + count; ++seed)
     for (const std::string& source : sources) cases.push_back({source, seed});
   const char* keep = std::getenv("DV_MUTATION_KEEP");
+  const char* kind = std::getenv("DV_MUTATION_KIND");
   std::atomic<size_t> next{0};
   std::mutex found;
   std::vector<std::string> findings;
@@ -100,7 +103,8 @@ TEST_F(PlugHostMutationSweep, MutantsOfRealFilesOpenPreflightAndSaveSoundly) {
       const Case& c = cases[i];
       const std::string name = fs::path(c.source).filename().string();
       const Mutant mutant = MutateFile(FileBytes(c.source), c.seed ^ std::hash<std::string>{}(name));
-      const std::vector<std::string> faults = SweepMutant(setup, mutant.bytes);
+      if (kind && mutant.what.find(kind) == std::string::npos) continue;
+      const std::vector<std::string> faults = SweepMutant(setup, mutant);
       if (faults.empty()) continue;
       std::string text = name + " seed " + std::to_string(c.seed) + " (" + mutant.what + "):\n";
       for (const std::string& f : faults) text += "  " + f + "\n";
@@ -177,12 +181,28 @@ TEST_F(PlugHostMutationSweep, ThePagesOtherReadersFindAreNotTheStatedCount) {
   EXPECT_EQ(ReadersPagesOnceUpdated(path), 5);
 }
 
+// This program stands in for a run that takes too much memory: started
+// with DV_MUTATION_MEMORY_HOG set to a number of megabytes, it takes them
+// (writing to each page) and ends at once, before any test runs. No other
+// program (a python3 that a version manager's shim starts slowly under
+// load) is asked to, so the memory case cannot be mistaken for a hang.
+const bool kMemoryHog = [] {
+  const char* megabytes = std::getenv("DV_MUTATION_MEMORY_HOG");
+  if (!megabytes) return false;
+  const size_t bytes = static_cast<size_t>(std::atol(megabytes)) << 20;
+  char* taken = static_cast<char*>(std::malloc(bytes));
+  for (size_t i = 0; taken && i < bytes; i += 4096) taken[i] = 1;
+  std::_Exit(taken ? 0 : 1);
+}();
+
 // A stand-in for plughost, a shell script, that commits one fault at the
 // step the sweep names by its command; every other step goes well (a save
-// copies its input).
+// copies its input). The hang limit is one no other case reaches, unless
+// the case is the hang.
 class MutationSweepJudges : public WinRootTest {
  protected:
-  std::vector<std::string> SweepWith(const std::string& fault, const std::string& step) {
+  std::vector<std::string> SweepWith(const std::string& fault, const std::string& step, Mutant mutant = {},
+                                     int seconds = 600) {
     const std::string program = Path("plughost-standin");
     std::ofstream(program) << "#!/bin/sh\n"
                               "shift 2\n"  // --plugins FOLDER
@@ -202,9 +222,20 @@ class MutationSweepJudges : public WinRootTest {
     setup.plugins = Path("plug_ins");
     setup.profile = Path("profile.vqz");
     setup.work = Path("work");
-    setup.limits.seconds = 3;
+    setup.limits.seconds = seconds;
     setup.limits.kilobytes = 64 * 1024;
-    return SweepMutant(setup, Pages(2));
+    if (mutant.bytes.empty()) mutant.bytes = Pages(2);
+    return SweepMutant(setup, mutant);
+  }
+  // Two pages of text (a standard font), which other readers read.
+  static std::string TextPages() {
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"};
+    for (int i = 0; i < 2; ++i)
+      objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R /Resources << /Font "
+                        "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+    objects.push_back(StreamObject("", "BT /F1 12 Tf 20 100 Td (Words other readers read) Tj ET"));
+    return HandWrittenPdf(objects);
   }
   static std::string Pages(int n) {
     std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
@@ -214,6 +245,8 @@ class MutationSweepJudges : public WinRootTest {
     for (int i = 0; i < n; ++i) objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
     return HandWrittenPdf(objects);
   }
+  // This program (see kMemoryHog).
+  const std::string self_ = fs::read_symlink("/proc/self/exe").string();
   static std::string Found(const std::vector<std::string>& faults) {
     std::string out;
     for (const std::string& f : faults) out += f + "\n";
@@ -222,6 +255,7 @@ class MutationSweepJudges : public WinRootTest {
 };
 
 TEST_F(MutationSweepJudges, EachJudgeFindsTheFaultItIsFor) {
+  const std::string self = self_;
   // A stand-in that does everything well is found at no fault.
   EXPECT_EQ(Found(SweepWith(":", "open")), "");
   const std::string onePage = Path("one-page.pdf");
@@ -233,9 +267,7 @@ TEST_F(MutationSweepJudges, EachJudgeFindsTheFaultItIsFor) {
   } cases[] = {
       {"open", "kill -SEGV $$", "open: ended by signal 11"},
       {"preflight", "kill -ABRT $$", "preflight: ended by signal 6"},
-      {"open", "sleep 30", "open: still running after 3 s (0 s of CPU)"},
-      {"preflight", "python3 -c 'b = bytearray(200 << 20); b[::4096] = b\"x\" * len(b[::4096])'",
-       "preflight: took 2"},
+      {"preflight", "DV_MUTATION_MEMORY_HOG=200 " + self, "preflight: took 2"},
       {"open", "echo failed; exit 1", "open: failed (exit 1) without saying why"},
       {"preflight", "printf x >> \"$input\"", "preflight: changed its input file"},
       {"save", "printf 'not a PDF' > \"$target\"", "whole save: said it saved, but qpdf does not accept the file"},
@@ -250,5 +282,35 @@ TEST_F(MutationSweepJudges, EachJudgeFindsTheFaultItIsFor) {
     const std::string found = Found(SweepWith(c.fault, c.step));
     EXPECT_NE(found.find(c.found), std::string::npos) << found;
   }
+  // A hang, under a limit of its own.
+  EXPECT_NE(Found(SweepWith("sleep 600", "open", {}, 3)).find("open: still running after 3 s (0 s of CPU)"),
+            std::string::npos);
+  // One change to the input is told by the step that made it alone.
+  EXPECT_EQ(Found(SweepWith("printf x >> \"$input\"", "open")), "open: changed its input file\n");
+}
+
+// The judges some kinds of damage call for: the text other readers read
+// kept by the saves, a file other readers open opened, a tighter limit of
+// memory.
+TEST_F(MutationSweepJudges, TheJudgesOfSomeKindsOfDamageFindTheirFaults) {
+  Mutant text{"", TextPages()};
+  text.keepsReadersText = true;
+  EXPECT_EQ(Found(SweepWith(":", "open", text)), "");
+  const std::string blank = Path("blank.pdf");
+  std::ofstream(blank, std::ios::binary) << Pages(2);
+  EXPECT_THAT(Found(SweepWith("cp " + blank + " \"$target\"", "save", text)),
+              testing::HasSubstr("whole save: saved 0 characters of text where other readers read 42 in the input"));
+  EXPECT_THAT(Found(SweepWith("cp " + blank + " \"$target\"", "run", text)),
+              testing::HasSubstr("edit and save in place: saved 0 characters of text where other readers read 42"));
+  Mutant opens{"", Pages(2)};
+  opens.opensWhereReadersDo = true;
+  EXPECT_EQ(Found(SweepWith(":", "open", opens)), "");
+  EXPECT_EQ(Found(SweepWith("echo 'plughost: damaged' >&2; exit 1", "open", opens)),
+            "open: refused a file in which other readers find 2 pages\n");
+  Mutant bounded{"", Pages(2)};
+  bounded.kilobytes = 32 * 1024;
+  EXPECT_THAT(Found(SweepWith("DV_MUTATION_MEMORY_HOG=48 " + self_, "preflight", bounded)),
+              testing::HasSubstr("preflight: took 5"));
+  EXPECT_EQ(Found(SweepWith("DV_MUTATION_MEMORY_HOG=48 " + self_, "preflight")), "");
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -770,4 +771,72 @@ TEST_F(HostCosTest, FixedPositionsHoldTheirEntries) {
   CosObj dict = newDict(cos_, false, 5);
   put(dict, A("Type"), newName(cos_, false, A("Page")));
   EXPECT_STREQ(ASAtomGetString(nameValue(get(dict, A("Type")))), "Page");
+}
+
+// A stream whose predictor asks for rows of half a gigabyte (qpdf would set
+// two of them aside before decoding a byte) is not decoded: the rows alone
+// pass the most the host reads of one stream. Rows that fit decode.
+TEST_F(HostCosTest, PredictorRowsPastTheHostsLimitAreNotDecoded) {
+  const std::string sample = Sample().substr(0, 3000);
+  for (long long columns : {10LL, 2147483647LL}) {
+    SCOPED_TRACE(columns);
+    CosObj attrs = CosNewDict(cos_, false, 2);
+    CosDictPut(attrs, A("Filter"), Name("FlateDecode"));
+    CosObj parms = CosNewDict(cos_, false, 3);
+    CosDictPut(parms, A("Predictor"), CosNewInteger(cos_, false, 12));
+    CosDictPut(parms, A("Colors"), CosNewInteger(cos_, false, 3));
+    CosDictPut(parms, A("Columns"), CosNewInteger(cos_, false, 10));
+    CosDictPut(attrs, A("DecodeParms"), parms);
+    CosObj stream = NewStream(sample, attrs, true);
+    // The same data; only the columns the dictionary states differ.
+    CosDictPut(CosDictGet(CosStreamDict(stream), A("DecodeParms")), A("Columns"),
+               CosNewInteger(cos_, false, static_cast<ASInt32>(columns)));
+    std::string decoded;
+    const ASInt32 error = ErrorOf([&] { decoded = Bytes(stream, cosOpenFiltered); });
+    if (columns == 10) {
+      EXPECT_EQ(error, 0);
+      EXPECT_TRUE(decoded == sample);
+    } else {
+      EXPECT_EQ(error, kErrCosTooLarge);
+      EXPECT_THAT(HostLastErrorText(), testing::HasSubstr("asks its predictor for rows of more than 128 MB"));
+    }
+  }
+}
+
+// Names holding any byte a name may hold (every one but NUL): "#" and the
+// delimiters, white space and bytes outside the printable range are written
+// escaped, so that a whole save and an appended revision read back with the
+// same names. A name "F#31" beside "F1" stays apart from it.
+TEST_F(HostCosTest, NamesOfEveryByteReadBackAsTheyWere) {
+  PdfSpec spec;
+  PDDoc doc = Open(WriteFixturePdf(TempPath("names.pdf"), spec));
+  ASSERT_NE(doc, nullptr);
+  CosDoc cos = PDDocGetCosDoc(doc);
+  std::vector<std::string> names{"F#31", "F1", "C#D", "#", "a b", "(x)", "<<", "[]", "{}", "/", "%", "#20"};
+  for (int byte = 1; byte < 256; ++byte) names.push_back("n" + std::string(1, static_cast<char>(byte)) + "e");
+  auto fill = [&](const char* key) {
+    CosObj dict = CosNewDict(cos, true, static_cast<ASInt32>(names.size()));
+    for (const std::string& name : names) CosDictPut(dict, ASAtomFromString(name.c_str()), CosNewName(cos, false, ASAtomFromString(name.c_str())));
+    CosDictPut(CosDocGetRoot(cos), ASAtomFromString(key), dict);
+  };
+  auto expectNames = [&](const std::string& path, const char* key) {
+    QPDF saved;
+    saved.processFile(path.c_str());
+    EXPECT_TRUE(saved.getWarnings().empty()) << saved.getWarnings().front().what();
+    QPDFObjectHandle dict = saved.getRoot().getKey(key);
+    ASSERT_TRUE(dict.isDictionary()) << key;
+    EXPECT_EQ(dict.getKeys().size(), names.size()) << key;
+    for (const std::string& name : names) {
+      QPDFObjectHandle value = dict.getKey("/" + name);
+      EXPECT_TRUE(value.isName() && value.getName() == "/" + name) << key << " " << name;
+    }
+  };
+  fill("Whole");
+  Save(doc, PDSaveFull, TempPath("whole.pdf"));
+  expectNames(TempPath("whole.pdf"), "/Whole");
+  fill("Appended");
+  Save(doc, PDSaveIncremental);
+  PDDocClose(doc);
+  expectNames(TempPath("whole.pdf"), "/Appended");
+  EXPECT_EQ(QpdfCheck(TempPath("whole.pdf")), 0);
 }

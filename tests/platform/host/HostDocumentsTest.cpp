@@ -442,7 +442,7 @@ TEST_F(HostDocumentsTest, EveryKindOfValueIsWrittenAsItsPdfText) {
   Save(doc, PDSaveIncremental);
   PDDocClose(doc);
   const std::string file = ReadFileBytes(path);
-  EXPECT_NE(file.find("4 0 obj\n<</Empty ()/Made [1.5 -1 0.00002 -2147483648 /Sp#20ace#2f# <2801> (a\\(b) false]"
+  EXPECT_NE(file.find("4 0 obj\n<</Empty ()/Made [1.5 -1 0.00002 -2147483648 /Sp#20ace#2F#23 <2801> (a\\(b) false]"
                       "/Nested <</Z [[] <<>>]>>/Read [1.50 -.5 0 -7 /A#20b (x\\)y) <00ff> true null 99 0 R 3 0 R]>>\nendobj\n"),
             std::string::npos)
       << file.substr(file.rfind("4 0 obj"), 300);
