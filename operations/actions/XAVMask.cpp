@@ -29,12 +29,24 @@ bool IsPathOrText(PDEElement e) {
 void AppendToClip(PDEClip clip, PDEElement e) { PDEClipAddElem(clip, PDEClipGetNumElems(clip) - 1, e); }
 
 // Puts a copy of a clipping element at the end of the content, unless it was
-// put back already. The copy is an ordinary object: a path keeps its paint
-// operator (the fill rule it clipped with) and a text its runs.
+// put back already. The copy is an ordinary object that paints nothing, as
+// it painted nothing as a clip: a path without a paint operator (the fill
+// rule it clipped with is only a clip's), a text whose runs are invisible.
 void PutBackOnce(PDEElement inClip, std::vector<PDEElement>& released, PDEContent into) {
   if (std::find(released.begin(), released.end(), inClip) != released.end()) return;
   released.push_back(inClip);
   PDEElement copy = PDEElementCopy(inClip, 0);
+  if (PDEObjectGetType(copy) == kPDEPath) {
+    PDEPathSetPaintOp(reinterpret_cast<PDEPath>(copy), 0);
+  } else if (PDEObjectGetType(copy) == kPDEText) {
+    const auto text = reinterpret_cast<PDEText>(copy);
+    for (ASInt32 run = 0; run < PDETextGetNumRuns(text); ++run) {
+      PDETextState state{};
+      PDETextGetTextState(text, kPDETextRun, run, &state, sizeof state);
+      state.renderMode = 3;  // neither fill nor stroke
+      PDETextRunSetState(text, run, &state, sizeof state);
+    }
+  }
   PDEContentAddElem(into, PDEContentGetNumElems(into) - 1, copy);
   PDERelease(copy);
 }
