@@ -11,6 +11,7 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosFeedback.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAClip.h"
@@ -51,7 +52,8 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
   CosObj matrix = CosDictGet(dict, matrixKey);
   if (CosObjGetType(matrix) == CosArray) ReadCosMatrix(matrix, read);
   CosDoc doc = CosObjGetDoc(cos);
-  CosObj copy = CopyCosObjToDoc(cos, doc, true);
+  // Its resources are shared, not copied: they are the same for the copy.
+  CosObj copy = CopyCosObjSharing(cos);
   CosObj copyDict = CosObjGetType(copy) == CosStream ? CosStreamDict(copy) : copy;
   XAMatrix p = XAMatrix::FromArray(read);
   p.Concat(t);
