@@ -312,7 +312,7 @@ std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHan
 
 QPDFObjectHandle Writer::ReadCategory(const char* category) {
   QPDFObjectHandle read = home_ ? home_->resources : QPDFObjectHandle::newNull();
-  return read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
+  return read.isInitialized() && read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
 }
 
 std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted) {
@@ -415,10 +415,10 @@ bool Writer::NamesResolve(const HostSpan& span) {
   // the state it was read in (a nudge and its way back) names it again.
   const HostSource& src = *span.source;
   QPDFObjectHandle from = src.resources;
-  if (!from.isDictionary()) return true;
+  if (!from.isInitialized() || !from.isDictionary()) return true;
   auto check = [&](const char* category, const std::string& name) {
     QPDFObjectHandle cat = from.getKey(category);
-    QPDFObjectHandle obj = cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle();
+    QPDFObjectHandle obj = cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle::newNull();
     if (obj.isNull()) return true;  // not a resource (a device colour space), or missing where it was read
     QPDFObjectHandle mine = res_.getKey(category);
     if (!mine.isDictionary()) {
