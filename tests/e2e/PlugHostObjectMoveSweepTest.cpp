@@ -3,9 +3,9 @@
 // beamer themes write with soft masks, group clips, tiling patterns and
 // several graphics states (Skia, WeasyPrint, LibreOffice, Visio,
 // matplotlib, a beamer theme), each file kept whole. A case selects with
-// the select tool (a click on ink or a marquee), reads the selection's box
-// from the Inspector, then moves it (a drag) or nudges it with the arrow
-// keys and back; it saves in place, and in the same process runs the same
+// the select tool (a click on ink or a marquee) or Select All, reads the
+// selection's box from the Inspector, then moves it (a drag) or nudges it
+// with the arrow keys and back; it saves in place, and in the same process runs the same
 // steps again on other copies, undoes them and saves, and undoes and redoes
 // them and saves. Judged by poppler, mutool and qpdf:
 //   - names: every resource name the saved contents use resolves: poppler
@@ -129,6 +129,7 @@ struct MoveCase {
   uint64_t seed = 0;
   MovePage page;
   bool marquee = false;
+  bool all = false;  // Select All
   double x = 0, y = 0, x2 = 0, y2 = 0;  // the click, or the marquee's corners
   bool nudge = false;
   int dx = 0, dy = 0;                   // the drag
@@ -137,7 +138,8 @@ struct MoveCase {
   std::string Describe() const {
     std::ostringstream o;
     o << page.producer << " page " << page.page << " seed " << seed << ": ";
-    if (marquee) o << "marquee " << x << "," << y << " to " << x2 << "," << y2;
+    if (all) o << "Select All";
+    else if (marquee) o << "marquee " << x << "," << y << " to " << x2 << "," << y2;
     else o << "click " << x << "," << y;
     if (nudge) o << ", " << presses << " x " << key << " and back";
     else o << ", drag by " << dx << "," << dy;
@@ -147,7 +149,8 @@ struct MoveCase {
   std::string Steps() const {
     std::ostringstream o;
     o << "button KWEL:Dorvane_ToolSelect\n";
-    if (marquee) o << "drag " << x << " " << y << " " << x2 << " " << y2 << "\n";
+    if (all) o << "menu SelectAll\n";
+    else if (marquee) o << "drag " << x << " " << y << " " << x2 << " " << y2 << "\n";
     else o << "click " << x << " " << y << "\n";
     o << "idle\npanel inspector 71002=5\nbutton KWEL:Dorvane_ToolMove\n";
     if (nudge) {
@@ -178,7 +181,9 @@ MoveCase MakeCase(const MovePage& page, uint64_t seed, const HostRgbImage& rende
   const auto [px, py] = ink.empty() ? std::make_pair(render.width / 2, render.height / 2) : ink[below(ink.size())];
   c.x = px + 0.5;
   c.y = render.height - py - 0.5;
-  c.marquee = below(100) < 40;
+  const int how = below(100);
+  c.marquee = how < 35;
+  c.all = how >= 80;
   if (c.marquee) {
     const int w = 20 + below(130), h = 20 + below(130);
     c.x -= below(w), c.y -= below(h);
