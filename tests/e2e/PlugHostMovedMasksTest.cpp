@@ -213,8 +213,8 @@ TEST_F(MovedMasksRun, ReleasedClipsPaintNothing) {
 TEST_F(MovedMasksRun, AMovedPatternSharesTheDocumentsResources) {
   const std::string input = kMovedMaskFixtures + "/weasyprint-svg-group.pdf";
   const std::string moved = Copy(input, "moved.pdf");
-  const PlugHostResult r = Run("open " + moved + " doc\nbutton KWEL:Dorvane_ToolSelect\nclick 80 210\n"
-                               "button KWEL:Dorvane_ToolMove\ndrag 80 210 80 110\nsave\nclose discard\n");
+  const PlugHostResult r = Run("open " + moved + " doc\nbutton KWEL:Dorvane_ToolSelect\nclick 80 185\n"
+                               "button KWEL:Dorvane_ToolMove\ndrag 80 185 80 85\nsave\nclose discard\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(ReadersComplaints(moved, 1), "");
   EXPECT_EQ(ToolOutput("pdffonts '" + moved + "' | tail -n +3 | wc -l"), ToolOutput("pdffonts '" + input + "' | tail -n +3 | wc -l"));
@@ -223,7 +223,7 @@ TEST_F(MovedMasksRun, AMovedPatternSharesTheDocumentsResources) {
   // The box shows lower down, its pattern moved with it.
   const HostRgbImage before = Render(input), after = Render(moved);
   ASSERT_EQ(after.width, before.width);
-  const unsigned char *was = before.At(60, before.height - 1 - 210), *now = after.At(60, after.height - 1 - 110);
+  const unsigned char *was = before.At(60, before.height - 1 - 185), *now = after.At(60, after.height - 1 - 85);
   EXPECT_NEAR(was[0], now[0], 24);
   EXPECT_NEAR(was[2], now[2], 24);
 }
