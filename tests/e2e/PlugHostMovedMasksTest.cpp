@@ -42,7 +42,10 @@ std::string ReadersComplaints(const std::string& pdf, int page) {
 class MovedMasksRun : public PlugHostFolderTest {
  protected:
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  HostRgbImage Render(const std::string& pdf, int page = 1) { return PopplerRender(pdf, page, 72, pdf + "-render"); }
+  // Renders into the test's own folder, whichever folder the file is in.
+  HostRgbImage Render(const std::string& pdf, int page = 1) {
+    return PopplerRender(pdf, page, 72, Path(std::filesystem::path(pdf).filename().string() + "-render"));
+  }
   std::string Copy(const std::string& from, const std::string& name) {
     std::filesystem::copy_file(from, Path(name), std::filesystem::copy_options::overwrite_existing);
     return Path(name);
