@@ -113,7 +113,6 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
     // keeps its place for them; those that move carry a moved copy of it.
     const XAContainer* content = PageContent();
     if (content == nullptr || !EveryElementItCutsIsSelected(*element, *content)) return false;
-    fCarry->MarkMovedInPlace(element->GetHostElement());
   }
   // The answer of the element tells about its patterns only; the element
   // itself has moved.

@@ -80,9 +80,8 @@ class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
   // The content of the page the element being changed lies on.
   const XAContainer* PageContent() const;
 
-  // The clips this run's elements took along, and the clip paths that
-  // moved where they stand (shared with the clones the run leaves, whose
-  // undo and redo leave those paths to their own records).
+  // The clips this run's elements took along (shared with the clones the
+  // run leaves, which find none there once the run ended).
   std::shared_ptr<XAClipCarry> fCarry;
   // Whether the element's clip moved with it (its undo and redo move it too).
   bool fCarried = false;

@@ -476,11 +476,20 @@ bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
   // The walk visits a clip before the elements it clips: its selected
   // paths have moved by themselves already, in the clip as it is.
   std::set<PDEElement> selectedLeaves;
+  // The content the elements this clip cuts lie in.
+  const XAContainer* top = fParent;
+  for (int depth = 0; top != nullptr && depth < 64; ++depth) {
+    const XANode* owner = top->GetOwner();
+    const XAElement* holder = owner != nullptr ? owner->AsElement() : nullptr;
+    if (holder == nullptr || holder->GetParent() == nullptr) break;
+    top = holder->GetParent();
+  }
   if (fClip != nullptr && fClip->GetCount() > 0) {
     bool allSelected = true;
     for (int32_t i = 0; i < fClip->GetCount(); ++i) {
       const XAElement* leaf = fClip->GetChild(i, kWholeElement);
-      const bool selected = leaf != nullptr && (carry != nullptr ? carry->MovedInPlace(leaf->GetHostElement()) : leaf->TopBit());
+      const bool selected = leaf != nullptr && leaf->TopBit() &&
+                            (carry == nullptr || (top != nullptr && EveryElementItCutsIsSelected(*leaf, *top)));
       allSelected = allSelected && selected;
       if (selected && leaf->GetHostElement() != nullptr) selectedLeaves.insert(leaf->GetHostElement());
     }

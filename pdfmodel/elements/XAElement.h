@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -131,21 +130,15 @@ class XAClipCarry {
   PDEClip Find(PDEClip clip) const;
   void Add(PDEClip clip, PDEClip moved);
   void Clear();
-  // The clip paths and texts that moved where they stand, because every
-  // element they cut moved with them: a moved copy of their clip leaves
-  // them as they are, in the run and in its undo and redo.
-  void MarkMovedInPlace(PDEElement leaf) { fInPlace.insert(leaf); }
-  bool MovedInPlace(PDEElement leaf) const { return fInPlace.count(leaf) != 0; }
 
  private:
   std::vector<std::pair<PDEClip, PDEClip>> fCarried;
   bool fRecording = true;
-  std::set<PDEElement> fInPlace;
 };
 
 // Whether every element that a clip path or text cuts (through each clip
 // it belongs to) is selected as a whole in the content given, and so moves
-// with it.
+// with it: a selected clip path moves where it stands only then.
 bool EveryElementItCutsIsSelected(const XAElement& leaf, const XAContainer& content);
 
 class XAElement : public XANode {
@@ -218,9 +211,10 @@ class XAElement : public XANode {
   // With a carry, the elements the same transform moves share one copy of
   // a clip they shared. A part (a run, a sub-path) shares its host's clip
   // with the parts that stay and keeps it. Paths of the clip that moved
-  // where they stand (the carry's, or without one the selected ones) are
-  // not moved twice; a clip all of whose paths did is not copied. Answers
-  // whether the clip moved.
+  // where they stand are not moved twice, and a clip all of whose paths
+  // did is not copied: with a carry, the selected paths every element they
+  // cut moves with (EveryElementItCutsIsSelected), without one the selected
+  // paths. Answers whether the clip moved.
   virtual bool CarryClip(const double t[6], XAClipCarry* carry);
   // A transform given in the space the parent's matrix maps to, turned into
   // the parent's own space.
