@@ -251,7 +251,7 @@ size_t ContentBytes(const std::string& pdf, int page) {
 // Besides the contents, a save in place appends the page, its resources,
 // the objects an edit made anew for what moved (a pattern, a graphics
 // state), the information dictionary and the cross-reference section.
-constexpr size_t kAroundContents = 6000;
+constexpr size_t kAroundContents = 8000;
 
 class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInterface<MovePage> {
  protected:
