@@ -95,7 +95,7 @@ constexpr double kDpi = 72;
 // edge written another way stays below it).
 constexpr int kChanged = 40;
 // Of the ink that left the old place, at least this share shows at the new.
-constexpr size_t kShownPercent = 60;
+constexpr size_t kShownPercent = 30;
 // Points the selection's box is widened by.
 constexpr double kMargin = 4;
 
@@ -325,7 +325,9 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     if (outside > 0)
       findings.push_back("unselected: " + std::to_string(outside) + " pixels changed outside the selection's box " +
                          (selected ? "" : "(nothing selected)"));
-    // (What is drawn later may cover some of it: a box on white paper.)
+    // (What is drawn later may cover some of it: a white box looks like
+    // paper, and a shadow moved under it shows in part. A soft mask left
+    // behind shows none of it.)
     if (gone >= 30 && shown * 100 < gone * kShownPercent)
       findings.push_back("ink: of " + std::to_string(gone) + " pixels that left the old place " +
                          std::to_string(shown) + " show at the new one");
