@@ -12,6 +12,8 @@
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
+#include "pdfmodel/elements/XAContent.h"
+#include "pdfmodel/elements/XAPage.h"
 
 namespace {
 constexpr int32_t kMatrixKey = 1, kEditCodeKey = 2;
@@ -104,10 +106,17 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
     fConvertedPage = GetPageIndex();
   }
   if (undoable && !Invert(fApplied, unused)) return false;
+  if (!fCarry) fCarry = std::make_shared<XAClipCarry>();
+  if (element->IsMapped()) {
+    // A path or text of a clip moves where it stands only when every
+    // element it cuts moves too. A clip shared with elements that stay
+    // keeps its place for them; those that move carry a moved copy of it.
+    const XAContainer* content = PageContent();
+    if (content == nullptr || !EveryElementItCutsIsSelected(*element, *content)) return false;
+  }
   // The answer of the element tells about its patterns only; the element
   // itself has moved.
   element->ConcatMatrix(fApplied);
-  if (!fCarry) fCarry = std::make_shared<XAClipCarry>();
   fCarried = element->CarryClip(fApplied, fCarry.get());
   return true;
 }
@@ -118,14 +127,20 @@ void XAVChangeMatrix::RestoreOldValue(XANode& node) {
   // Every applied matrix was refused unless it could be inverted.
   if (element == nullptr || !Invert(fApplied, inverse)) return;
   element->ConcatMatrix(inverse);
-  if (fCarried) element->CarryClip(inverse, nullptr);
+  if (fCarried) element->CarryClip(inverse, fCarry.get());
 }
 
 void XAVChangeMatrix::ReapplyNewValue(XANode& node) {
   auto* element = node.AsElement();
   if (element == nullptr) return;
   element->ConcatMatrix(fApplied);
-  if (fCarried) element->CarryClip(fApplied, nullptr);
+  if (fCarried) element->CarryClip(fApplied, fCarry.get());
+}
+
+const XAContainer* XAVChangeMatrix::PageContent() const {
+  const XAEditContext* edit = XAEditContext::Current();
+  const auto* page = edit != nullptr ? dynamic_cast<const XAPage*>(edit->FindPage(GetPageIndex())) : nullptr;
+  return page != nullptr ? page->GetContent() : nullptr;
 }
 
 void XAVChangeMatrix::EndRun() {

@@ -15,6 +15,7 @@
 #include "platform/hostapi/AcroSupport.h"
 
 class XAClipCarry;
+class XAContainer;
 
 class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
  public:
@@ -76,8 +77,11 @@ class XAVChangeMatrix : public XAVMergeableChange, public XAVGraphicChange {
   bool fConvert;
   double fApplied[6] = {1, 0, 0, 1, 0, 0};
   int32_t fConvertedPage = -1;
+  // The content of the page the element being changed lies on.
+  const XAContainer* PageContent() const;
+
   // The clips this run's elements took along (shared with the clones the
-  // run leaves, which do not use them).
+  // run leaves, which find none there once the run ended).
   std::shared_ptr<XAClipCarry> fCarry;
   // Whether the element's clip moved with it (its undo and redo move it too).
   bool fCarried = false;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "binding/HostFrame.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVAddObjects.h"
 #include "operations/actions/XAVRemoveSelection.h"
@@ -28,13 +29,26 @@ bool IsPathOrText(PDEElement e) {
 // Appends an element to a clip (the clip takes its own reference).
 void AppendToClip(PDEClip clip, PDEElement e) { PDEClipAddElem(clip, PDEClipGetNumElems(clip) - 1, e); }
 
+// Whether a clipping element carries a graphics state of its own: one made
+// a mask from a painted object does, one a content set as its clip does not.
+bool HasOwnGState(PDEElement e) {
+  PDEGraphicState gs{};
+  bool has = false;
+  if (RunInHostFrame([&] { has = PDEElementGetGState(e, &gs, sizeof gs) > 0; }) != 0) return false;
+  return has;
+}
+
 // Puts a copy of a clipping element at the end of the content, unless it was
-// put back already. The copy is an ordinary object: a path keeps its paint
-// operator (the fill rule it clipped with) and a text its runs.
+// put back already. The copy is an ordinary object. A path that was a mask
+// made from a painted object paints as it did; one the content set as its
+// clip paints nothing, as it painted nothing as a clip: it loses the paint
+// operator (the fill rule it clipped with is only a clip's). A text keeps
+// its runs.
 void PutBackOnce(PDEElement inClip, std::vector<PDEElement>& released, PDEContent into) {
   if (std::find(released.begin(), released.end(), inClip) != released.end()) return;
   released.push_back(inClip);
   PDEElement copy = PDEElementCopy(inClip, 0);
+  if (PDEObjectGetType(copy) == kPDEPath && !HasOwnGState(copy)) PDEPathSetPaintOp(reinterpret_cast<PDEPath>(copy), 0);
   PDEContentAddElem(into, PDEContentGetNumElems(into) - 1, copy);
   PDERelease(copy);
 }

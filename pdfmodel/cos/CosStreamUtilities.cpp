@@ -24,10 +24,12 @@ CosDoc gCopyTarget = nullptr;
 struct TargetCopier {
   std::vector<CosObj> inProgress;  // indirect sources on the current path
 
-  CosObj Copy(CosObj obj, int depth) {
+  // (The object itself is copied when `top` is set, even when indirect in
+  // the target.)
+  CosObj Copy(CosObj obj, int depth, bool top = false) {
     const CosDoc target = gCopyTarget;
     const bool indirect = CosObjIsIndirect(obj);
-    if (indirect && CosObjGetDoc(obj) == target) return obj;
+    if (indirect && CosObjGetDoc(obj) == target && !top) return obj;
     const CosType type = CosObjGetType(obj);
     switch (type) {
       case CosInteger: return CosNewInteger(target, 0, CosIntegerValue(obj));
@@ -155,6 +157,12 @@ CosDoc GetCosCopyTarget() { return gCopyTarget; }
 CosObj CopyCosObjToTarget(CosObj obj) {
   TargetCopier copier;
   return copier.Copy(obj, 0);
+}
+
+CosObj CopyCosObjSharing(CosObj obj) {
+  gCopyTarget = CosObjGetDoc(obj);
+  TargetCopier copier;
+  return copier.Copy(obj, 0, true);
 }
 
 CosObj CloneCosObj(CosObj obj, bool useObjectsDocument) {

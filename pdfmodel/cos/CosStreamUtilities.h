@@ -22,6 +22,10 @@ CosDoc GetCosCopyTarget();
 // target) becomes a null object, and nesting beyond kCosMaxCopyDepth too.
 CosObj CopyCosObjToTarget(CosObj obj);
 CosObj CloneCosObj(CosObj obj, bool useObjectsDocument);
+// A new object in obj's own document, its direct parts copied and the
+// indirect objects it refers to shared (a pattern changed apart from the
+// one it was made from keeps naming the same resources).
+CosObj CopyCosObjSharing(CosObj obj);
 void CopyStreamDictEntries(CosObj stream, CosObj target, const GArray<ASAtom>& excluded);
 void SetLastModified(CosObj dict);
 // Writes the stream's decoded data into a temporary file beside the target

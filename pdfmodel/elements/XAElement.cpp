@@ -11,11 +11,15 @@
 #include "pdfmodel/cos/CosCopy.h"
 #include "pdfmodel/cos/CosElementCopy.h"
 #include "pdfmodel/cos/CosFeedback.h"
+#include "pdfmodel/cos/CosStreamUtilities.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAClip.h"
 #include "pdfmodel/elements/XAContainer.h"
+#include "pdfmodel/elements/XAContent.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAGroup.h"
+#include "pdfmodel/elements/XAMarkedContent.h"
 #include "pdfmodel/resources/XAFontFacts.h"
 
 namespace {
@@ -48,7 +52,8 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
   CosObj matrix = CosDictGet(dict, matrixKey);
   if (CosObjGetType(matrix) == CosArray) ReadCosMatrix(matrix, read);
   CosDoc doc = CosObjGetDoc(cos);
-  CosObj copy = CopyCosObjToDoc(cos, doc, true);
+  // Its resources are shared, not copied: they are the same for the copy.
+  CosObj copy = CopyCosObjSharing(cos);
   CosObj copyDict = CosObjGetType(copy) == CosStream ? CosStreamDict(copy) : copy;
   XAMatrix p = XAMatrix::FromArray(read);
   p.Concat(t);
@@ -371,12 +376,14 @@ bool XAElement::ConcatMatrix(const double t[6]) {
 }
 
 PDEClip XAClipCarry::Find(PDEClip clip) const {
+  if (!fRecording) return nullptr;
   for (const auto& [from, to] : fCarried)
     if (from == clip) return to;
   return nullptr;
 }
 
 void XAClipCarry::Add(PDEClip clip, PDEClip moved) {
+  if (!fRecording) return;
   PDEAcquire(clip);
   PDEAcquire(moved);
   fCarried.emplace_back(clip, moved);
@@ -392,6 +399,46 @@ void XAClipCarry::Clear() {
     }
   }
   fCarried.clear();
+  fRecording = false;
+}
+
+namespace {
+// The elements of a content (and of the groups and marked content in it)
+// that a clip cuts: how many, and whether each is selected as a whole.
+void CountCut(const XAContainer& content, const XAClip* clip, int32_t& cut, bool& allSelected, int depth = 0) {
+  if (depth > 64) return;
+  for (int32_t i = 0; i < content.GetCount() && allSelected; ++i) {
+    const XAElement* e = content.GetChild(i, kWholeElement);
+    if (e == nullptr) continue;
+    if (e->GetClip() == clip) {
+      ++cut;
+      allSelected = e->TopBit();
+    }
+    const XAContent* inner = nullptr;
+    if (const auto* group = dynamic_cast<const XAGroup*>(e)) inner = group->GetContent();
+    else if (const auto* marked = dynamic_cast<const XAMarkedContent*>(e)) inner = marked->GetContent();
+    if (inner != nullptr) CountCut(*inner, clip, cut, allSelected, depth + 1);
+  }
+}
+}  // namespace
+
+bool EveryElementItCutsIsSelected(const XAElement& leaf, const XAContainer& content) {
+  const XAElement* whole = leaf.GetWhole() != nullptr ? leaf.GetWhole() : &leaf;
+  const XAContainer* parent = whole->GetParent();
+  XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
+  GPtrArray* clips = map != nullptr ? map->GetElementParents(whole) : nullptr;
+  if (clips == nullptr || clips->Count() == 0) return false;
+  for (int i = 0; i < clips->Count(); ++i) {
+    const auto* clip = dynamic_cast<const XAClip*>(static_cast<XAContainer*>(*clips->At(i)));
+    if (clip == nullptr) return false;
+    // Every element the map counts for the clip must be found in the
+    // content (none in a form out of reach) and be selected.
+    int32_t cut = 0;
+    bool allSelected = true;
+    CountCut(content, clip, cut, allSelected);
+    if (!allSelected || cut < map->GetClipRefCount(clip)) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -429,11 +476,20 @@ bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
   // The walk visits a clip before the elements it clips: its selected
   // paths have moved by themselves already, in the clip as it is.
   std::set<PDEElement> selectedLeaves;
+  // The content the elements this clip cuts lie in.
+  const XAContainer* top = fParent;
+  for (int depth = 0; top != nullptr && depth < 64; ++depth) {
+    const XANode* owner = top->GetOwner();
+    const XAElement* holder = owner != nullptr ? owner->AsElement() : nullptr;
+    if (holder == nullptr || holder->GetParent() == nullptr) break;
+    top = holder->GetParent();
+  }
   if (fClip != nullptr && fClip->GetCount() > 0) {
     bool allSelected = true;
     for (int32_t i = 0; i < fClip->GetCount(); ++i) {
       const XAElement* leaf = fClip->GetChild(i, kWholeElement);
-      const bool selected = leaf != nullptr && leaf->TopBit();
+      const bool selected = leaf != nullptr && leaf->TopBit() &&
+                            (carry == nullptr || (top != nullptr && EveryElementItCutsIsSelected(*leaf, *top)));
       allSelected = allSelected && selected;
       if (selected && leaf->GetHostElement() != nullptr) selectedLeaves.insert(leaf->GetHostElement());
     }

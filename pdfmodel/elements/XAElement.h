@@ -125,14 +125,21 @@ class XAClipCarry {
   ~XAClipCarry() { Clear(); }
   XAClipCarry(const XAClipCarry&) = delete;
   XAClipCarry& operator=(const XAClipCarry&) = delete;
-  // The moved copy made of a clip, or null.
+  // The moved copy made of a clip, or null. Copies are shared only within
+  // the run that made them: after Clear none is found nor kept.
   PDEClip Find(PDEClip clip) const;
   void Add(PDEClip clip, PDEClip moved);
   void Clear();
 
  private:
   std::vector<std::pair<PDEClip, PDEClip>> fCarried;
+  bool fRecording = true;
 };
+
+// Whether every element that a clip path or text cuts (through each clip
+// it belongs to) is selected as a whole in the content given, and so moves
+// with it: a selected clip path moves where it stands only then.
+bool EveryElementItCutsIsSelected(const XAElement& leaf, const XAContainer& content);
 
 class XAElement : public XANode {
  public:
@@ -203,9 +210,11 @@ class XAElement : public XANode {
   // becomes its own, and every other element keeps the clip as it was.
   // With a carry, the elements the same transform moves share one copy of
   // a clip they shared. A part (a run, a sub-path) shares its host's clip
-  // with the parts that stay and keeps it. A clip whose paths are selected
-  // too moves with them (a run over all elements of a page): it is not
-  // moved twice. Answers whether the clip moved.
+  // with the parts that stay and keeps it. Paths of the clip that moved
+  // where they stand are not moved twice, and a clip all of whose paths
+  // did is not copied: with a carry, the selected paths every element they
+  // cut moves with (EveryElementItCutsIsSelected), without one the selected
+  // paths. Answers whether the clip moved.
   virtual bool CarryClip(const double t[6], XAClipCarry* carry);
   // A transform given in the space the parent's matrix maps to, turned into
   // the parent's own space.

@@ -18,6 +18,7 @@
 #include "pdfmodel/elements/XAElementMap.h"
 #include "pdfmodel/elements/XAFormBuildSnapshot.h"
 #include "pdfmodel/elements/XAImage.h"
+#include "pdfmodel/elements/XAPage.h"
 #include "pdfmodel/elements/XAVBoundsCollector.h"
 #include "pdfmodel/elements/XAVInheritGState.h"
 #include "pdfmodel/elements/XASubPath.h"
@@ -444,17 +445,21 @@ bool OwnBBox(CosObj form, ASFixedRect& out) {
 }
 }  // namespace
 
-bool XAForm::WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const {
+bool XAForm::WritesAsBefore(CosObj old, CosObj contents, CosObj resources, XAPage* page) const {
   if (fChanged || fParked) return false;
   bool same = false;
   RunInHostFrame([&] {
-    same = CosObjDeepEqual(resources, CosDictGet(CosStreamDict(old), Atom("Resources"))) &&
-           CosContentsReadAlike(contents, old);
+    // A form without resources of its own uses its page's: written with
+    // those, it is as it was.
+    CosObj had = CosDictGet(CosStreamDict(old), Atom("Resources"));
+    if (CosObjGetType(had) != CosDict && page != nullptr && page->GetHostPage() != nullptr)
+      had = CosDictGet(PDPageGetCosObj(page->GetHostPage()), Atom("Resources"));
+    same = CosObjDeepEqual(resources, had) && CosContentsReadAlike(contents, old);
   });
   return same;
 }
 
-void XAForm::WriteBack(XAPage*) {
+void XAForm::WriteBack(XAPage* page) {
   XAContent* content = GetContent();
   if (!content) return;
   const CosObj old = GetFormCosObj();
@@ -497,7 +502,7 @@ void XAForm::WriteBack(XAPage*) {
                      filters.numFilters > 0 ? &filters : nullptr, &contents, &resources);
   if (!IsDict(resources)) resources = CosNewDict(doc, false, 5);
   MergeColorSpaceCache(doc, resources, *this, false);
-  if (keep && WritesAsBefore(old, contents, resources)) {
+  if (keep && WritesAsBefore(old, contents, resources, page)) {
     // Nothing inside changed: the form stays the very object it was, and
     // what was just written goes.
     CosObjDestroy(contents);

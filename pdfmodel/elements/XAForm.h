@@ -133,7 +133,7 @@ class XAForm : public XAElement, public AtomCosObjCache {
   void PlaceSetBitRuns() const;
   // Whether a written form holds what the old one did: the same data, the
   // same resources, no matrix of its own changed.
-  bool WritesAsBefore(CosObj old, CosObj contents, CosObj resources) const;
+  bool WritesAsBefore(CosObj old, CosObj contents, CosObj resources, XAPage* page) const;
 
   mutable XAContent* fContent = nullptr;
   // What the build did to the content: its states completed, its matrices

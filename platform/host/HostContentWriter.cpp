@@ -103,6 +103,8 @@ class Writer {
   // The name of an object in a resource category, added when needed.
   std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted);
   std::string NameOf(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted);
+  // The category of the resources the content was read with (null when none).
+  QPDFObjectHandle ReadCategory(const char* category);
   // Whether every resource name of a span names in the output what it named
   // where it was read (adding those that are missing).
   bool NamesResolve(const HostSpan& span);
@@ -151,6 +153,9 @@ class Writer {
   HostDrawState Needs(const HostPDEObj& e);
   HostDrawState Needs(const HostPDEObj& text, const HostTextRun& run);
   HostDrawState Needs(const PDEGraphicState* gs, const HostDrawState* read);
+  // A soft mask set where the element was read moves as the element moved
+  // since: it masks what it masked, wherever that now is.
+  void FollowMove(HostDrawState& s, const HostDrawState* read);
   // The ExtGState an element writes (HostWrittenExtGState): the one it was
   // read with when nothing in it changed, none when it sets nothing, else
   // one made for this write.
@@ -305,6 +310,11 @@ std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHan
   return name;
 }
 
+QPDFObjectHandle Writer::ReadCategory(const char* category) {
+  QPDFObjectHandle read = home_ ? home_->resources : QPDFObjectHandle::newNull();
+  return read.isInitialized() && read.isDictionary() ? read.getKey(category) : QPDFObjectHandle::newNull();
+}
+
 std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted) {
   QPDFObjectHandle cat = res_.getKey(category);
   if (!cat.isDictionary()) {
@@ -313,7 +323,9 @@ std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectH
   }
   if (!wanted.empty()) {
     QPDFObjectHandle have = cat.getKey("/" + wanted);
-    if (have.isNull()) {
+    QPDFObjectHandle readCat = ReadCategory(category);
+    QPDFObjectHandle wasRead = readCat.isDictionary() ? readCat.getKey("/" + wanted) : QPDFObjectHandle::newNull();
+    if (have.isNull() && (wasRead.isNull() || Same(wasRead, obj))) {
       cat.replaceKey("/" + wanted, obj);
       return wanted;
     }
@@ -321,9 +333,12 @@ std::string Writer::NameOf(const char* category, const char* prefix, QPDFObjectH
   }
   for (auto& [k, v] : cat.ditems())
     if (Same(v, obj)) return k.substr(1);
+  // A new name is none the content was read with: an element written as
+  // read may still name it.
+  QPDFObjectHandle readCat = ReadCategory(category);
   for (int i = 1;; ++i) {
     std::string n = prefix + std::to_string(i);
-    if (!cat.hasKey("/" + n)) {
+    if (!cat.hasKey("/" + n) && !(readCat.isDictionary() && readCat.hasKey("/" + n))) {
       cat.replaceKey("/" + n, obj);
       return n;
     }
@@ -395,13 +410,15 @@ bool ForEachResourceName(const std::string& bytes, Named named) {
 }
 
 bool Writer::NamesResolve(const HostSpan& span) {
+  // Also the content's own bytes: an earlier write-back may have let go of
+  // a name that only edited elements used, and an element brought back to
+  // the state it was read in (a nudge and its way back) names it again.
   const HostSource& src = *span.source;
-  if (&src == home_) return true;
   QPDFObjectHandle from = src.resources;
-  if (!from.isDictionary()) return true;
+  if (!from.isInitialized() || !from.isDictionary()) return true;
   auto check = [&](const char* category, const std::string& name) {
     QPDFObjectHandle cat = from.getKey(category);
-    QPDFObjectHandle obj = cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle();
+    QPDFObjectHandle obj = cat.isDictionary() ? cat.getKey("/" + name) : QPDFObjectHandle::newNull();
     if (obj.isNull()) return true;  // not a resource (a device colour space), or missing where it was read
     QPDFObjectHandle mine = res_.getKey(category);
     if (!mine.isDictionary()) {
@@ -951,7 +968,18 @@ HostDrawState Writer::Needs(const HostPDEObj& e) {
   HostDrawState s = Needs(e.hasGState ? &e.gstate : nullptr, e.paint.get());
   s.ctm = HostElementMatrix(e);
   s.clip = e.clip;
+  FollowMove(s, e.paint.get());
   return s;
+}
+
+void Writer::FollowMove(HostDrawState& s, const HostDrawState* read) {
+  if (!read || !s.extGState || s.extMatrix != read->extMatrix || s.ctm == read->ctm) return;
+  HostPDEObj* x = E_.Find(s.extGState);
+  HostMatrix back;
+  if (!x || !x->cos.isDictionary() || !x->cos.getKey("/SMask").isDictionary() || !read->ctm.Invert(&back)) return;
+  s.extMatrix = read->extMatrix.Then(back).Then(s.ctm);
+  for (double* v : {&s.extMatrix.a, &s.extMatrix.b, &s.extMatrix.c, &s.extMatrix.d, &s.extMatrix.e, &s.extMatrix.f})
+    *v = HostFileDecimal(*v);
 }
 
 HostDrawState Writer::Needs(const HostPDEObj& text, const HostTextRun& run) {

@@ -65,6 +65,19 @@ bool Assumed(const std::string& key, QPDFObjectHandle v, QPDFObjectHandle writte
   return false;
 }
 
+// Whether a value set through the editing layer is the one read: its
+// numbers pass through 16.16 fixed point there (0.50196 comes back as
+// 0.50195), and one within that step of the value read is that value.
+bool SameAsSet(QPDFObjectHandle v, QPDFObjectHandle was) {
+  if (v.isNumber() && was.isNumber()) return std::fabs(v.getNumericValue() - was.getNumericValue()) <= 1.0 / 65536;
+  if (v.isArray() && was.isArray() && v.getArrayNItems() == was.getArrayNItems()) {
+    for (int i = 0; i < v.getArrayNItems(); ++i)
+      if (!SameAsSet(v.getArrayItem(i), was.getArrayItem(i))) return false;
+    return true;
+  }
+  return SameCos(v, was, 0);
+}
+
 // A value as a content's dictionary holds it: a number, name or boolean
 // that another document holds indirectly becomes direct.
 QPDFObjectHandle Held(QPDFObjectHandle v) {
@@ -85,7 +98,7 @@ QPDFObjectHandle HostWrittenExtGState(QPDFObjectHandle now, QPDFObjectHandle rea
   for (const std::string& k : now.getKeys()) {
     if (!hadRead || !read.hasKey(k)) continue;
     QPDFObjectHandle v = now.getKey(k), was = read.getKey(k);
-    out.replaceKey(k, SameCos(v, was, 0) ? was : Held(v));
+    out.replaceKey(k, SameAsSet(v, was) ? was : Held(v));
   }
   for (const std::string& k : now.getKeys()) {
     if ((hadRead && read.hasKey(k)) || k == "/op") continue;

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MaskStatesTest, SelectedClippingPathsAreReleasedOnceAndLeaveTheirClip) {
   // The clipping path is selected too (bit 0x2): it is put back once, as
-  // an ordinary filled path, and taken out of its clip; both images lose
-  // the clip.
+  // an ordinary path that paints nothing (as it painted nothing as a
+  // clip), and taken out of its clip; both images lose the clip.
   const std::string content = "q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n" + Image(3, 100, 10);
   OpenPdf(OnePage(content, kImages, {kImage}));
   const std::vector<std::string> before = AllPages();
@@ -124,16 +124,17 @@ TEST_F(MaskStatesTest, SelectedClippingPathsAreReleasedOnceAndLeaveTheirClip) {
   RunSequence(1118, new XAVKindSelection(kGraphicObjectKind | 0x2), new XAVReleaseMask);
   EXPECT_EQ(Reported(1118), 2);
   EXPECT_TRUE(Operands(PageContent(), "W").empty()) << PageContent();
-  EXPECT_EQ(Count(Operands(PageContent(), "f"), "re"), 1u) << PageContent();
+  EXPECT_EQ(Count(Operands(PageContent(), "n"), "re"), 1u) << PageContent();
+  EXPECT_EQ(Count(Operands(PageContent(), "f"), "re"), 0u) << PageContent();
   const std::vector<std::string> after = AllPages();
   const std::string rendered = Render();
   ExpectUndoAndRedo(before, after, renderedBefore, rendered);
-  EXPECT_TRUE(RenderOf(Image(1, 0, 0) + Image(2, 60, 60) + Image(3, 100, 10) + "20 20 100 100 re f\n") == rendered);
+  EXPECT_TRUE(RenderOf(Image(1, 0, 0) + Image(2, 60, 60) + Image(3, 100, 10)) == rendered);
 }
 
 TEST_F(MaskStatesTest, AClippingPathSelectedAloneLeavesItsClipAndComesBack) {
   // Only paths are selected: the images keep their clip node, now without
-  // the path, and nothing clips them any more.
+  // the path, and nothing clips them any more; the path paints nothing.
   const std::string content = "q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n";
   OpenPdf(OnePage(content, kImages, {kImage}));
   const std::vector<std::string> before = AllPages();
@@ -141,14 +142,15 @@ TEST_F(MaskStatesTest, AClippingPathSelectedAloneLeavesItsClipAndComesBack) {
   RunSequence(1118, new XAVKindSelection(kSubPathKind | 0x2), new XAVReleaseMask);
   EXPECT_EQ(Reported(1118), 0);
   EXPECT_TRUE(Operands(PageContent(), "W").empty()) << PageContent();
-  EXPECT_EQ(Count(Operands(PageContent(), "f"), "re"), 1u) << PageContent();
+  EXPECT_EQ(Count(Operands(PageContent(), "n"), "re"), 1u) << PageContent();
+  EXPECT_EQ(Count(Operands(PageContent(), "f"), "re"), 0u) << PageContent();
   const std::vector<std::string> after = AllPages();
   const std::string rendered = Render();
   // One round: the clip left empty keeps its node, and the object remover's
   // record of the clipping path does not find its clip again in the page
   // read back after a redo (a second undo puts the path in twice).
   ExpectUndoAndRedo(before, after, renderedBefore, rendered, 1);
-  EXPECT_TRUE(RenderOf(Image(1, 0, 0) + Image(2, 60, 60) + "20 20 100 100 re f\n") == rendered);
+  EXPECT_TRUE(RenderOf(Image(1, 0, 0) + Image(2, 60, 60)) == rendered);
 }
 
 TEST_F(MaskStatesTest, AClippingTextSelectedWholeComesBackAsText) {
@@ -256,7 +258,8 @@ TEST_F(MaskStatesTest, TheMenusReleaseMaskPutsThePathsBackAsTheActionDoes) {
   PDPageReleasePDEContent(page, gHostBinding.extension);
   PDPageRelease(page);
   EXPECT_TRUE(Operands(PageContent(), "W").empty()) << PageContent();
-  EXPECT_EQ(Count(Operands(PageContent(), "f"), "re"), 2u) << PageContent();
+  EXPECT_EQ(Count(Operands(PageContent(), "n"), "re"), 2u) << PageContent();
+  EXPECT_EQ(Count(Operands(PageContent(), "f"), "re"), 0u) << PageContent();
   const std::string rendered = Render();
   EXPECT_TRUE(rendered == byAction);
   // The menu's edit keeps the page's content before and after: undo puts

@@ -104,7 +104,8 @@ struct ReleaseCase {
   std::string content;
   int32_t changes;
   // The page after the release: the objects unclipped and each distinct
-  // clipping path once on top, painted as the ordinary path it became.
+  // clipping path once on top, an ordinary path that paints nothing, as it
+  // painted nothing as a clip.
   std::string expected;
   size_t paths;
 };
@@ -127,9 +128,10 @@ TEST_P(ReleaseMaskCaseTest, TheClipsGoAndTheirPathsComeBackOnce) {
   const std::string renderedBefore = Render();
   RunRelease();
   EXPECT_EQ(Reported(1118), c.changes);
-  // Filled rectangles ("re f"), no clips ("W n") around the images.
-  const std::vector<std::string> fills = Operands(PageContent(), "f");
-  EXPECT_EQ(static_cast<size_t>(std::count(fills.begin(), fills.end(), "re")), c.paths) << PageContent();
+  // Rectangles that paint nothing ("re n"), none filled.
+  const std::vector<std::string> paths = Operands(PageContent(), "n"), fills = Operands(PageContent(), "f");
+  EXPECT_EQ(static_cast<size_t>(std::count(paths.begin(), paths.end(), "re")), c.paths) << PageContent();
+  EXPECT_EQ(std::count(fills.begin(), fills.end(), "re"), 0) << PageContent();
   const std::vector<std::string> after = AllPages();
   const std::string rendered = Render();
   EXPECT_TRUE(rendered == RenderOf(c.expected));
@@ -152,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, ReleaseMaskCaseTest,
     ::testing::Values(
         ReleaseCase{"SharedClip", "q " + kClip + Image(1, 0, 0) + Image(2, 60, 60) + "Q\n" + Image(3, 100, 10), 2,
-                    kThreeImages + "20 20 100 100 re f\n", 1},
+                    kThreeImages, 1},
         ReleaseCase{"TwoClips",
                     "q " + kClip + Image(1, 0, 0) + "Q\nq " + kOldClip + Image(2, 60, 60) + Image(3, 100, 10) + "Q\n", 3,
-                    kThreeImages + "20 20 100 100 re f 0 0 150 70 re f\n", 2}),
+                    kThreeImages, 2}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
 
 TEST_F(MakeMaskTest, ReleasedClippingPathsThatWereSelectedThemselvesComeBackOnUndoAndGoOnRedo) {

@@ -153,7 +153,10 @@ TEST_F(XAFormTest, RoughHitTestHitsTheOutlineAndDiagonalsOnly) {
 
 // The written form holds the edited elements with the old Matrix folded in,
 // a box and length of its own, its data encoded with the old filters, and
-// the old dictionary's other entries; page 2 keeps the old form.
+// the old dictionary's other entries; page 2 keeps the old form. (The edit
+// sets a line width on the filled square: the form is written anew, and
+// draws as before. A form none of whose elements changed stays the object
+// it was, though it has no resources of its own.)
 TEST_F(XAFormTest, WriteBackMakesANewFormWithItsOwnBoxAndFilters) {
   OpenForms();
   const std::string before = Save();
@@ -161,6 +164,10 @@ TEST_F(XAFormTest, WriteBackMakesANewFormWithItsOwnBoxAndFilters) {
   XAPage& page = Page(0);
   FormCollector c = Walk(page);
   const CosObj old = c.forms[0]->GetFormCosObj();
+  ASSERT_NE(c.forms[0]->GetContent(), nullptr);
+  XAElement* square = c.forms[0]->GetContent()->GetChild(0, kWholeElement);
+  ASSERT_NE(square, nullptr);
+  square->SetLineWidth(3);
   EXPECT_TRUE(page.SaveContent(false));
   const CosObj xobjects = CosDictGet(CosDictGet(page.GetPageDict(), ASAtomFromString("Resources")),
                                      ASAtomFromString("XObject"));
