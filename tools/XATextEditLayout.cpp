@@ -90,7 +90,6 @@ XATextEditLayout::XATextEditLayout(XAText& element, const XATextLayoutArgs& args
   fPageToLayout = args.pageToLayout;
   ASFixedMatrixInvert(&fLayoutToPage, &fPageToLayout);
   fLastBlink = GetTickCount();
-  fPageText = Count() > 0;
   if (Count() == 0) {
     // New text: a frame round the click, sized by the attributes the first
     // character will take.

@@ -217,11 +217,12 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // The words that fill a line from the first, with the gaps they stood
   // with or those they take where the line is set anew; one past the last.
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
-  void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, const std::vector<Word>& words,
+  void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
                    size_t from, size_t to, ASFixed baseline, const std::vector<ASFixed>& rises, int32_t line,
-                   bool lastLine, bool asTheyStood, bool runsOver) const;
-  void Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target, ASFixed& wordSpacing,
-               ASFixed& charSpacing) const;
+                   bool lastLine, bool asTheyStood) const;
+  // What each of a justified line's word gaps takes so that the line ends
+  // at the target: 0 without a gap.
+  ASFixed Justify(int32_t gaps, ASFixed width, ASFixed target) const;
   XADocSession* Session() const;
 
   XAText& fElement;
@@ -242,11 +243,6 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   bool fReopened = false;
   bool fNeededSave = true;
   XAFontArray fDeclinedFonts;
-  // The edit opened on text the page held (not on new text), and characters
-  // were typed or deleted since the snapshot: a paragraph then keeps its
-  // lines (Reflow).
-  bool fPageText = false;
-  bool fCharactersChanged = false;
   std::vector<ASFixed> fWidthsSnapshot;
   std::vector<ASFixedPoint> fPositionsSnapshot;  // the characters' origins before the change
   std::vector<ASFixed> fBaselines;

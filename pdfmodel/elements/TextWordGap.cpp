@@ -1,5 +1,6 @@
 #include "pdfmodel/elements/TextWordGap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "binding/PDFEditCalls.h"
@@ -11,6 +12,12 @@ namespace {
 // A quarter em, the narrowest space that common text faces have.
 constexpr int32_t kDefaultSpace = 250;
 constexpr double kWordGapShare = 0.625;
+// The widest word space taken from a font when it judges gaps: a third of
+// an em and a little more (DejaVu's and Verdana's). A wider "space" is not
+// what the words are parted by: a typewriter face's, or the width that a
+// TeX font's table gives code 32, which its encoding does not hold (0.761
+// em in a DejaVu Serif subset), by which no gap of a justified line counts.
+constexpr int32_t kWidestSpace = 360;
 }  // namespace
 
 double WordSpaces::Of(PDEText text, ASInt32 run) {
@@ -18,7 +25,7 @@ double WordSpaces::Of(PDEText text, ASInt32 run) {
   auto known = fWidths.find(font);
   if (known == fWidths.end()) {
     const int32_t width = XAFont::SpaceWidth(font);
-    known = fWidths.emplace(font, width > 0 ? width : kDefaultSpace).first;
+    known = fWidths.emplace(font, width > 0 ? std::min(width, kWidestSpace) : kDefaultSpace).first;
   }
   // One em along the baseline.
   double m[6];
