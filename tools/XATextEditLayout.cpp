@@ -64,14 +64,8 @@ void SetColor(int32_t key) {
 constexpr unsigned char kBreaks[] = {0x20, 0x21, 0x22, 0x28, 0x29, 0x2C, 0x2E, 0x2F, 0x3A, 0x3B,
                                      0x3C, 0x3D, 0x3E, 0x3F, 0x5B, 0x5C, 0x5D, 0x7B, 0x7D, 0x7C};
 
-bool IsBreakText(const GBytes& text) {
-  if (text.Length() != 1) return false;
-  const unsigned char c = static_cast<unsigned char>(text.Data()[0]);
-  return std::find(std::begin(kBreaks), std::end(kBreaks), c) != std::end(kBreaks);
-}
-
-bool IsText(const GBytes& text, const char* s) {
-  return text.Length() == static_cast<int32_t>(std::strlen(s)) && std::memcmp(text.Data(), s, std::strlen(s)) == 0;
+bool IsBreakCharacter(uint32_t c) {
+  return c != 0 && c < 0x80 && std::find(std::begin(kBreaks), std::end(kBreaks), c) != std::end(kBreaks);
 }
 
 }  // namespace
@@ -591,9 +585,10 @@ bool XATextEditLayout::IsBreakBetween(int32_t a, int32_t b) const {
   const double s = std::min(Size(a), Size(b));
   const double gap = FixedToDouble(pb.h - pa.h);
   if (gap > s / 3) return true;
-  const GBytes ta = CharacterText(a), tb = CharacterText(b);
-  if (IsBreakText(ta) || IsBreakText(tb)) return true;
-  if (gap < 0 && std::fabs(gap) > s && !IsText(ta, "-") && !IsText(tb, "-")) return true;
+  // The characters as they read: a subset's code of "," may show a letter.
+  const uint32_t ca = CharacterAt(a), cb = CharacterAt(b);
+  if (IsBreakCharacter(ca) || IsBreakCharacter(cb)) return true;
+  if (gap < 0 && std::fabs(gap) > s && ca != '-' && cb != '-') return true;
   return IsWordGapBetween(a, b, gap);
 }
 

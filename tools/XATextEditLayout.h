@@ -176,7 +176,11 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   bool IsBreakBetween(int32_t a, int32_t b) const;
   ASFixed Baseline(const ASFixedPoint& p) const { return fVertical ? p.h : p.v; }
   bool OnOneLine(ASFixed a, ASFixed b) const;
+  // The character (a UTF-16 unit) that the text at the index reads as; 0
+  // for none or more than one.
+  uint32_t CharacterAt(int32_t index) const;
   bool IsSpaceAt(int32_t index) const;
+  bool IsHyphenAt(int32_t index) const;
   // Whether the gap between two neighbouring characters parts two words of
   // text without blanks.
   bool IsWordGapBetween(int32_t a, int32_t b, double gap) const;

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <cstdio>
+#include <string>
+#include "foundation/base/GText.h"
+#include "foundation/base/WinAnsiEncoding.h"
 
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
@@ -123,11 +127,13 @@ ASFixed XATextEditLayout::VanishedWordGap(int32_t from, int32_t to) const {
   return gone;
 }
 
-bool XATextEditLayout::IsSpaceAt(int32_t index) const {
-  const GBytes text = CharacterText(index);
-  PDEFont font = PDETextGetFont(fElement.GetHostText(), kPDETextRun, index);
-  return (font != nullptr && XAFont::IsSpaceCode(text, font)) || (text.Length() == 1 && text.Data()[0] == ' ');
+uint32_t XATextEditLayout::CharacterAt(int32_t index) const {
+  return CharacterOfCodes(CharacterText(index), PDETextGetFont(fElement.GetHostText(), kPDETextRun, index));
 }
+
+bool XATextEditLayout::IsSpaceAt(int32_t index) const { return IsBlankCharacter(CharacterAt(index)); }
+
+bool XATextEditLayout::IsHyphenAt(int32_t index) const { return IsHyphenCharacter(CharacterAt(index)); }
 
 int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, int32_t from,
                                    bool& endsWithSpace, ASFixed& advance, ASFixed& width) const {
@@ -142,6 +148,7 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
     const auto& prev = p[static_cast<size_t>(end - 1)];
     const auto& here = p[static_cast<size_t>(end)];
     if (std::abs(Baseline(prev) - Baseline(here)) > kLineSeparation) {
+      if (getenv("DVDEBUG")) { std::string t; for (int32_t k = std::max(0, end - 8); k < std::min(n, end + 5); ++k) { GText u; XAFont::DecodeText(PDETextGetFont(fElement.GetHostText(), kPDETextRun, k), CharacterText(k), u); GBytes b; u.ConvertTo(b, WinAnsiEncoding::Instance()); t += std::string(reinterpret_cast<const char*>(b.Data()), b.Length()) + (k == end - 1 ? "|" : ""); } fprintf(stderr, "bl %d [%s] from %d\n", end, t.c_str(), from); }
       end = end - 1;
       break;
     }
@@ -149,8 +156,7 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
       endsWithSpace = true;
       break;
     }
-    const GBytes text = CharacterText(end);
-    if (text.Length() == 1 && text.Data()[0] == '-') {
+    if (IsHyphenAt(end)) {
       // A dash set apart by a space ("error -- the") ends its word with
       // that space, whose gap a justified line stretches like the others.
       const int32_t next = end + 1;
@@ -167,6 +173,7 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
     const ASFixed prevEnd = DrawnBackwards(end - 1) ? prev.h : prev.h + w[static_cast<size_t>(end - 1)];
     const ASFixed hereStart = DrawnBackwards(end) ? here.h - w[static_cast<size_t>(end)] : here.h;
     const double gap = FixedToDouble(hereStart - prevEnd);
+    if (getenv("DVDEBUG") && (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap))) { GBytes a = CharacterText(end-1), b = CharacterText(end); fprintf(stderr, "nw %d gap %.3f s %.3f ws %.3f codes %02x %02x\n", end, gap, s, fWordSpaces.Of(fElement.GetHostText(), end), a.Length()? (unsigned char)a.Data()[0]:0, b.Length()?(unsigned char)b.Data()[0]:0); }
     if (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap)) {
       end = end - 1;
       break;
@@ -205,8 +212,7 @@ void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, i
       } else if (i == first) {
         shift = -c.h;
       } else {
-        const GBytes before = CharacterText(i - 1);
-        const bool parted = IsSpaceAt(i - 1) || IsSpaceAt(i) || (before.Length() == 1 && before.Data()[0] == '-');
+        const bool parted = IsSpaceAt(i - 1) || IsSpaceAt(i) || IsHyphenAt(i - 1);
         shift = at(i - 1).h + width(i - 1) + (parted ? 0 : Round(Size(i - 1) / 3)) - c.h;
       }
       running = Baseline(c);
@@ -252,8 +258,7 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
     ASFixed advance = 0;
     word.first = from;
     word.last = NextWord(p, w, from, word.space, advance, word.width);
-    const GBytes end = CharacterText(word.last);
-    word.hyphen = !word.space && end.Length() == 1 && end.Data()[0] == '-';
+    word.hyphen = !word.space && IsHyphenAt(word.last);
     word.parted = word.space || word.hyphen;
     word.full = p[static_cast<size_t>(word.last)].h + w[static_cast<size_t>(word.last)] - p[static_cast<size_t>(from)].h;
     word.line = LineOf(from, starts);
@@ -333,6 +338,7 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
     const bool fits = fAlignment == 8 ? 1.01 * FixedToDouble(limit) > natural ||
                                             exact > natural - FixedToDouble(shrinkable + shrink)
                                       : exact > natural;
+    if (getenv("DVDEBUG")) fprintf(stderr, "take %zu [%d-%d] gap %.2f width %.2f full %.2f natural %.2f limit %.2f fits %d stood %d\n", end, word.first, word.last, FixedToDouble(gap), FixedToDouble(word.width), FixedToDouble(word.full), natural, FixedToDouble(limit), fits, asTheyStood);
     if (!fits && end != first) break;
     taken += gap + word.full;
     shrinkable += shrink;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "binding/PDFEditCalls.h"
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/XATextRun.h"
+#include "foundation/base/GText.h"
+#include "foundation/base/UnicodeEncoding.h"
 #include "pdfmodel/resources/XAFont.h"
 
 namespace {
@@ -32,6 +35,26 @@ double WordSpaces::Of(PDEText text, ASInt32 run) {
   GetRunSizedMatrix(text, run, m);
   return known->second / 1000.0 * std::hypot(m[0], m[1]);
 }
+
+uint32_t CharacterOfCodes(const GBytes& codes, PDEFont font) {
+  GText text;
+  if (font != nullptr && XAFont::DecodeText(font, codes, text)) {
+    GBytes units;
+    text.ConvertTo(units, UnicodeEncoding::Instance());
+    if (units.Length() != 2) return 0;
+    uint16_t unit = 0;
+    std::memcpy(&unit, units.Data(), 2);
+    return unit;
+  }
+  return codes.Length() == 1 ? static_cast<uint8_t>(codes.Data()[0]) : 0;
+}
+
+bool IsBlankCharacter(uint32_t c) {
+  return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+bool IsHyphenCharacter(uint32_t c) { return c == '-' || c == 0x2010 || c == 0x00AD; }
 
 bool IsWordGap(double gap, double wordSpace) { return gap >= kWordGapShare * wordSpace; }
 
