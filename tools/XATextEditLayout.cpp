@@ -386,7 +386,17 @@ XATextPosition XATextEditLayout::HitTestPage(const ASFixedPoint& page) const {
   int32_t best = 0;
   for (int32_t i = 0; i < n; ++i) {
     const ASFixedPoint at = positions[static_cast<size_t>(i)];
-    const int64_t dy = std::llabs(static_cast<int64_t>(p.v) - at.v);
+    // Across horizontal lines the distance is that to the band the line's
+    // glyphs fill (a quarter of the size below the baseline to three
+    // quarters above it): a click in the middle of a word of a line set a
+    // size apart lies nearer another line's baseline than 4.0 more than
+    // its own.
+    int64_t dy = std::llabs(static_cast<int64_t>(p.v) - at.v);
+    if (!fVertical) {
+      const double size = Size(i) / std::sqrt(2.0);
+      const int64_t below = at.v - Scaled(size, 0.25), above = at.v + Scaled(size, 0.75);
+      dy = p.v < below ? below - p.v : p.v > above ? p.v - above : 0;
+    }
     // Across a horizontal line the distance is that to the glyph's extent:
     // a click on a glyph hits it, also where a word gap narrower than the
     // glyph follows it and the next origin lies nearer.
@@ -594,7 +604,7 @@ bool XATextEditLayout::IsBreakBetween(int32_t a, int32_t b) const {
 
 bool XATextEditLayout::IsWordGapBetween(int32_t a, int32_t b, double gap) const {
   PDEText text = fElement.GetHostText();
-  return IsWordGap(gap, std::min(fWordSpaces.Of(text, a), fWordSpaces.Of(text, b)));
+  return IsWordGap(gap, std::min(fWordSpaces.Parting(text, a), fWordSpaces.Parting(text, b)));
 }
 
 void XATextEditLayout::WordRange(int32_t index, int32_t& start, int32_t& end) const {

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <cstdio>
-#include <string>
-#include "foundation/base/GText.h"
-#include "foundation/base/WinAnsiEncoding.h"
 
 #include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
@@ -148,7 +144,6 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
     const auto& prev = p[static_cast<size_t>(end - 1)];
     const auto& here = p[static_cast<size_t>(end)];
     if (std::abs(Baseline(prev) - Baseline(here)) > kLineSeparation) {
-      if (getenv("DVDEBUG")) { std::string t; for (int32_t k = std::max(0, end - 8); k < std::min(n, end + 5); ++k) { GText u; XAFont::DecodeText(PDETextGetFont(fElement.GetHostText(), kPDETextRun, k), CharacterText(k), u); GBytes b; u.ConvertTo(b, WinAnsiEncoding::Instance()); t += std::string(reinterpret_cast<const char*>(b.Data()), b.Length()) + (k == end - 1 ? "|" : ""); } fprintf(stderr, "bl %d [%s] from %d\n", end, t.c_str(), from); }
       end = end - 1;
       break;
     }
@@ -173,7 +168,6 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
     const ASFixed prevEnd = DrawnBackwards(end - 1) ? prev.h : prev.h + w[static_cast<size_t>(end - 1)];
     const ASFixed hereStart = DrawnBackwards(end) ? here.h - w[static_cast<size_t>(end)] : here.h;
     const double gap = FixedToDouble(hereStart - prevEnd);
-    if (getenv("DVDEBUG") && (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap))) { GBytes a = CharacterText(end-1), b = CharacterText(end); fprintf(stderr, "nw %d gap %.3f s %.3f ws %.3f codes %02x %02x\n", end, gap, s, fWordSpaces.Of(fElement.GetHostText(), end), a.Length()? (unsigned char)a.Data()[0]:0, b.Length()?(unsigned char)b.Data()[0]:0); }
     if (gap >= s * 0.3225806451612903 || IsWordGapBetween(end - 1, end, gap)) {
       end = end - 1;
       break;
@@ -292,7 +286,7 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
     Word& word = words[i];
     if (!words[i - 1].parted) {
       const ASFixed natural =
-          wordGap == 0 ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
+          wordGap == 0 ? DoubleToFixed(fWordSpaces.Parting(fElement.GetHostText(), words[i - 1].last)) : wordGap;
       if (word.lineStart) word.gap = natural;
       word.fitGap = fAlignment == 8 ? natural : word.gap;
     } else {
@@ -338,7 +332,6 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
     const bool fits = fAlignment == 8 ? 1.01 * FixedToDouble(limit) > natural ||
                                             exact > natural - FixedToDouble(shrinkable + shrink)
                                       : exact > natural;
-    if (getenv("DVDEBUG")) fprintf(stderr, "take %zu [%d-%d] gap %.2f width %.2f full %.2f natural %.2f limit %.2f fits %d stood %d\n", end, word.first, word.last, FixedToDouble(gap), FixedToDouble(word.width), FixedToDouble(word.full), natural, FixedToDouble(limit), fits, asTheyStood);
     if (!fits && end != first) break;
     taken += gap + word.full;
     shrinkable += shrink;

@@ -15,11 +15,12 @@ namespace {
 // A quarter em, the narrowest space that common text faces have.
 constexpr int32_t kDefaultSpace = 250;
 constexpr double kWordGapShare = 0.625;
-// The widest word space taken from a font when it judges gaps: a third of
+// The widest word space that parts words set in running text: a third of
 // an em and a little more (DejaVu's and Verdana's). A wider "space" is not
-// what the words are parted by: a typewriter face's, or the width that a
+// what such words are parted by: a typewriter face's, or the width that a
 // TeX font's table gives code 32, which its encoding does not hold (0.761
-// em in a DejaVu Serif subset), by which no gap of a justified line counts.
+// em, T1's visible space, in a DejaVu Serif subset), by which no gap of a
+// justified line would count.
 constexpr int32_t kWidestSpace = 360;
 }  // namespace
 
@@ -28,12 +29,18 @@ double WordSpaces::Of(PDEText text, ASInt32 run) {
   auto known = fWidths.find(font);
   if (known == fWidths.end()) {
     const int32_t width = XAFont::SpaceWidth(font);
-    known = fWidths.emplace(font, width > 0 ? std::min(width, kWidestSpace) : kDefaultSpace).first;
+    known = fWidths.emplace(font, width > 0 ? width : kDefaultSpace).first;
   }
   // One em along the baseline.
   double m[6];
   GetRunSizedMatrix(text, run, m);
   return known->second / 1000.0 * std::hypot(m[0], m[1]);
+}
+
+double WordSpaces::Parting(PDEText text, ASInt32 run) {
+  double m[6];
+  GetRunSizedMatrix(text, run, m);
+  return std::min(Of(text, run), kWidestSpace / 1000.0 * std::hypot(m[0], m[1]));
 }
 
 uint32_t CharacterOfCodes(const GBytes& codes, PDEFont font) {

@@ -21,6 +21,9 @@ class WordSpaces {
   // The width of the space of a run's font at the run's size, in the units
   // of the run's text matrix: a quarter of an em where the font gives none.
   double Of(PDEText text, ASInt32 run);
+  // The same at most a third of an em and a little more: the space that
+  // parts the words of running text, by which a text edit tells its words.
+  double Parting(PDEText text, ASInt32 run);
 
  private:
   std::unordered_map<PDEFont, int32_t> fWidths;

@@ -73,6 +73,16 @@ const SweepPage kSweepPages[] = {
     // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
     {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {2}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
+    // subsets numbered from code 1, a justified paragraph with "Łódź", a list
+    {"LibreOfficeWriter", FIXTURE("writer-notes.pdf"), 1, {1, 2}},
+    {"LibreOfficePDFA", FIXTURE("writer-pdfa-notes.pdf"), 1, {1, 2}},
+    {"WeasyPrint", FIXTURE("weasyprint-notes.pdf"), 1, {1, 2}},
+    // the space glyph mapped to a tab
+    {"Qt", FIXTURE("qt-notes.pdf"), 1, {1, 2}},
+    {"Skia", FIXTURE("skia-notes.pdf"), 1, {1, 2}},
+    {"Word", FIXTURE("word-prtec-figure.pdf"), 1, {1, 2}},
+    // roman, typewriter and italic in one justified paragraph
+    {"pdfTeXMixedFonts", FIXTURE("pdftex-mixed-fonts.pdf"), 1, {1, 2}},
 };
 #undef FIXTURE
 
@@ -100,6 +110,16 @@ int Steps(const SweepPage& page) {
   return given && *given ? std::atoi(given) : page.ciSteps > 0 ? page.ciSteps : kCiSteps;
 }
 
+// Every check of a sequence's runs: those of the whole session and those of
+// each step's touched lines.
+SweepResult JudgeAll(const fs::path& plugins, const fs::path& work, SweepTools& tools, const SweepRuns& runs,
+                     const SweepSequence& sequence) {
+  SweepResult result = Judge(tools, runs, sequence);
+  const SweepResult steps = JudgeSteps(tools, plugins, work / "steps", runs, sequence);
+  result.findings.insert(result.findings.end(), steps.findings.begin(), steps.findings.end());
+  return result;
+}
+
 // The sequence without the steps whose leaving out keeps the check failing.
 SweepSequence Shortened(const fs::path& plugins, const fs::path& work, SweepTools& tools, SweepSequence sequence,
                         const std::string& check) {
@@ -109,7 +129,7 @@ SweepSequence Shortened(const fs::path& plugins, const fs::path& work, SweepTool
       SweepSequence trial = sequence;
       trial.steps.erase(trial.steps.begin() + static_cast<long>(i));
       fs::remove_all(work);
-      if (Judge(tools, RunSessions(plugins, work, trial), trial).Has(check)) {
+      if (JudgeAll(plugins, work, tools, RunSessions(plugins, work, trial), trial).Has(check)) {
         sequence = trial;
         shorter = true;
       }
@@ -139,7 +159,7 @@ void RunAndJudge(const fs::path& dir, SweepTools& tools, SweepSequence& sequence
     fs::create_directories(record);
     std::ofstream(fs::path(record) / (page.producer + "-" + std::to_string(seed) + ".txt")) << WrittenSequence(sequence);
   }
-  const SweepResult result = Judge(tools, runs, sequence);
+  const SweepResult result = JudgeAll(dir / "plug_ins", work, tools, runs, sequence);
   if (result.findings.empty()) {
     fs::remove_all(work);
     return;
