@@ -80,7 +80,8 @@ const SweepPage kSweepPages[] = {
     // the space glyph mapped to a tab
     {"Qt", FIXTURE("qt-notes.pdf"), 1, {1, 2}},
     {"Skia", FIXTURE("skia-notes.pdf"), 1, {1, 2}},
-    {"Word", FIXTURE("word-prtec-figure.pdf"), 1, {1, 2}},
+    // Chinese and English, each font subset twice (CID and simple)
+    {"Word", FIXTURE("word-mission-statement.pdf"), 1, {1, 2}},
     // roman, typewriter and italic in one justified paragraph
     {"pdfTeXMixedFonts", FIXTURE("pdftex-mixed-fonts.pdf"), 1, {1, 2}},
 };
@@ -380,12 +381,13 @@ std::optional<int> EntriesOf(const SweepStep& step) {
   if (step.what.rfind("delete the run", 0) == 0) return 1;
   if (step.what.rfind("Edit ", 0) != 0) return std::nullopt;
   std::istringstream keys(step.what.substr(step.what.find("):") + 2));
-  int entries = 2;
+  int letters = 0;
   for (std::string key; keys >> key;) {
     if (key == "Backspace" || key == "Delete") return std::nullopt;
-    entries += key.size() == 1 ? 1 : key == "Undo" ? -1 : key == "Redo" ? 1 : 0;
+    letters += key.size() == 1 ? 1 : key == "Undo" ? -1 : key == "Redo" ? 1 : 0;
   }
-  return entries;
+  // An edit with no letter left forgets its start and leaves no entry.
+  return letters > 0 ? 2 + letters : 0;
 }
 }  // namespace
 

@@ -45,7 +45,9 @@ constexpr int kUndoProbe = 400;
 // question. That question comes once for each such font in a document,
 // after or before the subset notice as the caret stands, so no scripted
 // answer can be sure to meet it, and a letter it drops is no step to undo.
-constexpr const char* kSweepSettings = "\"3\" \"1000\"\r\n\"38\" \"1\"\r\n";
+// Text in fonts neither embedded nor installed (Word's Times New Roman) is
+// edited too, which the session otherwise refuses with an alert.
+constexpr const char* kSweepSettings = "\"3\" \"1000\"\r\n\"38\" \"1\"\r\n\"39\" \"1\"\r\n";
 
 // SplitMix64: the same numbers from a seed on every platform and library.
 class SweepRandom {
@@ -273,7 +275,10 @@ class SequenceMaker {
     step.script += enter ? "key Enter\n" : "key Escape\n";
     step.what += enter ? " Enter" : " Escape";
     // The edit's start and end are undoable steps; so is each letter typed.
-    undoable_ += 2 + typedHere;
+    // An edit that ends with nothing typed (none, or each taken back) and
+    // nothing deleted leaves no step: its start is forgotten.
+    const int entries = typedHere > 0 ? 2 + typedHere : 0;
+    undoable_ += entries;
     if (changes) {
       // A line edit lays the line out again from its start to the page's
       // right edge; a paragraph edit its frame (from the feedback).
@@ -293,7 +298,7 @@ class SequenceMaker {
     }
     // A Backspace at the text's start or a Delete at its end deletes
     // nothing and leaves no entry.
-    Add(step, 2 + typedHere, !deletes);
+    Add(step, entries, !deletes);
   }
 
   void PasteAttributes() {
@@ -648,8 +653,10 @@ std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
   for (std::string line; std::getline(out, line);)
     if (std::smatch m; std::regex_match(line, m, alert)) {
       const std::string title = m[1].str();
-      // The first start of the plug-in in a new root looks for its tour.
-      if (title != "Editing with Subsetted Font" && title != "Documentation missing")
+      // The first start of the plug-in in a new root looks for its tour; a
+      // paste tells that some text keeps its font (what it reads comes
+      // first).
+      if (title != "Editing with Subsetted Font" && title != "Documentation missing" && title != "Paste Attributes")
         what += "an alert: " + title + "\n";
     }
   return what;
@@ -1295,7 +1302,8 @@ std::string WithWidePage(const std::string& pdf, const fs::path& scratch) {
   const std::string qdf = (scratch.string() + ".qdf"), wide = scratch.string() + ".wide.pdf";
   ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + qdf + "' 2>/dev/null");
   static const std::regex box(R"(/(MediaBox|CropBox|TrimBox|BleedBox|ArtBox) *\[[^\]]*\])");
-  std::ofstream(qdf, std::ios::binary) << std::regex_replace(FileBytes(qdf), box, "/$1 [ -3000 -3000 3000 3000 ]");
+  const std::string widened = std::regex_replace(FileBytes(qdf), box, "/$1 [ -3000 -3000 3000 3000 ]");
+  std::ofstream(qdf, std::ios::binary) << widened;
   ToolOutput("fix-qdf '" + qdf + "' > '" + wide + "' 2>/dev/null");
   return wide;
 }
@@ -1418,7 +1426,9 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
     if (!added.empty() || taken > (edit ? keys.deletes : 0))
       find("words", name + " changed the text of the page: " + (added.empty() ? "" : "added \"" + Utf8(added) + "\" ") +
                         (lost.empty() ? "" : "took away \"" + Utf8(lost) + "\"") + "\n");
-    if (!edit) continue;
+    // The rest reads what an edit changed: one whose keys change nothing
+    // leaves the page as it was (the checks above).
+    if (!edit || step.touched.empty()) continue;
     // Text that ran past the page's edges.
     const long pastBefore = static_cast<long>(wide[i].size()) - static_cast<long>(onPage[i].size());
     const long pastAfter = static_cast<long>(wide[i + 1].size()) - static_cast<long>(onPage[i + 1].size());
