@@ -875,10 +875,10 @@ TextToolHandler gLineTool(kLineTool), gParagraphTool(kParagraphTool), gVerticalL
 void EndTextEdit(XADocSession& session) {
   XATextEditLayout* layout = GetTextEditLayout(session);
   if (layout == nullptr) return;
-  // Nothing typed, nothing changed: the edit's start is taken back and
-  // forgotten, and the page and the document are as they were.
-  if (layout->ChangedNothing() &&
-      session.ForgetLastEdit(layout->IsSingleLine() ? kStartLineCode : kStartParagraphCode, layout->NeededSave()))
+  // Nothing typed, nothing changed: where the edit's start is the last
+  // step (nothing done since, or all of it taken back), the start is taken
+  // back and forgotten, and the page and the document are as they were.
+  if (session.ForgetLastEdit(layout->IsSingleLine() ? kStartLineCode : kStartParagraphCode, layout->NeededSave()))
     return;
   // The end command finds the edited text by the bit its edit pushed, on
   // the page shown.

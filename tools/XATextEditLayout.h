@@ -139,12 +139,6 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // The caret's blink: toggles when the blink time passed since the last.
   void Blink();
 
-  // What the edit changed since the layout opened: the commands applied
-  // less those undone. A layout opened again by an Undo or a Redo counts as
-  // changed: the step that opened it is no start to take back.
-  void NoteChange(int32_t delta) { fChanges += delta; }
-  void MarkReopened() { fReopened = true; }
-  bool ChangedNothing() const { return fChanges == 0 && !fReopened; }
   // The fonts whose licensing question the user answered No in this edit:
   // not asked again before the edit ends.
   XAFontArray& DeclinedFonts() { return fDeclinedFonts; }
@@ -243,8 +237,6 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   XATextPosition fAnchor;
   XATextPosition fCaret;
   bool fSubsetConfirmed = false;
-  int32_t fChanges = 0;
-  bool fReopened = false;
   bool fNeededSave = true;
   XAFontArray fDeclinedFonts;
   std::vector<ASFixed> fWidthsSnapshot;

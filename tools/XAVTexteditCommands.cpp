@@ -114,10 +114,7 @@ void XAVTexteditCommand::Begin(XAText& text, bool again) {
   if (paragraph) text.CreateParagraphLayout(fPageView, point, fPageToLayout, fFrame, fAlignment, fIndent);
   else text.CreateLineLayout(fPageView, point, fPageToLayout, fFrame, vertical);
   fElement = &text;
-  if (again) {
-    if (XATextEditLayout* layout = LayoutOf(text)) layout->MarkReopened();
-    MakeToolCurrent(paragraph ? 8 : vertical ? 22 : 7);
-  }
+  if (again) MakeToolCurrent(paragraph ? 8 : vertical ? 22 : 7);
 }
 
 void XAVTexteditCommand::End(XAText& text) {
@@ -194,22 +191,15 @@ bool XAVTexteditAreaCommand::ApplyNewValue(XANode& element) {
     fNewFrame.bottom += fDy;
   }
   layout->SetFrame(fNewFrame);
-  layout->NoteChange(1);
   return true;
 }
 
 void XAVTexteditAreaCommand::RestoreOldValue(XANode& element) {
-  if (XATextEditLayout* layout = LayoutOf(element)) {
-    layout->SetFrame(fOldFrame);
-    layout->NoteChange(-1);
-  }
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->SetFrame(fOldFrame);
 }
 
 void XAVTexteditAreaCommand::ReapplyNewValue(XANode& element) {
-  if (XATextEditLayout* layout = LayoutOf(element)) {
-    layout->SetFrame(fNewFrame);
-    layout->NoteChange(1);
-  }
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->SetFrame(fNewFrame);
 }
 
 // Characters.
@@ -311,7 +301,6 @@ bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
   if (fNewRecords.empty() && fOldRecords.empty()) return false;
   ReplaceCharacters(layout->GetElement(), fNewRecords, fOldRecords);
   layout->AdjustWidths(fPosition, static_cast<int32_t>(fNewRecords.size()), fCount);
-  layout->NoteChange(1);
   return true;
 }
 
@@ -321,20 +310,14 @@ void XAVTexteditReplace::RestoreOldValue(XANode& element) {
   auto* text = dynamic_cast<XAText*>(&element);
   if (text == nullptr) return;
   ReplaceCharacters(*text, fOldRecords, fNewRecords);
-  if (XATextEditLayout* layout = LayoutOf(element)) {
-    layout->MoveCaret(0, 1, false);
-    layout->NoteChange(-1);
-  }
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
 }
 
 void XAVTexteditReplace::ReapplyNewValue(XANode& element) {
   auto* text = dynamic_cast<XAText*>(&element);
   if (text == nullptr) return;
   ReplaceCharacters(*text, fNewRecords, fOldRecords);
-  if (XATextEditLayout* layout = LayoutOf(element)) {
-    layout->MoveCaret(0, 1, false);
-    layout->NoteChange(1);
-  }
+  if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
 }
 
 void RegisterTexteditTexts() {

@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Replayed, ReplayedSweep, testing::ValuesIn(kReplayedSeq
 // Each check of the sweep fails where its fault is put in: a sequence that
 // types two letters into a line of a gropdf page passes every check; the
 // same runs judged as if no line had been touched fail the glyph and pixel
-// checks, with the whole save cut short the qpdf check; runs with one Undo
+// checks, with the whole save cut short the qpdf check; runs with two Undos
+// (one would leave the edit's start alone, which the edit's end forgets)
 // and two Redos too few fail the undo and redo checks, with the fresh
 // process probing other places the fresh-read check, and with a Redo of
 // nothing left the run check.
@@ -326,7 +327,7 @@ TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
   EXPECT_TRUE(cut.Has("qpdf")) << cut.Report();
 
   const SweepRuns faulty = RunSessions(dir_ / "plug_ins", dir_ / "faulty", sequence,
-                                       kFaultUndoOneShort | kFaultRedoShort | kFaultProbeOtherPlace | kFaultExtraRedo);
+                                       kFaultUndoShort | kFaultRedoShort | kFaultProbeOtherPlace | kFaultExtraRedo);
   const SweepResult wrong = Judge(tools, faulty, sequence);
   for (const char* check : {"undo", "redo", "fresh", "run"}) EXPECT_TRUE(wrong.Has(check)) << check << "\n" << wrong.Report();
   for (const char* check : {"glyphs", "pixels", "qpdf"}) EXPECT_FALSE(wrong.Has(check)) << check << "\n" << wrong.Report();

@@ -440,6 +440,13 @@ class SequenceMaker {
     const bool restores = redo == 0 && !cut_ && !taken.empty() && *taken.rbegin() == current - 1 &&
                           static_cast<int>(taken.size()) == current - *taken.begin();
     PutBack(redo);
+    // An edit taken back or redone to its start alone is open again with
+    // nothing done since its start: whatever ends it next forgets the
+    // start, and the step leaves no entry.
+    if (!applied_.empty() && !applied_.back().exact && applied_.back().entries == 1) {
+      applied_.back().entries = 0;
+      --undoable_;
+    }
     // The steps whose every entry the Undos took back and the Redos did not
     // put back: their lines are as the page was before them again.
     std::set<int> back;
@@ -1088,7 +1095,7 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, SweepSequen
   std::vector<PagePoint> freshProbes = sessionProbes;
   if (faults & kFaultProbeOtherPlace)
     for (PagePoint& p : freshProbes) p.y -= 40;
-  const int undo = runs.undoSteps - ((faults & kFaultUndoOneShort) ? 1 : 0);
+  const int undo = runs.undoSteps - ((faults & kFaultUndoShort) ? 2 : 0);
   const int redo = runs.undoSteps - ((faults & kFaultRedoShort) ? 2 : 0);
   runs.second = run(
       "second", show + Opening(runs.saved, page) + ProbeScript(freshProbes) + "close discard\n" +
@@ -1169,10 +1176,9 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
     // probe's run repeats them after.
     const auto& f = frames[static_cast<size_t>(step.frame)];
     TextBand band{f[1] - kBandMargin, f[3] + kBandMargin};
-    // Typing may take a paragraph of several lines one line further down
-    // when its last line has no room left for the letters typed and a
-    // word. (A paragraph of one line, which its frame holds tight, takes a
-    // few letters by its spacing.)
+    // Typing may take a paragraph one line further down when its last line
+    // has no room left for the letters typed and a word: a line more goes
+    // below it.
     const PageLine* last = nullptr;
     double height = 0, longest = 0;
     int lines = 0;
@@ -1183,7 +1189,7 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
         for (const PageWord& w : line.words) longest = std::max(longest, w.x1 - w.x0);
         ++lines;
       }
-    if (lines >= 2 && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest)
+    if (lines >= 1 && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest)
       band.bottom += 1.3 * height;
     bands.push_back(band);
   }
@@ -1459,14 +1465,22 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
     if (step.frame >= 0 && static_cast<size_t>(step.frame) < frames.size() && frames[static_cast<size_t>(step.frame)][2] > 0) {
       const auto& f = frames[static_cast<size_t>(step.frame)];
       const TextBand band{f[1], f[3]};
+      // Words the step did not move (a list's bullet beside the frame) and
+      // a word wider than the frame (which no line can hold) aside.
+      const auto stood = [&](const PageWord& w) {
+        return std::any_of(words[i].begin(), words[i].end(), [&](const PageWord& b) {
+          return b.text == w.text && std::abs(b.x0 - w.x0) <= 0.5 && std::abs(b.y0 - w.y0) <= 0.5;
+        });
+      };
       for (const PageWord& w : words[i + 1])
-        if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) && (w.x0 < f[0] - kBandMargin || w.x1 > f[2] + kBandMargin)) {
+        if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) && (w.x0 < f[0] - kBandMargin || w.x1 > f[2] + kBandMargin) &&
+            w.x1 - w.x0 <= f[2] - f[0] && !stood(w)) {
           find("frame", name + ": \"" + w.text + "\" at " + Number(w.x0) + "-" + Number(w.x1) +
                             " stands outside its paragraph's frame " + Number(f[0]) + "-" + Number(f[2]) + "\n");
           break;
         }
       const int alone = LoneLetters(words[i + 1], band), wasAlone = LoneLetters(words[i], band);
-      if (alone > wasAlone + static_cast<int>(keys.typed.size()))
+      if (alone > wasAlone + static_cast<int>(keys.typed.size()) + keys.deletes)
         find("frame", name + ": " + std::to_string(alone) + " letters stand alone in its paragraph's frame (" +
                           std::to_string(wasAlone) + " before): a line is spread letter by letter\n");
     }

@@ -164,7 +164,7 @@ SweepSequence SplitsAsked(const SweepPage& page, const PageText& text);
 
 // Faults the harness can put into its own runs and judgement, to show that
 // each check can fail (bits).
-constexpr unsigned kFaultUndoOneShort = 1;     // one Undo fewer than the session kept
+constexpr unsigned kFaultUndoShort = 1;        // two Undos fewer than the session kept
 constexpr unsigned kFaultRedoShort = 2;        // two Redos fewer
 constexpr unsigned kFaultForgetTouched = 4;    // the checks are told no line was touched
 constexpr unsigned kFaultCutSave = 8;          // the whole save is cut short before it is judged
@@ -223,11 +223,12 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
 //     page as it was; a text edit adds none but the letters it typed and
 //     takes away no more than its Backspaces and Deletes; a line edit that
 //     only typed letters reads as before with them together in one place;
-//   - frame: after Edit Paragraph every word that stands where its frame
-//     stood lies between the frame's edges, no more letters stand alone
-//     there than before and than were typed (a line spread letter by
-//     letter reads as one-letter words), and no more text lies past the
-//     page's edges than before;
+//   - frame: after Edit Paragraph every word the step moved that stands
+//     where its frame stood lies between the frame's edges (but a word
+//     wider than the frame), no more letters stand alone there than before
+//     and than were typed and deleted (a line spread letter by letter reads
+//     as one-letter words), and no more text lies past the page's edges
+//     than before;
 //   - undo: the page after an Undo step that takes back whole steps is the
 //     page as it stood before them (qpdf's normal form, the dates aside).
 SweepResult JudgeSteps(SweepTools& tools, const std::filesystem::path& plugins, const std::filesystem::path& work,
