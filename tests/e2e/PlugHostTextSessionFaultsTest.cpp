@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -1357,5 +1358,62 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAGhostscriptCompositeFontsWordJoinsIt)
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0].rfind("Please notice that", 0), 0u) << gone[0];
     EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+  }
+}
+
+// Notes pages whose fonts number their glyphs as the text met them
+// (LibreOffice Writer and its PDF/A, WeasyPrint, Skia) or map the space
+// glyph to a tab (Qt): attributes pasted from a body word onto the title
+// leave the page's characters as they were (the title's font changes only
+// where the body's subset can show it); letters typed into the first paragraph, more
+// than its line holds, push "working" and "Łódź" on whole, where "working"
+// once broke as "work" / "ing"; letters no subset holds read as typed,
+// where "X" once read as another letter; letters typed into a list item
+// of Qt's page leave the items apart, where they once ran into one
+// paragraph.
+TEST_F(TextSessionFaults, TextToolsKeepTheWordsOfFontsNumberedAsTheTextMetThem) {
+  const char* const names[] = {"writer-notes.pdf", "weasyprint-notes.pdf", "qt-notes.pdf", "skia-notes.pdf"};
+  int n = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string pdf = Fixture(name), prefix = "notes" + std::to_string(++n);
+    const std::string paste = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(pdf, "survey") +
+                              " ctrl\nclick " + At(pdf, "Field") + "\n";
+    // The characters in their order: a word of two runs, one of them set
+    // smaller by the paste, reads with a gap between them.
+    const auto letters = [](std::string text) {
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                 text.end());
+      return text;
+    };
+    EXPECT_EQ(letters(RawText(Session(pdf, paste, 1, prefix + "-paste"))), letters(RawText(pdf)));
+    // Fourteen letters into the paragraph, then "XQ" into a list item's line.
+    std::string keys;
+    for (int i = 0; i < 14; ++i) keys += "key m\n";
+    const std::string typed =
+        Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "logged", 0.1) + "\n" + keys +
+                         "key Escape\nbutton KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "mains", 0.3) +
+                         "\nkey X\nkey Q\nkey Escape\n",
+                20, prefix + "-typed");
+    const std::string text = RawText(typed);
+    EXPECT_NE(text.find("lmmmmmmmmmmmmmmogged"), std::string::npos) << text;
+    EXPECT_NE(text.find("mXQains"), std::string::npos) << text;
+    for (const char* word : {"working", "Łódź"}) {
+      const auto count = [&](const std::string& in) {
+        size_t k = 0;
+        for (size_t at = in.find(word); at != std::string::npos; at = in.find(word, at + 1)) ++k;
+        return k;
+      };
+      EXPECT_EQ(count(text), count(RawText(pdf))) << word << "\n" << text;
+    }
+    if (std::string(name) != "qt-notes.pdf") continue;
+    const std::string item = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "mains", 0.3) +
+                                              "\nkey x\nkey y\nkey Escape\n",
+                                     4, prefix + "-item");
+    const std::vector<std::string> lines = RawLines(item);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("2. Write the serial number", 0) == 0; }),
+              lines.end())
+        << RawText(item);
   }
 }
