@@ -1178,7 +1178,7 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
     TextBand band{f[1] - kBandMargin, f[3] + kBandMargin};
     // Typing may take a paragraph one line further down when its last line
     // has no room left for the letters typed and a word: a line more goes
-    // below it.
+    // below it, a line step down, its glyphs' box below that.
     const PageLine* last = nullptr;
     double height = 0, longest = 0;
     int lines = 0;
@@ -1189,8 +1189,14 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
         for (const PageWord& w : line.words) longest = std::max(longest, w.x1 - w.x0);
         ++lines;
       }
-    if (lines >= 1 && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest)
-      band.bottom += 1.3 * height;
+    // (The last line's end: pdftotext may read it as parts, a footer's
+    // left and right ones.)
+    double lastEnd = 0;
+    for (const PageLine& line : text.lines)
+      if (last && (line.y0 + line.y1) / 2 >= f[1] && (line.y0 + line.y1) / 2 <= f[3] && line.y1 >= last->y1 - 1)
+        lastEnd = std::max(lastEnd, line.x1);
+    if (lines >= 1 && step.typed > 0 && f[2] - lastEnd < step.typed * height * 0.6 + longest)
+      band.bottom += 2 * height;
     bands.push_back(band);
   }
   if (faults & kFaultForgetTouched) bands.clear();
@@ -1472,8 +1478,14 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
           return b.text == w.text && std::abs(b.x0 - w.x0) <= 0.5 && std::abs(b.y0 - w.y0) <= 0.5;
         });
       };
+      // A first line set out left of the others (a hanging number) starts
+      // left of the frame: the edges are where the frame or the band's
+      // words before the step reached.
+      double left = f[0], right = f[2];
+      for (const PageWord& b : words[i])
+        if (band.Holds((b.y0 + b.y1) / 2, (b.y0 + b.y1) / 2)) left = std::min(left, b.x0), right = std::max(right, b.x1);
       for (const PageWord& w : words[i + 1])
-        if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) && (w.x0 < f[0] - kBandMargin || w.x1 > f[2] + kBandMargin) &&
+        if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) && (w.x0 < left - kBandMargin || w.x1 > right + kBandMargin) &&
             w.x1 - w.x0 <= f[2] - f[0] && !stood(w)) {
           find("frame", name + ": \"" + w.text + "\" at " + Number(w.x0) + "-" + Number(w.x1) +
                             " stands outside its paragraph's frame " + Number(f[0]) + "-" + Number(f[2]) + "\n");
