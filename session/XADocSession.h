@@ -470,6 +470,11 @@ class XADocSession : public XADocumentRecord, public XABroadcasterBase {
   // The fonts, neither embedded whole nor installed, whose text the user
   // said he may edit: asked once per font and kept while the session lasts.
   XAFontArray& GetAcceptedFonts();
+  // Takes back the last edit when Undo would take back an edit of that
+  // name code, and forgets it, the document's need of a save as it stood
+  // before it: an edit that came to nothing leaves no trace. False when the
+  // last edit is another or an edit runs.
+  bool ForgetLastEdit(int32_t nameCode, bool neededSave);
 
  private:
   // The page the document's view shows now, made current when it differs.

@@ -34,6 +34,7 @@
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
 #include "session/XARepositoryDocument.h"
+#include "ui/toolkit/UIAlert.h"
 #include "ui/toolkit/UIKeyboard.h"
 
 namespace {
@@ -73,6 +74,8 @@ constexpr uint32_t kSimilarSampleNameText = 5404;
 constexpr int32_t kPasteCode = 1102;
 constexpr int32_t kTextSampleText = 74004, kPathSampleText = 74005, kOtherSampleText = 74006;
 constexpr uint32_t kSampleNameText = 5403;
+// The notice of a paste whose font could not take over some text.
+constexpr int32_t kPasteTitleText = 101102, kFontKeptText = 74010;
 // The choices of Change Fill and/or Stroke.
 enum : int32_t { kOff = 0, kKeep = 1, kOn = 2 };
 // The even-odd bit of a path's painting operator.
@@ -90,7 +93,16 @@ int32_t gSampleCounter = 0;
 class SampleSourceFont : public GModule {
  public:
   SampleSourceFont() { RegisterEditModuleHook(this); }
-  void Init() override { SetStarted(true); }
+  void Init() override {
+    static const GStringTableEntry kTexts[] = {
+        {kFontKeptText,
+         "The font '%1' has no character for some of the text the attributes were pasted on. That text keeps its "
+         "font, so that it reads as before."},
+    };
+    RegisterStringTable(GBytes("enUS"), GBytes("WinAnsiEncoding"), kTexts,
+                        static_cast<int32_t>(sizeof kTexts / sizeof kTexts[0]));
+    SetStarted(true);
+  }
   void Exit() override {
     fFont.Clear();
     SetStarted(false);
@@ -310,7 +322,17 @@ void XADocSession::PasteAttributes() {
   XAVActionSequence sequence(kPasteCode, 2, -1, -1);
   AppendPasteActions(sequence, *sample);
   if (sequence.Count() == 0) return;
+  XAFont pasted;
+  for (int32_t i = 0; i < sequence.Count(); ++i)
+    if (const auto* font = dynamic_cast<const XAVChangeFont*>(sequence.At(i))) pasted = font->GetNewFont();
   if (RunEditCommandFor(&sequence, this, nullptr) != 0) sequence.Clear();
+  // The text keeps what it reads: where the pasted font could not encode
+  // it, the user learns why the font stayed.
+  if (pasted.IsSet() && XAVChangeFont::RefusedRuns() > 0) {
+    GText name;
+    pasted.GetName(name);
+    ShowAlert(kPasteTitleText, kFontKeptText, 2, kAlertOK, 0, 0, GBytes(), 0, &name);
+  }
 }
 
 int32_t XADocSession::PickSimilarSample(XAElement& source) {

@@ -5,6 +5,7 @@
 #include "session/XAActiveTextLayout.h"
 #include "session/XADocSession.h"
 #include "session/XAEditCommand.h"
+#include "session/XAUndoManager.h"
 
 namespace {
 constexpr int32_t kCommitLineCode = 1105, kCommitParagraphCode = 1106;
@@ -13,6 +14,24 @@ constexpr int32_t kCommitLineCode = 1105, kCommitParagraphCode = 1106;
 XAFontArray& XADocSession::GetAcceptedFonts() {
   if (!fAcceptedFonts) fAcceptedFonts = std::make_unique<XAFontArray>();
   return *fAcceptedFonts;
+}
+
+bool XADocSession::ForgetLastEdit(int32_t nameCode, bool neededSave) {
+  if (fUndo == nullptr || IsEditRunning() || HasHidden() || fUndo->LastNameCode() != nameCode) return false;
+  HoldViewChanges();
+  BeginLock();
+  bool taken = false;
+  try {
+    taken = fUndo->TakeBackLast();
+  } catch (...) {
+    EndLock();
+    ReleaseViewChanges();
+    throw;
+  }
+  EndLock();
+  ReleaseViewChanges();
+  if (taken && !neededSave) ClearNeedsSave();
+  return taken;
 }
 
 bool XADocSession::IsEditingText() const { return fTextLayout != nullptr && fTextLayout->IsEditing(); }

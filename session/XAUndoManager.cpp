@@ -94,6 +94,13 @@ void XAUndoManager::UndoIfAny() {
   if (fMerge) Undo();
 }
 
+bool XAUndoManager::TakeBackLast() {
+  if (!CanUndo()) return false;
+  Undo();
+  for (int32_t slot = fTop; fEntries[slot] != nullptr; slot = After(slot)) Delete(slot);
+  return true;
+}
+
 void XAUndoManager::Clear() {
   for (int32_t i = 0; i < fCapacity; ++i) Delete(i);
   fTop = 0;

@@ -50,6 +50,11 @@ class XAUndoManager {
   void Redo();
   // Undoes the last entry only when the last change of the ring was a push.
   void UndoIfAny();
+  // Undoes the last entry and forgets it with whatever could be redone
+  // after it, as if it had never been pushed; false when there is none.
+  bool TakeBackLast();
+  // The name code of the entry Undo would take back, or 0.
+  int32_t LastNameCode() const { return CanUndo() ? fEntries[Before(fTop)]->GetNameCode() : 0; }
   // Deletes every entry.
   void Clear();
   bool CanUndo() const;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "binding/HostCalls.h"
+#include "binding/PDFEditCalls.h"
 #include "binding/SupportCalls.h"
 #include "foundation/base/GNumeric.h"
 #include "operations/framework/XAVKindSelection.h"
@@ -108,6 +110,21 @@ void Unite(double box[4], const double other[4], bool& any) {
 // Where the first word of a run without blanks ends: at the first gap
 // between its glyphs as wide as a word space (producers such as pdfTeX part
 // their words so), else at the run's end.
+// The first character of a run that reads as a blank, or -1.
+int32_t FirstBlank(PDEText text, ASInt32 run) {
+  const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
+  PDEFont font = PDETextGetFont(text, kPDETextRun, run);
+  for (ASInt32 i = 0; i < count; ++i) {
+    const ASInt32 length = PDETextGetText(text, kPDETextChar, first + i, nullptr);
+    if (length <= 0) continue;
+    std::vector<ASUns8> codes(static_cast<size_t>(length) + 1, 0);
+    const ASInt32 got = PDETextGetText(text, kPDETextChar, first + i, codes.data());
+    const GBytes character(reinterpret_cast<const char*>(codes.data()), std::clamp(got, 0, length));
+    if (IsBlankCharacter(CharacterOfCodes(character, font))) return i;
+  }
+  return -1;
+}
+
 double FirstWordEndWithoutBlank(PDEText text, ASInt32 run, const ASFixedMatrix& page, double space, double end) {
   const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
   if (count < 2) return end;
@@ -419,13 +436,11 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   run.fontName = FontNameOf(PDETextGetFont(run.text, kPDETextRun, run.runIndex));
   run.wordSpacing = FixedToDouble(state.wordSpacing);
   run.wordSpace = fWordSpaces.Of(run.text, run.runIndex);
-  // Where the first word ends: at the first blank.
-  const ASInt32 length = PDETextGetText(run.text, kPDETextRun, run.runIndex, nullptr);
-  std::string codes(static_cast<size_t>(std::max<ASInt32>(length, 0)) + 1, '\0');
-  if (length > 0) PDETextGetText(run.text, kPDETextRun, run.runIndex, reinterpret_cast<ASUns8*>(codes.data()));
-  codes.resize(static_cast<size_t>(std::max<ASInt32>(length, 0)));
-  const size_t blank = codes.find(' ');
-  if (blank == std::string::npos) {
+  // Where the first word ends: at the first blank, as its character reads
+  // through the font (a subset's code 32 may show a letter, and its blank
+  // any other code).
+  const int32_t blank = FirstBlank(run.text, run.runIndex);
+  if (blank < 0) {
     run.firstWordEnd = FirstWordEndWithoutBlank(run.text, run.runIndex, m, run.wordSpace, run.x + run.width);
   } else if (blank == 0) {
     run.firstWordEnd = run.x;

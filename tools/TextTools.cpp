@@ -675,7 +675,9 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
       sequence.Append(new XAVStartTextedit(false, copies, begin, place.container, place.index, place.rest));
       PDERelease(reinterpret_cast<PDEObject>(copies));
       if (place.rest != nullptr) PDERelease(reinterpret_cast<PDEObject>(place.rest));
+      const bool neededSave = session.NeedsSave();
       RunEditCommandFor(&sequence, &session, nullptr);
+      if (XATextEditLayout* layout = GetTextEditLayout(session)) layout->SetNeededSave(neededSave);
       if (!paragraph || inForm) RefreshSelection(session);
     }
   }
@@ -689,7 +691,9 @@ bool StartEdit(XADocSession& session, int32_t tool, ASInt32 x, ASInt32 y) {
   XAVActionSequence sequence(code, 1, -1, -1);
   sequence.Append(new XAVStartTextedit(true, empty, begin));
   PDERelease(reinterpret_cast<PDEObject>(empty));
+  const bool neededSave = session.NeedsSave();
   RunEditCommandFor(&sequence, &session, nullptr);
+  if (XATextEditLayout* layout = GetTextEditLayout(session)) layout->SetNeededSave(neededSave);
   return true;
 }
 
@@ -871,6 +875,11 @@ TextToolHandler gLineTool(kLineTool), gParagraphTool(kParagraphTool), gVerticalL
 void EndTextEdit(XADocSession& session) {
   XATextEditLayout* layout = GetTextEditLayout(session);
   if (layout == nullptr) return;
+  // Nothing typed, nothing changed: where the edit's start is the last
+  // step (nothing done since, or all of it taken back), the start is taken
+  // back and forgotten, and the page and the document are as they were.
+  if (session.ForgetLastEdit(layout->IsSingleLine() ? kStartLineCode : kStartParagraphCode, layout->NeededSave()))
+    return;
   // The end command finds the edited text by the bit its edit pushed, on
   // the page shown.
   XAVActionSequence sequence(layout->IsSingleLine() ? kEndLineCode : kEndParagraphCode, 1, -1, -1);
@@ -904,6 +913,15 @@ bool CheckFontsEditable(XADocSession& session, const GPtrArray& elements, bool w
     if (editability == 3) {
       XAFontArray& accepted = session.GetAcceptedFonts();
       if (waived(kEditSubsetFontsKey) || holds(accepted, font)) continue;
+      // Answered No, the question is not asked again while the edit lasts:
+      // every key of it would otherwise ask, a Backspace that deletes
+      // nothing too.
+      XATextEditLayout* edit = GetTextEditLayout(session);
+      if (warn && edit != nullptr && holds(edit->DeclinedFonts(), font)) {
+        failure = editability;
+        failedFont = font;
+        break;
+      }
       if (warn) {
         GText name;
         font.GetName(name);
@@ -913,6 +931,7 @@ bool CheckFontsEditable(XADocSession& session, const GPtrArray& elements, bool w
           accepted.Append(font);
           continue;
         }
+        if (edit != nullptr) edit->DeclinedFonts().Append(font);
       }
     } else if (editability == 4 && waived(kEditMissingFontsKey)) {
       continue;

@@ -64,14 +64,8 @@ void SetColor(int32_t key) {
 constexpr unsigned char kBreaks[] = {0x20, 0x21, 0x22, 0x28, 0x29, 0x2C, 0x2E, 0x2F, 0x3A, 0x3B,
                                      0x3C, 0x3D, 0x3E, 0x3F, 0x5B, 0x5C, 0x5D, 0x7B, 0x7D, 0x7C};
 
-bool IsBreakText(const GBytes& text) {
-  if (text.Length() != 1) return false;
-  const unsigned char c = static_cast<unsigned char>(text.Data()[0]);
-  return std::find(std::begin(kBreaks), std::end(kBreaks), c) != std::end(kBreaks);
-}
-
-bool IsText(const GBytes& text, const char* s) {
-  return text.Length() == static_cast<int32_t>(std::strlen(s)) && std::memcmp(text.Data(), s, std::strlen(s)) == 0;
+bool IsBreakCharacter(uint32_t c) {
+  return c != 0 && c < 0x80 && std::find(std::begin(kBreaks), std::end(kBreaks), c) != std::end(kBreaks);
 }
 
 }  // namespace
@@ -90,7 +84,6 @@ XATextEditLayout::XATextEditLayout(XAText& element, const XATextLayoutArgs& args
   fPageToLayout = args.pageToLayout;
   ASFixedMatrixInvert(&fLayoutToPage, &fPageToLayout);
   fLastBlink = GetTickCount();
-  fPageText = Count() > 0;
   if (Count() == 0) {
     // New text: a frame round the click, sized by the attributes the first
     // character will take.
@@ -393,7 +386,17 @@ XATextPosition XATextEditLayout::HitTestPage(const ASFixedPoint& page) const {
   int32_t best = 0;
   for (int32_t i = 0; i < n; ++i) {
     const ASFixedPoint at = positions[static_cast<size_t>(i)];
-    const int64_t dy = std::llabs(static_cast<int64_t>(p.v) - at.v);
+    // Across horizontal lines the distance is that to the band the line's
+    // glyphs fill (a quarter of the size below the baseline to three
+    // quarters above it): a click in the middle of a word of a line set a
+    // size apart lies nearer another line's baseline than 4.0 more than
+    // its own.
+    int64_t dy = std::llabs(static_cast<int64_t>(p.v) - at.v);
+    if (!fVertical) {
+      const double size = Size(i) / std::sqrt(2.0);
+      const int64_t below = at.v - Scaled(size, 0.25), above = at.v + Scaled(size, 0.75);
+      dy = p.v < below ? below - p.v : p.v > above ? p.v - above : 0;
+    }
     // Across a horizontal line the distance is that to the glyph's extent:
     // a click on a glyph hits it, also where a word gap narrower than the
     // glyph follows it and the next origin lies nearer.
@@ -592,15 +595,16 @@ bool XATextEditLayout::IsBreakBetween(int32_t a, int32_t b) const {
   const double s = std::min(Size(a), Size(b));
   const double gap = FixedToDouble(pb.h - pa.h);
   if (gap > s / 3) return true;
-  const GBytes ta = CharacterText(a), tb = CharacterText(b);
-  if (IsBreakText(ta) || IsBreakText(tb)) return true;
-  if (gap < 0 && std::fabs(gap) > s && !IsText(ta, "-") && !IsText(tb, "-")) return true;
+  // The characters as they read: a subset's code of "," may show a letter.
+  const uint32_t ca = CharacterAt(a), cb = CharacterAt(b);
+  if (IsBreakCharacter(ca) || IsBreakCharacter(cb)) return true;
+  if (gap < 0 && std::fabs(gap) > s && ca != '-' && cb != '-') return true;
   return IsWordGapBetween(a, b, gap);
 }
 
 bool XATextEditLayout::IsWordGapBetween(int32_t a, int32_t b, double gap) const {
   PDEText text = fElement.GetHostText();
-  return IsWordGap(gap, std::min(fWordSpaces.Of(text, a), fWordSpaces.Of(text, b)));
+  return IsWordGap(gap, std::min(fWordSpaces.Parting(text, a), fWordSpaces.Parting(text, b)));
 }
 
 void XATextEditLayout::WordRange(int32_t index, int32_t& start, int32_t& end) const {

@@ -139,6 +139,13 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // The caret's blink: toggles when the blink time passed since the last.
   void Blink();
 
+  // The fonts whose licensing question the user answered No in this edit:
+  // not asked again before the edit ends.
+  XAFontArray& DeclinedFonts() { return fDeclinedFonts; }
+  // Whether the document needed a save before the edit's start.
+  void SetNeededSave(bool needed) { fNeededSave = needed; }
+  bool NeededSave() const { return fNeededSave; }
+
   // The session's view of the open layout.
   void CollectLines() override { RecomputeLines(); }
   void ReflowLines() override;
@@ -163,7 +170,11 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   bool IsBreakBetween(int32_t a, int32_t b) const;
   ASFixed Baseline(const ASFixedPoint& p) const { return fVertical ? p.h : p.v; }
   bool OnOneLine(ASFixed a, ASFixed b) const;
+  // The character (a UTF-16 unit) that the text at the index reads as; 0
+  // for none or more than one.
+  uint32_t CharacterAt(int32_t index) const;
   bool IsSpaceAt(int32_t index) const;
+  bool IsHyphenAt(int32_t index) const;
   // Whether the gap between two neighbouring characters parts two words of
   // text without blanks.
   bool IsWordGapBetween(int32_t a, int32_t b, double gap) const;
@@ -204,11 +215,12 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // The words that fill a line from the first, with the gaps they stood
   // with or those they take where the line is set anew; one past the last.
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
-  void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, const std::vector<Word>& words,
+  void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
                    size_t from, size_t to, ASFixed baseline, const std::vector<ASFixed>& rises, int32_t line,
-                   bool lastLine, bool asTheyStood, bool runsOver) const;
-  void Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target, ASFixed& wordSpacing,
-               ASFixed& charSpacing) const;
+                   bool lastLine, bool asTheyStood) const;
+  // What each of a justified line's word gaps takes so that the line ends
+  // at the target: 0 without a gap.
+  ASFixed Justify(int32_t gaps, ASFixed width, ASFixed target) const;
   XADocSession* Session() const;
 
   XAText& fElement;
@@ -225,11 +237,8 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   XATextPosition fAnchor;
   XATextPosition fCaret;
   bool fSubsetConfirmed = false;
-  // The edit opened on text the page held (not on new text), and characters
-  // were typed or deleted since the snapshot: a paragraph then keeps its
-  // lines (Reflow).
-  bool fPageText = false;
-  bool fCharactersChanged = false;
+  bool fNeededSave = true;
+  XAFontArray fDeclinedFonts;
   std::vector<ASFixed> fWidthsSnapshot;
   std::vector<ASFixedPoint> fPositionsSnapshot;  // the characters' origins before the change
   std::vector<ASFixed> fBaselines;

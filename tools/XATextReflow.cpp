@@ -66,7 +66,6 @@ std::vector<ASFixed> XATextEditLayout::Rises(const std::vector<ASFixedPoint>& p,
 }
 
 void XATextEditLayout::RecomputeLines() {
-  fCharactersChanged = false;
   fWidthsSnapshot = Widths();
   fPositionsSnapshot = Positions(fPageToLayout);
   fBaselines.clear();
@@ -83,7 +82,6 @@ void XATextEditLayout::ShiftLines(ASFixed dy) {
 }
 
 void XATextEditLayout::AdjustWidths(int32_t position, int32_t newCount, int32_t oldCount) {
-  fCharactersChanged = true;
   auto& w = fWidthsSnapshot;
   const auto at = [&](int32_t i) { return w.begin() + std::clamp<ptrdiff_t>(i, 0, static_cast<ptrdiff_t>(w.size())); };
   if (newCount > oldCount) {
@@ -125,11 +123,13 @@ ASFixed XATextEditLayout::VanishedWordGap(int32_t from, int32_t to) const {
   return gone;
 }
 
-bool XATextEditLayout::IsSpaceAt(int32_t index) const {
-  const GBytes text = CharacterText(index);
-  PDEFont font = PDETextGetFont(fElement.GetHostText(), kPDETextRun, index);
-  return (font != nullptr && XAFont::IsSpaceCode(text, font)) || (text.Length() == 1 && text.Data()[0] == ' ');
+uint32_t XATextEditLayout::CharacterAt(int32_t index) const {
+  return CharacterOfCodes(CharacterText(index), PDETextGetFont(fElement.GetHostText(), kPDETextRun, index));
 }
+
+bool XATextEditLayout::IsSpaceAt(int32_t index) const { return IsBlankCharacter(CharacterAt(index)); }
+
+bool XATextEditLayout::IsHyphenAt(int32_t index) const { return IsHyphenCharacter(CharacterAt(index)); }
 
 int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, int32_t from,
                                    bool& endsWithSpace, ASFixed& advance, ASFixed& width) const {
@@ -151,8 +151,7 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
       endsWithSpace = true;
       break;
     }
-    const GBytes text = CharacterText(end);
-    if (text.Length() == 1 && text.Data()[0] == '-') {
+    if (IsHyphenAt(end)) {
       // A dash set apart by a space ("error -- the") ends its word with
       // that space, whose gap a justified line stretches like the others.
       const int32_t next = end + 1;
@@ -183,32 +182,12 @@ int32_t XATextEditLayout::NextWord(const std::vector<ASFixedPoint>& p, const std
   return end;
 }
 
-void XATextEditLayout::Justify(int32_t first, int32_t characters, int32_t words, ASFixed width, ASFixed target,
-                               ASFixed& wordSpacing, ASFixed& charSpacing) const {
-  wordSpacing = charSpacing = 0;
-  if (characters <= 1 || std::abs(width - target) < 0x8000) return;
-  const double e = Size(first);
-  double f = FixedToDouble(target - width) / e;
-  const int32_t h = words - 1, g = characters - 1;
-  if (width > target) {
-    if (h > 0) {
-      if (f / h >= -0.015) {
-        wordSpacing = Round(f / h * e);
-        return;
-      }
-      wordSpacing = Round(-0.015 * e);
-      f += 0.015 * h;
-    }
-  } else if (h > 0) {
-    if (f / h <= 1.5) {
-      wordSpacing = Round(f / h * e);
-      return;
-    }
-    wordSpacing = Round(1.5 * e);
-    f -= 1.5 * h;
-  }
-  f /= g;
-  charSpacing = Round(f * e);
+ASFixed XATextEditLayout::Justify(int32_t gaps, ASFixed width, ASFixed target) const {
+  // Only the word gaps take what the line lacks of the frame's width, or
+  // give what it has too much: letters spread apart or pressed together no
+  // longer read as words. A line without a word gap stays as it is.
+  if (gaps <= 0 || std::abs(width - target) < 0x8000) return 0;
+  return (target - width) / gaps;
 }
 
 void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, int32_t last, ASFixed baseline,
@@ -227,8 +206,7 @@ void XATextEditLayout::LayOutLine(std::vector<ASFixedPoint>& p, int32_t first, i
       } else if (i == first) {
         shift = -c.h;
       } else {
-        const GBytes before = CharacterText(i - 1);
-        const bool parted = IsSpaceAt(i - 1) || IsSpaceAt(i) || (before.Length() == 1 && before.Data()[0] == '-');
+        const bool parted = IsSpaceAt(i - 1) || IsSpaceAt(i) || IsHyphenAt(i - 1);
         shift = at(i - 1).h + width(i - 1) + (parted ? 0 : Round(Size(i - 1) / 3)) - c.h;
       }
       running = Baseline(c);
@@ -274,8 +252,7 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
     ASFixed advance = 0;
     word.first = from;
     word.last = NextWord(p, w, from, word.space, advance, word.width);
-    const GBytes end = CharacterText(word.last);
-    word.hyphen = !word.space && end.Length() == 1 && end.Data()[0] == '-';
+    word.hyphen = !word.space && IsHyphenAt(word.last);
     word.parted = word.space || word.hyphen;
     word.full = p[static_cast<size_t>(word.last)].h + w[static_cast<size_t>(word.last)] - p[static_cast<size_t>(from)].h;
     word.line = LineOf(from, starts);
@@ -309,7 +286,7 @@ std::vector<XATextEditLayout::Word> XATextEditLayout::CollectWords(const std::ve
     Word& word = words[i];
     if (!words[i - 1].parted) {
       const ASFixed natural =
-          wordGap == 0 ? DoubleToFixed(fWordSpaces.Of(fElement.GetHostText(), words[i - 1].last)) : wordGap;
+          wordGap == 0 ? DoubleToFixed(fWordSpaces.Parting(fElement.GetHostText(), words[i - 1].last)) : wordGap;
       if (word.lineStart) word.gap = natural;
       word.fitGap = fAlignment == 8 ? natural : word.gap;
     } else {
@@ -364,14 +341,12 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
   return end;
 }
 
-void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
-                                   const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
+void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
                                    const std::vector<ASFixed>& rises, int32_t line, bool lastLine,
-                                   bool asTheyStood, bool runsOver) const {
+                                   bool asTheyStood) const {
   auto at = [&](int32_t i) -> ASFixedPoint& { return p[static_cast<size_t>(i)]; };
   const ASFixed left = fFrame.left + (line == 0 ? fIndent : 0);
   const Word& tail = words[to - 1];
-  const int32_t inkLast = tail.space && tail.last > tail.first ? tail.last - 1 : tail.last;
   // A justified line set anew parts its words evenly where no space parts
   // them; a line as it stood keeps its gaps. Where its words hold more than
   // the frame's width, the gaps close first, by up to what TakeWords let
@@ -392,9 +367,9 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
       if (over) evenGap -= static_cast<ASFixed>(std::min<int64_t>(ShrinkableGap(evenGap), overflow / count));
     }
   }
-  // A last line that keeps what it cannot hold runs past the frame's right
-  // edge from its left one, at its gaps as they fit.
-  const bool justified = fAlignment == 8 && (!lastLine || (over && !runsOver));
+  // A justified paragraph's last line is set ragged at its natural gaps,
+  // unless its words need their gaps closed to fit.
+  const bool justified = fAlignment == 8 && (!lastLine || over);
   auto gapBefore = [&](size_t k) {
     if (asTheyStood) return words[k].gap;
     return justified && !words[k - 1].parted ? evenGap : words[k].fitGap;
@@ -417,29 +392,17 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
   const ASFixed inkEnd = starts.back() + tail.width;
   ASFixed e = left;
   if (justified) {
-    // The gaps, and where they would not do the steps between characters,
-    // take what the line lacks of the frame's width.
-    // A word broken after its hyphen stays whole.
-    const int32_t first = words[from].first;
+    // The word gaps take what the line lacks of the frame's width; a word
+    // broken after its hyphen stays whole. Each word keeps the steps
+    // between its characters.
     int32_t gaps = 0;
     for (size_t k = from + 1; k < to; ++k) gaps += words[k - 1].hyphen ? 0 : 1;
-    ASFixed wordSpacing = 0, charSpacing = 0;
-    Justify(first, inkLast - first + 1, gaps + 1, inkEnd, fFrame.right - left, wordSpacing, charSpacing);
-    if (wordSpacing != 0 || charSpacing != 0) {
-      ASFixed running = 0;
-      for (size_t k = from; k < to; ++k) {
-        const Word& word = words[k];
-        if (k > from) running += gapBefore(k) + (words[k - 1].hyphen ? 0 : wordSpacing);
-        for (int32_t c = word.first; c <= word.last; ++c) {
-          const ASFixed step = c < word.last ? at(c + 1).h - at(c).h : w[static_cast<size_t>(c)];
-          at(c).h = running;
-          running += step + charSpacing;
-        }
-      }
+    const ASFixed wordSpacing = Justify(gaps, inkEnd, fFrame.right - left);
+    ASFixed moved = 0;
+    for (size_t k = from + 1; k < to && wordSpacing != 0; ++k) {
+      moved += words[k - 1].hyphen ? 0 : wordSpacing;
+      for (int32_t c = words[k].first; c <= words[k].last; ++c) at(c).h += moved;
     }
-  } else if (runsOver) {
-    // From the frame's left edge whatever the alignment: centred or set
-    // right, it would run out over the left one.
   } else if (fAlignment == 2) {
     e = ((fFrame.right - inkEnd - fFrame.left) >> 1) + fFrame.left + kFour;
   } else if (fAlignment == 4) {
@@ -492,13 +455,10 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
       }
       const ASFixed limit = line == 0 ? frameWidth - fIndent : frameWidth;
       // A line of the text that no change reached and that fills the frame
-      // as it did stays as it stood.
+      // as it did stays as it stood. What the last line cannot hold goes on
+      // a line more below it, and the frame grows by it: a line run on past
+      // the frame would leave the frame and the page.
       size_t end = TakeWords(words, first, limit, true);
-      // Typing into a paragraph of the page keeps its lines: what its last
-      // line cannot hold stays on it, set tight and past the frame, where a
-      // line more would be printed over what follows the paragraph (the
-      // next paragraph, a footnote, the page's foot).
-      const bool keepsLines = fPageText && fCharactersChanged && line == stored - 1;
       size_t stood = first + 1;
       while (stood < words.size() && !words[stood].lineStart) ++stood;
       bool asTheyStood = words[first].lineStart && end == stood;
@@ -507,9 +467,7 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
         asTheyStood = i < fWidthsSnapshot.size() && fWidthsSnapshot[i] == w[i];
       }
       if (!asTheyStood) end = TakeWords(words, first, limit, false);
-      const bool runsOver = keepsLines && end < words.size();
-      if (runsOver) end = words.size(), asTheyStood = false;
-      LayOutWords(p, w, words, first, end, baseline, rises, line, end == words.size(), asTheyStood, runsOver);
+      LayOutWords(p, words, first, end, baseline, rises, line, end == words.size(), asTheyStood);
       first = end;
     }
     if (line < stored && stored >= 2)

@@ -240,7 +240,12 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     if (IsWordGapSpacing(record.font.GetPDEFont(), record.textState)) record.textState.charSpacing = 0;
     GBytes codes;
     if (!XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) || codes.IsEmpty()) {
-      fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));
+      // A character the font has no code for is typed in a copy of the
+      // font that reads a free code as it: the glyph stays missing, as the
+      // subset notice warned, but the text says what was typed.
+      XAFont standIn;
+      if (XAFont::MakeCodeFor(record.font.GetPDEFont(), fText, standIn, codes)) record.font = standIn;
+      else fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));
     }
     record.text = codes;
     fNewRecords.push_back(record);

@@ -56,6 +56,9 @@ struct ChangeFontRunData {
   }
 };
 ChangeFontRunData* gRunData = nullptr;
+// Runs that kept their font in the last run: the caller that runs the
+// change for a user tells why (it outlives the run data, cleared at the end).
+int32_t gRefusedRuns = 0;
 
 class ChangeFontModule : public GModule {
  public:
@@ -183,7 +186,10 @@ bool XAVChangeFont::Report(XACosDict& record, ReportWriter& writer) {
   return true;
 }
 
+int32_t XAVChangeFont::RefusedRuns() { return gRefusedRuns; }
+
 void XAVChangeFont::BeginRun() {
+  gRefusedRuns = 0;
   if (gRunData != nullptr) gRunData->Clear();
 }
 
@@ -215,7 +221,11 @@ bool XAVChangeFont::ApplyNewValue(XANode& node) {
   if (run->GetFont() == font) return false;
   if (gRunData != nullptr) gRunData->usedFonts.Append(font);
   fAppliedFont = font;
-  return run->SetFont(font, true);
+  // The text must read as before: a run whose characters the font cannot
+  // all encode keeps its font.
+  if (run->SetFont(font, true)) return true;
+  ++gRefusedRuns;
+  return false;
 }
 
 void XAVChangeFont::WriteReportEntry(XANode& node, XARecordDatabase* report) {

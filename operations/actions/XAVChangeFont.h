@@ -37,6 +37,9 @@ class XAVChangeFont : public XAVTextRunChange, public virtual XAVMergeableChange
   // One "Fixed" line per font set: "Changed font to %1 (%2x)".
   bool Report(XACosDict& record, ReportWriter& writer) override;
   XAVMergeValue* GetMergeValue() override { return this; }
+  // The runs of the last run of the edit that kept their font because the
+  // new font has no code for a character of theirs.
+  static int32_t RefusedRuns();
   void BeginRun() override;
   // Completes the deferred embedding of the fonts set in the run.
   void EndRun() override;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "foundation/base/GBytes.h"
 #include "platform/hostapi/PDFEdit.h"
 
 // The word spaces of the fonts met, each font measured once (its holder
@@ -20,10 +21,24 @@ class WordSpaces {
   // The width of the space of a run's font at the run's size, in the units
   // of the run's text matrix: a quarter of an em where the font gives none.
   double Of(PDEText text, ASInt32 run);
+  // The same at most a third of an em and a little more: the space that
+  // parts the words of running text, by which a text edit tells its words.
+  double Parting(PDEText text, ASInt32 run);
 
  private:
   std::unordered_map<PDEFont, int32_t> fWidths;
 };
+
+// The character (a UTF-16 unit) a character's codes read as through its
+// font, or the one code itself where the font tells no text; 0 for none or
+// more than one. A subset numbers its glyphs as its text met them: its code
+// of " " or "-" may show any letter.
+uint32_t CharacterOfCodes(const GBytes& codes, PDEFont font);
+// A blank that parts words: a space of any width, or the tab that Qt maps
+// its space glyph to.
+bool IsBlankCharacter(uint32_t c);
+// A hyphen that ends a word: "-", the Unicode hyphen or a soft hyphen.
+bool IsHyphenCharacter(uint32_t c);
 
 // Whether a gap of that width parts two words set with that word space.
 bool IsWordGap(double gap, double wordSpace);

@@ -608,14 +608,57 @@ void XATextRun::DropHostClip() {
   fRun = 0;
 }
 
+namespace {
+// Whether the font draws a glyph for each code that is no space: a subset
+// holds only the glyphs its own text met, and the code its encoding gives
+// a character it lacks draws nothing. Each code is drawn alone, large.
+bool DrawsEveryCode(XAFont& font, const GBytes& codes) {
+  PDEFont host = font.GetPDEFont();
+  if (host == nullptr || font.IsMultiByte() || !font.IsEmbedded() || !font.IsSubset()) return true;
+  PDEGraphicState gs;
+  PDEDefaultGState(&gs, sizeof gs);
+  PDETextState ts;
+  InitTextState(ts);
+  const ASFixedMatrix size{100 * fixedOne, 0, 0, 100 * fixedOne, 0, 0};
+  const ASFixedRect around{-50 * fixedOne, 150 * fixedOne, 150 * fixedOne, -50 * fixedOne};
+  bool seen[256] = {};
+  for (int32_t i = 0; i < codes.Length(); ++i) {
+    const ASUns8 code = codes[i];
+    if (seen[code]) continue;
+    seen[code] = true;
+    if (XAFont::IsSpaceCode(GBytes(reinterpret_cast<const char*>(&code), 1), host)) continue;
+    PDEText probe = PDETextCreate();
+    PDETextAdd(probe, kPDETextRun, 0, &code, 1, host, &gs, sizeof gs, &ts, sizeof ts, &size, &size);
+    bool drawn = false;
+    try {
+      drawn = XAElement::RenderTestRect(around, reinterpret_cast<PDEElement>(probe));
+    } catch (...) {
+      PDERelease(reinterpret_cast<PDEObject>(probe));
+      throw;
+    }
+    PDERelease(reinterpret_cast<PDEObject>(probe));
+    if (!drawn) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool XATextRun::SetFont(XAFont font, bool convert) {
   XAElementSharedReads::Forget();
   if (convert) {
     XAFont current = GetFont();
-    if (current.IsMultiByte() || font.IsMultiByte()) {
-      GBytes bytes, transcoded;
-      GetTextBytes(bytes);
-      if (!TranscodeText(bytes, current, font, transcoded)) return false;
+    GBytes bytes, transcoded;
+    GetTextBytes(bytes);
+    // Two simple fonts encode alike only by chance (a subset numbers its
+    // glyphs as the text met them): the codes go through the characters
+    // they stand for, so that the run reads as before. A character the new
+    // font has no code for keeps the run as it is. Codes that no character
+    // is known for (a symbol font without a text map) are kept.
+    GText characters;
+    const bool known = current.IsMultiByte() || font.IsMultiByte() ||
+                       XAFont::DecodeText(current.GetPDEFont(), bytes, characters);
+    if (known && !bytes.IsEmpty()) {
+      if (!TranscodeText(bytes, current, font, transcoded) || !DrawsEveryCode(font, transcoded)) return false;
       // Codes that stay as they were keep the run, and with it the gaps the
       // file set between its glyphs, which a run added anew would lose.
       if (!(transcoded == bytes)) {

@@ -156,8 +156,9 @@ class XATextRun : public XAElement {
   void SetWordSpacing(double spacing);
   XAFont GetFont() const;
   void GetFontInto(XAFont& out) const;
-  // With convert, multi-byte fonts on either side re-encode the text;
-  // false (nothing changed) when the text has no codes in the new font.
+  // With convert, the text is re-encoded for the new font through the
+  // characters its codes stand for; false (nothing changed) when a
+  // character has no code in the new font.
   bool SetFont(XAFont font, bool convert);
   // The run made again with the bytes and font, keeping its states.
   void ReplaceText(const GBytes& bytes, XAFont font);

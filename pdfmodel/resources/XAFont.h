@@ -111,6 +111,14 @@ class XAFont {
   // codes, but the loss is reported.
   static bool EncodeText(PDEFont font, const GText& text, GBytes& codes);
   static bool DecodeText(PDEFont font, const GBytes& codes, GText& text);
+  // For one character the font has no code for: a copy of the font's
+  // dictionary, made in its document, that reads a code no glyph of the
+  // font answers as that character (out, with the code). The copy shares
+  // the font program and serves that character alone: its glyph is missing,
+  // as the subset notice warns, but the text says what was typed. False for
+  // a text of more than one UTF-16 unit, a Type 3 font or a CID font under
+  // another CMap than Identity.
+  static bool MakeCodeFor(PDEFont font, const GText& character, XAFont& out, GBytes& codes);
   // True when the codes decode to one space character: U+0020, U+00A0,
   // U+1680, U+2000 to U+200A, U+202F, U+205F or U+3000.
   static bool IsSpaceCode(const GBytes& codes, PDEFont font);

@@ -210,7 +210,9 @@ namespace {
 // Two plughost runs at once in one data folder, as a batch run side by
 // side (xargs -P): the first waits between its commands (its script comes
 // through a pipe) while the second starts, shows its alerts and ends. Each
-// keeps its own scripted answers and its own record of the alerts.
+// keeps its own scripted answers and its own record of the alerts: the
+// first's answer still waits for the alert the first then shows (Help's
+// Read Me, which the build does not make).
 TEST_F(PlugHostReadersView, TwoRunsAtOnceKeepTheirAnswersAndAlertsApart) {
   const std::string fifo = Path("commands");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -222,20 +224,20 @@ TEST_F(PlugHostReadersView, TwoRunsAtOnceKeepTheirAnswersAndAlertsApart) {
   {
     std::ofstream commands(fifo);
     commands << "answer Nope\n" << std::flush;
-    // Once the first run took its answer (after its own start, whose first
-    // idle time shows an alert), the second runs from start to end.
+    // Once the first run took its answer, the second runs from start to
+    // end.
     for (int i = 0; i < 600 && FileBytes(firstOut).find("will be answered") == std::string::npos; ++i) usleep(100000);
     ASSERT_THAT(FileBytes(firstOut), HasSubstr("will be answered \"Nope\""));
     Write(Path("second.txt"), "idle 2\nalerts\n");
     const PlugHostResult second = RunPlugHost({"run", Path("second.txt")});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_THAT(second.out, Not(HasSubstr("Nope")));
-    commands << "alerts\n" << std::flush;
+    commands << "menu KWEL:Dorvane_HelpReadMe\nalerts\n" << std::flush;
   }
   first.join();
   const std::string out = FileBytes(firstOut);
-  // Its own alert, still in its record; its answer, still waiting for the
-  // next alert.
+  // Its own alert in its record, answered by its own answer (which fits
+  // none of the alert's buttons).
   EXPECT_THAT(out, HasSubstr("alert: Documentation missing")) << out;
   EXPECT_THAT(out, HasSubstr("Nope")) << out;
 }

@@ -73,6 +73,17 @@ const SweepPage kSweepPages[] = {
     // text under a scale ("0.24 0 0 -0.24 18 774 cm", "45 0 0 -45 ... Tm")
     {"Quartz", FIXTURE("quartz-mie.pdf"), 4, {2}},
     {"MuPDF", FIXTURE("mupdf-report.pdf"), 1, {1, 2, 6}},
+    // subsets numbered from code 1, a justified paragraph with "Łódź", a list
+    {"LibreOfficeWriter", FIXTURE("writer-notes.pdf"), 1, {1, 2}},
+    {"LibreOfficePDFA", FIXTURE("writer-pdfa-notes.pdf"), 1, {1, 2}},
+    {"WeasyPrint", FIXTURE("weasyprint-notes.pdf"), 1, {1, 2}},
+    // the space glyph mapped to a tab
+    {"Qt", FIXTURE("qt-notes.pdf"), 1, {1, 2}},
+    {"Skia", FIXTURE("skia-notes.pdf"), 1, {1, 2}},
+    // Chinese and English, each font subset twice (CID and simple)
+    {"Word", FIXTURE("word-mission-statement.pdf"), 1, {1, 2}},
+    // roman, typewriter and italic in one justified paragraph
+    {"pdfTeXMixedFonts", FIXTURE("pdftex-mixed-fonts.pdf"), 1, {1, 2}},
 };
 #undef FIXTURE
 
@@ -100,6 +111,16 @@ int Steps(const SweepPage& page) {
   return given && *given ? std::atoi(given) : page.ciSteps > 0 ? page.ciSteps : kCiSteps;
 }
 
+// Every check of a sequence's runs: those of the whole session and those of
+// each step's touched lines.
+SweepResult JudgeAll(const fs::path& plugins, const fs::path& work, SweepTools& tools, const SweepRuns& runs,
+                     const SweepSequence& sequence) {
+  SweepResult result = Judge(tools, runs, sequence);
+  const SweepResult steps = JudgeSteps(tools, plugins, work / "steps", runs, sequence);
+  result.findings.insert(result.findings.end(), steps.findings.begin(), steps.findings.end());
+  return result;
+}
+
 // The sequence without the steps whose leaving out keeps the check failing.
 SweepSequence Shortened(const fs::path& plugins, const fs::path& work, SweepTools& tools, SweepSequence sequence,
                         const std::string& check) {
@@ -109,7 +130,7 @@ SweepSequence Shortened(const fs::path& plugins, const fs::path& work, SweepTool
       SweepSequence trial = sequence;
       trial.steps.erase(trial.steps.begin() + static_cast<long>(i));
       fs::remove_all(work);
-      if (Judge(tools, RunSessions(plugins, work, trial), trial).Has(check)) {
+      if (JudgeAll(plugins, work, tools, RunSessions(plugins, work, trial), trial).Has(check)) {
         sequence = trial;
         shorter = true;
       }
@@ -139,7 +160,7 @@ void RunAndJudge(const fs::path& dir, SweepTools& tools, SweepSequence& sequence
     fs::create_directories(record);
     std::ofstream(fs::path(record) / (page.producer + "-" + std::to_string(seed) + ".txt")) << WrittenSequence(sequence);
   }
-  const SweepResult result = Judge(tools, runs, sequence);
+  const SweepResult result = JudgeAll(dir / "plug_ins", work, tools, runs, sequence);
   if (result.findings.empty()) {
     fs::remove_all(work);
     return;
@@ -280,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Replayed, ReplayedSweep, testing::ValuesIn(kReplayedSeq
 // Each check of the sweep fails where its fault is put in: a sequence that
 // types two letters into a line of a gropdf page passes every check; the
 // same runs judged as if no line had been touched fail the glyph and pixel
-// checks, with the whole save cut short the qpdf check; runs with one Undo
+// checks, with the whole save cut short the qpdf check; runs with two Undos
+// (one would leave the edit's start alone, which the edit's end forgets)
 // and two Redos too few fail the undo and redo checks, with the fresh
 // process probing other places the fresh-read check, and with a Redo of
 // nothing left the run check.
@@ -305,7 +327,7 @@ TEST_F(PlugHostFolderTest, SessionSweepChecksEachCanFail) {
   EXPECT_TRUE(cut.Has("qpdf")) << cut.Report();
 
   const SweepRuns faulty = RunSessions(dir_ / "plug_ins", dir_ / "faulty", sequence,
-                                       kFaultUndoOneShort | kFaultRedoShort | kFaultProbeOtherPlace | kFaultExtraRedo);
+                                       kFaultUndoShort | kFaultRedoShort | kFaultProbeOtherPlace | kFaultExtraRedo);
   const SweepResult wrong = Judge(tools, faulty, sequence);
   for (const char* check : {"undo", "redo", "fresh", "run"}) EXPECT_TRUE(wrong.Has(check)) << check << "\n" << wrong.Report();
   for (const char* check : {"glyphs", "pixels", "qpdf"}) EXPECT_FALSE(wrong.Has(check)) << check << "\n" << wrong.Report();
@@ -360,12 +382,13 @@ std::optional<int> EntriesOf(const SweepStep& step) {
   if (step.what.rfind("delete the run", 0) == 0) return 1;
   if (step.what.rfind("Edit ", 0) != 0) return std::nullopt;
   std::istringstream keys(step.what.substr(step.what.find("):") + 2));
-  int entries = 2;
+  int letters = 0;
   for (std::string key; keys >> key;) {
     if (key == "Backspace" || key == "Delete") return std::nullopt;
-    entries += key.size() == 1 ? 1 : key == "Undo" ? -1 : key == "Redo" ? 1 : 0;
+    letters += key.size() == 1 ? 1 : key == "Undo" ? -1 : key == "Redo" ? 1 : 0;
   }
-  return entries;
+  // An edit with no letter left forgets its start and leaves no entry.
+  return letters > 0 ? 2 + letters : 0;
 }
 }  // namespace
 

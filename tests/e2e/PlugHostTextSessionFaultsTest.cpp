@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -323,7 +324,8 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAShortParagraphStaysOnItsLine) {
 TEST_F(TextSessionFaults, ALineDrawnOverAFieldStaysOverIt) {
   const std::string pdf = Fixture("cairo-form-field.pdf");
   const std::string open = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "Scheme:") + "\n";
-  const std::string closed = Session(pdf, open + "key Escape\n", 2, "field");
+  // Closed with nothing typed, the edit leaves no step and the page as it was.
+  const std::string closed = Session(pdf, open + "key Escape\n", 0, "field");
   EXPECT_EQ(RawText(closed), RawText(pdf));
   EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
   EXPECT_TRUE(SamePixels(Render(closed, 150), Render(pdf, 150)));
@@ -420,7 +422,8 @@ TEST_F(TextSessionFaults, AParagraphClosedUnchangedAfterALineEditKeepsItsPlaces)
   const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "is", 0.5, 3) +
                            "\nkey Enter\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "function", 0.25, 1) +
                            "\nkey Escape\n";
-  const std::string edited = Session(pdf, edit, 4, "unchanged");
+  // Both edits closed unchanged leave no step.
+  const std::string edited = Session(pdf, edit, 0, "unchanged");
   const std::vector<PdfWord> was = PdfWords(pdf), now = PdfWords(edited);
   ASSERT_EQ(now.size(), was.size());
   for (size_t i = 0; i < was.size(); ++i) {
@@ -513,11 +516,12 @@ TEST_F(TextSessionFaults, AJustifiedLineSpreadsItsWidthOverEveryWordGap) {
 }
 
 // Letters typed into a paragraph of the page, more than its lines can
-// take, and into a paragraph of one line (a title's line, set right): the
-// paragraph keeps its lines, its last one taking what it cannot hold, and
-// the text after it stays where it was; a word once went down onto the line
-// below.
-TEST_F(TextSessionFaults, TypingIntoAParagraphKeepsItsLines) {
+// take, and into a paragraph of one line (a title's line, set right): what
+// the last line cannot hold goes on a line more below it, inside the
+// paragraph's frame, and the text after it stays where it was. Once the
+// last line kept what it could not hold and ran on past the frame, off the
+// page.
+TEST_F(TextSessionFaults, TypingPastAParagraphsLinesAddsALineBelow) {
   struct Case {
     const char* fixture;
     const char* word;
@@ -539,10 +543,14 @@ TEST_F(TextSessionFaults, TypingIntoAParagraphKeepsItsLines) {
         "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.01) + "\n" + keys + "key Escape\n";
     const std::string edited = Session(pdf, edit, c.letters + 2, "lines" + std::to_string(++n));
     EXPECT_NE(RawText(edited).find(c.typed), std::string::npos);
-    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+    EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size() + 1) << RawText(edited);
     const PdfWord was = FirstWordBox(pdf, c.after), now = FirstWordBox(edited, c.after);
     EXPECT_NEAR(now.x, was.x, 0.01);
     EXPECT_NEAR(now.y, was.y, 0.01);
+    // No word lies right of where the page's words reached.
+    double right = 0;
+    for (const PdfWord& w : PdfWords(pdf)) right = std::max(right, w.right);
+    for (const PdfWord& w : PdfWords(edited)) EXPECT_LE(w.right, right + 0.5) << w.text;
   }
 }
 
@@ -629,7 +637,7 @@ TEST_F(TextSessionFaults, ALigatureKeepsItsTextThroughAParagraphEdit) {
     return n;
   };
   const std::string closed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "org.") +
-                                              "\nkey Escape\n", 2, "ligature");
+                                              "\nkey Escape\n", 0, "ligature");
   EXPECT_EQ(RawText(closed), RawText(pdf));
   EXPECT_EQ(spans(closed), spans(pdf));
   const std::string typed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " +
@@ -648,7 +656,7 @@ TEST_F(TextSessionFaults, ALigatureKeepsItsTextThroughAParagraphEdit) {
 TEST_F(TextSessionFaults, ACircledCharacterKeepsItsOrderThroughAParagraphEdit) {
   const std::string pdf = Fixture("itext-cochineal.pdf");
   const std::string closed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "circled:") +
-                                              "\nkey Escape\n", 2, "circled");
+                                              "\nkey Escape\n", 0, "circled");
   EXPECT_EQ(RawText(closed), RawText(pdf));
   const std::string typed = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "circled:", 0.01) +
                                              "\nkey x\nkey Escape\n",
@@ -666,7 +674,7 @@ TEST_F(TextSessionFaults, ACircledCharacterKeepsItsOrderThroughAParagraphEdit) {
 // drawing it. Undo gives the page back, Redo the broken line.
 TEST_F(TextSessionFaults, UndoOfAnEditInsideAFormLetsGoOfItsSelection) {
   const std::string pdf = Fixture("asymptote-latex-usage.pdf");
-  Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "drawn") + "\nkey Enter\n", 2, "form-line");
+  Session(pdf, "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "drawn") + "\nkey Enter\n", 0, "form-line");
 }
 
 // Edit Text Line clicked where no text is starts a new text; Right there
@@ -701,8 +709,9 @@ TEST_F(TextSessionFaults, KeysAfterTheOnlyLetterOfANewTextWasUndoneEditItsStart)
     const char* typed;  // the line the new text adds, or none
   };
   const Case cases[] = {
-      {"key Home\nkey End\nkey Delete\n", 2, nullptr},
-      {"key Left\nkey Delete\n", 2, nullptr},
+      // the letter taken back, the edit leaves no step
+      {"key Home\nkey End\nkey Delete\n", 0, nullptr},
+      {"key Left\nkey Delete\n", 0, nullptr},
       {"key Home\nkey b\n", 3, "b"},
   };
   const std::string pdf = Fixture("asymptote-latex-usage.pdf");
@@ -771,12 +780,12 @@ TEST_F(TextSessionFaults, ALineAfterALogoInASpanKeepsItsTextOutsideTheSpan) {
     const char* tool;
     const char* word;  // clicked at its start; "" for the mirrored "E" (pdftotext reads no word there)
     const char* key;   // none: Escape at once
-    int steps;
+    int steps;  // an edit closed with nothing typed leaves none
   };
   const Case cases[] = {
-      {"EditParagraph", "various", nullptr, 2}, {"EditParagraph", "most", "x", 3},
-      {"EditLine", "most", "x", 3},             {"EditLine", "TeX:", nullptr, 2},
-      {"EditParagraph", "", nullptr, 2},        {"EditLine", "", nullptr, 2},
+      {"EditParagraph", "various", nullptr, 0}, {"EditParagraph", "most", "x", 3},
+      {"EditLine", "most", "x", 3},             {"EditLine", "TeX:", nullptr, 0},
+      {"EditParagraph", "", nullptr, 0},        {"EditLine", "", nullptr, 0},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -821,7 +830,7 @@ TEST_F(TextSessionFaults, AClickOnALetterOfALogoTakesTheWholeLine) {
   for (const auto& [letter, at] : clicks) {
     SCOPED_TRACE(letter);
     const std::string click = "button KWEL:Dorvane_ToolEditLine\nclick " + std::string(at) + "\n";
-    const std::string closed = Session(pdf, click + "key Escape\n", 2, "logo-line" + std::to_string(++n));
+    const std::string closed = Session(pdf, click + "key Escape\n", 0, "logo-line" + std::to_string(++n));
     EXPECT_EQ(RawText(closed), RawText(pdf));
     EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
     const std::string typed =
@@ -861,7 +870,7 @@ TEST_F(TextSessionFaults, AParagraphAroundAMarginNoteKeepsItsPlaceAndItsLogo) {
   ASSERT_NE(at, lines.end());
   ASSERT_EQ(*(at + 1), "expansion");
   const std::string click = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "which", 0.01) + "\n";
-  const std::string closed = Session(pdf, click + "key Escape\n", 2, "note");
+  const std::string closed = Session(pdf, click + "key Escape\n", 0, "note");
   EXPECT_EQ(RawLines(closed), lines);
   EXPECT_EQ(ToolOutput("pdftotext '" + closed + "' - 2>/dev/null"), ToolOutput("pdftotext '" + pdf + "' - 2>/dev/null"));
   EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
@@ -900,7 +909,7 @@ TEST_F(TextSessionFaults, ListItemsKeepTheirBulletsBeforeThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     const std::string click = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.01) + "\n";
-    const std::string closed = Session(pdf, click + "key Escape\n", 2, std::string("list-closed-") + c.word);
+    const std::string closed = Session(pdf, click + "key Escape\n", 0, std::string("list-closed-") + c.word);
     EXPECT_EQ(RawLines(closed), lines);
     EXPECT_TRUE(SamePixels(Render(closed), Render(pdf)));
     const std::string typed = Session(pdf, click + "key x\nkey Escape\n", 3, std::string("list-typed-") + c.word);
@@ -922,7 +931,7 @@ TEST_F(TextSessionFaults, SpansAroundSeveralRunsSurviveARunByRunCopy) {
   const std::string is = At(pdf, "is", 0.5, 1);
   const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + is +
                            "\nkey Escape\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + is + "\nkey Escape\n";
-  const std::string edited = Session(pdf, edit, 4, "spans");
+  const std::string edited = Session(pdf, edit, 0, "spans");
   EXPECT_EQ(RawText(edited), RawText(pdf));
   EXPECT_TRUE(SamePixels(Render(edited), Render(pdf)));
 }
@@ -1125,7 +1134,10 @@ TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
   const std::string pdf = Fixture("quartz-mie.pdf");
   const std::string at = At(pdf, "lengths", 0.5, 0, page_);
   const std::string opened = Path("scaled-opened.pdf"), closed = Path("scaled-closed.pdf");
-  const std::string edit = "page 4\nbutton KWEL:Dorvane_ToolEditLine\nclick " + at + "\nkey Escape\n";
+  // A letter typed and taken back: the edit writes the line (one closed
+  // with nothing typed leaves the page as it was).
+  const std::string edit =
+      "page 4\nbutton KWEL:Dorvane_ToolEditLine\nclick " + at + "\nkey x\nkey Backspace\nkey Escape\n";
   const std::string inspect = "button KWEL:Dorvane_ToolSelect\nclick " + at + "\nidle\npanel inspector 71002=2\n";
   // The sizes the Inspector's text page shows, in order.
   auto sizes = [](const PlugHostResult& r) {
@@ -1155,9 +1167,9 @@ TEST_F(TextSessionFaults, AnEditKeepsTheSizeOfTextSetUnderAScale) {
   }
 
   // Point Size 12 after the edit: a glyph (the session holds the line's
-  // characters apart), undone and redone with the edit's two steps.
+  // characters apart), undone and redone with the edit's four steps.
   const std::string sized =
-      Session(pdf, "menu KWEL:Dorvane_ShowInspector\n" + edit + inspect + "panel inspector 71405:12\nidle\n", 3, "scaled");
+      Session(pdf, "menu KWEL:Dorvane_ShowInspector\n" + edit + inspect + "panel inspector 71405:12\nidle\n", 5, "scaled");
   const PlugHostResult sizedFresh = Run("menu KWEL:Dorvane_ShowInspector\nopen " + sized + "\npage 4\n" +
                                         "button KWEL:Dorvane_ToolSelect\nclick " + At(sized, "g", 0.5, 0, page_) +
                                         "\nidle\npanel inspector 71002=2\ndialogs\n");
@@ -1231,7 +1243,8 @@ TEST_F(TextSessionFaults, AParagraphAroundALogoInASpanOfItsOwnStaysBeforeTheSpan
   const std::string edit = "menu KWEL:Dorvane_ShowInspector\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " +
                            At(pdf, "expansion") + "\nkey Escape\nbutton KWEL:Dorvane_ToolSelect\nclick " +
                            At(pdf, "are") + "\nidle\npanel inspector 71002=2\npanel inspector 71405:12\nidle\n";
-  const std::string edited = Session(pdf, edit, 3, "xelogo");
+  // The paragraph closed unchanged leaves no step: the new size is the one.
+  const std::string edited = Session(pdf, edit, 1, "xelogo");
   // The words outside the resized line, with their boxes to a hundredth.
   auto words = [&resized](const std::string& file) {
     std::vector<std::string> kept;
@@ -1344,5 +1357,62 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAGhostscriptCompositeFontsWordJoinsIt)
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0].rfind("Please notice that", 0), 0u) << gone[0];
     EXPECT_EQ(RawLines(edited).size(), RawLines(pdf).size());
+  }
+}
+
+// Notes pages whose fonts number their glyphs as the text met them
+// (LibreOffice Writer and its PDF/A, WeasyPrint, Skia) or map the space
+// glyph to a tab (Qt): attributes pasted from a body word onto the title
+// leave the page's characters as they were (the title's font changes only
+// where the body's subset can show it); letters typed into the first paragraph, more
+// than its line holds, push "working" and "Łódź" on whole, where "working"
+// once broke as "work" / "ing"; letters no subset holds read as typed,
+// where "X" once read as another letter; letters typed into a list item
+// of Qt's page leave the items apart, where they once ran into one
+// paragraph.
+TEST_F(TextSessionFaults, TextToolsKeepTheWordsOfFontsNumberedAsTheTextMetThem) {
+  const char* const names[] = {"writer-notes.pdf", "weasyprint-notes.pdf", "qt-notes.pdf", "skia-notes.pdf"};
+  int n = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string pdf = Fixture(name), prefix = "notes" + std::to_string(++n);
+    const std::string paste = "button KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick " + At(pdf, "survey") +
+                              " ctrl\nclick " + At(pdf, "Field") + "\n";
+    // The characters in their order: a word of two runs, one of them set
+    // smaller by the paste, reads with a gap between them.
+    const auto letters = [](std::string text) {
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                 text.end());
+      return text;
+    };
+    EXPECT_EQ(letters(RawText(Session(pdf, paste, 1, prefix + "-paste"))), letters(RawText(pdf)));
+    // Fourteen letters into the paragraph, then "XQ" into a list item's line.
+    std::string keys;
+    for (int i = 0; i < 14; ++i) keys += "key m\n";
+    const std::string typed =
+        Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "logged", 0.1) + "\n" + keys +
+                         "key Escape\nbutton KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "mains", 0.3) +
+                         "\nkey X\nkey Q\nkey Escape\n",
+                20, prefix + "-typed");
+    const std::string text = RawText(typed);
+    EXPECT_NE(text.find("lmmmmmmmmmmmmmmogged"), std::string::npos) << text;
+    EXPECT_NE(text.find("mXQains"), std::string::npos) << text;
+    for (const char* word : {"working", "Łódź"}) {
+      const auto count = [&](const std::string& in) {
+        size_t k = 0;
+        for (size_t at = in.find(word); at != std::string::npos; at = in.find(word, at + 1)) ++k;
+        return k;
+      };
+      EXPECT_EQ(count(text), count(RawText(pdf))) << word << "\n" << text;
+    }
+    if (std::string(name) != "qt-notes.pdf") continue;
+    const std::string item = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "mains", 0.3) +
+                                              "\nkey x\nkey y\nkey Escape\n",
+                                     4, prefix + "-item");
+    const std::vector<std::string> lines = RawLines(item);
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("2. Write the serial number", 0) == 0; }),
+              lines.end())
+        << RawText(item);
   }
 }

@@ -382,7 +382,8 @@ TEST_F(TextToolsRun, TheFontsOfTheTextDecideWhetherKeysMayChangeIt) {
        "font 'NimbusSans-Bold' which is not installed on your system. " "You are required to comply with applicable "
        "law and the terms of your license agreement. " + ask + "Yes",
        1, "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", true},
-      {"a subset not allowed", subset, "click 117 245\n", "", "answer No\nanswer No\n", "Show", ask + "No", 2,
+      // asked once in the edit: the second Backspace is refused unasked
+      {"a subset not allowed", subset, "click 117 245\n", "", "answer No\n", "Show", ask + "No", 1,
        "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", false},
       {"a subset with the question waived", subset, "click 117 245\n", "\"38\" \"1\"\r\n", "", "Sh", "", 0,
        "PYBHBN\\+NimbusSans-Bold +Type 1C +WinAnsi +yes +yes", true},

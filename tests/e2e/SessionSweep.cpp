@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/PlugHostRun.h"
@@ -44,7 +45,9 @@ constexpr int kUndoProbe = 400;
 // question. That question comes once for each such font in a document,
 // after or before the subset notice as the caret stands, so no scripted
 // answer can be sure to meet it, and a letter it drops is no step to undo.
-constexpr const char* kSweepSettings = "\"3\" \"1000\"\r\n\"38\" \"1\"\r\n";
+// Text in fonts neither embedded nor installed (Word's Times New Roman) is
+// edited too, which the session otherwise refuses with an alert.
+constexpr const char* kSweepSettings = "\"3\" \"1000\"\r\n\"38\" \"1\"\r\n\"39\" \"1\"\r\n";
 
 // SplitMix64: the same numbers from a seed on every platform and library.
 class SweepRandom {
@@ -272,7 +275,10 @@ class SequenceMaker {
     step.script += enter ? "key Enter\n" : "key Escape\n";
     step.what += enter ? " Enter" : " Escape";
     // The edit's start and end are undoable steps; so is each letter typed.
-    undoable_ += 2 + typedHere;
+    // An edit that ends with nothing typed (none, or each taken back) and
+    // nothing deleted leaves no step: its start is forgotten.
+    const int entries = typedHere > 0 ? 2 + typedHere : 0;
+    undoable_ += entries;
     if (changes) {
       // A line edit lays the line out again from its start to the page's
       // right edge; a paragraph edit its frame (from the feedback).
@@ -292,7 +298,7 @@ class SequenceMaker {
     }
     // A Backspace at the text's start or a Delete at its end deletes
     // nothing and leaves no entry.
-    Add(step, 2 + typedHere, !deletes);
+    Add(step, entries, !deletes);
   }
 
   void PasteAttributes() {
@@ -424,14 +430,30 @@ class SequenceMaker {
     for (int i = 0; i < redo; ++i) step.script += kRedo;
     undoable_ += redo - undo;
     const size_t before = undone_.size();
+    cut_ = false;
     TakeBack(undo);
+    // Where the Undos took back whole steps, exactly those up to this one,
+    // and nothing is redone, the page is as before the first of them.
+    std::set<int> taken;
+    for (size_t i = before; i < undone_.size(); ++i) taken.insert(static_cast<int>(undone_[i].step));
+    const int current = static_cast<int>(sequence_.steps.size());
+    const bool restores = redo == 0 && !cut_ && !taken.empty() && *taken.rbegin() == current - 1 &&
+                          static_cast<int>(taken.size()) == current - *taken.begin();
     PutBack(redo);
+    // An edit taken back or redone to its start alone is open again with
+    // nothing done since its start: whatever ends it next forgets the
+    // start, and the step leaves no entry.
+    if (!applied_.empty() && !applied_.back().exact && applied_.back().entries == 1) {
+      applied_.back().entries = 0;
+      --undoable_;
+    }
     // The steps whose every entry the Undos took back and the Redos did not
     // put back: their lines are as the page was before them again.
     std::set<int> back;
     for (size_t i = before; i < undone_.size(); ++i) back.insert(static_cast<int>(undone_[i].step));
     for (const UndoBlock& b : applied_) back.erase(static_cast<int>(b.step));
     step.takesBack.assign(back.begin(), back.end());
+    if (restores) step.restores = *taken.begin();
     gone_ = untracked_;
     for (const UndoBlock& b : applied_) gone_.insert(b.gone.begin(), b.gone.end());
     sequence_.steps.push_back(std::move(step));
@@ -456,6 +478,7 @@ class SequenceMaker {
       } else if (top.entries >= undos) {
         // The Undos end inside the step: an edit's end taken back opens it
         // again, and whatever ends it next adds an entry of its own.
+        cut_ = true;
         undone_.push_back({top.step, undos, true, top.gone});
         top.entries -= undos;
         top.exact = false;
@@ -484,6 +507,7 @@ class SequenceMaker {
   // here on, what is undone or redone is not known; every line gone so
   // far stays gone.
   void LoseCount() {
+    cut_ = true;
     for (const std::vector<UndoBlock>* list : {&applied_, &undone_})
       for (const UndoBlock& b : *list) untracked_.insert(b.gone.begin(), b.gone.end());
     applied_.clear();
@@ -501,6 +525,7 @@ class SequenceMaker {
   std::vector<UndoBlock> applied_, undone_;  // the undo and redo lists
   std::set<int> untracked_;  // gone lines of steps whose entries were lost count of
   int undoable_ = 0;        // steps the session surely can undo
+  bool cut_ = false;        // the last Undos ended inside a step or lost count
   int frames_ = 0;
   int selections_ = 0;
   std::vector<TextBand> movedForms_;  // where moved forms now lie
@@ -635,7 +660,9 @@ std::string Unexpected(const PlugHostResult& r, bool expectUndoRefusal) {
   for (std::string line; std::getline(out, line);)
     if (std::smatch m; std::regex_match(line, m, alert)) {
       const std::string title = m[1].str();
-      if (title != "Editing with Subsetted Font")
+      // A paste tells that some text keeps its font (what it reads comes
+      // first).
+      if (title != "Editing with Subsetted Font" && title != "Paste Attributes")
         what += "an alert: " + title + "\n";
     }
   return what;
@@ -855,6 +882,7 @@ std::string WrittenSequence(const SweepSequence& sequence) {
     if (step.selection >= 0) text += "selection " + std::to_string(step.selection) + "\n";
     if (step.lift != 0) text += "lift " + Exact(step.lift) + "\n";
     if (step.probe.size() == 2) text += "probe " + Exact(step.probe[0]) + " " + Exact(step.probe[1]) + "\n";
+    if (step.restores >= 0) text += "restores " + std::to_string(step.restores) + "\n";
     if (!step.takesBack.empty()) {
       text += "takesback";
       for (int b : step.takesBack) text += " " + std::to_string(b);
@@ -904,6 +932,8 @@ SweepSequence ReadSequence(const std::string& text, const SweepPage& page) {
     } else if (key == "probe") {
       const double x = ReadExact(rest, at);
       step.probe = {x, ReadExact(rest, at)};
+    } else if (key == "restores") {
+      step.restores = std::stoi(rest);
     } else if (key == "takesback") {
       std::istringstream numbers(rest);
       for (int b = 0; numbers >> b;) step.takesBack.push_back(b);
@@ -1064,7 +1094,7 @@ SweepRuns RunSessions(const fs::path& plugins, const fs::path& work, SweepSequen
   std::vector<PagePoint> freshProbes = sessionProbes;
   if (faults & kFaultProbeOtherPlace)
     for (PagePoint& p : freshProbes) p.y -= 40;
-  const int undo = runs.undoSteps - ((faults & kFaultUndoOneShort) ? 1 : 0);
+  const int undo = runs.undoSteps - ((faults & kFaultUndoShort) ? 2 : 0);
   const int redo = runs.undoSteps - ((faults & kFaultRedoShort) ? 2 : 0);
   runs.second = run(
       "second", show + Opening(runs.saved, page) + ProbeScript(freshProbes) + "close discard\n" +
@@ -1145,10 +1175,9 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
     // probe's run repeats them after.
     const auto& f = frames[static_cast<size_t>(step.frame)];
     TextBand band{f[1] - kBandMargin, f[3] + kBandMargin};
-    // Typing may take a paragraph of several lines one line further down
-    // when its last line has no room left for the letters typed and a
-    // word. (A paragraph of one line, which its frame holds tight, takes a
-    // few letters by its spacing.)
+    // Typing may take a paragraph one line further down when its last line
+    // has no room left for the letters typed and a word: a line more goes
+    // below it, a line step down, its glyphs' box below that.
     const PageLine* last = nullptr;
     double height = 0, longest = 0;
     int lines = 0;
@@ -1159,8 +1188,14 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
         for (const PageWord& w : line.words) longest = std::max(longest, w.x1 - w.x0);
         ++lines;
       }
-    if (lines >= 2 && step.typed > 0 && f[2] - last->x1 < step.typed * height * 0.6 + longest)
-      band.bottom += 1.3 * height;
+    // (The last line's end: pdftotext may read it as parts, a footer's
+    // left and right ones.)
+    double lastEnd = 0;
+    for (const PageLine& line : text.lines)
+      if (last && (line.y0 + line.y1) / 2 >= f[1] && (line.y0 + line.y1) / 2 <= f[3] && line.y1 >= last->y1 - 1)
+        lastEnd = std::max(lastEnd, line.x1);
+    if (lines >= 1 && step.typed > 0 && f[2] - lastEnd < step.typed * height * 0.6 + longest)
+      band.bottom += 2 * height;
     bands.push_back(band);
   }
   if (faults & kFaultForgetTouched) bands.clear();
@@ -1233,6 +1268,233 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
           break;
         }
       }
+  }
+  return result;
+}
+
+namespace {
+// The characters of a UTF-8 text, blanks left out.
+std::u32string Characters(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    char32_t value = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < length && i + static_cast<size_t>(k) < utf8.size(); ++k)
+      value = (value << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(length);
+    if (value != ' ' && value != '\n' && value != '\r' && value != '\t' && value != '\f') out += value;
+  }
+  return out;
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12)), out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18)), out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A copy of the file whose page boxes reach far past the page's edges
+// (qpdf's editable form, its boxes replaced, the file mended by fix-qdf):
+// pdftotext reads only what lies on the page, and text may run past it.
+std::string WithWidePage(const std::string& pdf, const fs::path& scratch) {
+  const std::string qdf = (scratch.string() + ".qdf"), wide = scratch.string() + ".wide.pdf";
+  ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' '" + qdf + "' 2>/dev/null");
+  static const std::regex box(R"(/(MediaBox|CropBox|TrimBox|BleedBox|ArtBox) *\[[^\]]*\])");
+  const std::string widened = std::regex_replace(FileBytes(qdf), box, "/$1 [ -3000 -3000 3000 3000 ]");
+  std::ofstream(qdf, std::ios::binary) << widened;
+  ToolOutput("fix-qdf '" + qdf + "' > '" + wide + "' 2>/dev/null");
+  return wide;
+}
+
+std::map<char32_t, int> Counted(const std::u32string& text) {
+  std::map<char32_t, int> counts;
+  for (char32_t c : text) ++counts[c];
+  return counts;
+}
+
+// What one step's keys are: the letters typed, the Backspaces and Deletes,
+// and whether it typed letters and nothing else.
+struct StepKeys {
+  std::u32string typed;
+  int deletes = 0;
+  bool lettersOnly = true;
+};
+StepKeys KeysOf(const SweepStep& step) {
+  StepKeys keys;
+  const size_t colon = step.what.find("):");
+  if (colon == std::string::npos) return keys;
+  std::istringstream in(step.what.substr(colon + 2));
+  for (std::string key; in >> key;) {
+    if (key.size() == 1) keys.typed += static_cast<char32_t>(key[0]);
+    else if (key == "Backspace" || key == "Delete") ++keys.deletes, keys.lettersOnly = false;
+    else if (key != "Escape" && key != "Enter") keys.lettersOnly = false;
+  }
+  return keys;
+}
+
+// The page's words whose middle lies in the band (points from the top),
+// left to right, as one text without blanks.
+std::u32string BandText(const std::vector<PageWord>& words, const TextBand& band) {
+  std::vector<const PageWord*> in;
+  for (const PageWord& w : words)
+    if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2)) in.push_back(&w);
+  std::stable_sort(in.begin(), in.end(), [](const PageWord* a, const PageWord* b) { return a->x0 < b->x0; });
+  std::u32string text;
+  for (const PageWord* w : in) text += Characters(w->text);
+  return text;
+}
+
+// Letters that stand alone as words in the band: a line spread letter by
+// letter reads so.
+int LoneLetters(const std::vector<PageWord>& words, const TextBand& band) {
+  int n = 0;
+  for (const PageWord& w : words) {
+    const std::u32string c = Characters(w.text);
+    if (c.size() == 1 && band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) &&
+        ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= 'A' && c[0] <= 'Z')))
+      ++n;
+  }
+  return n;
+}
+}  // namespace
+
+SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::path& work, const SweepRuns& runs,
+                       const SweepSequence& sequence) {
+  SweepResult result;
+  result.undoSteps = runs.undoSteps;
+  const auto find = [&](const char* check, const std::string& detail) {
+    if (!detail.empty()) result.findings.push_back({check, detail});
+  };
+  const int page = sequence.page.page;
+  // The saves around each step that these checks read.
+  std::set<size_t> needed;
+  for (size_t i = 0; i < sequence.steps.size(); ++i) {
+    const SweepStep& step = sequence.steps[i];
+    const std::string& what = step.what;
+    const bool text = what.rfind("Paste Attributes", 0) == 0 || what.rfind("Point Size", 0) == 0 ||
+                      what.rfind("Edit ", 0) == 0;
+    if (text) needed.insert({i, i + 1});
+    if (step.restores >= 0) needed.insert({static_cast<size_t>(step.restores), i + 1});
+  }
+  if (needed.empty()) return result;
+  const std::vector<size_t> counts(needed.begin(), needed.end());
+  const std::vector<std::string> files = SavesAfter(plugins, work, sequence, counts);
+  std::map<size_t, std::string> saves;
+  for (size_t k = 0; k < counts.size(); ++k) {
+    if (fs::exists(files[k])) saves[counts[k]] = files[k];
+    else find("run", "the page after " + std::to_string(counts[k]) + " steps was not saved\n");
+  }
+  std::map<size_t, std::u32string> wide, onPage;
+  std::map<size_t, std::vector<PageWord>> words;
+  const auto read = [&](size_t n) {
+    if (!wide.count(n)) {
+      const std::string w = WithWidePage(saves[n], work / ("wide-" + std::to_string(n)));
+      wide[n] = Characters(ToolOutput("pdftotext -raw -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                      " '" + w + "' - 2>/dev/null"));
+      onPage[n] = Characters(ToolOutput("pdftotext -raw -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                        " '" + saves[n] + "' - 2>/dev/null"));
+      words[n] = RawWords(saves[n], page);
+    }
+  };
+  const auto frames = FramesShown(runs.first.out);
+  for (size_t i = 0; i < sequence.steps.size(); ++i) {
+    const SweepStep& step = sequence.steps[i];
+    const std::string name = "step " + std::to_string(i + 1) + " (" + step.what + ")";
+    if (step.restores >= 0 && saves.count(static_cast<size_t>(step.restores)) && saves.count(i + 1)) {
+      const std::string a = NormalFormWithoutDates(tools.NormalForm(saves[static_cast<size_t>(step.restores)]));
+      const std::string b = NormalFormWithoutDates(tools.NormalForm(saves[i + 1]));
+      if (a != b)
+        find("undo", name + " does not give back the page as it stood before step " +
+                         std::to_string(step.restores + 1) + ":\n" + FirstNormalFormDifference(a, b));
+    }
+    if (!saves.count(i) || !saves.count(i + 1) || !needed.count(i + 1)) continue;
+    const bool edit = step.what.rfind("Edit ", 0) == 0;
+    if (!edit && step.what.rfind("Paste Attributes", 0) != 0 && step.what.rfind("Point Size", 0) != 0) continue;
+    read(i);
+    read(i + 1);
+    // The characters the step added and took away, wherever they stand.
+    const StepKeys keys = KeysOf(step);
+    std::map<char32_t, int> before = Counted(wide[i]), after = Counted(wide[i + 1]), typed = Counted(keys.typed);
+    std::u32string added, lost;
+    for (const auto& [c, n] : after)
+      if (n > before[c] + (edit ? typed[c] : 0)) added.append(static_cast<size_t>(n - before[c]), c);
+    int taken = 0;
+    for (const auto& [c, n] : before)
+      if (after[c] < n) lost.append(static_cast<size_t>(n - after[c]), c), taken += n - after[c];
+    if (!added.empty() || taken > (edit ? keys.deletes : 0))
+      find("words", name + " changed the text of the page: " + (added.empty() ? "" : "added \"" + Utf8(added) + "\" ") +
+                        (lost.empty() ? "" : "took away \"" + Utf8(lost) + "\"") + "\n");
+    // The rest reads what an edit changed: one whose keys change nothing
+    // leaves the page as it was (the checks above).
+    if (!edit || step.touched.empty()) continue;
+    // Text that ran past the page's edges.
+    const long pastBefore = static_cast<long>(wide[i].size()) - static_cast<long>(onPage[i].size());
+    const long pastAfter = static_cast<long>(wide[i + 1].size()) - static_cast<long>(onPage[i + 1].size());
+    if (pastAfter > pastBefore)
+      find("frame", name + " left " + std::to_string(pastAfter - pastBefore) + " characters past the page's edges\n");
+    // A line edit that only typed letters reads as before with them in one place.
+    if (step.what.rfind("Edit Text Line", 0) == 0 && keys.lettersOnly && step.probe.size() == 2) {
+      const PageText text = ReadPageText(saves[i], page);
+      const double y = text.top - step.probe[1];
+      for (const PageLine& line : text.lines) {
+        if (y < line.y0 || y > line.y1) continue;
+        const TextBand band = LineBand(line);
+        const std::u32string was = BandText(words[i], band), now = BandText(words[i + 1], band);
+        bool found = now.size() == was.size() + keys.typed.size();
+        if (found) {
+          found = false;
+          for (size_t p = 0; p <= was.size() && !found; ++p)
+            found = now == was.substr(0, p) + keys.typed + was.substr(p);
+        }
+        if (!found)
+          find("words", name + " does not read as the line before with \"" + Utf8(keys.typed) + "\" typed in it:\n  was \"" +
+                            Utf8(was) + "\"\n  now \"" + Utf8(now) + "\"\n");
+        break;
+      }
+    }
+    // A paragraph stays in its frame, and no line of it is spread letter by
+    // letter.
+    if (step.frame >= 0 && static_cast<size_t>(step.frame) < frames.size() && frames[static_cast<size_t>(step.frame)][2] > 0) {
+      const auto& f = frames[static_cast<size_t>(step.frame)];
+      const TextBand band{f[1], f[3]};
+      // Words the step did not move (a list's bullet beside the frame) and
+      // a word wider than the frame (which no line can hold) aside.
+      const auto stood = [&](const PageWord& w) {
+        return std::any_of(words[i].begin(), words[i].end(), [&](const PageWord& b) {
+          return b.text == w.text && std::abs(b.x0 - w.x0) <= 0.5 && std::abs(b.y0 - w.y0) <= 0.5;
+        });
+      };
+      // A first line set out left of the others (a hanging number) starts
+      // left of the frame: the edges are where the frame or the band's
+      // words before the step reached.
+      double left = f[0], right = f[2];
+      for (const PageWord& b : words[i])
+        if (band.Holds((b.y0 + b.y1) / 2, (b.y0 + b.y1) / 2)) left = std::min(left, b.x0), right = std::max(right, b.x1);
+      for (const PageWord& w : words[i + 1])
+        if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) && (w.x0 < left - kBandMargin || w.x1 > right + kBandMargin) &&
+            w.x1 - w.x0 <= f[2] - f[0] && !stood(w)) {
+          find("frame", name + ": \"" + w.text + "\" at " + Number(w.x0) + "-" + Number(w.x1) +
+                            " stands outside its paragraph's frame " + Number(f[0]) + "-" + Number(f[2]) + "\n");
+          break;
+        }
+      const int alone = LoneLetters(words[i + 1], band), wasAlone = LoneLetters(words[i], band);
+      if (alone > wasAlone + static_cast<int>(keys.typed.size()) + keys.deletes)
+        find("frame", name + ": " + std::to_string(alone) + " letters stand alone in its paragraph's frame (" +
+                          std::to_string(wasAlone) + " before): a line is spread letter by letter\n");
+    }
   }
   return result;
 }

@@ -109,6 +109,10 @@ struct SweepStep {
   // change its Undos take back and its Redos do not put back, as far as
   // the maker can count the session's entries.
   std::vector<int> takesBack;
+  // For Undo: the step before which the page stands again after it, where
+  // its Undos take back exactly the steps from there to it, each whole,
+  // and no Redo follows; -1 where the maker cannot tell.
+  int restores = -1;
 };
 
 struct SweepSequence {
@@ -160,7 +164,7 @@ SweepSequence SplitsAsked(const SweepPage& page, const PageText& text);
 
 // Faults the harness can put into its own runs and judgement, to show that
 // each check can fail (bits).
-constexpr unsigned kFaultUndoOneShort = 1;     // one Undo fewer than the session kept
+constexpr unsigned kFaultUndoShort = 1;        // two Undos fewer than the session kept
 constexpr unsigned kFaultRedoShort = 2;        // two Redos fewer
 constexpr unsigned kFaultForgetTouched = 4;    // the checks are told no line was touched
 constexpr unsigned kFaultCutSave = 8;          // the whole save is cut short before it is judged
@@ -211,6 +215,24 @@ std::vector<std::string> SavesAfter(const std::filesystem::path& plugins, const 
 class SweepTools;
 // The checks on what the runs saved and printed.
 SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults = 0);
+
+// The checks of what each step did to the lines it touched, on the page
+// saved before and after it (SavesAfter, in `work`), read with the page's
+// boxes grown so that text drawn past its edges is read too:
+//   - words: Paste Attributes and Point Size leave every character of the
+//     page as it was; a text edit adds none but the letters it typed and
+//     takes away no more than its Backspaces and Deletes; a line edit that
+//     only typed letters reads as before with them together in one place;
+//   - frame: after Edit Paragraph every word the step moved that stands
+//     where its frame stood lies between the frame's edges (but a word
+//     wider than the frame), no more letters stand alone there than before
+//     and than were typed and deleted (a line spread letter by letter reads
+//     as one-letter words), and no more text lies past the page's edges
+//     than before;
+//   - undo: the page after an Undo step that takes back whole steps is the
+//     page as it stood before them (qpdf's normal form, the dates aside).
+SweepResult JudgeSteps(SweepTools& tools, const std::filesystem::path& plugins, const std::filesystem::path& work,
+                       const SweepRuns& runs, const SweepSequence& sequence);
 
 // A plughost script that reproduces a sequence by itself: the steps on a
 // copy of the page, then a save in place and a whole save; for the
