@@ -29,6 +29,7 @@
 #include "pdfmodel/elements/XADocument.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "pdfmodel/elements/XAElementMap.h"
+#include "pdfmodel/elements/XAForm.h"
 #include "pdfmodel/elements/XAGroup.h"
 #include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAMarkedContent.h"
@@ -901,14 +902,15 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
   fPageCountAtStart = model ? model->GetPageCount() : 0;
   SyncLogIds(-1);
   // A form drawn again and again is walked by an item once for each context
-  // its findings depend on, while no item has changed anything (a run whose
-  // fixes find nothing to fix keeps them throughout).
+  // its findings depend on and each set of changes the run made to it; the
+  // uses a change leaves alike are written back as one form.
   bool onlyReads = true;
   for (int32_t i = 0; i < list.Count(); ++i) {
     const XAVOperation* item = list.At(i);
     if ((item->GetObjectMask() & kContentWalkMask) != 0 && item->ChangesElements()) onlyReads = false;
   }
   const XAVFormFindings findings(true, !onlyReads);
+  const XAFormWriteSharing sharedForms;
   const XAReadingPass reading(onlyReads);
   for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
     XAPage* page = GetPageByIndex(fCurrentPage);

@@ -33,6 +33,9 @@ class XAVChangeOverprint : public XAVGraphicChange {
   bool TakePathWhole(XAElement&) const override { return true; }
   // The elements get new ExtGStates; the file's own are kept.
   bool ChangesOnlyPageContent() const override { return true; }
+  // What it sets depends on the elements' own states and colours (completed
+  // from the state the form inherits), not on where a form is drawn.
+  XAVFormDependence GetFormDependence() const override { return XAVFormDependence::kInheritedState; }
 
   bool ApplyNewValue(XANode& element) override;
   void WriteReportEntry(XANode& element, XARecordDatabase* report) override;

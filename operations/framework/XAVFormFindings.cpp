@@ -108,6 +108,10 @@ bool XAVFormFindings::Context::Read(const void* owner, XAVFormDependence depende
   words.reserve(128);
   words.push_back(reinterpret_cast<intptr_t>(owner));
   words.push_back(form.GetFlags());
+  // The changes the use's content holds since it was read.
+  if (form.ChangesUnknown()) return false;
+  words.push_back(static_cast<int64_t>(form.GetChangeWalks().size()));
+  words.insert(words.end(), form.GetChangeWalks().begin(), form.GetChangeWalks().end());
   // Every item that only reads asks about the same use in turn: while the
   // elements share their reads (no state changes in between), the use's
   // form object and inherited state are read once.
@@ -218,6 +222,7 @@ class LogScope {
 XAVFormFindings::XAVFormFindings(bool enabled, bool untilChanged)
     : fEnabled(enabled), fUntilChanged(untilChanged), fOuter(gCurrent) {
   if (const XAEditContext* edit = XAEditContext::Current()) fChangesAtStart = edit->RecordedCount();
+  fChangesRead = fChangesAtStart;
   // Changes made before (by the items' visits of the document) may lie in
   // what the pages read: nothing is kept.
   if (untilChanged && fChangesAtStart > 0) fEnabled = false;
@@ -226,29 +231,72 @@ XAVFormFindings::XAVFormFindings(bool enabled, bool untilChanged)
 
 bool XAVFormFindings::Active() {
   if (gCurrent == nullptr || !gCurrent->fEnabled) return false;
-  if (!gCurrent->fUntilChanged) return true;
+  return !gCurrent->fUntilChanged || gCurrent->ChangesTold(false);
+}
+
+bool XAVFormFindings::ChangesTold(bool inForm) {
   const XAEditContext* edit = XAEditContext::Current();
-  if (edit == nullptr || edit->RecordedCount() == gCurrent->fChangesAtStart) return true;
-  // Changed: nothing kept holds any more, for the rest of the run.
-  gCurrent->fEnabled = false;
-  gCurrent->fRecordings.clear();
-  gCurrent->fProvisional.clear();
-  gCurrent->fFirstUses.clear();
-  gCurrent->fAnswers.clear();
-  gCurrent->fBoxes.clear();
-  gCurrent->fInherited.clear();
+  if (edit == nullptr) return true;
+  const int32_t count = edit->RecordedCount();
+  inForm = inForm || fNumberedWalks > 0;
+  bool told = true;
+  for (int32_t i = std::min(fChangesRead, count); i < count && told; ++i) {
+    const XAVOperation* change = edit->RecordedAt(i);
+    // A change of a nested element (its target more than one level deep)
+    // may lie inside a form; one of annotations or the page dictionary
+    // alone (a record of the page's structure) leaves the content be.
+    told = change != nullptr && (!change->ChangesPageContent() ||
+                                 (change->ChangesOnlyPageContent() && (inForm || change->GetTargetDepth() <= 1)));
+  }
+  fChangesRead = count;
+  if (told) return true;
+  // Nothing kept holds any more, for the rest of the run.
+  fEnabled = false;
+  fRecordings.clear();
+  fProvisional.clear();
+  fFirstUses.clear();
+  fAnswers.clear();
+  fBoxes.clear();
+  fInherited.clear();
+  fChangeWalks.clear();
   return false;
 }
 
 XAVFormFindings::~XAVFormFindings() { gCurrent = fOuter; }
 
 void XAVFormFindings::Walk(XAVOperation& item, XAForm& form) {
-  if (!Active() || item.GetFormDependence() == XAVFormDependence::kEveryUse ||
-      item.ChangesElements()) {
-    item.XANodeVisitor::WalkFormContent(form);
-    return;
-  }
+  if (!Active()) return item.XANodeVisitor::WalkFormContent(form);
+  if (item.ChangesElements()) return gCurrent->WalkChanging(item, form);
+  if (item.GetFormDependence() == XAVFormDependence::kEveryUse) return item.XANodeVisitor::WalkFormContent(form);
   gCurrent->WalkOrPlace(item, form);
+}
+
+void XAVFormFindings::WalkChanging(XAVOperation& item, XAForm& form) {
+  // A form inside another changes with the use of the outer one.
+  if (form.IsInFormContent()) return item.XANodeVisitor::WalkFormContent(form);
+  const XAEditContext* edit = XAEditContext::Current();
+  const int32_t before = edit != nullptr ? edit->RecordedCount() : 0;
+  // What the walk depends on, read before it changes anything: equal
+  // contexts and flags give equal changes.
+  Context context;
+  const bool numbered = item.GetFormDependence() != XAVFormDependence::kEveryUse && form.ListsContentNodes() &&
+                        context.Read(item, form);
+  if (numbered) {
+    FlagRuns flags;
+    flags.Read(form);
+    for (const auto& [bits, count] : flags.runs) {
+      context.words.push_back(bits);
+      context.words.push_back(count);
+    }
+  }
+  ++fNumberedWalks;
+  item.XANodeVisitor::WalkFormContent(form);
+  --fNumberedWalks;
+  if (fUntilChanged && !ChangesTold(true)) return;
+  if (edit == nullptr || edit->RecordedCount() == before) return;
+  if (!numbered) return form.SetChangesUnknown();
+  const auto number = static_cast<uint32_t>(fChangeWalks.size() + 1);
+  form.AddChangeWalk(fChangeWalks.try_emplace(std::move(context.words), number).first->second);
 }
 
 void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {

@@ -10,9 +10,19 @@
 // kept for nothing and the next use is walked again. The recording of a
 // form's first use is kept while its page lasts, and for good once another
 // use takes it: most forms are drawn once, and a walk may hold many hits.
+//
+// In a run whose items change elements, every use is walked by the items
+// that change, and each walk that changed a use's content is numbered by
+// what it depended on (as above, with the changes the use held before):
+// uses whose numbers agree hold equal content, and the findings of the
+// items after go on being kept and placed for them. A change that lies
+// outside the page's content (an object the file holds, changed in place),
+// or inside a form without a walk that numbered it, ends the keeping for
+// the rest of the run.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -27,10 +37,10 @@ class XAVOperation;
 class XAVFormFindings {
  public:
   // enabled false: every use is walked. untilChanged (a run with items
-  // that change elements): findings are kept and placed only while the run
-  // has made no change; from the first change on every use is walked, as
-  // the elements' contents, and what their forms' objects hold, may no
-  // longer be as they were read.
+  // that change elements): findings are kept and placed while every change
+  // the run made is one a use's numbers tell (above); from any other change
+  // on every use is walked, as the elements' contents, and what their
+  // forms' objects hold, may no longer be as they were read.
   explicit XAVFormFindings(bool enabled, bool untilChanged = false);
   ~XAVFormFindings();
   XAVFormFindings(const XAVFormFindings&) = delete;
@@ -80,6 +90,13 @@ class XAVFormFindings {
 
  private:
   void WalkOrPlace(XAVOperation& item, XAForm& form);
+  // The walk of a use by an item that changes elements, numbered when it
+  // changed the use.
+  void WalkChanging(XAVOperation& item, XAForm& form);
+  // Reads the changes recorded since last time: made inside a numbered
+  // walk (inForm) or not; false (and nothing kept from now on) when one
+  // cannot be told.
+  bool ChangesTold(bool inForm);
   // Lets go the first uses' recordings no other use took, as the walk
   // reaches another page.
   void DropProvisional(int32_t page);
@@ -90,8 +107,15 @@ class XAVFormFindings {
 
   bool fEnabled;
   bool fUntilChanged;
-  // The changes the run had recorded when it began.
+  // The changes the run had recorded when it began, and up to where they
+  // were read.
   int32_t fChangesAtStart = 0;
+  int32_t fChangesRead = 0;
+  // The numbered walks under way.
+  int32_t fNumberedWalks = 0;
+  // The numbers given to the walks that changed a use, by what they
+  // depended on.
+  std::map<std::vector<int64_t>, uint32_t> fChangeWalks;
   XAVFormFindings* fOuter;
   // The recording of the walk under way, if any.
   Recording* fWalking = nullptr;

@@ -224,7 +224,9 @@ class XAVOperation : public XANodeVisitor {
   virtual bool WantsGenericElements() const { return false; }
   // Only operations that only read and whose visits change nothing but
   // the elements' selected flags and the hits they count into records may
-  // answer more than kEveryUse.
+  // answer more than kEveryUse; or operations that change elements, where
+  // equal answers and flags give every use the same changes (their uses are
+  // then told apart by the changes they hold, XAVFormFindings).
   virtual XAVFormDependence GetFormDependence() const { return XAVFormDependence::kEveryUse; }
   // What else of the operation's own state its visits of a form's elements
   // depend on (a rectangle it tests against, a pass it is in), as words

@@ -112,6 +112,8 @@ XAForm::XAForm(PDEForm host, int32_t pageNumber) : XAElement(host, pageNumber) {
 
 XAForm::XAForm(const XAForm& other) : XAVisitable(), XAElement(other), AtomCosObjCache() {
   if (other.fChanged) fChanged = new ASFixedMatrix(*other.fChanged);
+  // What the copy's content holds of the changes is not told.
+  fChangesUnknown = other.fChangesUnknown || !other.fChangeWalks.empty();
 }
 
 XAForm::~XAForm() {
@@ -473,6 +475,9 @@ void XAForm::WriteBack(XAPage* page) {
   // matrix folded into them.
   ASFixedRect ownBox{};
   const bool keep = !fParked && OwnBBox(old, ownBox);
+  // A form written with the old one's box and matrix may share what an
+  // earlier use of the same form wrote.
+  const bool shareable = keep && fChanged == nullptr;
   MapContentBack();
   double formMatrix[6];
   GetFormMatrixDoubles(formMatrix);
@@ -508,7 +513,18 @@ void XAForm::WriteBack(XAPage* page) {
     CosObjDestroy(contents);
     if (CosObjIsIndirect(resources)) CosObjDestroy(resources);
     ReleaseContent();
+    ForgetChanges();
     return;
+  }
+  // An earlier use of the same form that wrote the same gives its object;
+  // what was just written goes.
+  const CosObj shared = shareable ? XAFormWriteSharing::Find(old, contents, resources) : CosObj{};
+  const bool sharing = CosObjGetType(shared) == CosStream;
+  if (sharing) {
+    CosObjDestroy(contents);
+    if (CosObjIsIndirect(resources)) CosObjDestroy(resources);
+    contents = shared;
+    resources = CosDictGet(CosStreamDict(shared), Atom("Resources"));
   }
   // The old form's elements stay in its own space.
   if (folded) {
@@ -520,25 +536,8 @@ void XAForm::WriteBack(XAPage* page) {
   delete fChanged;
   fChanged = nullptr;
   if (fParked) *fParked = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
-  // The new stream keeps the old dictionary's other entries; its own box,
-  // length, filters, resources and matrix are the ones just written.
-  GArray<ASAtom> excluded;
-  for (const char* key : {"Resources", "Matrix", "BBox", "Length", "Filter", "DecodeParms"}) excluded.Append(Atom(key));
-  CopyStreamDictEntries(old, contents, excluded);
-  if (keep) {
-    // The box and matrix as the file wrote them, not rounded to 16.16.
-    const CosObj from = CosStreamDict(old), to = CosStreamDict(contents);
-    auto same = [&](const char* key) {
-      const CosObj v = CosDictGet(from, Atom(key));
-      CosDictPut(to, Atom(key), CosObjIsIndirect(v) ? v : CosObjCopy(v, doc, false));
-    };
-    same("BBox");
-    if (!fChanged) {
-      if (CosDictKnown(from, Atom("Matrix"))) same("Matrix");
-      else CosDictRemove(to, Atom("Matrix"));
-    }
-  }
-  SetLastModified(CosStreamDict(contents));
+  ForgetChanges();
+  if (!sharing) WriteDictionary(old, contents, keep);
   ASFixedMatrix matrix{};
   PDEElementGetMatrix(GetHostElement(), &matrix);
   PDEForm form = PDEFormCreateFromCosObj(&contents, &resources, &matrix);
@@ -560,6 +559,70 @@ void XAForm::WriteBack(XAPage* page) {
   RunInHostFrame([&] { SetGState(gs); });
   if (oldForm) PDERelease(oldForm);
   if (ext) PDERelease(ext);
+  if (shareable && !sharing) XAFormWriteSharing::Note(old, contents);
+}
+
+void XAForm::WriteDictionary(CosObj old, CosObj contents, bool keep) const {
+  const CosDoc doc = CosObjGetDoc(old);
+  // The new stream keeps the old dictionary's other entries; its own box,
+  // length, filters, resources and matrix are the ones just written.
+  GArray<ASAtom> excluded;
+  for (const char* key : {"Resources", "Matrix", "BBox", "Length", "Filter", "DecodeParms"}) excluded.Append(Atom(key));
+  CopyStreamDictEntries(old, contents, excluded);
+  if (keep) {
+    // The box and matrix as the file wrote them, not rounded to 16.16.
+    const CosObj from = CosStreamDict(old), to = CosStreamDict(contents);
+    auto same = [&](const char* key) {
+      const CosObj v = CosDictGet(from, Atom(key));
+      CosDictPut(to, Atom(key), CosObjIsIndirect(v) ? v : CosObjCopy(v, doc, false));
+    };
+    same("BBox");
+    if (!fChanged) {
+      if (CosDictKnown(from, Atom("Matrix"))) same("Matrix");
+      else CosDictRemove(to, Atom("Matrix"));
+    }
+  }
+  SetLastModified(CosStreamDict(contents));
+}
+
+void XAForm::ForgetChanges() {
+  fChangeWalks.clear();
+  fChangesUnknown = false;
+}
+
+namespace {
+XAFormWriteSharing* gSharing = nullptr;
+// At most this many different writes of one form are compared with.
+constexpr size_t kWritesPerForm = 8;
+uint64_t ObjectKey(CosObj obj) { return static_cast<uint64_t>(obj.a) << 32 | obj.b; }
+}  // namespace
+
+XAFormWriteSharing::XAFormWriteSharing() : fOuter(gSharing) { gSharing = this; }
+
+XAFormWriteSharing::~XAFormWriteSharing() { gSharing = fOuter; }
+
+CosObj XAFormWriteSharing::Find(CosObj old, CosObj contents, CosObj resources) {
+  if (gSharing == nullptr) return CosObj{};
+  const auto found = gSharing->fWritten.find(ObjectKey(old));
+  if (found == gSharing->fWritten.end()) return CosObj{};
+  CosObj match{};
+  RunInHostFrame([&] {
+    for (CosObj written : found->second) {
+      if (CosObjGetType(written) != CosStream) continue;
+      if (CosObjDeepEqual(resources, CosDictGet(CosStreamDict(written), Atom("Resources"))) &&
+          CosStreamsDataEqual(contents, written)) {
+        match = written;
+        return;
+      }
+    }
+  });
+  return match;
+}
+
+void XAFormWriteSharing::Note(CosObj old, CosObj written) {
+  if (gSharing == nullptr) return;
+  std::vector<CosObj>& kept = gSharing->fWritten[ObjectKey(old)];
+  if (kept.size() < kWritesPerForm) kept.push_back(written);
 }
 
 namespace {

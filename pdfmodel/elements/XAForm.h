@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,16 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // Whether the content's nodes are listed, without reaching them.
   bool ListsContentNodes() const { return ListedNodes() != nullptr; }
 
+  // The changes made to the inner content since it was read from the form
+  // object, as the numbers the walks that made them were given by whoever
+  // walked (equal numbers: the same walk of the same content, so uses of one
+  // form with equal lists hold equal content). A change no number tells
+  // makes the list unknown. Both end when the form is written back.
+  const std::vector<uint32_t>& GetChangeWalks() const { return fChangeWalks; }
+  void AddChangeWalk(uint32_t walk) { fChangeWalks.push_back(walk); }
+  bool ChangesUnknown() const { return fChangesUnknown; }
+  void SetChangesUnknown() { fChangesUnknown = true; }
+
  private:
   // Form matrix × placement, as doubles.
   void PageMatrix(double out[6]) const;
@@ -134,6 +145,11 @@ class XAForm : public XAElement, public AtomCosObjCache {
   // Whether a written form holds what the old one did: the same data, the
   // same resources, no matrix of its own changed.
   bool WritesAsBefore(CosObj old, CosObj contents, CosObj resources, XAPage* page) const;
+  // The written stream's dictionary: the old one's other entries, and its
+  // box and matrix where the form keeps them.
+  void WriteDictionary(CosObj old, CosObj contents, bool keep) const;
+  // The content is the form object's again.
+  void ForgetChanges();
 
   mutable XAContent* fContent = nullptr;
   // What the build did to the content: its states completed, its matrices
@@ -150,4 +166,30 @@ class XAForm : public XAElement, public AtomCosObjCache {
   mutable uint16_t fBitSlot = 0;
   ASFixedMatrix* fChanged = nullptr;
   ASFixedMatrix* fParked = nullptr;
+  std::vector<uint32_t> fChangeWalks;
+  bool fChangesUnknown = false;
+};
+
+// While one exists, the forms written back share what they write: a use of
+// a form whose written content, resources and dictionary equal those of an
+// earlier use of the same form is given the form object that use got, so
+// that a change made alike in every use of a figure drawn many times gives
+// one new form, not one a use. Opened around a run over pages; the objects
+// it names are the run's own.
+class XAFormWriteSharing {
+ public:
+  XAFormWriteSharing();
+  ~XAFormWriteSharing();
+  XAFormWriteSharing(const XAFormWriteSharing&) = delete;
+  XAFormWriteSharing& operator=(const XAFormWriteSharing&) = delete;
+
+  // The form object an earlier use of old was written to whose stream holds
+  // the data of contents (freshly written) and equal resources; null when none.
+  static CosObj Find(CosObj old, CosObj contents, CosObj resources);
+  // Keeps the object written for a use of old.
+  static void Note(CosObj old, CosObj written);
+
+ private:
+  std::unordered_map<uint64_t, std::vector<CosObj>> fWritten;
+  XAFormWriteSharing* fOuter;
 };
