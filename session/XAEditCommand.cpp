@@ -909,8 +909,8 @@ void XAEditCommand::PagesPass(XAVActionSequence& list, bool certified, int32_t f
     const XAVOperation* item = list.At(i);
     if ((item->GetObjectMask() & kContentWalkMask) != 0 && item->ChangesElements()) onlyReads = false;
   }
-  const XAVFormFindings findings(true, !onlyReads);
   const XAFormWriteSharing sharedForms;
+  const XAVFormFindings findings(true, !onlyReads);
   const XAReadingPass reading(onlyReads);
   for (fCurrentPage = first; fCurrentPage <= last; ++fCurrentPage) {
     XAPage* page = GetPageByIndex(fCurrentPage);

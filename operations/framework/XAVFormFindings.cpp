@@ -226,6 +226,8 @@ XAVFormFindings::XAVFormFindings(bool enabled, bool untilChanged)
   // Changes made before (by the items' visits of the document) may lie in
   // what the pages read: nothing is kept.
   if (untilChanged && fChangesAtStart > 0) fEnabled = false;
+  // Without the walks numbered, the forms' change lists tell nothing.
+  if (!fEnabled) XAFormWriteSharing::ChangesUntold();
   gCurrent = this;
 }
 
@@ -250,8 +252,10 @@ bool XAVFormFindings::ChangesTold(bool inForm) {
   }
   fChangesRead = count;
   if (told) return true;
-  // Nothing kept holds any more, for the rest of the run.
+  // Nothing kept holds any more, for the rest of the run, nor do the
+  // forms' change lists tell every change.
   fEnabled = false;
+  XAFormWriteSharing::ChangesUntold();
   fRecordings.clear();
   fProvisional.clear();
   fFirstUses.clear();

@@ -478,6 +478,14 @@ void XAForm::WriteBack(XAPage* page) {
   // A form written with the old one's box and matrix may share what an
   // earlier use of the same form wrote.
   const bool shareable = keep && fChanged == nullptr;
+  const CosObj written = shareable ? XAFormWriteSharing::FindByChanges(*this) : CosObj{};
+  if (CosObjGetType(written) == CosStream) {
+    // The content goes with the old form.
+    ReleaseContent();
+    ForgetChanges();
+    PlaceForm(written, CosDictGet(CosStreamDict(written), Atom("Resources")), gs);
+    return;
+  }
   MapContentBack();
   double formMatrix[6];
   GetFormMatrixDoubles(formMatrix);
@@ -536,8 +544,13 @@ void XAForm::WriteBack(XAPage* page) {
   delete fChanged;
   fChanged = nullptr;
   if (fParked) *fParked = ASFixedMatrix{fixedOne, 0, 0, fixedOne, 0, 0};
-  ForgetChanges();
   if (!sharing) WriteDictionary(old, contents, keep);
+  PlaceForm(contents, resources, gs);
+  if (shareable) XAFormWriteSharing::Note(*this, old, contents);
+  ForgetChanges();
+}
+
+void XAForm::PlaceForm(CosObj contents, CosObj resources, PDEGraphicState gs) {
   ASFixedMatrix matrix{};
   PDEElementGetMatrix(GetHostElement(), &matrix);
   PDEForm form = PDEFormCreateFromCosObj(&contents, &resources, &matrix);
@@ -559,7 +572,6 @@ void XAForm::WriteBack(XAPage* page) {
   RunInHostFrame([&] { SetGState(gs); });
   if (oldForm) PDERelease(oldForm);
   if (ext) PDERelease(ext);
-  if (shareable && !sharing) XAFormWriteSharing::Note(old, contents);
 }
 
 void XAForm::WriteDictionary(CosObj old, CosObj contents, bool keep) const {
@@ -607,11 +619,11 @@ CosObj XAFormWriteSharing::Find(CosObj old, CosObj contents, CosObj resources) {
   if (found == gSharing->fWritten.end()) return CosObj{};
   CosObj match{};
   RunInHostFrame([&] {
-    for (CosObj written : found->second) {
-      if (CosObjGetType(written) != CosStream) continue;
-      if (CosObjDeepEqual(resources, CosDictGet(CosStreamDict(written), Atom("Resources"))) &&
-          CosStreamsDataEqual(contents, written)) {
-        match = written;
+    for (const Written& w : found->second) {
+      if (CosObjGetType(w.form) != CosStream) continue;
+      if (CosObjDeepEqual(resources, CosDictGet(CosStreamDict(w.form), Atom("Resources"))) &&
+          CosStreamsDataEqual(contents, w.form)) {
+        match = w.form;
         return;
       }
     }
@@ -619,10 +631,73 @@ CosObj XAFormWriteSharing::Find(CosObj old, CosObj contents, CosObj resources) {
   return match;
 }
 
-void XAFormWriteSharing::Note(CosObj old, CosObj written) {
+namespace {
+// The default colour spaces a form keeps changed, by name.
+std::vector<std::pair<ASAtom, CosObj>> SpacesOf(const AtomCosObjCache& cache) {
+  std::vector<std::pair<ASAtom, CosObj>> out;
+  GHashTable<ASAtom, CosObj>::Iterator it(cache.Entries());
+  while (it.Next()) out.emplace_back(it.Key(), it.Value());
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+bool SameSpaces(const std::vector<std::pair<ASAtom, CosObj>>& a, const std::vector<std::pair<ASAtom, CosObj>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || !CosObjDeepEqual(a[i].second, b[i].second)) return false;
+  return true;
+}
+
+// Whether the form's content reads its names from resources of its own (a
+// form without uses its page's, which differ from page to page).
+bool OwnResources(CosObj form) {
+  return CosObjGetType(form) == CosStream && IsDict(CosDictGet(CosStreamDict(form), Atom("Resources")));
+}
+}  // namespace
+
+CosObj XAFormWriteSharing::FindByChanges(const XAForm& form) {
+  if (gSharing == nullptr || !gSharing->fChangesTold || form.ChangesUnknown() || form.GetChangeWalks().empty())
+    return CosObj{};
+  const CosObj old = form.GetFormCosObj();
+  const auto found = gSharing->fWritten.find(ObjectKey(old));
+  if (found == gSharing->fWritten.end()) return CosObj{};
+  CosObj match{};
+  RunInHostFrame([&] {
+    if (!OwnResources(old)) return;
+    const auto spaces = SpacesOf(form);
+    for (const Written& w : found->second) {
+      if (w.changes == form.GetChangeWalks() && SameSpaces(w.spaces, spaces) && CosObjGetType(w.form) == CosStream) {
+        match = w.form;
+        return;
+      }
+    }
+  });
+  return match;
+}
+
+void XAFormWriteSharing::Note(const XAForm& form, CosObj old, CosObj written) {
   if (gSharing == nullptr) return;
-  std::vector<CosObj>& kept = gSharing->fWritten[ObjectKey(old)];
-  if (kept.size() < kWritesPerForm) kept.push_back(written);
+  std::vector<Written>& kept = gSharing->fWritten[ObjectKey(old)];
+  const bool told = gSharing->fChangesTold && !form.ChangesUnknown();
+  for (Written& w : kept) {
+    if (!CosObjEqual(w.form, written)) continue;
+    // A form written again for other changes: found by these too, if told.
+    if (told && w.changes.empty()) {
+      w.changes = form.GetChangeWalks();
+      w.spaces = SpacesOf(form);
+    } else if (told && (w.changes != form.GetChangeWalks() || !SameSpaces(w.spaces, SpacesOf(form))) &&
+               kept.size() < kWritesPerForm) {
+      kept.push_back({written, form.GetChangeWalks(), SpacesOf(form)});
+    }
+    return;
+  }
+  if (kept.size() >= kWritesPerForm) return;
+  kept.push_back({written, told ? form.GetChangeWalks() : std::vector<uint32_t>{},
+                  told ? SpacesOf(form) : std::vector<std::pair<ASAtom, CosObj>>{}});
+}
+
+void XAFormWriteSharing::ChangesUntold() {
+  if (gSharing != nullptr) gSharing->fChangesTold = false;
 }
 
 namespace {

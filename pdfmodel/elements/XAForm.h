@@ -150,6 +150,8 @@ class XAForm : public XAElement, public AtomCosObjCache {
   void WriteDictionary(CosObj old, CosObj contents, bool keep) const;
   // The content is the form object's again.
   void ForgetChanges();
+  // Puts a new form object in the old one's place, with its state.
+  void PlaceForm(CosObj contents, CosObj resources, PDEGraphicState gs);
 
   mutable XAContent* fContent = nullptr;
   // What the build did to the content: its states completed, its matrices
@@ -186,10 +188,25 @@ class XAFormWriteSharing {
   // The form object an earlier use of old was written to whose stream holds
   // the data of contents (freshly written) and equal resources; null when none.
   static CosObj Find(CosObj old, CosObj contents, CosObj resources);
+  // The form object an earlier use of the same form with resources of its
+  // own was written to that held the same changes (GetChangeWalks) and the
+  // same default colour spaces: it writes the same, so it is not written
+  // again. Null when none, or once the changes may not all be told.
+  static CosObj FindByChanges(const XAForm& form);
   // Keeps the object written for a use of old.
-  static void Note(CosObj old, CosObj written);
+  static void Note(const XAForm& form, CosObj old, CosObj written);
+  // A change may have reached a form's content that its change list does
+  // not tell: the lists decide nothing for the rest of the run.
+  static void ChangesUntold();
 
  private:
-  std::unordered_map<uint64_t, std::vector<CosObj>> fWritten;
+  struct Written {
+    CosObj form;
+    // Empty where the lists were not told.
+    std::vector<uint32_t> changes;
+    std::vector<std::pair<ASAtom, CosObj>> spaces;
+  };
+  std::unordered_map<uint64_t, std::vector<Written>> fWritten;
+  bool fChangesTold = true;
   XAFormWriteSharing* fOuter;
 };
