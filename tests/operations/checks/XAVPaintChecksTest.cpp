@@ -2,6 +2,7 @@
 // that overprint or knock out against the wanted setting.
 #include <gtest/gtest.h>
 
+#include "operations/actions/XAVChangeOverprint.h"
 #include "operations/checks/XAVCheckInvisibleObjects.h"
 #include "operations/checks/XAVCheckOverprintKnockout.h"
 #include "operations/framework/XAVFormFindings.h"
@@ -119,6 +120,47 @@ TEST_F(PaintChecksTest, OverprintAndKnockoutFollowTheGraphicsState) {
     check.SetSeverity(2);
     RunChecks(pdf, {&check});
     EXPECT_EQ(ReportLines(), c.lines);
+  }
+}
+
+TEST_F(PaintChecksTest, AUseAFixChangedIsNotAnsweredByAUseItLeftAlone) {
+  // One form of black text drawn twice in the same state. The fix sets the
+  // fill to overprint where the elements are selected: only in the left
+  // use. With that selection taken off, the two uses agree on their state
+  // and flags, and the check of text that does not overprint must still
+  // find the right use's text alone, also while findings are kept and
+  // placed (a use is told by the changes it holds).
+  const std::vector<std::string> contents = {"/Fm Do q 1 0 0 1 100 0 cm /Fm Do Q"};
+  const int font = 5, form = 6;
+  std::vector<std::string> objects =
+      PageTreeObjects(contents, "0 0 200 200", "<< /XObject << /Fm " + std::to_string(form) + " 0 R >> >>");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
+                                     std::to_string(font) + " 0 R >> >>",
+                                 "BT /F1 12 Tf 0 g 10 10 Td (a) Tj ET BT /F1 12 Tf 0 g 10 40 Td (b) Tj ET"));
+  PDDoc pdf = Open(objects);
+  ASSERT_NE(pdf, nullptr);
+  // A selection by place on the page (in the test only): what lies left of x 50.
+  struct SelectLeft : XAVOperation {
+    int32_t GetKind() const override { return kSelectionOperation; }
+    uint32_t GetObjectMask() const override { return 0xFFFFFFFF; }
+    void VisitGraphicObject(XAElement& e) override {
+      double box[4];
+      e.GetBoundingBox(box);
+      e.PushBit(box[0] < 50);
+    }
+  } left;
+  XAVChangeOverprint fix(2, XAVChangeOverprint::kNoChange, 2);
+  // Its bit taken off again: both uses' flags are what they were before it.
+  XAVSelectionOperator pop(5);
+  XAVCheckOverprintKnockout check(kOverprintSelector, 1, kTextRunKind);
+  check.SetSeverity(2);
+  for (const bool keep : {false, true}) {
+    {
+      const XAVFormFindings findings(keep, true);
+      RunChecks(pdf, {&left, &fix, &pop, &check});
+    }
+    EXPECT_EQ(ReportLines(), Lines{"Caution: Text does not overprint (2x)"}) << keep;
   }
 }
 
