@@ -32,6 +32,17 @@ class PaintChecksTest : public CheckTest {
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     return Open(objects);
   }
+  // Pages that draw /Fm, a form of the given content with Helvetica as /F1.
+  PDDoc FormPages(const std::vector<std::string>& contents, const std::string& formContent) {
+    const int font = 3 + 2 * static_cast<int>(contents.size()), form = font + 1;
+    std::vector<std::string> objects =
+        PageTreeObjects(contents, "0 0 200 200", "<< /XObject << /Fm " + std::to_string(form) + " 0 R >> >>");
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
+                                       std::to_string(font) + " 0 R >> >>",
+                                   formContent));
+    return Open(objects);
+  }
 };
 
 TEST_F(PaintChecksTest, InvisibleTextAndUnpaintedPathsAreReported) {
@@ -73,16 +84,8 @@ TEST_F(PaintChecksTest, AFormDrawnAgainIsInvisibleAsItsOwnContentSaysAtEachUse) 
   // from the initial text state at every use, so each use adds its
   // invisible run, also in a run that only reads (where a use in the state
   // of an earlier one takes its findings).
-  const std::vector<std::string> contents = {"/Fm Do", "3 Tr /Fm Do /Fm Do", "q 1 0 0 rg /Fm Do Q", "7 Tr /Fm Do"};
-  const int count = static_cast<int>(contents.size());
-  const int font = 3 + 2 * count, form = font + 1;
-  std::vector<std::string> objects =
-      PageTreeObjects(contents, "0 0 200 200", "<< /XObject << /Fm " + std::to_string(form) + " 0 R >> >>");
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
-                                     std::to_string(font) + " 0 R >> >>",
-                                 "BT /F1 12 Tf 10 30 Td (b) Tj ET BT /F1 12 Tf 3 Tr 10 10 Td (a) Tj ET 0 0 5 5 re f"));
-  PDDoc pdf = Open(objects);
+  PDDoc pdf = FormPages({"/Fm Do", "3 Tr /Fm Do /Fm Do", "q 1 0 0 rg /Fm Do Q", "7 Tr /Fm Do"},
+                        "BT /F1 12 Tf 10 30 Td (b) Tj ET BT /F1 12 Tf 3 Tr 10 10 Td (a) Tj ET 0 0 5 5 re f");
   ASSERT_NE(pdf, nullptr);
   auto check = Make(kCheckInvisibleObjectsCode, 3);
   for (const bool keep : {false, true}) {
@@ -130,15 +133,8 @@ TEST_F(PaintChecksTest, AUseAFixChangedIsNotAnsweredByAUseItLeftAlone) {
   // and flags, and the check of text that does not overprint must still
   // find the right use's text alone, also while findings are kept and
   // placed (a use is told by the changes it holds).
-  const std::vector<std::string> contents = {"/Fm Do q 1 0 0 1 100 0 cm /Fm Do Q"};
-  const int font = 5, form = 6;
-  std::vector<std::string> objects =
-      PageTreeObjects(contents, "0 0 200 200", "<< /XObject << /Fm " + std::to_string(form) + " 0 R >> >>");
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Font << /F1 " +
-                                     std::to_string(font) + " 0 R >> >>",
-                                 "BT /F1 12 Tf 0 g 10 10 Td (a) Tj ET BT /F1 12 Tf 0 g 10 40 Td (b) Tj ET"));
-  PDDoc pdf = Open(objects);
+  PDDoc pdf = FormPages({"/Fm Do q 1 0 0 1 100 0 cm /Fm Do Q"},
+                        "BT /F1 12 Tf 0 g 10 10 Td (a) Tj ET BT /F1 12 Tf 0 g 10 40 Td (b) Tj ET");
   ASSERT_NE(pdf, nullptr);
   // A selection by place on the page (in the test only): what lies left of x 50.
   struct SelectLeft : XAVOperation {
