@@ -72,6 +72,7 @@ void GCosObjectPool::HashObject(CosObj object, Entry& entry) {
 }
 
 CosObj GCosObjectPool::Intern(const CosObj& object) {
+  if (fPooled.count(object) != 0) return object;
   const bool foreign = fCopyForeign && CosObjGetDoc(object) != fDoc;
   // While the run keeps its copies, an object of its document met again
   // gets the entry it got before: neither it nor the entry can have changed.
@@ -102,6 +103,7 @@ CosObj GCosObjectPool::Intern(const CosObj& object) {
     HashObject(copy, entry);
   }
   fEntries.Append(entry);
+  fPooled.insert(entry.object);
   if (record != nullptr) fEntryOfSource[object] = entry.object;
   return entry.object;
 }
@@ -109,4 +111,5 @@ CosObj GCosObjectPool::Intern(const CosObj& object) {
 void GCosObjectPool::RemoveAll() {
   fEntries.RemoveAll();
   fEntryOfSource.clear();
+  fPooled.clear();
 }

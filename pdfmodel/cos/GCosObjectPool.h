@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/base/GArray.h"
 #include "pdfmodel/cos/CosObjKey.h"
@@ -47,4 +48,7 @@ class GCosObjectPool {
   // (its round); forgotten with the record.
   std::unordered_map<CosObj, CosObj, CosObjHash> fEntryOfSource;
   uint32_t fRecordRound = 0;
+  // The entries' objects: one handed in again (a state a fix gives element
+  // after element) is its own entry, without hashing its content anew.
+  std::unordered_set<CosObj, CosObjHash> fPooled;
 };
