@@ -293,14 +293,23 @@ void XAVFormFindings::WalkChanging(XAVOperation& item, XAForm& form) {
       context.words.push_back(count);
     }
   }
-  ++fNumberedWalks;
-  item.XANodeVisitor::WalkFormContent(form);
-  --fNumberedWalks;
+  {
+    struct Numbered {
+      int32_t& walks;
+      explicit Numbered(int32_t& w) : walks(w) { ++walks; }
+      ~Numbered() { --walks; }
+    } const under(fNumberedWalks);
+    item.XANodeVisitor::WalkFormContent(form);
+  }
   if (fUntilChanged && !ChangesTold(true)) return;
   if (edit == nullptr || edit->RecordedCount() == before) return;
   if (!numbered) return form.SetChangesUnknown();
-  const auto number = static_cast<uint32_t>(fChangeWalks.size() + 1);
-  form.AddChangeWalk(fChangeWalks.try_emplace(std::move(context.words), number).first->second);
+  // Numbers are not given twice in a process: a form element that kept its
+  // list past its run (a page not written back) matches no later walk.
+  static uint32_t lastNumber = 0;
+  const auto [numberOf, made] = fChangeWalks.try_emplace(std::move(context.words), lastNumber + 1);
+  if (made) ++lastNumber;
+  form.AddChangeWalk(numberOf->second);
 }
 
 void XAVFormFindings::WalkOrPlace(XAVOperation& item, XAForm& form) {
