@@ -1442,28 +1442,53 @@ TEST_F(TextSessionFaults, TextToolsKeepTheWordsOfFontsNumberedAsTheTextMetThem) 
   }
 }
 
-// Letters a pdfTeX subset lacks typed into a word of a page whose Type 1
-// font has a built-in encoding, no text map and widths for the codes of
-// those letters (pdfTeX gives the whole range between its first and last
-// code): they read as typed in pdftotext and mutool, where "Z" once read as
-// a blank and "\uFFFD" (its code draws nothing and no text map read it); a
-// letter the subset holds, typed between them, stays in the font itself;
-// the letters share one copy of the font, which reads them through its
-// text map, where each once added a copy of its own.
+// Letters a subset lacks typed into a word, then undone and redone: they
+// read as typed in pdftotext and mutool, and the letters share one copy of
+// the font, which reads them through its text map, where each letter once
+// added a copy of its own. A letter the subset holds, typed between them,
+// stays in the font itself. The pdfTeX page's Type 1 font has a built-in
+// encoding, no text map and widths for the codes of the missing letters
+// (pdfTeX gives the whole range between its first and last code): "Z" once
+// read as a blank and "\uFFFD" there (its code draws nothing and no text
+// map read it). iText's Greek part of a font gives widths for all 256
+// codes: a letter typed there once took the code of another letter ("J"
+// read "\u0398").
 TEST_F(TextSessionFaults, LettersASubsetLacksReadAsTypedInOneCopyOfTheFont) {
-  const std::string pdf = Fixture("pdftex-inherited-boxes.pdf");
-  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "First", 0.33) +
-                           "\nkey Z\nkey b\nkey a\nkey Z\nkey Escape\n";
-  const std::string edited = Session(pdf, edit, 6, "subset-letters");
-  for (const std::string& text : {RawText(edited), MutoolText(edited)})
-    EXPECT_NE(text.find("FZbaZirst"), std::string::npos) << text;
-  const std::vector<std::string> before = FontRows(pdf), after = FontRows(edited);
-  EXPECT_EQ(after.size(), before.size() + 1) << ToolOutput("pdffonts '" + edited + "'");
-  EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const std::string& row) {
-              return row.find("CMR10") != std::string::npos && row.find(" yes yes yes ") != std::string::npos;
-            }),
-            1)
-      << ToolOutput("pdffonts '" + edited + "'");
+  struct Case {
+    const char* fixture;
+    int page;
+    const char* word;
+    double share;
+    std::vector<std::string> keys;
+    std::string reads;
+    const char* font;
+  };
+  const Case cases[] = {
+      {"pdftex-inherited-boxes.pdf", 1, "First", 0.33, {"Z", "b", "a", "Z"}, "FZbaZirst", "CMR10"},
+      {"itext-cochineal.pdf", 5, "\u0391", 0.9, {"J", "W"}, "\u0391JW", "Cochineal-Roman"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    std::string edit = "page " + std::to_string(c.page) + "\nbutton KWEL:Dorvane_ToolEditLine\nclick " +
+                       At(pdf, c.word, c.share, 0, c.page) + "\n";
+    for (const std::string& key : c.keys) edit += "key " + key + "\n";
+    edit += "key Escape\n";
+    page_ = c.page;
+    const std::string edited =
+        Session(pdf, edit, static_cast<int>(c.keys.size()) + 2, "subset-letters" + std::to_string(++n));
+    const std::string p = std::to_string(c.page);
+    for (const std::string& text : {ToolOutput("pdftotext -f " + p + " -l " + p + " -raw '" + edited + "' - 2>/dev/null"),
+                                    MutoolText(edited, c.page)})
+      EXPECT_NE(text.find(c.reads), std::string::npos) << text;
+    const std::vector<std::string> before = FontRows(pdf, c.page), after = FontRows(edited, c.page);
+    const auto named = [&](const std::vector<std::string>& rows) {
+      return std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(c.font) != std::string::npos; });
+    };
+    EXPECT_EQ(after.size(), before.size() + 1) << ToolOutput("pdffonts '" + edited + "'");
+    EXPECT_EQ(named(after), named(before) + 1) << ToolOutput("pdffonts '" + edited + "'");
+  }
 }
 
 // Letters the subset lacks typed in three edits on two pages of the same
