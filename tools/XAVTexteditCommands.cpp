@@ -236,19 +236,20 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     }
     // New text without a text sample has no font to type in.
     if (record.font.GetPDEFont() == nullptr) return;
+    // After a letter typed in a copy of the font (below), the font itself.
+    record.font = XAFont::LetterCopyOriginal(record.font.GetPDEFont());
     // A character spacing that parts two words belongs to the gap after
     // the character it was taken from: the typed one would carry a word
     // gap after it, and every letter typed after it too.
     if (IsWordGapSpacing(record.font.GetPDEFont(), record.textState)) record.textState.charSpacing = 0;
-    // After a letter typed in a copy of the font (below), the font itself.
-    record.font = XAFont::LetterCopyOriginal(record.font.GetPDEFont());
     GBytes codes;
     const bool encoded = XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) && !codes.IsEmpty();
     if (!encoded || !XATextRun::DrawsEveryCode(record.font, codes)) {
       // A character the font has no code for, or one whose code its subset
-      // draws nothing for (and no text map reads), is typed in a copy of
-      // the font that reads a free code as it: the glyph stays missing, as
-      // the subset notice warned, but the text says what was typed.
+      // draws nothing for (a reader finds no letter there either), is typed
+      // in a copy of the font that reads a free code as it: the glyph stays
+      // missing, as the subset notice warned, but the text says what was
+      // typed.
       XAFont standIn;
       XAFont& font = record.font;
       const auto drawsNothing = [&font](uint8_t code) { return !XATextRun::DrawsCode(font, code); };
