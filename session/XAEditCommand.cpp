@@ -764,6 +764,20 @@ std::string XAEditCommand::PrintOf(const PageObjects& objects) {
   return out;
 }
 
+void XAEditCommand::KeepWrittenPagesThrough(const XAUndoManager& history, const std::function<void()>& change) {
+  // The pages whose written objects still print as their step left them:
+  // only those are given back whole, and only those are printed again.
+  std::vector<KeptPage*> holding;
+  history.VisitUndoEntries([&](XAUndoable& entry) {
+    if (auto* command = dynamic_cast<XAEditCommand*>(&entry))
+      for (KeptPage& kept : command->fOriginal)
+        if (kept.wrote && !kept.writtenPrint.empty() && PrintOf(kept.written) == kept.writtenPrint)
+          holding.push_back(&kept);
+  });
+  change();
+  for (KeptPage* kept : holding) kept->writtenPrint = PrintOf(kept->written);
+}
+
 CosObj XAEditCommand::PageDictAt(int32_t page) const {
   XADocument* model = SessionDocument();
   if (!model || page < 0 || page >= PDDocGetNumPages(model->GetHostDocument())) return CosNewNull();

@@ -170,6 +170,12 @@ class XAEditCommand : public XAEditUndoEntry {
   const ASFixedRect& AreaAfter() const { return fAreaAfter; }
   bool IsNoRedraw() const { return fNoRedraw; }
 
+  // Runs a change of objects that the pages written by the history's steps
+  // may share, a change that leaves what those steps give their pages as it
+  // was (a copy of a font gaining a letter): the objects a step wrote that
+  // a redo would give back whole still count as the step left them.
+  static void KeepWrittenPagesThrough(const XAUndoManager& history, const std::function<void()>& change);
+
   // ---- Change log of certified documents ----
   void BeginCertifiedChanges();
   void RecordChangeArea(int32_t logId, const ASFixedRect& before, const ASFixedRect& after, bool wholePage);

@@ -48,6 +48,10 @@ void XAUndoManager::Push(XAUndoable* entry) {
   fMerge = true;
 }
 
+void XAUndoManager::VisitUndoEntries(const std::function<void(XAUndoable&)>& visit) const {
+  for (int32_t slot = Before(fTop); slot != fTop && fEntries[slot] != nullptr; slot = Before(slot)) visit(*fEntries[slot]);
+}
+
 void XAUndoManager::Undo() {
   const int32_t slot = Before(fTop);
   if (fEntries[slot]) {

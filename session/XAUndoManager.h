@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/base/GText.h"
 
@@ -72,6 +73,8 @@ class XAUndoManager {
   bool StepBack(XAUndoable*& out);
   // Keeps the next push from merging into the last entry.
   void ClearUndoFlag() { fMerge = false; }
+  // Visits the entries Undo would take back, the last first.
+  void VisitUndoEntries(const std::function<void(XAUndoable&)>& visit) const;
 
  private:
   int32_t Before(int32_t slot) const { return slot == 0 ? fCapacity - 1 : slot - 1; }

@@ -15,6 +15,8 @@
 #include "pdfmodel/cos/CosUtilities.h"
 #include "pdfmodel/elements/TextWordGap.h"
 #include "pdfmodel/elements/XATextRun.h"
+#include "session/XADocSession.h"
+#include "session/XAEditCommand.h"
 #include "session/XAToolHandler.h"
 
 namespace {
@@ -234,18 +236,34 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
     }
     // New text without a text sample has no font to type in.
     if (record.font.GetPDEFont() == nullptr) return;
+    // After a letter typed in a copy of the font (below), the font itself.
+    record.font = XAFont::LetterCopyOriginal(record.font.GetPDEFont());
     // A character spacing that parts two words belongs to the gap after
     // the character it was taken from: the typed one would carry a word
     // gap after it, and every letter typed after it too.
     if (IsWordGapSpacing(record.font.GetPDEFont(), record.textState)) record.textState.charSpacing = 0;
     GBytes codes;
-    if (!XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) || codes.IsEmpty()) {
-      // A character the font has no code for is typed in a copy of the
-      // font that reads a free code as it: the glyph stays missing, as the
-      // subset notice warned, but the text says what was typed.
+    const bool encoded = XAFont::EncodeText(record.font.GetPDEFont(), fText, codes) && !codes.IsEmpty();
+    if (!encoded || !XATextRun::DrawsEveryCode(record.font, codes)) {
+      // A character the font has no code for, or one whose code its subset
+      // draws nothing for (a reader finds no letter there either), is typed
+      // in a copy of the font that reads a free code as it: the glyph stays
+      // missing, as the subset notice warned, but the text says what was
+      // typed.
       XAFont standIn;
-      if (XAFont::MakeCodeFor(record.font.GetPDEFont(), fText, standIn, codes)) record.font = standIn;
-      else fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));
+      XAFont& font = record.font;
+      const auto drawsNothing = [&font](uint8_t code) { return !XATextRun::DrawsCode(font, code); };
+      bool made = false;
+      const auto make = [&] { made = XAFont::MakeCodeFor(record.font.GetPDEFont(), fText, drawsNothing, standIn, codes); };
+      // A copy made for letters typed before gains this one: the steps
+      // that typed them still give back the objects they wrote.
+      const XADocSession* session = GetCurrentDocumentSession();
+      if (session != nullptr && session->GetUndoManager() != nullptr)
+        XAEditCommand::KeepWrittenPagesThrough(*session->GetUndoManager(), make);
+      else
+        make();
+      if (made) record.font = standIn;
+      else if (!encoded) fText.ConvertTo(codes, GetEncodingByName(GBytes("WinAnsiEncoding")));
     }
     record.text = codes;
     fNewRecords.push_back(record);

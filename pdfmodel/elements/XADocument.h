@@ -5,6 +5,8 @@
 // refers to.
 #pragma once
 
+#include <vector>
+
 #include "binding/PDModelCalls.h"
 #include "foundation/base/GHashTable.h"
 #include "foundation/base/GText.h"
@@ -81,6 +83,7 @@ class XADocument : public XANode, public XAFontDocument {
   // when there is none); the map holds its own references.
   void GetUnembeddedFont(const XAFont& font, XAFont& out) const override;
   void PutUnembeddedFont(const XAFont& font, const XAFont& replacement) override;
+  std::vector<XALetterCopy>& GetLetterCopies() override { return fLetterCopies; }
 
   // Named destinations: the keys of the catalog's old "Dests" dictionary
   // (names) and of the "Dests" name tree (strings).
@@ -101,5 +104,6 @@ class XADocument : public XANode, public XAFontDocument {
   XAFontArray* fFonts = nullptr;
   XAFontArray* fDocumentFonts = nullptr;
   GHashTable<XAFont, XAFont>* fReplacements = nullptr;
+  std::vector<XALetterCopy> fLetterCopies;
   int32_t fAcquireCount = 0;
 };

@@ -608,40 +608,41 @@ void XATextRun::DropHostClip() {
   fRun = 0;
 }
 
-namespace {
-// Whether the font draws a glyph for each code that is no space: a subset
-// holds only the glyphs its own text met, and the code its encoding gives
-// a character it lacks draws nothing. Each code is drawn alone, large.
-bool DrawsEveryCode(XAFont& font, const GBytes& codes) {
+bool XATextRun::DrawsCode(XAFont& font, uint8_t code) {
   PDEFont host = font.GetPDEFont();
-  if (host == nullptr || font.IsMultiByte() || !font.IsEmbedded() || !font.IsSubset()) return true;
+  if (host == nullptr) return false;
   PDEGraphicState gs;
   PDEDefaultGState(&gs, sizeof gs);
   PDETextState ts;
   InitTextState(ts);
   const ASFixedMatrix size{100 * fixedOne, 0, 0, 100 * fixedOne, 0, 0};
   const ASFixedRect around{-50 * fixedOne, 150 * fixedOne, 150 * fixedOne, -50 * fixedOne};
+  PDEText probe = PDETextCreate();
+  PDETextAdd(probe, kPDETextRun, 0, &code, 1, host, &gs, sizeof gs, &ts, sizeof ts, &size, &size);
+  bool drawn = false;
+  try {
+    drawn = XAElement::RenderTestRect(around, reinterpret_cast<PDEElement>(probe));
+  } catch (...) {
+    PDERelease(reinterpret_cast<PDEObject>(probe));
+    throw;
+  }
+  PDERelease(reinterpret_cast<PDEObject>(probe));
+  return drawn;
+}
+
+bool XATextRun::DrawsEveryCode(XAFont& font, const GBytes& codes) {
+  PDEFont host = font.GetPDEFont();
+  if (host == nullptr || font.IsMultiByte() || !font.IsEmbedded() || !font.IsSubset()) return true;
   bool seen[256] = {};
   for (int32_t i = 0; i < codes.Length(); ++i) {
     const ASUns8 code = codes[i];
     if (seen[code]) continue;
     seen[code] = true;
     if (XAFont::IsSpaceCode(GBytes(reinterpret_cast<const char*>(&code), 1), host)) continue;
-    PDEText probe = PDETextCreate();
-    PDETextAdd(probe, kPDETextRun, 0, &code, 1, host, &gs, sizeof gs, &ts, sizeof ts, &size, &size);
-    bool drawn = false;
-    try {
-      drawn = XAElement::RenderTestRect(around, reinterpret_cast<PDEElement>(probe));
-    } catch (...) {
-      PDERelease(reinterpret_cast<PDEObject>(probe));
-      throw;
-    }
-    PDERelease(reinterpret_cast<PDEObject>(probe));
-    if (!drawn) return false;
+    if (!DrawsCode(font, code)) return false;
   }
   return true;
 }
-}  // namespace
 
 bool XATextRun::SetFont(XAFont font, bool convert) {
   XAElementSharedReads::Forget();

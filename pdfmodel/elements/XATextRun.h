@@ -162,6 +162,14 @@ class XATextRun : public XAElement {
   bool SetFont(XAFont font, bool convert);
   // The run made again with the bytes and font, keeping its states.
   void ReplaceText(const GBytes& bytes, XAFont font);
+  // Whether a single-byte font draws a glyph for the code, drawn alone and
+  // large (a space's blank glyph draws nothing either).
+  static bool DrawsCode(XAFont& font, uint8_t code);
+  // Whether the font draws a glyph for each code that is no space: a subset
+  // holds only the glyphs its own text met, and the code its encoding gives
+  // a character it lacks draws nothing. True for fonts whole or not
+  // embedded and for multi-byte fonts, which are not tested.
+  static bool DrawsEveryCode(XAFont& font, const GBytes& codes);
   // The run's origin and the end of its advance, in the space the text
   // lies in (that of its box).
   void GetBaselinePoints(ASFixedPoint& start, ASFixedPoint& end) const;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "binding/PDFEditCalls.h"
@@ -111,14 +113,21 @@ class XAFont {
   // codes, but the loss is reported.
   static bool EncodeText(PDEFont font, const GText& text, GBytes& codes);
   static bool DecodeText(PDEFont font, const GBytes& codes, GText& text);
-  // For one character the font has no code for: a copy of the font's
-  // dictionary, made in its document, that reads a code no glyph of the
-  // font answers as that character (out, with the code). The copy shares
-  // the font program and serves that character alone: its glyph is missing,
-  // as the subset notice warns, but the text says what was typed. False for
-  // a text of more than one UTF-16 unit, a Type 3 font or a CID font under
-  // another CMap than Identity.
-  static bool MakeCodeFor(PDEFont font, const GText& character, XAFont& out, GBytes& codes);
+  // For one character the font has no code for: a code that reads as that
+  // character in a copy of the font made in its document (out, with the
+  // code). The copy shares the font program, and its code is one no glyph
+  // answers (for a simple font, one that `drawsNothing` says the font draws
+  // nothing for): the glyph is missing, as the subset notice warns, but the
+  // text says what was typed. The front document keeps one copy per font
+  // for every character typed so: a character met before gets its code
+  // again, a new one a code of its own in that copy. False for a text of
+  // more than one UTF-16 unit, a Type 3 font, a CID font under another CMap
+  // than Identity, or a simple font without a free code.
+  static bool MakeCodeFor(PDEFont font, const GText& character, const std::function<bool(uint8_t)>& drawsNothing,
+                          XAFont& out, GBytes& codes);
+  // The font a copy made by MakeCodeFor stands in for; the font itself when
+  // it is no such copy of the front document.
+  static XAFont LetterCopyOriginal(PDEFont font);
   // True when the codes decode to one space character: U+0020, U+00A0,
   // U+1680, U+2000 to U+200A, U+202F, U+205F or U+3000.
   static bool IsSpaceCode(const GBytes& codes, PDEFont font);
@@ -144,9 +153,20 @@ class XAFont {
 // last first.
 class XAFontArray : public GArray<XAFont> {};
 
+// A copy of a font for the letters typed that the font has no code for: the
+// font's dictionary, the copy's, and each character the copy reads with its
+// code.
+struct XALetterCopy {
+  CosDoc document = nullptr;
+  CosObj font;
+  CosObj copy;
+  std::vector<std::pair<uint16_t, uint32_t>> codes;
+};
+
 // What the font handles keep in the model of the document being edited:
-// the fonts made for it, the fonts its pages use, and the un-embedded
-// replacements of embedded fonts. The page model's document node is one.
+// the fonts made for it, the fonts its pages use, the un-embedded
+// replacements of embedded fonts and the copies made for typed letters. The
+// page model's document node is one.
 class XAFontDocument {
  public:
   virtual ~XAFontDocument() = default;
@@ -159,7 +179,9 @@ class XAFontDocument {
   // when there is none).
   virtual void GetUnembeddedFont(const XAFont& font, XAFont& out) const = 0;
   virtual void PutUnembeddedFont(const XAFont& font, const XAFont& replacement) = 0;
-
+  // The copies made for letters typed that their fonts have no code for
+  // (XAFont::MakeCodeFor), one per font.
+  virtual std::vector<XALetterCopy>& GetLetterCopies() = 0;
 };
 // The model of the front document, which the document sessions know: they
 // install the lookup; without one, no document takes part.

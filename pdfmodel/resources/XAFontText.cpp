@@ -4,9 +4,7 @@
 // through CMaps: the font's ToUnicode CMap, then for Japanese fonts the host
 // CMap "90msp-RKSJ-H" over Shift-JIS, then the font's encoding CMap with its
 // character collection.
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "binding/CosCalls.h"
 #include "binding/HostCalls.h"
@@ -293,103 +291,6 @@ bool XAFont::DecodeText(PDEFont font, const GBytes& codes, GText& text) {
   if (units.IsEmpty()) return false;
   text.AssignBytes(units, UnicodeEncoding::Instance());
   return true;
-}
-
-namespace {
-// A text map of one code to one character.
-std::string OneCodeToUnicodeCMap(uint32_t code, int bytes, uint16_t unit) {
-  char text[900];
-  const char* range = bytes == 1 ? "<00> <FF>" : "<0000> <FFFF>";
-  std::snprintf(text, sizeof text,
-                "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n%s\nendcodespacerange\n"
-                "1 beginbfchar\n<%0*X> <%04X>\nendbfchar\nendcmap\n"
-                "CMapName currentdict /CMap defineresource pop\nend\nend\n",
-                range, bytes * 2, code, unit);
-  return text;
-}
-
-CosObj NewStream(CosDoc doc, const std::string& data) {
-  ASStm stm = ASMemStmRdOpen(data.data(), static_cast<ASUns32>(data.size()));
-  const CosObj stream = CosNewStream(doc, true, stm, 0, true, CosNewNull(), CosNewNull(), -1);
-  ASStmClose(stm);
-  return stream;
-}
-
-ASInt32 IntegerOf(CosObj dict, const char* key, ASInt32 otherwise) {
-  const CosObj value = CosDictGet(dict, ASAtomFromString(key));
-  return CosObjGetType(value) == CosInteger ? CosIntegerValue(value) : otherwise;
-}
-
-// The advance a missing glyph takes: half an em.
-constexpr ASInt32 kMissingGlyphWidth = 500;
-}  // namespace
-
-bool XAFont::MakeCodeFor(PDEFont font, const GText& character, XAFont& out, GBytes& codes) {
-  if (font == nullptr) return false;
-  GBytes units;
-  character.ConvertTo(units, UnicodeEncoding::Instance());
-  if (units.Length() != 2) return false;
-  uint16_t unit = 0;
-  std::memcpy(&unit, units.Data(), 2);
-  bool made = false;
-  const ASInt32 error = RunInHostFrame([&] {
-    const CosObj dict = FontDict(font);
-    const CosDoc doc = CosObjGetDoc(dict);
-    const CosObj subtype = CosDictGet(dict, ASAtomFromString("Subtype"));
-    if (CosObjGetType(subtype) != CosName) return;
-    const std::string kind = ASAtomGetString(CosNameValue(subtype));
-    CosObj copy;
-    if (kind == "Type0") {
-      const char* cmap = EncodingCMapName(font);
-      const std::string encoding = cmap != nullptr ? cmap : "";
-      const CosObj descendants = CosDictGet(dict, ASAtomFromString("DescendantFonts"));
-      if ((encoding != "Identity-H" && encoding != "Identity-V") || CosObjGetType(descendants) != CosArray ||
-          CosArrayLength(descendants) < 1)
-        return;
-      // Glyph 65534 lies past the glyphs of any font program: it draws
-      // nothing.
-      const uint32_t cid = 0xFFFE;
-      const CosObj descendant = CosObjCopy(CosArrayGet(descendants, 0), doc, false);
-      const CosObj widths = CosNewArray(doc, false, 2);
-      CosArrayPut(widths, 0, CosNewInteger(doc, false, static_cast<ASInt32>(cid)));
-      const CosObj one = CosNewArray(doc, false, 1);
-      CosArrayPut(one, 0, CosNewInteger(doc, false, kMissingGlyphWidth));
-      CosArrayPut(widths, 1, one);
-      CosDictPut(descendant, ASAtomFromString("W"), widths);
-      copy = CosObjCopy(dict, doc, false);
-      const CosObj list = CosNewArray(doc, false, 1);
-      CosArrayPut(list, 0, descendant);
-      CosDictPut(copy, ASAtomFromString("DescendantFonts"), list);
-      CosDictPut(copy, ASAtomFromString("ToUnicode"), NewStream(doc, OneCodeToUnicodeCMap(cid, 2, unit)));
-      const char bytes[2] = {static_cast<char>(cid >> 8), static_cast<char>(cid & 0xFF)};
-      codes = GBytes(bytes, 2);
-    } else if (kind == "Type1" || kind == "TrueType" || kind == "MMType1") {
-      // A code outside those the font gives widths for: no glyph of its
-      // subset answers it.
-      const ASInt32 first = IntegerOf(dict, "FirstChar", 0), last = IntegerOf(dict, "LastChar", 255);
-      ASInt32 code = last < 255 ? 255 : first > 1 ? 1 : -1;
-      if (code < 0) return;
-      copy = CosObjCopy(dict, doc, false);
-      CosDictPut(copy, ASAtomFromString("FirstChar"), CosNewInteger(doc, false, code));
-      CosDictPut(copy, ASAtomFromString("LastChar"), CosNewInteger(doc, false, code));
-      const CosObj widths = CosNewArray(doc, false, 1);
-      CosArrayPut(widths, 0, CosNewInteger(doc, false, kMissingGlyphWidth));
-      CosDictPut(copy, ASAtomFromString("Widths"), widths);
-      CosDictPut(copy, ASAtomFromString("ToUnicode"), NewStream(doc, OneCodeToUnicodeCMap(static_cast<uint32_t>(code), 1, unit)));
-      const char byte = static_cast<char>(code);
-      codes = GBytes(&byte, 1);
-    } else {
-      return;
-    }
-    PDEFont made_font = PDEFontCreateFromCosObj(&copy);
-    if (made_font == nullptr) return;
-    out = XAFont(made_font);
-    PDERelease(reinterpret_cast<PDEObject>(made_font));
-    made = true;
-  });
-  return error == 0 && made;
 }
 
 bool XAFont::IsSpaceCode(const GBytes& codes, PDEFont font) {

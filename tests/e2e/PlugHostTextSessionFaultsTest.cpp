@@ -165,6 +165,29 @@ PdfWord FirstWordBox(const std::string& pdf, const std::string& text) {
   return PdfWord{0, 0, ""};
 }
 
+// The fonts pdffonts lists for the page, one row each.
+std::vector<std::string> FontRows(const std::string& pdf, int page = 1) {
+  const std::string p = std::to_string(page);
+  std::vector<std::string> rows;
+  std::istringstream in(ToolOutput("pdffonts -f " + p + " -l " + p + " '" + pdf + "' 2>/dev/null"));
+  for (std::string row; std::getline(in, row);)
+    if (!row.empty() && row.rfind("name ", 0) != 0 && row.rfind("----", 0) != 0) rows.push_back(row);
+  return rows;
+}
+
+// The rows of a file's fonts (all pages) that name the font.
+size_t FontCount(const std::string& pdf, const std::string& name) {
+  std::istringstream in(ToolOutput("pdffonts '" + pdf + "' 2>/dev/null"));
+  size_t n = 0;
+  for (std::string row; std::getline(in, row);) n += row.find(name) != std::string::npos;
+  return n;
+}
+
+// What mutool reads on a page.
+std::string MutoolText(const std::string& pdf, int page = 1) {
+  return ToolOutput("mutool draw -F txt '" + pdf + "' " + std::to_string(page) + " 2>/dev/null");
+}
+
 }  // namespace
 
 // Edit Paragraph with letters typed, Paste Attributes and Split in Words on
@@ -1397,6 +1420,8 @@ TEST_F(TextSessionFaults, TextToolsKeepTheWordsOfFontsNumberedAsTheTextMetThem) 
     const std::string text = RawText(typed);
     EXPECT_NE(text.find("lmmmmmmmmmmmmmmogged"), std::string::npos) << text;
     EXPECT_NE(text.find("mXQains"), std::string::npos) << text;
+    // "X" and "Q" share one copy of their font, where each once added one.
+    EXPECT_LE(FontRows(typed).size(), FontRows(pdf).size() + 1) << ToolOutput("pdffonts '" + typed + "'");
     for (const char* word : {"working", "Łódź"}) {
       const auto count = [&](const std::string& in) {
         size_t k = 0;
@@ -1415,4 +1440,82 @@ TEST_F(TextSessionFaults, TextToolsKeepTheWordsOfFontsNumberedAsTheTextMetThem) 
               lines.end())
         << RawText(item);
   }
+}
+
+// Letters a subset lacks typed into a word, then undone and redone: they
+// read as typed in pdftotext and mutool, and the letters share one copy of
+// the font, which reads them through its text map, where each letter once
+// added a copy of its own. A letter the subset holds, typed between them,
+// stays in the font itself. The pdfTeX page's Type 1 font has a built-in
+// encoding, no text map and widths for the codes of the missing letters
+// (pdfTeX gives the whole range between its first and last code): "Z" once
+// read as a blank and "\uFFFD" there (its code draws nothing and no text
+// map read it). iText's Greek part of a font gives widths for all 256
+// codes: a letter typed there once took the code of another letter ("J"
+// read "\u0398").
+TEST_F(TextSessionFaults, LettersASubsetLacksReadAsTypedInOneCopyOfTheFont) {
+  struct Case {
+    const char* fixture;
+    int page;
+    const char* word;
+    double share;
+    std::vector<std::string> keys;
+    std::string reads;
+    const char* font;
+  };
+  const Case cases[] = {
+      {"pdftex-inherited-boxes.pdf", 1, "First", 0.33, {"Z", "b", "a", "Z"}, "FZbaZirst", "CMR10"},
+      {"itext-cochineal.pdf", 5, "\u0391", 0.9, {"J", "W"}, "\u0391JW", "Cochineal-Roman"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    std::string edit = "page " + std::to_string(c.page) + "\nbutton KWEL:Dorvane_ToolEditLine\nclick " +
+                       At(pdf, c.word, c.share, 0, c.page) + "\n";
+    for (const std::string& key : c.keys) edit += "key " + key + "\n";
+    edit += "key Escape\n";
+    page_ = c.page;
+    const std::string edited =
+        Session(pdf, edit, static_cast<int>(c.keys.size()) + 2, "subset-letters" + std::to_string(++n));
+    const std::string p = std::to_string(c.page);
+    for (const std::string& text : {ToolOutput("pdftotext -f " + p + " -l " + p + " -raw '" + edited + "' - 2>/dev/null"),
+                                    MutoolText(edited, c.page)})
+      EXPECT_NE(text.find(c.reads), std::string::npos) << text;
+    const std::vector<std::string> before = FontRows(pdf, c.page), after = FontRows(edited, c.page);
+    const auto named = [&](const std::vector<std::string>& rows) {
+      return std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(c.font) != std::string::npos; });
+    };
+    EXPECT_EQ(after.size(), before.size() + 1) << ToolOutput("pdffonts '" + edited + "'");
+    EXPECT_EQ(named(after), named(before) + 1) << ToolOutput("pdffonts '" + edited + "'");
+  }
+}
+
+// Letters the subset lacks typed in three edits on two pages of the same
+// pdfTeX file, then undone and redone, and a letter met before and a new
+// one typed after the saved file is opened again: every letter reads as
+// typed and the font has one copy in the file, where every letter once
+// added one; a redo gives back the objects the steps wrote, though the
+// copy gained letters after them.
+TEST_F(TextSessionFaults, LettersASubsetLacksShareOneCopyOfTheFontAcrossEditsAndPages) {
+  const std::string pdf = Fixture("pdftex-inherited-boxes.pdf");
+  // The word on the right first: the other edit moves it.
+  const std::string edit = "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "page", 0.2) +
+                           "\nkey Z\nkey q\nkey Escape\nbutton KWEL:Dorvane_ToolEditLine\nclick " +
+                           At(pdf, "First", 0.33) + "\nkey Z\nkey b\nkey Escape\npage 2\n" +
+                           "button KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "Second", 0.05, 0, 2) +
+                           "\nkey b\nkey Q\nkey Escape\n";
+  const std::string edited = Session(pdf, edit, 12, "letters-pages");
+  EXPECT_NE(RawText(edited).find("FZbirst pZqage"), std::string::npos) << RawText(edited);
+  EXPECT_NE(MutoolText(edited, 2).find("bQSecond"), std::string::npos) << MutoolText(edited, 2);
+  EXPECT_EQ(FontCount(edited, "CMR10"), 2u) << ToolOutput("pdffonts '" + edited + "'");
+  const std::string again = Path("letters-again.pdf");
+  std::filesystem::copy_file(edited, again);
+  const PlugHostResult r = Run("open " + again + "\npage 3\nbutton KWEL:Dorvane_ToolEditLine\nclick " +
+                               At(again, "page", 0.9, 0, 3) + "\nkey Z\nkey w\nkey Escape\nsave\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  ExpectSound(again);
+  EXPECT_NE(MutoolText(again, 3).find("pageZw"), std::string::npos) << MutoolText(again, 3);
+  // A new session knows no copy made before it: one more at most.
+  EXPECT_LE(FontCount(again, "CMR10"), 3u) << ToolOutput("pdffonts '" + again + "'");
 }
