@@ -1360,11 +1360,12 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAGhostscriptCompositeFontsWordJoinsIt)
   }
 }
 
-// The lines pdftotext -layout reads on the first page, the blanks at their
-// ends and empty lines left out.
-std::vector<std::string> LayoutLines(const std::string& pdf) {
+// The lines pdftotext -layout reads on a page, the blanks at their ends
+// and empty lines left out.
+std::vector<std::string> LayoutLines(const std::string& pdf, int page = 1) {
   std::vector<std::string> lines;
-  std::istringstream in(ToolOutput("pdftotext -layout -f 1 -l 1 '" + pdf + "' - 2>/dev/null"));
+  const std::string p = std::to_string(page);
+  std::istringstream in(ToolOutput("pdftotext -layout -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null"));
   for (std::string line; std::getline(in, line);) {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     if (!line.empty()) lines.push_back(line);
@@ -1431,6 +1432,46 @@ TEST_F(TextSessionFaults, ListItemsAreParagraphsOfTheirOwn) {
     const size_t xy = typed.find("xy");
     ASSERT_NE(xy, std::string::npos) << typed;
     EXPECT_EQ(typed.erase(xy, 2), Words(gone));
+  }
+}
+
+// A pdfTeX paragraph whose second line ends with "manip-" and whose third
+// starts with "ulation.": where Edit Paragraph sets the word's two parts
+// side by side, after a word deleted before it or letters typed that push
+// "manip-" down, the hyphen that only broke the word goes and the word
+// reads whole; every other hyphen of the page stays. (The word once read
+// "manip-ulation." inside a line.)
+TEST_F(TextSessionFaults, AWordBrokenAtALinesEndReadsWholeInsideALine) {
+  const std::string pdf = Fixture("libtasn1.pdf");
+  page_ = 2;
+  const auto hyphens = [](const std::vector<std::string>& lines) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += static_cast<size_t>(std::count(line.begin(), line.end(), '-'));
+    return n;
+  };
+  const std::vector<std::string> before = LayoutLines(pdf, 2);
+  ASSERT_EQ(Words(before).find("manipulation."), std::string::npos);
+  ASSERT_NE(Words(before).find("manip- ulation."), std::string::npos);
+  const struct {
+    const char* name;
+    std::string keys;
+    int steps;
+  } cases[] = {
+      {"a word deleted before it", "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+                                   "key Backspace\nkey Backspace\nkey Backspace\n", 10},
+      {"letters typed before it", "key x\nkey x\nkey x\nkey x\nkey x\nkey x\n", 8},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string edit = "page 2\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "Abstract", 0.99, 0, 2) +
+                             "\n" + c.keys + "key Escape\n";
+    const std::string edited = Session(pdf, edit, c.steps, "broken-word" + std::to_string(++n));
+    const std::vector<std::string> after = LayoutLines(edited, 2);
+    const std::string words = Words(after);
+    EXPECT_NE(words.find("manipulation."), std::string::npos) << words;
+    EXPECT_EQ(words.find("manip-"), std::string::npos) << words;
+    EXPECT_EQ(hyphens(after), hyphens(before) - 1) << words;
   }
 }
 
