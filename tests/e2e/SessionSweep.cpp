@@ -1,6 +1,7 @@
 #include "tests/e2e/SessionSweep.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -1368,6 +1369,24 @@ std::u32string BandText(const std::vector<PageWord>& words, const TextBand& band
   return text;
 }
 
+// The hyphens that break a word at a line's end, a letter before each and
+// a lowercase letter starting the next line: those a paragraph edit drops
+// where it sets the word whole inside a line.
+int BreakHyphens(const PageText& text) {
+  int n = 0;
+  for (size_t k = 0; k + 1 < text.lines.size(); ++k) {
+    const std::vector<PageWord>& words = text.lines[k].words;
+    const std::vector<PageWord>& next = text.lines[k + 1].words;
+    if (words.empty() || next.empty()) continue;
+    const std::string& last = words.back().text;
+    const char after = next.front().text.empty() ? 0 : next.front().text[0];
+    if (last.size() >= 2 && last.back() == '-' && std::isalpha(static_cast<unsigned char>(last[last.size() - 2])) &&
+        after >= 'a' && after <= 'z')
+      ++n;
+  }
+  return n;
+}
+
 // Letters that stand alone as words in the band: a line spread letter by
 // letter reads so.
 int LoneLetters(const std::vector<PageWord>& words, const TextBand& band) {
@@ -1494,8 +1513,12 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
     for (const auto& [c, n] : after)
       if (n > before[c] + (edit ? typed[c] : 0)) added.append(static_cast<size_t>(n - before[c]), c);
     int taken = 0;
+    const int dropped = step.what.rfind("Edit Paragraph", 0) == 0 ? BreakHyphens(ReadPageText(saves[i], page)) : 0;
     for (const auto& [c, n] : before)
-      if (after[c] < n) lost.append(static_cast<size_t>(n - after[c]), c), taken += n - after[c];
+      if (after[c] < n) {
+        lost.append(static_cast<size_t>(n - after[c]), c);
+        taken += n - after[c] - (c == U'-' ? std::min(n - after[c], dropped) : 0);
+      }
     if (!added.empty() || taken > (edit ? keys.deletes : 0))
       find("words", name + " changed the text of the page: " + (added.empty() ? "" : "added \"" + Utf8(added) + "\" ") +
                         (lost.empty() ? "" : "took away \"" + Utf8(lost) + "\"") + "\n");

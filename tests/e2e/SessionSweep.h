@@ -241,7 +241,8 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
 // boxes grown so that text drawn past its edges is read too:
 //   - words: Paste Attributes and Point Size leave every character of the
 //     page as it was; a text edit adds none but the letters it typed and
-//     takes away no more than its Backspaces and Deletes; a line edit that
+//     takes away no more than its Backspaces and Deletes (and a paragraph
+//     edit the hyphens that broke words at lines' ends); a line edit that
 //     only typed letters reads as before with them together in one place;
 //   - frame: after Edit Paragraph every word the step moved that stands
 //     where its frame stood lies between the frame's edges (but a word
