@@ -462,6 +462,7 @@ TEST(SessionSweepUndoJudgement, UndoStepsAreJudgedWhereTheListsLengthTellsThePag
       {"a step merged into the one before", {"paste", "size", "U 1 0"}, {0, 1, 1, 0}, {{2, 0}}},
       {"a length replaced", {"edit", "U 4 0", "paste", "U 1 0"}, {0, 4, 0, 1, 0}, {{1, 0}, {3, 0}}},
       {"a later step drops the Redo", {"edit", "paste", "U 1 0", "split", "U 2 2"}, {0, 4, 5, 4, 4, 4}, {{2, 1}, {4, 4}}},
+      {"a length a later step passed over", {"edit", "paste", "U 1 0", "edit", "U 1 0"}, {0, 4, 5, 4, 6, 5}, {{2, 1}}},
       {"back to a page an Undo reached", {"edit", "U 1 0", "U 0 1", "U 1 0"}, {0, 4, 3, 4, 3}, {{2, 1}, {3, 2}}},
       {"a length not known", {"edit", "paste", "U 1 0"}, {0, -1, 5, 4}, {}},
       {"Undos refused", {"edit", "U 2 0"}, {0, 4, 4}, {}},
