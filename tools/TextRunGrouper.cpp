@@ -111,18 +111,43 @@ void Unite(double box[4], const double other[4], bool& any) {
 // between its glyphs as wide as a word space (producers such as pdfTeX part
 // their words so), else at the run's end.
 // The first character of a run that reads as a blank, or -1.
-int32_t FirstBlank(PDEText text, ASInt32 run) {
+// Its characters before that blank (a few at most) are kept in lead.
+int32_t FirstBlank(PDEText text, ASInt32 run, std::u32string& lead) {
+  constexpr size_t kLeadLength = 6;
   const ASInt32 first = PDETextRunGetCharOffset(text, run), count = PDETextRunGetNumChars(text, run);
   PDEFont font = PDETextGetFont(text, kPDETextRun, run);
+  lead.clear();
   for (ASInt32 i = 0; i < count; ++i) {
     const ASInt32 length = PDETextGetText(text, kPDETextChar, first + i, nullptr);
     if (length <= 0) continue;
     std::vector<ASUns8> codes(static_cast<size_t>(length) + 1, 0);
     const ASInt32 got = PDETextGetText(text, kPDETextChar, first + i, codes.data());
     const GBytes character(reinterpret_cast<const char*>(codes.data()), std::clamp(got, 0, length));
-    if (IsBlankCharacter(CharacterOfCodes(character, font))) return i;
+    const uint32_t c = CharacterOfCodes(character, font);
+    if (IsBlankCharacter(c)) return i;
+    if (lead.size() < kLeadLength) lead += static_cast<char32_t>(c);
   }
   return -1;
+}
+
+// A list item's marker: a bullet or a dash alone, or one to three digits,
+// one letter, or either in parentheses, closed by "." or ")".
+bool IsListMarker(const std::u32string& word) {
+  static const std::u32string kBullets = U"\u2022\u2023\u2043\u25E6\u25AA\u25AB\u25CF\u25CB\u25A0\u25A1\u2013\u2014\u00B7\u2219*-";
+  if (word.size() == 1) return kBullets.find(word[0]) != std::u32string::npos;
+  if (word.size() < 2 || word.size() > 5) return false;
+  const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  const auto letter = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
+  const char32_t close = word.back();
+  if (close != U'.' && close != U')') return false;
+  std::u32string body = word.substr(0, word.size() - 1);
+  if (word.front() == U'(') {
+    if (close != U')') return false;
+    body = body.substr(1);
+  }
+  if (body.empty()) return false;
+  if (body.size() == 1 && letter(body[0])) return true;
+  return body.size() <= 3 && std::all_of(body.begin(), body.end(), digit);
 }
 
 double FirstWordEndWithoutBlank(PDEText text, ASInt32 run, const ASFixedMatrix& page, double space, double end) {
@@ -254,6 +279,21 @@ double GroupedLine::FirstWordLength() {
   }
   fFirstWordLength = c - Run(0).x;
   return fFirstWordLength;
+}
+
+bool GroupedLine::StartsWithListMarker() const {
+  // The first word may be spread over runs (one a character in a text
+  // edited before): they join while no gap parts them.
+  std::u32string word;
+  double c = Run(0).x;
+  for (int i = 0; i < fCount; ++i) {
+    const GroupedRun& run = Run(i);
+    if (i > 0 && (c + 0.5 * run.hSize < run.x || (run.wordSpace > 0 && IsWordGap(run.x - c, run.wordSpace)))) break;
+    word += run.lead;
+    if (run.leadEnds || word.size() > 5) break;
+    c = run.x + run.width;
+  }
+  return IsListMarker(word);
 }
 
 bool GroupedLine::Shows(const GBytes& fontName) const {
@@ -439,7 +479,8 @@ void TextRunGrouper::MeasureRun(GroupedRun& run, XATextRun& element) {
   // Where the first word ends: at the first blank, as its character reads
   // through the font (a subset's code 32 may show a letter, and its blank
   // any other code).
-  const int32_t blank = FirstBlank(run.text, run.runIndex);
+  const int32_t blank = FirstBlank(run.text, run.runIndex, run.lead);
+  run.leadEnds = blank >= 0;
   if (blank < 0) {
     run.firstWordEnd = FirstWordEndWithoutBlank(run.text, run.runIndex, m, run.wordSpace, run.x + run.width);
   } else if (blank == 0) {
@@ -765,6 +806,21 @@ bool TextRunGrouper::Accepts(ParagraphStyle& style, GroupedLine& line) {
   return NearlyEqual(style.lastBaseline - line.Baseline(), style.leading, 1.9);
 }
 
+bool TextRunGrouper::StartsListItem(const ParagraphStyle& style, GroupedLine& line) {
+  // A list whose longest item sets its right edge leaves the short items'
+  // ends telling nothing of where a line was broken: each item's marker
+  // starts a paragraph of its own. A marker further right than the first
+  // line's start is a number or a dash that running text wrapped there.
+  if (line.Start() <= style.firstLeft + 1.0 && line.StartsWithListMarker()) return true;
+  // Lines hanging after the first (its marker stands left of them): a line
+  // that starts left of them is the next item's, unless it keeps the
+  // paragraph's centre or right end (centred or right-aligned lines start
+  // where their length puts them).
+  if (Unset(style.left) || style.left <= style.firstLeft + 1.0 || line.Start() >= style.left - 1.0) return false;
+  const bool keepsCentre = !Unset(style.centre) && NearlyEqual(style.centre, line.Midpoint(), 1.0);
+  return !keepsCentre && !NearlyEqual(style.lastRight, line.End(), 1.0);
+}
+
 bool TextRunGrouper::CheckAlignment(ParagraphStyle& style, GroupedLine& line, bool commit) {
   if (Unset(style.leading)) return true;
   const bool sameLeft = NearlyEqual(style.left, line.Start(), 1.0);
@@ -858,6 +914,7 @@ void TextRunGrouper::SplitParagraphs(const TextBlock& block) {
     AddLine(paragraph.style, Line(block.lines[i]), 0);
     size_t j = i + 1;
     while (j < n && Line(block.lines[j - 1]).endKind == 0 && Accepts(paragraph.style, Line(block.lines[j])) &&
+           !StartsListItem(paragraph.style, Line(block.lines[j])) &&
            FollowInContent(Line(block.lines[j - 1]), Line(block.lines[j]))) {
       AddLine(paragraph.style, Line(block.lines[j]), paragraph.lines.size() == 1 ? 1 : 2);
       paragraph.lines.push_back(block.lines[j]);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/base/GArray.h"
@@ -40,6 +41,10 @@ struct GroupedRun {
   double vSize = 0;  // one text-space unit along y
   double wordSpacing = 0;
   double wordSpace = 0;  // the width of its font's space at its size
+  // Its first characters up to its first blank (a few at most), as they
+  // read through its font; whether a blank ends them.
+  std::u32string lead;
+  bool leadEnds = false;
 };
 
 // Consecutive runs of the sorted run list on one baseline; the measures are
@@ -62,6 +67,9 @@ class GroupedLine {
   const GBytes& FontName();
   double Size();
   double FirstWordLength();
+  // Whether its first word is a list item's marker: a bullet or dash, or a
+  // number or letter closed by "." or ")".
+  bool StartsWithListMarker() const;
   // Whether one of its runs is in the font.
   bool Shows(const GBytes& fontName) const;
   // The union of the run boxes (left, bottom, right, top); all zero when
@@ -162,6 +170,10 @@ class TextRunGrouper {
   void MarkLineEnds(const TextBlock& block);
   void AddLine(ParagraphStyle& style, GroupedLine& line, int position);
   bool Accepts(ParagraphStyle& style, GroupedLine& line);
+  // Whether the line opens the next item of a list: its marker where the
+  // paragraph's first line starts, or (the paragraph's lines hanging after
+  // its first) a start left of where they start.
+  bool StartsListItem(const ParagraphStyle& style, GroupedLine& line);
   // Whether no other text stands between the two lines in the content. A
   // paragraph is written back as one text where its first line stood, so
   // lines that other text parts (the bullets of a list, the next cell of a

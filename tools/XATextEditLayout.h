@@ -135,6 +135,14 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   void ShiftLines(ASFixed dy);
   void AdjustWidths(int32_t position, int32_t newCount, int32_t oldCount);
   void Reflow(std::vector<XATextMove>& moves);
+  // The hyphens that only broke a word at a line's end (a letter before
+  // it, a lowercase letter starting the next line) which the reflow would
+  // now set inside a line, its word's parts side by side; ascending. The
+  // layout is left as it was.
+  std::vector<int32_t> BreakHyphensJoined();
+  // The next reflow joins the character at the index to the one before it,
+  // across the line's end between them (their word's hyphen dropped).
+  void JoinBrokenWord(int32_t index) { fJoinedAt.push_back(index); }
 
   // The caret's blink: toggles when the blink time passed since the last.
   void Blink();
@@ -218,6 +226,12 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
                    size_t from, size_t to, ASFixed baseline, const std::vector<ASFixed>& rises, int32_t line,
                    bool lastLine, bool asTheyStood) const;
+  // Whether the kth word ends with a hyphen that only broke it at its
+  // line's end (BreakHyphensJoined).
+  bool IsBreakHyphen(const std::vector<Word>& words, size_t k) const;
+  // Moves the word that starts at the index on its line after the
+  // character before it, on that character's line.
+  void JoinAcrossLineEnd(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w, int32_t index) const;
   // What each of a justified line's word gaps takes so that the line ends
   // at the target: 0 without a gap.
   ASFixed Justify(int32_t gaps, ASFixed width, ASFixed target) const;
@@ -247,6 +261,10 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   mutable WordSpaces fWordSpaces;
   // A justified paragraph's natural word gap, measured once per edit.
   mutable ASFixed fJustifiedGap = 0;
+  std::vector<int32_t> fJoinedAt;  // JoinBrokenWord's, for the next reflow
+  // Where a trial reflow (BreakHyphensJoined) lists the hyphens it sets
+  // inside a line.
+  std::vector<int32_t>* fHyphenProbe = nullptr;
 };
 
 // The layout of the text the session edits now, or null.

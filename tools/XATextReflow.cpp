@@ -411,6 +411,60 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
   for (int32_t c = words[from].first; c <= tail.last; ++c) at(c).h += e;
 }
 
+namespace {
+bool IsLowercaseLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7); }
+bool IsLetter(uint32_t c) {
+  return IsLowercaseLetter(c) || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+}  // namespace
+
+bool XATextEditLayout::IsBreakHyphen(const std::vector<Word>& words, size_t k) const {
+  // A typesetter breaks a word after a letter with a hyphen at the line's
+  // end and goes on in lowercase: a hyphen before a capital or a digit, or
+  // after no letter, may be the word's own, and stays.
+  const Word& word = words[k];
+  return k + 1 < words.size() && word.hyphen && words[k + 1].lineStart && word.last > word.first &&
+         IsLetter(CharacterAt(word.last - 1)) && IsLowercaseLetter(CharacterAt(words[k + 1].first));
+}
+
+void XATextEditLayout::JoinAcrossLineEnd(std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w,
+                                         int32_t index) const {
+  if (index <= 0 || index >= static_cast<int32_t>(p.size())) return;
+  const ASFixedPoint before = p[static_cast<size_t>(index - 1)];
+  if (std::abs(Baseline(before) - Baseline(p[static_cast<size_t>(index)])) <= kLineSeparation) return;
+  bool space = false;
+  ASFixed advance = 0, width = 0;
+  const int32_t end = NextWord(p, w, index, space, advance, width);
+  const ASFixed dx = before.h + w[static_cast<size_t>(index - 1)] - p[static_cast<size_t>(index)].h;
+  for (int32_t c = index; c <= end; ++c) {
+    p[static_cast<size_t>(c)].h += dx;
+    p[static_cast<size_t>(c)].v = before.v;
+  }
+}
+
+std::vector<int32_t> XATextEditLayout::BreakHyphensJoined() {
+  std::vector<int32_t> found;
+  if (fSingleLine || fVertical) return found;
+  // A trial: what it changes of the layout is put back.
+  const ASFixedRect frame = fFrame;
+  const ASFixed gap = fJustifiedGap;
+  std::vector<XATextMove> moves;
+  fHyphenProbe = &found;
+  try {
+    Reflow(moves);
+  } catch (...) {
+    fHyphenProbe = nullptr;
+    fFrame = frame;
+    fJustifiedGap = gap;
+    throw;
+  }
+  fHyphenProbe = nullptr;
+  fFrame = frame;
+  fJustifiedGap = gap;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
   moves.clear();
   const int32_t n = Count();
@@ -433,6 +487,9 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
     }
   }
   const std::vector<ASFixed> rises = Rises(p, starts);
+  if (!fSingleLine && !fVertical)
+    for (int32_t at : fJoinedAt) JoinAcrossLineEnd(p, w, at);
+  if (fHyphenProbe == nullptr) fJoinedAt.clear();
   if (fSingleLine) {
     LayOutLine(p, 0, n - 1, fBaselines[0], w, rises);
   } else {
@@ -467,6 +524,9 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
         asTheyStood = i < fWidthsSnapshot.size() && fWidthsSnapshot[i] == w[i];
       }
       if (!asTheyStood) end = TakeWords(words, first, limit, false);
+      if (fHyphenProbe != nullptr)
+        for (size_t k = first; k + 1 < end; ++k)
+          if (IsBreakHyphen(words, k)) fHyphenProbe->push_back(words[k].last);
       LayOutWords(p, words, first, end, baseline, rises, line, end == words.size(), asTheyStood);
       first = end;
     }

@@ -216,6 +216,7 @@ XAVTexteditReplace::XAVTexteditReplace(const XAVTexteditReplace& other)
       fPosition(other.fPosition), fCount(other.fCount), fText(other.fText), fAfterPrevious(other.fAfterPrevious),
       fNewRecords(other.fNewRecords),
       fOldRecords(other.fOldRecords),
+      fDroppedHyphens(other.fDroppedHyphens),
       fRecordsFrame(other.fRecordsFrame) {}
 
 void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
@@ -275,13 +276,13 @@ void XAVTexteditReplace::PrepareRecords(XATextEditLayout& layout) {
   }
 }
 
-void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XACharacterRecord>& in,
-                                           const std::vector<XACharacterRecord>& out) {
+void XAVTexteditReplace::ReplaceAt(XAText& element, int32_t position, const std::vector<XACharacterRecord>& in,
+                                   const std::vector<XACharacterRecord>& out) {
   SplitIntoCharacters(element);
   // Characters that are not there (a text that holds fewer now) are not
   // replaced: nothing is written past its end.
-  if (fPosition < 0 || static_cast<size_t>(fPosition) + out.size() > static_cast<size_t>(element.GetRunCount())) return;
-  for (size_t i = 0; i < out.size(); ++i) element.DeleteRun(fPosition);
+  if (position < 0 || static_cast<size_t>(position) + out.size() > static_cast<size_t>(element.GetRunCount())) return;
+  for (size_t i = 0; i < out.size(); ++i) element.DeleteRun(position);
   // Records taken under another matrix of the text (an undo or redo after
   // the page was read again) are carried into its space now, so that the
   // characters come back where they stood, not mirrored by a flipped page.
@@ -303,7 +304,7 @@ void XAVTexteditReplace::ReplaceCharacters(XAText& element, const std::vector<XA
                record.font.GetPDEFont(), &record.graphicsState, sizeof record.graphicsState, &record.textState,
                sizeof record.textState, &record.textMatrix, &record.strokeMatrix);
     if (record.hasWrittenFrame) PDETextRunSetWrittenFrame(single, 0, record.writtenFrame);
-    element.InsertRun(new XATextRun(single, 0), fPosition);
+    element.InsertRun(new XATextRun(single, 0), position);
     PDERelease(reinterpret_cast<PDEObject>(single));
   }
   if (XATextEditLayout* layout = LayoutOf(element)) layout->ApplyHighlight();
@@ -319,7 +320,36 @@ bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
   if (fNewRecords.empty() && fOldRecords.empty()) return false;
   ReplaceCharacters(layout->GetElement(), fNewRecords, fOldRecords);
   layout->AdjustWidths(fPosition, static_cast<int32_t>(fNewRecords.size()), fCount);
+  DropBreakHyphens(*layout);
   return true;
+}
+
+void XAVTexteditReplace::DropBreakHyphens(XATextEditLayout& layout) {
+  // A hyphen that broke a word at a line's end has no place inside a line:
+  // where the reflow would join the word's parts there, it goes, and the
+  // parts are set as one word.
+  fDroppedHyphens.clear();
+  for (const int32_t at : layout.BreakHyphensJoined()) {
+    XACharacterRecord record;
+    layout.CharacterRecord(at, record);
+    fDroppedHyphens.push_back({at, record});
+  }
+  XAText& element = layout.GetElement();
+  for (auto it = fDroppedHyphens.rbegin(); it != fDroppedHyphens.rend(); ++it) {
+    ReplaceAt(element, it->first, {}, {it->second});
+    layout.AdjustWidths(it->first, 0, 1);
+  }
+  // Each dropped hyphen before another moved that one's word back by one.
+  for (size_t i = 0; i < fDroppedHyphens.size(); ++i)
+    layout.JoinBrokenWord(fDroppedHyphens[i].first - static_cast<int32_t>(i));
+}
+
+void XAVTexteditReplace::PutHyphensBack(XAText& element) {
+  for (const auto& [at, record] : fDroppedHyphens) ReplaceAt(element, at, {record}, {});
+}
+
+void XAVTexteditReplace::DropHyphensAgain(XAText& element) {
+  for (auto it = fDroppedHyphens.rbegin(); it != fDroppedHyphens.rend(); ++it) ReplaceAt(element, it->first, {}, {it->second});
 }
 
 // Undo and redo change the characters also when the page was read again
@@ -327,6 +357,7 @@ bool XAVTexteditReplace::ApplyNewValue(XANode& element) {
 void XAVTexteditReplace::RestoreOldValue(XANode& element) {
   auto* text = dynamic_cast<XAText*>(&element);
   if (text == nullptr) return;
+  PutHyphensBack(*text);
   ReplaceCharacters(*text, fOldRecords, fNewRecords);
   if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
 }
@@ -335,6 +366,7 @@ void XAVTexteditReplace::ReapplyNewValue(XANode& element) {
   auto* text = dynamic_cast<XAText*>(&element);
   if (text == nullptr) return;
   ReplaceCharacters(*text, fNewRecords, fOldRecords);
+  DropHyphensAgain(*text);
   if (XATextEditLayout* layout = LayoutOf(element)) layout->MoveCaret(0, 1, false);
 }
 

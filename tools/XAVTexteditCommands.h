@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/GText.h"
@@ -135,7 +136,9 @@ class XAVTexteditReplace : public XAVTextChange {
 
   void PrepareRecords(XATextEditLayout& layout);
   void ReplaceCharacters(XAText& element, const std::vector<XACharacterRecord>& in,
-                         const std::vector<XACharacterRecord>& out);
+                         const std::vector<XACharacterRecord>& out) {
+    ReplaceAt(element, fPosition, in, out);
+  }
   const std::vector<XACharacterRecord>& NewRecords() const { return fNewRecords; }
   const std::vector<XACharacterRecord>& OldRecords() const { return fOldRecords; }
 
@@ -146,6 +149,15 @@ class XAVTexteditReplace : public XAVTextChange {
   bool fAfterPrevious;
   std::vector<XACharacterRecord> fNewRecords;
   std::vector<XACharacterRecord> fOldRecords;
+  // The hyphens the change dropped (a word broken at a line's end that the
+  // reflow sets whole inside a line), ascending, each where it stood after
+  // the characters were replaced.
+  std::vector<std::pair<int32_t, XACharacterRecord>> fDroppedHyphens;
+  void ReplaceAt(XAText& element, int32_t position, const std::vector<XACharacterRecord>& in,
+                 const std::vector<XACharacterRecord>& out);
+  void DropBreakHyphens(XATextEditLayout& layout);
+  void PutHyphensBack(XAText& element);
+  void DropHyphensAgain(XAText& element);
   // The text's matrix when the records were taken: their text matrices are
   // in its space. A text read again since (its page given back whole by an
   // undo) may hold its characters under another matrix, the page's

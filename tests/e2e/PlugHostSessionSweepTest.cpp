@@ -118,6 +118,8 @@ SweepResult JudgeAll(const fs::path& plugins, const fs::path& work, SweepTools& 
   SweepResult result = Judge(tools, runs, sequence);
   const SweepResult steps = JudgeSteps(tools, plugins, work / "steps", runs, sequence);
   result.findings.insert(result.findings.end(), steps.findings.begin(), steps.findings.end());
+  result.undoStepsMade = steps.undoStepsMade;
+  result.undoStepsJudged = steps.undoStepsJudged;
   return result;
 }
 
@@ -161,6 +163,9 @@ void RunAndJudge(const fs::path& dir, SweepTools& tools, SweepSequence& sequence
     std::ofstream(fs::path(record) / (page.producer + "-" + std::to_string(seed) + ".txt")) << WrittenSequence(sequence);
   }
   const SweepResult result = JudgeAll(dir / "plug_ins", work, tools, runs, sequence);
+  // How far the per-step Undo check reached, for the long runs' logs.
+  std::printf("seed %llu, %s: %d of %d Undo steps judged\n", static_cast<unsigned long long>(seed),
+              page.producer.c_str(), result.undoStepsJudged, result.undoStepsMade);
   if (result.findings.empty()) {
     fs::remove_all(work);
     return;
@@ -434,6 +439,49 @@ TEST_F(PlugHostFolderTest, SessionSweepUndoGivesBackTheStepsItTakesBack) {
     }
   }
   EXPECT_EQ(compared, 3);
+}
+
+// Which Undo steps the per-step Undo check judges, and against which page,
+// from the undo list's lengths after each step: an Undo step whose Undos
+// and Redos reach a length the list had after a step is judged against the
+// page after that step, also on the far side of a Redo and after a step
+// merged into the one before; a length that a step in between replaced, a
+// place inside an edit (a length no step ended at) or a length not known
+// is not judged against.
+TEST(SessionSweepUndoJudgement, UndoStepsAreJudgedWhereTheListsLengthTellsThePage) {
+  const struct {
+    const char* name;
+    std::vector<const char*> steps;  // "U u r": Undo u, Redo r; any other a step
+    std::vector<int> lengths;        // after 0, 1, ... steps
+    std::vector<std::pair<size_t, size_t>> judged;  // (Undo step, steps the page stood after)
+  } cases[] = {
+      {"a step taken back whole", {"edit", "paste", "U 1 0"}, {0, 4, 5, 4}, {{2, 1}}},
+      {"two steps, to the page opened", {"edit", "paste", "U 5 0"}, {0, 4, 5, 0}, {{2, 0}}},
+      {"redone", {"edit", "paste", "U 1 1"}, {0, 4, 5, 5}, {{2, 2}}},
+      {"into an edit", {"edit", "U 3 2"}, {0, 4, 3}, {}},
+      {"a step merged into the one before", {"paste", "size", "U 1 0"}, {0, 1, 1, 0}, {{2, 0}}},
+      {"a length replaced", {"edit", "U 4 0", "paste", "U 1 0"}, {0, 4, 0, 1, 0}, {{1, 0}, {3, 0}}},
+      {"a later step drops the Redo", {"edit", "paste", "U 1 0", "split", "U 2 2"}, {0, 4, 5, 4, 4, 4}, {{2, 1}, {4, 4}}},
+      {"a length a later step passed over", {"edit", "paste", "U 1 0", "edit", "U 1 0"}, {0, 4, 5, 4, 6, 5}, {{2, 1}}},
+      {"back to a page an Undo reached", {"edit", "U 1 0", "U 0 1", "U 1 0"}, {0, 4, 3, 4, 3}, {{2, 1}, {3, 2}}},
+      {"a length not known", {"edit", "paste", "U 1 0"}, {0, -1, 5, 4}, {}},
+      {"Undos refused", {"edit", "U 2 0"}, {0, 4, 4}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SweepSequence sequence;
+    for (const char* step : c.steps) {
+      SweepStep s;
+      int undo = 0, redo = 0;
+      s.what = std::sscanf(step, "U %d %d", &undo, &redo) == 2
+                   ? "Undo " + std::to_string(undo) + ", Redo " + std::to_string(redo)
+                   : step;
+      sequence.steps.push_back(s);
+    }
+    std::vector<std::pair<size_t, size_t>> judged;
+    for (const UndoJudgement& j : UndoStatesKept(sequence, c.lengths)) judged.push_back({j.step, j.stood});
+    EXPECT_EQ(judged, c.judged);
+  }
 }
 
 // A sequence written out reads back as it was, to the last bit of each

@@ -1383,6 +1383,121 @@ TEST_F(TextSessionFaults, ALetterTypedIntoAGhostscriptCompositeFontsWordJoinsIt)
   }
 }
 
+// The lines pdftotext -layout reads on a page, the blanks at their ends
+// and empty lines left out.
+std::vector<std::string> LayoutLines(const std::string& pdf, int page = 1) {
+  std::vector<std::string> lines;
+  const std::string p = std::to_string(page);
+  std::istringstream in(ToolOutput("pdftotext -layout -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null"));
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The words of lines, one blank between each two.
+std::string Words(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    for (std::string word; in >> word;) joined += (joined.empty() ? "" : " ") + word;
+  }
+  return joined;
+}
+
+// WeasyPrint lists whose longest item sets the list's right edge, so that
+// a short item's end tells nothing of a broken line: letters typed into an
+// item with Edit Paragraph reflow that item alone (items of one line and
+// of two, the second hanging after the marker, in an ordered and a
+// bulleted list). Every other
+// line reads as it did, each item after its marker. (The items once ran
+// into one paragraph: typing moved "2." and "3." to the ends of the lines
+// above.)
+TEST_F(TextSessionFaults, ListItemsAreParagraphsOfTheirOwn) {
+  const struct {
+    const char* file;
+    const char* word;
+    std::vector<std::string> item;  // its lines, as -layout reads them: what the letters may change
+  } cases[] = {
+      {"weasyprint-lists.pdf", "mains", {"2. Check the mains voltage at the bench before the supply goes on."}},
+      {"weasyprint-lists.pdf", "wait",
+       {"4. Check that the supply is switched off before a probe is plugged in or", "out, and wait a minute after."}},
+      {"weasyprint-lists.pdf", "second",
+       {"\u2022 a second probe of the same type, calibrated on the same day as the", "first,"}},
+      {"weasyprint-notes.pdf", "mains", {"1. Check the mains voltage before every session."}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.word);
+    const std::string pdf = Fixture(c.file);
+    const std::vector<std::string> before = LayoutLines(pdf);
+    std::vector<std::string> item;
+    for (const std::string& line : before)
+      for (const std::string& wanted : c.item)
+        if (Words({line}) == wanted) item.push_back(line);
+    ASSERT_EQ(item.size(), c.item.size());
+    const std::string edited = Session(pdf, "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, 0.3) +
+                                                "\nkey x\nkey y\nkey Escape\n",
+                                       4, "list-item" + std::to_string(++n));
+    // The lines each read has that the other has not, in page order.
+    const std::vector<std::string> after = LayoutLines(edited);
+    const auto without = [](const std::vector<std::string>& from, const std::vector<std::string>& other) {
+      std::vector<std::string> out;
+      for (const std::string& line : from)
+        if (std::find(other.begin(), other.end(), line) == other.end()) out.push_back(line);
+      return out;
+    };
+    const std::vector<std::string> gone = without(before, after);
+    EXPECT_TRUE(!gone.empty() && without(gone, item).empty())
+        << "changed lines not of the item:\n" << ToolOutput("pdftotext -layout '" + edited + "' - 2>/dev/null");
+    std::string typed = Words(without(after, before));
+    const size_t xy = typed.find("xy");
+    ASSERT_NE(xy, std::string::npos) << typed;
+    EXPECT_EQ(typed.erase(xy, 2), Words(gone));
+  }
+}
+
+// A pdfTeX paragraph whose second line ends with "manip-" and whose third
+// starts with "ulation.": where Edit Paragraph sets the word's two parts
+// side by side, after a word deleted before it or letters typed that push
+// "manip-" down, the hyphen that only broke the word goes and the word
+// reads whole; every other hyphen of the page stays. (The word once read
+// "manip-ulation." inside a line.)
+TEST_F(TextSessionFaults, AWordBrokenAtALinesEndReadsWholeInsideALine) {
+  const std::string pdf = Fixture("libtasn1.pdf");
+  page_ = 2;
+  const auto hyphens = [](const std::vector<std::string>& lines) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += static_cast<size_t>(std::count(line.begin(), line.end(), '-'));
+    return n;
+  };
+  const std::vector<std::string> before = LayoutLines(pdf, 2);
+  ASSERT_EQ(Words(before).find("manipulation."), std::string::npos);
+  ASSERT_NE(Words(before).find("manip- ulation."), std::string::npos);
+  const struct {
+    const char* name;
+    std::string keys;
+    int steps;
+  } cases[] = {
+      {"a word deleted before it", "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+                                   "key Backspace\nkey Backspace\nkey Backspace\n", 10},
+      {"letters typed before it", "key x\nkey x\nkey x\nkey x\nkey x\nkey x\n", 8},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string edit = "page 2\nbutton KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, "Abstract", 0.99, 0, 2) +
+                             "\n" + c.keys + "key Escape\n";
+    const std::string edited = Session(pdf, edit, c.steps, "broken-word" + std::to_string(++n));
+    const std::vector<std::string> after = LayoutLines(edited, 2);
+    const std::string words = Words(after);
+    EXPECT_NE(words.find("manipulation."), std::string::npos) << words;
+    EXPECT_EQ(words.find("manip-"), std::string::npos) << words;
+    EXPECT_EQ(hyphens(after), hyphens(before) - 1) << words;
+  }
+}
+
 // Notes pages whose fonts number their glyphs as the text met them
 // (LibreOffice Writer and its PDF/A, WeasyPrint, Skia) or map the space
 // glyph to a tab (Qt): attributes pasted from a body word onto the title

@@ -1,6 +1,7 @@
 #include "tests/e2e/SessionSweep.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -430,15 +431,7 @@ class SequenceMaker {
     for (int i = 0; i < redo; ++i) step.script += kRedo;
     undoable_ += redo - undo;
     const size_t before = undone_.size();
-    cut_ = false;
     TakeBack(undo);
-    // Where the Undos took back whole steps, exactly those up to this one,
-    // and nothing is redone, the page is as before the first of them.
-    std::set<int> taken;
-    for (size_t i = before; i < undone_.size(); ++i) taken.insert(static_cast<int>(undone_[i].step));
-    const int current = static_cast<int>(sequence_.steps.size());
-    const bool restores = redo == 0 && !cut_ && !taken.empty() && *taken.rbegin() == current - 1 &&
-                          static_cast<int>(taken.size()) == current - *taken.begin();
     PutBack(redo);
     // An edit taken back or redone to its start alone is open again with
     // nothing done since its start: whatever ends it next forgets the
@@ -453,7 +446,6 @@ class SequenceMaker {
     for (size_t i = before; i < undone_.size(); ++i) back.insert(static_cast<int>(undone_[i].step));
     for (const UndoBlock& b : applied_) back.erase(static_cast<int>(b.step));
     step.takesBack.assign(back.begin(), back.end());
-    if (restores) step.restores = *taken.begin();
     gone_ = untracked_;
     for (const UndoBlock& b : applied_) gone_.insert(b.gone.begin(), b.gone.end());
     sequence_.steps.push_back(std::move(step));
@@ -478,7 +470,6 @@ class SequenceMaker {
       } else if (top.entries >= undos) {
         // The Undos end inside the step: an edit's end taken back opens it
         // again, and whatever ends it next adds an entry of its own.
-        cut_ = true;
         undone_.push_back({top.step, undos, true, top.gone});
         top.entries -= undos;
         top.exact = false;
@@ -507,7 +498,6 @@ class SequenceMaker {
   // here on, what is undone or redone is not known; every line gone so
   // far stays gone.
   void LoseCount() {
-    cut_ = true;
     for (const std::vector<UndoBlock>* list : {&applied_, &undone_})
       for (const UndoBlock& b : *list) untracked_.insert(b.gone.begin(), b.gone.end());
     applied_.clear();
@@ -525,7 +515,6 @@ class SequenceMaker {
   std::vector<UndoBlock> applied_, undone_;  // the undo and redo lists
   std::set<int> untracked_;  // gone lines of steps whose entries were lost count of
   int undoable_ = 0;        // steps the session surely can undo
-  bool cut_ = false;        // the last Undos ended inside a step or lost count
   int frames_ = 0;
   int selections_ = 0;
   std::vector<TextBand> movedForms_;  // where moved forms now lie
@@ -882,7 +871,6 @@ std::string WrittenSequence(const SweepSequence& sequence) {
     if (step.selection >= 0) text += "selection " + std::to_string(step.selection) + "\n";
     if (step.lift != 0) text += "lift " + Exact(step.lift) + "\n";
     if (step.probe.size() == 2) text += "probe " + Exact(step.probe[0]) + " " + Exact(step.probe[1]) + "\n";
-    if (step.restores >= 0) text += "restores " + std::to_string(step.restores) + "\n";
     if (!step.takesBack.empty()) {
       text += "takesback";
       for (int b : step.takesBack) text += " " + std::to_string(b);
@@ -932,8 +920,6 @@ SweepSequence ReadSequence(const std::string& text, const SweepPage& page) {
     } else if (key == "probe") {
       const double x = ReadExact(rest, at);
       step.probe = {x, ReadExact(rest, at)};
-    } else if (key == "restores") {
-      step.restores = std::stoi(rest);
     } else if (key == "takesback") {
       std::istringstream numbers(rest);
       for (int b = 0; numbers >> b;) step.takesBack.push_back(b);
@@ -1125,6 +1111,32 @@ std::vector<std::string> SavesAfter(const fs::path& plugins, const fs::path& wor
   const PlugHostResult r = RunScriptOver(plugins, script);
   std::ofstream(work / "printed.txt") << r.out << "\n-- standard error:\n" << r.err;
   return saves;
+}
+
+std::vector<int> UndoCountsAfter(const fs::path& plugins, const fs::path& work, const SweepSequence& sequence,
+                                 size_t last) {
+  fs::create_directories(work);
+  ScopedWinRoot root;
+  WriteProductPreferences(root.Root(), kSweepSettings);
+  // A save starts the document's undo list afresh, and the first Undo
+  // refused ends a script: each count takes a process of its own.
+  std::vector<int> counts(last + 1, -1);
+  counts[0] = 0;
+  for (size_t n = 1; n <= last && n <= sequence.steps.size(); ++n) {
+    const std::string copy = (work / ("copy-" + std::to_string(n) + ".pdf")).string();
+    fs::copy_file(sequence.page.file, copy, fs::copy_options::overwrite_existing);
+    std::string script = "menu KWEL:Dorvane_ShowInspector\n" + Opening(copy, sequence.page.page);
+    for (size_t i = 0; i < n; ++i) script += sequence.steps[i].script;
+    script += "echo @undo\n" + Repeated(kUndo, kUndoProbe);
+    const PlugHostResult r = RunScriptOver(plugins, script);
+    const size_t at = r.out.find("\n@undo\n");
+    if (at != std::string::npos) counts[n] = Count(r.out.substr(at), "ran KWEL:Dorvane_Undo");
+    if (counts[n] < 0 || counts[n] >= kUndoProbe) {
+      counts[n] = -1;
+      std::ofstream(work / ("printed-" + std::to_string(n) + ".txt")) << script << "\n-- printed:\n" << r.out << "\n-- standard error:\n" << r.err;
+    }
+  }
+  return counts;
 }
 
 SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults) {
@@ -1357,6 +1369,24 @@ std::u32string BandText(const std::vector<PageWord>& words, const TextBand& band
   return text;
 }
 
+// The hyphens that break a word at a line's end, a letter before each and
+// a lowercase letter starting the next line: those a paragraph edit drops
+// where it sets the word whole inside a line.
+int BreakHyphens(const PageText& text) {
+  int n = 0;
+  for (size_t k = 0; k + 1 < text.lines.size(); ++k) {
+    const std::vector<PageWord>& words = text.lines[k].words;
+    const std::vector<PageWord>& next = text.lines[k + 1].words;
+    if (words.empty() || next.empty()) continue;
+    const std::string& last = words.back().text;
+    const char after = next.front().text.empty() ? 0 : next.front().text[0];
+    if (last.size() >= 2 && last.back() == '-' && std::isalpha(static_cast<unsigned char>(last[last.size() - 2])) &&
+        after >= 'a' && after <= 'z')
+      ++n;
+  }
+  return n;
+}
+
 // Letters that stand alone as words in the band: a line spread letter by
 // letter reads so.
 int LoneLetters(const std::vector<PageWord>& words, const TextBand& band) {
@@ -1370,6 +1400,44 @@ int LoneLetters(const std::vector<PageWord>& words, const TextBand& band) {
   return n;
 }
 }  // namespace
+
+bool IsUndoStep(const SweepStep& step) { return step.what.rfind("Undo ", 0) == 0; }
+
+std::vector<UndoJudgement> UndoStatesKept(const SweepSequence& sequence, const std::vector<int>& lengths) {
+  std::vector<UndoJudgement> judged;
+  // The pages the session can go back or forth to, each with the length
+  // of the undo list it stood at: (length, the number of steps after which
+  // the page stood so).
+  std::vector<std::pair<int, size_t>> kept = {{0, 0}};
+  for (size_t i = 0; i + 1 < lengths.size() && i < sequence.steps.size(); ++i) {
+    const int before = lengths[i], after = lengths[i + 1];
+    // Where a length is not known, neither is what the list holds.
+    if (before < 0 || after < 0) {
+      kept.clear();
+      continue;
+    }
+    const SweepStep& step = sequence.steps[i];
+    int undo = 0, redo = 0;
+    if (IsUndoStep(step) && std::sscanf(step.what.c_str(), "Undo %d, Redo %d", &undo, &redo) == 2) {
+      // Undo and Redo step along the list: the page is the one that stood
+      // at the length they reach, also on the far side of a Redo. (An Undo
+      // refused fails the run check.)
+      if (after != before - undo + redo) continue;
+      const auto at = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == after; });
+      if (at != kept.end()) judged.push_back({i, at->second});
+      else kept.push_back({after, i + 1});
+    } else {
+      // Any other step may drop what Redo could put back, and its own
+      // entries replace those from its length on (an entry it merged into
+      // the one before among them).
+      kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                [&](const auto& k) { return k.first > before || k.first >= after; }),
+                 kept.end());
+      kept.push_back({after, i + 1});
+    }
+  }
+  return judged;
+}
 
 SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::path& work, const SweepRuns& runs,
                        const SweepSequence& sequence) {
@@ -1387,8 +1455,13 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
     const bool text = what.rfind("Paste Attributes", 0) == 0 || what.rfind("Point Size", 0) == 0 ||
                       what.rfind("Edit ", 0) == 0;
     if (text) needed.insert({i, i + 1});
-    if (step.restores >= 0) needed.insert({static_cast<size_t>(step.restores), i + 1});
   }
+  // Every Undo step is judged on the pages after each step up to it, and
+  // the undo list's length after each (UndoStatesKept).
+  size_t undoSteps = 0;
+  for (size_t i = 0; i < sequence.steps.size(); ++i)
+    if (IsUndoStep(sequence.steps[i])) undoSteps = i + 1;
+  for (size_t n = 0; n <= undoSteps && undoSteps > 0; ++n) needed.insert(n);
   if (needed.empty()) return result;
   const std::vector<size_t> counts(needed.begin(), needed.end());
   const std::vector<std::string> files = SavesAfter(plugins, work, sequence, counts);
@@ -1409,17 +1482,25 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
       words[n] = RawWords(saves[n], page);
     }
   };
+  if (undoSteps > 0) {
+    const std::vector<int> lengths = UndoCountsAfter(plugins, work / "undo-lists", sequence, undoSteps);
+    for (const SweepStep& step : sequence.steps) result.undoStepsMade += IsUndoStep(step) ? 1 : 0;
+    for (const UndoJudgement& j : UndoStatesKept(sequence, lengths)) {
+      if (!saves.count(j.step + 1) || !saves.count(j.stood)) continue;
+      ++result.undoStepsJudged;
+      const std::string a = NormalFormWithoutDates(tools.NormalForm(saves[j.stood]));
+      const std::string b = NormalFormWithoutDates(tools.NormalForm(saves[j.step + 1]));
+      if (a != b)
+        find("undo", "step " + std::to_string(j.step + 1) + " (" + sequence.steps[j.step].what +
+                         ") does not give back the page as it stood " +
+                         (j.stood == 0 ? std::string("opened") : "after step " + std::to_string(j.stood)) + ", " +
+                         std::to_string(lengths[j.step + 1]) + " steps to undo:\n" + FirstNormalFormDifference(a, b));
+    }
+  }
   const auto frames = FramesShown(runs.first.out);
   for (size_t i = 0; i < sequence.steps.size(); ++i) {
     const SweepStep& step = sequence.steps[i];
     const std::string name = "step " + std::to_string(i + 1) + " (" + step.what + ")";
-    if (step.restores >= 0 && saves.count(static_cast<size_t>(step.restores)) && saves.count(i + 1)) {
-      const std::string a = NormalFormWithoutDates(tools.NormalForm(saves[static_cast<size_t>(step.restores)]));
-      const std::string b = NormalFormWithoutDates(tools.NormalForm(saves[i + 1]));
-      if (a != b)
-        find("undo", name + " does not give back the page as it stood before step " +
-                         std::to_string(step.restores + 1) + ":\n" + FirstNormalFormDifference(a, b));
-    }
     if (!saves.count(i) || !saves.count(i + 1) || !needed.count(i + 1)) continue;
     const bool edit = step.what.rfind("Edit ", 0) == 0;
     if (!edit && step.what.rfind("Paste Attributes", 0) != 0 && step.what.rfind("Point Size", 0) != 0) continue;
@@ -1432,8 +1513,12 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
     for (const auto& [c, n] : after)
       if (n > before[c] + (edit ? typed[c] : 0)) added.append(static_cast<size_t>(n - before[c]), c);
     int taken = 0;
+    const int dropped = step.what.rfind("Edit Paragraph", 0) == 0 ? BreakHyphens(ReadPageText(saves[i], page)) : 0;
     for (const auto& [c, n] : before)
-      if (after[c] < n) lost.append(static_cast<size_t>(n - after[c]), c), taken += n - after[c];
+      if (after[c] < n) {
+        lost.append(static_cast<size_t>(n - after[c]), c);
+        taken += n - after[c] - (c == U'-' ? std::min(n - after[c], dropped) : 0);
+      }
     if (!added.empty() || taken > (edit ? keys.deletes : 0))
       find("words", name + " changed the text of the page: " + (added.empty() ? "" : "added \"" + Utf8(added) + "\" ") +
                         (lost.empty() ? "" : "took away \"" + Utf8(lost) + "\"") + "\n");

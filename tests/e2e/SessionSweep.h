@@ -109,10 +109,6 @@ struct SweepStep {
   // change its Undos take back and its Redos do not put back, as far as
   // the maker can count the session's entries.
   std::vector<int> takesBack;
-  // For Undo: the step before which the page stands again after it, where
-  // its Undos take back exactly the steps from there to it, each whole,
-  // and no Redo follows; -1 where the maker cannot tell.
-  int restores = -1;
 };
 
 struct SweepSequence {
@@ -186,6 +182,8 @@ struct SweepFinding {
 
 struct SweepResult {
   int undoSteps = -1;
+  // Of the sequence's Undo steps, those whose page was compared (JudgeSteps).
+  int undoStepsMade = 0, undoStepsJudged = 0;
   std::vector<SweepFinding> findings;
   std::string Report() const;
   bool Has(const std::string& check) const {
@@ -212,6 +210,28 @@ SweepRuns RunSessions(const std::filesystem::path& plugins, const std::filesyste
 std::vector<std::string> SavesAfter(const std::filesystem::path& plugins, const std::filesystem::path& work,
                                     const SweepSequence& sequence, const std::vector<size_t>& counts);
 
+// The length of the session's undo list after each of the first n steps
+// of the sequence (0 for none), for n up to `last`: Undos until the
+// session refuses, one plughost process for each; -1 where the process did
+// not get there.
+std::vector<int> UndoCountsAfter(const std::filesystem::path& plugins, const std::filesystem::path& work,
+                                 const SweepSequence& sequence, size_t last);
+
+bool IsUndoStep(const SweepStep& step);
+// An Undo step to judge: the page after it (step, numbered from 0) must be
+// the page as it stood after the first `stood` steps.
+struct UndoJudgement {
+  size_t step;
+  size_t stood;
+};
+// Which Undo steps can be judged, from the undo list's lengths after each
+// step (UndoCountsAfter): a page the session had with the list at the
+// length an Undo step's Undos and Redos reach, kept since, is the page
+// they give back. A step that is not an Undo step replaces the entries
+// from its own length on and drops what could be redone; where a length
+// is not known nothing before it is judged against.
+std::vector<UndoJudgement> UndoStatesKept(const SweepSequence& sequence, const std::vector<int>& lengths);
+
 class SweepTools;
 // The checks on what the runs saved and printed.
 SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence& sequence, unsigned faults = 0);
@@ -221,7 +241,8 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
 // boxes grown so that text drawn past its edges is read too:
 //   - words: Paste Attributes and Point Size leave every character of the
 //     page as it was; a text edit adds none but the letters it typed and
-//     takes away no more than its Backspaces and Deletes; a line edit that
+//     takes away no more than its Backspaces and Deletes (and a paragraph
+//     edit the hyphens that broke words at lines' ends); a line edit that
 //     only typed letters reads as before with them together in one place;
 //   - frame: after Edit Paragraph every word the step moved that stands
 //     where its frame stood lies between the frame's edges (but a word
@@ -229,8 +250,10 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
 //     and than were typed and deleted (a line spread letter by letter reads
 //     as one-letter words), and no more text lies past the page's edges
 //     than before;
-//   - undo: the page after an Undo step that takes back whole steps is the
-//     page as it stood before them (qpdf's normal form, the dates aside).
+//   - undo: the page after every Undo step is the page as it stood when
+//     the session's undo list last had the length its Undos and Redos
+//     reach, where the session had it so after a step (UndoStatesKept;
+//     qpdf's normal form, the dates aside).
 SweepResult JudgeSteps(SweepTools& tools, const std::filesystem::path& plugins, const std::filesystem::path& work,
                        const SweepRuns& runs, const SweepSequence& sequence);
 
