@@ -16,8 +16,9 @@
 //     where that was bare paper;
 //   - growth: the save in place appends no more than the page contents it
 //     writes and a little for the objects around them;
-//   - undo and redo: Undo renders the page as opened, Redo as moved, and
-//     qpdf --check finds each save sound;
+//   - undo and redo: Undo renders the page as opened and gives back its
+//     content objects, Redo renders as moved, and qpdf --check finds each
+//     save sound;
 //   - run: plughost ran every step.
 // CI runs the seeds of kMovePages; scripts/move-sweep-long runs more with
 //   DV_MOVE_SWEEP_SEEDS  "FIRST:COUNT" or "S1,S2,..." (instead of the CI seeds)
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/ToolOutput.h"
 
@@ -87,6 +89,18 @@ std::vector<uint64_t> Seeds(const MovePage& page) {
       if (!s.empty()) seeds.push_back(std::stoull(s));
   }
   return seeds;
+}
+
+// How gtest names a page's case in its output: the producer, the file, the
+// page and the seeds it runs.
+void PrintTo(const MovePage& page, std::ostream* out) {
+  const std::vector<uint64_t> seeds = Seeds(page);
+  *out << page.producer << ": " << fs::path(page.file).filename().string() << " page " << page.page << ", seeds ";
+  if (seeds.size() > 8) {
+    *out << seeds.front() << " to " << seeds.back() << " (" << seeds.size() << ")";
+    return;
+  }
+  for (size_t i = 0; i < seeds.size(); ++i) *out << (i ? "," : "") << seeds[i];
 }
 
 // Page points to render pixels (72 dpi, y downwards) and back.
@@ -137,7 +151,8 @@ struct MoveCase {
   int presses = 0;
   std::string Describe() const {
     std::ostringstream o;
-    o << page.producer << " page " << page.page << " seed " << seed << ": ";
+    o << page.producer << " (" << fs::path(page.file).filename().string() << ") page " << page.page << " seed " << seed
+      << ": ";
     if (all) o << "Select All";
     else if (marquee) o << "marquee " << x << "," << y << " to " << x2 << "," << y2;
     else o << "click " << x << "," << y;
@@ -340,6 +355,13 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     // undo and redo
     if (back.width != before.width || CompareRenders(back, before, kChanged).differing > 0)
       findings.push_back("undo: the undone page renders otherwise than the page as opened");
+    // Undo gives the page back object for object: its content and resources
+    // as the page as opened holds them.
+    const std::vector<std::string> openedObjects = PageContentObjects(opened), undoneObjects = PageContentObjects(undone);
+    const size_t at = static_cast<size_t>(n - 1);
+    if (openedObjects.size() <= at || undoneObjects.size() != openedObjects.size() ||
+        undoneObjects[at] != openedObjects[at])
+      findings.push_back("undo: the undone page's content objects are not those of the page as opened");
     if (again.width != after.width || CompareRenders(again, after, kChanged).differing > 0)
       findings.push_back("redo: the redone page renders otherwise than the page moved");
     return findings;
