@@ -28,6 +28,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <array>
@@ -59,7 +60,9 @@ struct MovePage {
 #define FIXTURE(name) DV_E2E_FIXTURES_DIR "/" name
 const MovePage kMovePages[] = {
     // box shadows (a soft mask without a matrix), half opacity, a rounded clip
-    {"Skia", FIXTURE("skia-shadows.pdf"), 1, {1, 2, 3}},
+    // (29200026: a marquee over the rounded box, whose clip holds a path
+    // it leaves out, nudged there and back: the nudges undo as one step.)
+    {"Skia", FIXTURE("skia-shadows.pdf"), 1, {1, 2, 3, 29200026}},
     {"Skia2", FIXTURE("skia-shadows.pdf"), 2, {1}},
     // an SVG group: its viewport clip shared by every element in it, a
     // gradient as a tiling pattern, eight fonts in the resources
@@ -91,16 +94,11 @@ std::vector<uint64_t> Seeds(const MovePage& page) {
   return seeds;
 }
 
-// How gtest names a page's case in its output: the producer, the file, the
-// page and the seeds it runs.
+// How gtest and ctest name a page's case: the producer, the file, the page
+// and the seeds CI runs (a failure names the seed it ran).
 void PrintTo(const MovePage& page, std::ostream* out) {
-  const std::vector<uint64_t> seeds = Seeds(page);
-  *out << page.producer << ": " << fs::path(page.file).filename().string() << " page " << page.page << ", seeds ";
-  if (seeds.size() > 8) {
-    *out << seeds.front() << " to " << seeds.back() << " (" << seeds.size() << ")";
-    return;
-  }
-  for (size_t i = 0; i < seeds.size(); ++i) *out << (i ? "," : "") << seeds[i];
+  *out << page.producer << ": " << fs::path(page.file).filename().string() << " page " << page.page << ", CI seeds ";
+  for (size_t i = 0; i < page.ciSeeds.size(); ++i) *out << (i ? "," : "") << page.ciSeeds[i];
 }
 
 // Page points to render pixels (72 dpi, y downwards) and back.
@@ -125,15 +123,32 @@ bool Between(const unsigned char* a, const unsigned char* b, const unsigned char
   return true;
 }
 
-// Whether a pixel and the eight round it show bare paper (an edge of an
-// unselected object beside the pixel blends into it).
-bool BarePaper(const HostRgbImage& img, int x, int y) {
+// Whether a pixel and the eight round it show the paper, white or the grey
+// of OnGreyPaper (an edge of an unselected object beside the pixel blends
+// into it).
+constexpr unsigned char kWhite = 255, kGrey = 128;
+bool BarePaper(const HostRgbImage& img, int x, int y, unsigned char paper = kWhite) {
   for (int j = std::max(0, y - 1); j <= std::min(img.height - 1, y + 1); ++j)
     for (int i = std::max(0, x - 1); i <= std::min(img.width - 1, x + 1); ++i) {
       const unsigned char* p = img.At(i, j);
-      if (p[0] < 250 || p[1] < 250 || p[2] < 250) return false;
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(p[k] - paper) > 5) return false;
     }
   return true;
+}
+
+// A copy of a file whose page is drawn on grey paper: where its render
+// stays grey nothing is drawn, where it is white a white object is (a
+// card's background looks like paper on white).
+std::string OnGreyPaper(const std::string& pdf, int page, const std::string& to) {
+  QPDF q;
+  q.processFile(pdf.c_str());
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
+  if (page < 1 || static_cast<size_t>(page) > pages.size()) return pdf;
+  pages[static_cast<size_t>(page - 1)].addPageContents(
+      QPDFObjectHandle::newStream(&q, "q 0.5 g -100000 -100000 200000 200000 re f Q\n"), true);
+  QPDFWriter(q, to.c_str()).write();
+  return to;
 }
 
 // A box in page points: left, bottom, right, top.
@@ -303,7 +318,8 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     const HostRgbImage before = PopplerRender(opened, n, kDpi, Path("before")),
                        after = PopplerRender(inPlace, n, kDpi, Path("after")),
                        back = PopplerRender(undone, n, kDpi, Path("undone")),
-                       again = PopplerRender(redone, n, kDpi, Path("redone"));
+                       again = PopplerRender(redone, n, kDpi, Path("redone")),
+                       onGrey = PopplerRender(OnGreyPaper(opened, n, Path("opened-on-grey.pdf")), n, kDpi, Path("grey"));
     if (before.width == 0 || after.width != before.width || after.height != before.height)
       return {"run: the saves do not render as the page does"};
     const std::vector<Box> boxes = ShownBoxes(r.out);
@@ -329,9 +345,10 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
         const int nx = x + dx, ny = y - dy;
         if (nx < 0 || ny < 0 || nx >= before.width || ny >= before.height) continue;
         // Ink that left bare paper behind (not an unselected object's edge
-        // over what moved) for bare paper (nothing drawn later covers it
-        // there), and that differs from paper (a white glyph does not).
-        if (!BarePaper(after, x, y) || !BarePaper(before, nx, ny) ||
+        // over what moved) for bare paper (nothing drawn there, a white
+        // box included, covers it), and that differs from paper (a white
+        // glyph does not).
+        if (!BarePaper(after, x, y) || !BarePaper(onGrey, nx, ny, kGrey) ||
             Between(before.At(x, y), after.At(x, y), before.At(nx, ny)))
           continue;
         ++gone;
@@ -340,9 +357,8 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     if (outside > 0)
       findings.push_back("unselected: " + std::to_string(outside) + " pixels changed outside the selection's box " +
                          (selected ? "" : "(nothing selected)"));
-    // (What is drawn later may cover some of it: a white box looks like
-    // paper, and a shadow moved under it shows in part. A soft mask left
-    // behind shows none of it.)
+    // (What is drawn later may cover some of it: a shadow moved under a
+    // box shows in part. A soft mask left behind shows none of it.)
     if (gone >= 30 && shown * 100 < gone * kShownPercent)
       findings.push_back("ink: of " + std::to_string(gone) + " pixels that left the old place " +
                          std::to_string(shown) + " show at the new one");
