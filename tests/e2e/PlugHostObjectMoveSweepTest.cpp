@@ -342,8 +342,10 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
           continue;
         }
         if (!changed || !inBox(x, y, 0, 0) || (dx == 0 && dy == 0)) continue;
+        // (Not at the page's edge, where a sliver of a box pushed off the
+        // page shows in part.)
         const int nx = x + dx, ny = y - dy;
-        if (nx < 0 || ny < 0 || nx >= before.width || ny >= before.height) continue;
+        if (nx < 2 || ny < 2 || nx >= before.width - 2 || ny >= before.height - 2) continue;
         // Ink that left bare paper behind (not an unselected object's edge
         // over what moved) for bare paper (nothing drawn there, a white
         // box included, covers it), and that differs from paper (a white
