@@ -108,11 +108,12 @@ bool XAVChangeMatrix::ApplyNewValue(XANode& node) {
   if (undoable && !Invert(fApplied, unused)) return false;
   if (!fCarry) fCarry = std::make_shared<XAClipCarry>();
   if (element->IsMapped()) {
-    // A path or text of a clip moves where it stands only when every
-    // element it cuts moves too. A clip shared with elements that stay
-    // keeps its place for them; those that move carry a moved copy of it.
+    // A path or text of a clip moves where it stands only when its whole
+    // clip does and every element it cuts moves too. A clip shared with
+    // elements that stay keeps its place for them; those that move carry a
+    // moved copy of it.
     const XAContainer* content = PageContent();
-    if (content == nullptr || !EveryElementItCutsIsSelected(*element, *content)) return false;
+    if (content == nullptr || !ClipPathMovesWhereItStands(*element, *content)) return false;
   }
   // The answer of the element tells about its patterns only; the element
   // itself has moved.

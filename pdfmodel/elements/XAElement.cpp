@@ -422,21 +422,35 @@ void CountCut(const XAContainer& content, const XAClip* clip, int32_t& cut, bool
 }
 }  // namespace
 
-bool EveryElementItCutsIsSelected(const XAElement& leaf, const XAContainer& content) {
-  const XAElement* whole = leaf.GetWhole() != nullptr ? leaf.GetWhole() : &leaf;
-  const XAContainer* parent = whole->GetParent();
-  XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
-  GPtrArray* clips = map != nullptr ? map->GetElementParents(whole) : nullptr;
-  if (clips == nullptr || clips->Count() == 0) return false;
-  for (int i = 0; i < clips->Count(); ++i) {
-    const auto* clip = dynamic_cast<const XAClip*>(static_cast<XAContainer*>(*clips->At(i)));
-    if (clip == nullptr) return false;
-    // Every element the map counts for the clip must be found in the
-    // content (none in a form out of reach) and be selected.
-    int32_t cut = 0;
-    bool allSelected = true;
-    CountCut(content, clip, cut, allSelected);
-    if (!allSelected || cut < map->GetClipRefCount(clip)) return false;
+bool ClipPathMovesWhereItStands(const XAElement& leaf, const XAContainer& content) {
+  // The clips that hold the path, the other paths of those clips, the clips
+  // that hold them in turn: all of them move where they stand, or none.
+  std::vector<const XAElement*> paths{leaf.GetWhole() != nullptr ? leaf.GetWhole() : &leaf};
+  std::set<const XAElement*> seenPaths{paths.front()};
+  std::set<const XAClip*> seenClips;
+  while (!paths.empty()) {
+    const XAElement* path = paths.back();
+    paths.pop_back();
+    const XAContainer* parent = path->GetParent();
+    XAElementMap* map = parent != nullptr ? parent->GetElementMap() : nullptr;
+    GPtrArray* clips = map != nullptr ? map->GetElementParents(path) : nullptr;
+    if (clips == nullptr || clips->Count() == 0) return false;
+    for (int i = 0; i < clips->Count(); ++i) {
+      const auto* clip = dynamic_cast<const XAClip*>(static_cast<XAContainer*>(*clips->At(i)));
+      if (clip == nullptr) return false;
+      if (!seenClips.insert(clip).second) continue;
+      // Every element the map counts for the clip must be found in the
+      // content (none in a form out of reach) and be selected.
+      int32_t cut = 0;
+      bool allSelected = true;
+      CountCut(content, clip, cut, allSelected);
+      if (!allSelected || cut < map->GetClipRefCount(clip)) return false;
+      for (int32_t j = 0; j < clip->GetCount(); ++j) {
+        const XAElement* other = clip->GetChild(j, kWholeElement);
+        if (other == nullptr || !other->TopBit()) return false;
+        if (seenPaths.insert(other).second) paths.push_back(other);
+      }
+    }
   }
   return true;
 }
@@ -489,7 +503,7 @@ bool XAElement::CarryClip(const double t[6], XAClipCarry* carry) {
     for (int32_t i = 0; i < fClip->GetCount(); ++i) {
       const XAElement* leaf = fClip->GetChild(i, kWholeElement);
       const bool selected = leaf != nullptr && leaf->TopBit() &&
-                            (carry == nullptr || (top != nullptr && EveryElementItCutsIsSelected(*leaf, *top)));
+                            (carry == nullptr || (top != nullptr && ClipPathMovesWhereItStands(*leaf, *top)));
       allSelected = allSelected && selected;
       if (selected && leaf->GetHostElement() != nullptr) selectedLeaves.insert(leaf->GetHostElement());
     }

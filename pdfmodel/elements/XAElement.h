@@ -136,10 +136,16 @@ class XAClipCarry {
   bool fRecording = true;
 };
 
-// Whether every element that a clip path or text cuts (through each clip
-// it belongs to) is selected as a whole in the content given, and so moves
-// with it: a selected clip path moves where it stands only then.
-bool EveryElementItCutsIsSelected(const XAElement& leaf, const XAContainer& content);
+// Whether a selected clip path or text moves where it stands: every path of
+// each clip it belongs to is selected (and so on through the clips those
+// paths belong to), and every element those clips cut is selected as a
+// whole in the content given, and so moves with it. Otherwise
+// the elements that move carry a moved copy of the clip and the clip stays
+// whole: a clip moved in part where it stands would be left to no one by the
+// elements that carry its copy, and the next move of the same selection
+// would meet other elements than this one did (successive nudges undo as
+// one step only when each moves the same elements).
+bool ClipPathMovesWhereItStands(const XAElement& leaf, const XAContainer& content);
 
 class XAElement : public XANode {
  public:
@@ -213,7 +219,7 @@ class XAElement : public XANode {
   // with the parts that stay and keeps it. Paths of the clip that moved
   // where they stand are not moved twice, and a clip all of whose paths
   // did is not copied: with a carry, the selected paths every element they
-  // cut moves with (EveryElementItCutsIsSelected), without one the selected
+  // cut moves with (ClipPathMovesWhereItStands), without one the selected
   // paths. Answers whether the clip moved.
   virtual bool CarryClip(const double t[6], XAClipCarry* carry);
   // A transform given in the space the parent's matrix maps to, turned into

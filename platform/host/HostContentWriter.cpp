@@ -154,8 +154,10 @@ class Writer {
   HostDrawState Needs(const HostPDEObj& text, const HostTextRun& run);
   HostDrawState Needs(const PDEGraphicState* gs, const HostDrawState* read);
   // A soft mask set where the element was read moves as the element moved
-  // since: it masks what it masked, wherever that now is.
-  void FollowMove(HostDrawState& s, const HostDrawState* read);
+  // since (from where it stood as read to where it stands now, both on the
+  // page): it masks what it masked, wherever that now is. Each element
+  // carries its own: one that stays keeps the mask where the file set it.
+  void FollowMove(HostDrawState& s, const HostDrawState* read, const HostMatrix& wasPlaced, const HostMatrix& placed);
   // The ExtGState an element writes (HostWrittenExtGState): the one it was
   // read with when nothing in it changed, none when it sets nothing, else
   // one made for this write.
@@ -968,16 +970,20 @@ HostDrawState Writer::Needs(const HostPDEObj& e) {
   HostDrawState s = Needs(e.hasGState ? &e.gstate : nullptr, e.paint.get());
   s.ctm = HostElementMatrix(e);
   s.clip = e.clip;
-  FollowMove(s, e.paint.get());
+  if (e.paint) FollowMove(s, e.paint.get(), e.paint->ctm, s.ctm);
   return s;
 }
 
-void Writer::FollowMove(HostDrawState& s, const HostDrawState* read) {
-  if (!read || !s.extGState || s.extMatrix != read->extMatrix || s.ctm == read->ctm) return;
+void Writer::FollowMove(HostDrawState& s, const HostDrawState* read, const HostMatrix& wasPlaced,
+                        const HostMatrix& placed) {
+  // (Within a 16.16 step both ways: a run kept in a frame of its own stands
+  // where it was read up to that rounding.)
+  if (!read || !s.extGState || s.extMatrix != read->extMatrix || HostFixedNear(placed.Fixed(), wasPlaced.Fixed(), 1))
+    return;
   HostPDEObj* x = E_.Find(s.extGState);
   HostMatrix back;
-  if (!x || !x->cos.isDictionary() || !x->cos.getKey("/SMask").isDictionary() || !read->ctm.Invert(&back)) return;
-  s.extMatrix = read->extMatrix.Then(back).Then(s.ctm);
+  if (!x || !x->cos.isDictionary() || !x->cos.getKey("/SMask").isDictionary() || !wasPlaced.Invert(&back)) return;
+  s.extMatrix = read->extMatrix.Then(back).Then(placed);
   for (double* v : {&s.extMatrix.a, &s.extMatrix.b, &s.extMatrix.c, &s.extMatrix.d, &s.extMatrix.e, &s.extMatrix.f})
     *v = HostFileDecimal(*v);
 }
@@ -990,6 +996,9 @@ HostDrawState Writer::Needs(const HostPDEObj& text, const HostTextRun& run) {
   // made holds its text matrix in that placement.)
   s.ctm = run.writtenFrame && !run.writtenFrame->IsIdentity() ? *run.writtenFrame : HostElementMatrix(text);
   s.clip = text.clip;
+  // A run stands on the page by its text matrix in its frame: a move of the
+  // text changes the frame, a move of the run alone its text matrix.
+  if (run.paint) FollowMove(s, run.paint.get(), run.readMatrix.Then(run.paint->ctm), HostPlacedRunMatrix(run).Then(s.ctm));
   return s;
 }
 

@@ -3,16 +3,19 @@
 // each file kept whole and judged by poppler, mutool and qpdf: a nudge and
 // its way back leaves the page's content and resources as they were; a box
 // shadow moved shows at its new place; a marquee over an SVG group moves
-// no clip its other elements stand in; Release Mask paints nothing; a
+// no clip its other elements stand in; a faded text moved takes its fading
+// along; Release Mask paints nothing; a
 // gradient box moved keeps sharing the document's fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/HandWrittenPdf.h"
 #include "tests/support/ToolOutput.h"
@@ -140,6 +143,63 @@ TEST_F(MovedMasksRun, ABoxShadowMovesWithItsSoftMask) {
     EXPECT_GT(left, 100u);
     EXPECT_GE(shown * 100, left * 80) << shown << " of " << left;
     EXPECT_EQ(CompareRenders(Render(undone), before, 8).differing, 0u);
+  }
+}
+
+// TikZ scope fadings: PGF sets a graphics state with a soft mask under a
+// matrix of its own and then shows the scope's text under it. A faded title
+// moved alone shows faded as before at its new place; a text moved out of a
+// fading it shares with a box takes the fading along, and the box, which
+// stays, keeps it where it was. Undo gives the page back object for object.
+TEST_F(MovedMasksRun, ATextRunTakesItsSoftMaskAlong) {
+  const std::string input = kMovedMaskFixtures + "/tikz-fadings.pdf";
+  struct Area {
+    int left, bottom, right, top;  // page points
+  };
+  struct Case {
+    int x, y, dx, dy;  // the click on the text and its drag
+    Area text;         // the text's ink before the move
+    Area stays;        // ink of what shares the fading and stays (empty: none)
+  };
+  const Case cases[] = {
+      {60, 252, 0, -100, {40, 238, 215, 265}, {0, 0, -1, -1}},
+      {60, 167, 0, -100, {36, 160, 116, 175}, {147, 139, 246, 195}},
+  };
+  const HostRgbImage before = Render(input);
+  ASSERT_GT(before.width, 0);
+  const int h = before.height;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const std::string moved = Copy(input, "moved.pdf"), opened = Path("opened.pdf"), undone = Path("undone.pdf");
+    const std::string steps = "button KWEL:Dorvane_ToolSelect\nclick " + std::to_string(c.x) + " " +
+                              std::to_string(c.y) + "\nbutton KWEL:Dorvane_ToolMove\ndrag " + std::to_string(c.x) + " " +
+                              std::to_string(c.y) + " " + std::to_string(c.x + c.dx) + " " + std::to_string(c.y + c.dy) +
+                              "\n";
+    const PlugHostResult r = Run("open " + input + " doc\nsave " + opened + "\nclose discard\nopen " + moved + " doc\n" +
+                                 steps + "save\nclose discard\nopen " + input + " doc\n" + steps +
+                                 "menu KWEL:Dorvane_Undo\nsave " + undone + "\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadersComplaints(moved, 1), "");
+    const HostRgbImage after = Render(moved);
+    ASSERT_EQ(after.width, before.width);
+    // The text's ink, faded as it was, shows as far away.
+    size_t ink = 0, shown = 0;
+    for (int py = c.text.bottom; py <= c.text.top; ++py)
+      for (int px = c.text.left; px <= c.text.right; ++px) {
+        const unsigned char *was = before.At(px, h - 1 - py), *now = after.At(px + c.dx, h - 1 - (py + c.dy));
+        if (std::min({was[0], was[1], was[2]}) > 200) continue;
+        ++ink;
+        shown += std::abs(now[0] - was[0]) < 24 && std::abs(now[1] - was[1]) < 24 && std::abs(now[2] - was[2]) < 24;
+      }
+    EXPECT_GT(ink, 100u);
+    EXPECT_GE(shown * 100, ink * 80) << shown << " of " << ink;
+    // What shares the fading and stays is drawn as before.
+    size_t changed = 0;
+    for (int py = c.stays.bottom; py <= c.stays.top; ++py)
+      for (int px = c.stays.left; px <= c.stays.right; ++px) changed += ChannelDifference(before, after, px, h - 1 - py) > 24;
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(CompareRenders(Render(undone), before, 8).differing, 0u);
+    EXPECT_EQ(PageContentObjects(undone), PageContentObjects(opened));
   }
 }
 

@@ -16,8 +16,9 @@
 //     where that was bare paper;
 //   - growth: the save in place appends no more than the page contents it
 //     writes and a little for the objects around them;
-//   - undo and redo: Undo renders the page as opened, Redo as moved, and
-//     qpdf --check finds each save sound;
+//   - undo and redo: Undo renders the page as opened and gives back its
+//     content objects, Redo renders as moved, and qpdf --check finds each
+//     save sound;
 //   - run: plughost ran every step.
 // CI runs the seeds of kMovePages; scripts/move-sweep-long runs more with
 //   DV_MOVE_SWEEP_SEEDS  "FIRST:COUNT" or "S1,S2,..." (instead of the CI seeds)
@@ -27,6 +28,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +42,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/ToolOutput.h"
 
@@ -57,7 +60,9 @@ struct MovePage {
 #define FIXTURE(name) DV_E2E_FIXTURES_DIR "/" name
 const MovePage kMovePages[] = {
     // box shadows (a soft mask without a matrix), half opacity, a rounded clip
-    {"Skia", FIXTURE("skia-shadows.pdf"), 1, {1, 2, 3}},
+    // (29200026: a marquee over the rounded box, whose clip holds a path
+    // it leaves out, nudged there and back: the nudges undo as one step.)
+    {"Skia", FIXTURE("skia-shadows.pdf"), 1, {1, 2, 3, 29200026}},
     {"Skia2", FIXTURE("skia-shadows.pdf"), 2, {1}},
     // an SVG group: its viewport clip shared by every element in it, a
     // gradient as a tiling pattern, eight fonts in the resources
@@ -89,6 +94,13 @@ std::vector<uint64_t> Seeds(const MovePage& page) {
   return seeds;
 }
 
+// How gtest and ctest name a page's case: the producer, the file, the page
+// and the seeds CI runs (a failure names the seed it ran).
+void PrintTo(const MovePage& page, std::ostream* out) {
+  *out << page.producer << ": " << fs::path(page.file).filename().string() << " page " << page.page << ", CI seeds ";
+  for (size_t i = 0; i < page.ciSeeds.size(); ++i) *out << (i ? "," : "") << page.ciSeeds[i];
+}
+
 // Page points to render pixels (72 dpi, y downwards) and back.
 constexpr double kDpi = 72;
 // A channel that differs by more than this is a change (antialiasing of an
@@ -111,15 +123,32 @@ bool Between(const unsigned char* a, const unsigned char* b, const unsigned char
   return true;
 }
 
-// Whether a pixel and the eight round it show bare paper (an edge of an
-// unselected object beside the pixel blends into it).
-bool BarePaper(const HostRgbImage& img, int x, int y) {
+// Whether a pixel and the eight round it show the paper, white or the grey
+// of OnGreyPaper (an edge of an unselected object beside the pixel blends
+// into it).
+constexpr unsigned char kWhite = 255, kGrey = 128;
+bool BarePaper(const HostRgbImage& img, int x, int y, unsigned char paper = kWhite) {
   for (int j = std::max(0, y - 1); j <= std::min(img.height - 1, y + 1); ++j)
     for (int i = std::max(0, x - 1); i <= std::min(img.width - 1, x + 1); ++i) {
       const unsigned char* p = img.At(i, j);
-      if (p[0] < 250 || p[1] < 250 || p[2] < 250) return false;
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(p[k] - paper) > 5) return false;
     }
   return true;
+}
+
+// A copy of a file whose page is drawn on grey paper: where its render
+// stays grey nothing is drawn, where it is white a white object is (a
+// card's background looks like paper on white).
+std::string OnGreyPaper(const std::string& pdf, int page, const std::string& to) {
+  QPDF q;
+  q.processFile(pdf.c_str());
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(q).getAllPages();
+  if (page < 1 || static_cast<size_t>(page) > pages.size()) return pdf;
+  pages[static_cast<size_t>(page - 1)].addPageContents(
+      QPDFObjectHandle::newStream(&q, "q 0.5 g -100000 -100000 200000 200000 re f Q\n"), true);
+  QPDFWriter(q, to.c_str()).write();
+  return to;
 }
 
 // A box in page points: left, bottom, right, top.
@@ -137,7 +166,8 @@ struct MoveCase {
   int presses = 0;
   std::string Describe() const {
     std::ostringstream o;
-    o << page.producer << " page " << page.page << " seed " << seed << ": ";
+    o << page.producer << " (" << fs::path(page.file).filename().string() << ") page " << page.page << " seed " << seed
+      << ": ";
     if (all) o << "Select All";
     else if (marquee) o << "marquee " << x << "," << y << " to " << x2 << "," << y2;
     else o << "click " << x << "," << y;
@@ -288,7 +318,8 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     const HostRgbImage before = PopplerRender(opened, n, kDpi, Path("before")),
                        after = PopplerRender(inPlace, n, kDpi, Path("after")),
                        back = PopplerRender(undone, n, kDpi, Path("undone")),
-                       again = PopplerRender(redone, n, kDpi, Path("redone"));
+                       again = PopplerRender(redone, n, kDpi, Path("redone")),
+                       onGrey = PopplerRender(OnGreyPaper(opened, n, Path("opened-on-grey.pdf")), n, kDpi, Path("grey"));
     if (before.width == 0 || after.width != before.width || after.height != before.height)
       return {"run: the saves do not render as the page does"};
     const std::vector<Box> boxes = ShownBoxes(r.out);
@@ -311,12 +342,15 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
           continue;
         }
         if (!changed || !inBox(x, y, 0, 0) || (dx == 0 && dy == 0)) continue;
+        // (Not at the page's edge, where a sliver of a box pushed off the
+        // page shows in part.)
         const int nx = x + dx, ny = y - dy;
-        if (nx < 0 || ny < 0 || nx >= before.width || ny >= before.height) continue;
+        if (nx < 2 || ny < 2 || nx >= before.width - 2 || ny >= before.height - 2) continue;
         // Ink that left bare paper behind (not an unselected object's edge
-        // over what moved) for bare paper (nothing drawn later covers it
-        // there), and that differs from paper (a white glyph does not).
-        if (!BarePaper(after, x, y) || !BarePaper(before, nx, ny) ||
+        // over what moved) for bare paper (nothing drawn there, a white
+        // box included, covers it), and that differs from paper (a white
+        // glyph does not).
+        if (!BarePaper(after, x, y) || !BarePaper(onGrey, nx, ny, kGrey) ||
             Between(before.At(x, y), after.At(x, y), before.At(nx, ny)))
           continue;
         ++gone;
@@ -325,9 +359,8 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     if (outside > 0)
       findings.push_back("unselected: " + std::to_string(outside) + " pixels changed outside the selection's box " +
                          (selected ? "" : "(nothing selected)"));
-    // (What is drawn later may cover some of it: a white box looks like
-    // paper, and a shadow moved under it shows in part. A soft mask left
-    // behind shows none of it.)
+    // (What is drawn later may cover some of it: a shadow moved under a
+    // box shows in part. A soft mask left behind shows none of it.)
     if (gone >= 30 && shown * 100 < gone * kShownPercent)
       findings.push_back("ink: of " + std::to_string(gone) + " pixels that left the old place " +
                          std::to_string(shown) + " show at the new one");
@@ -340,6 +373,13 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
     // undo and redo
     if (back.width != before.width || CompareRenders(back, before, kChanged).differing > 0)
       findings.push_back("undo: the undone page renders otherwise than the page as opened");
+    // Undo gives the page back object for object: its content and resources
+    // as the page as opened holds them.
+    const std::vector<std::string> openedObjects = PageContentObjects(opened), undoneObjects = PageContentObjects(undone);
+    const size_t at = static_cast<size_t>(n - 1);
+    if (openedObjects.size() <= at || undoneObjects.size() != openedObjects.size() ||
+        undoneObjects[at] != openedObjects[at])
+      findings.push_back("undo: the undone page's content objects are not those of the page as opened");
     if (again.width != after.width || CompareRenders(again, after, kChanged).differing > 0)
       findings.push_back("redo: the redone page renders otherwise than the page moved");
     return findings;
