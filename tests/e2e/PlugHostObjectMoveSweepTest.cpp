@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "tests/e2e/PlugHostFolderTest.h"
+#include "tests/e2e/SweepInputs.h"
 #include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/support/ToolOutput.h"
@@ -77,22 +78,6 @@ const MovePage kMovePages[] = {
     {"beamer", FIXTURE("beamer-bfh-demo.pdf"), 2, {1, 2}},
 };
 #undef FIXTURE
-
-std::vector<uint64_t> Seeds(const MovePage& page) {
-  const char* given = std::getenv("DV_MOVE_SWEEP_SEEDS");
-  if (!given || !*given) return page.ciSeeds;
-  const std::string text = given;
-  std::vector<uint64_t> seeds;
-  if (const size_t colon = text.find(':'); colon != std::string::npos) {
-    const uint64_t first = std::stoull(text.substr(0, colon)), count = std::stoull(text.substr(colon + 1));
-    for (uint64_t s = first; s < first + count; ++s) seeds.push_back(s);
-  } else {
-    std::istringstream in(text);
-    for (std::string s; std::getline(in, s, ',');)
-      if (!s.empty()) seeds.push_back(std::stoull(s));
-  }
-  return seeds;
-}
 
 // How gtest and ctest name a page's case: the producer, the file, the page
 // and the seeds CI runs (a failure names the seed it ran).
@@ -234,23 +219,6 @@ MoveCase MakeCase(const MovePage& page, uint64_t seed, const HostRgbImage& rende
   return c;
 }
 
-// The boxes the Inspector's Position page showed (left, bottom, right,
-// top), one a printout; none of its sides when nothing was selected.
-std::vector<Box> ShownBoxes(const std::string& out) {
-  std::vector<Box> boxes;
-  const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> \"71002=5\"\n";
-  static const std::regex side(R"(^  717(22|24|32|34): (-?[0-9.]+)$)");
-  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
-    Box box{0, 0, -1, -1};
-    std::istringstream in(out.substr(at + start.size()));
-    for (std::string line; std::getline(in, line) && line.rfind("  ", 0) == 0;)
-      if (std::smatch m; std::regex_match(line, m, side))
-        box[m[1] == "22" ? 0 : m[1] == "32" ? 1 : m[1] == "24" ? 2 : 3] = std::stod(m[2].str());
-    boxes.push_back(box);
-  }
-  return boxes;
-}
-
 // What poppler and mutool say of a page beyond its drawing: every line,
 // the page counter of mutool and its note on colour management aside.
 std::set<std::string> ReaderMessages(const std::string& pdf, int page) {
@@ -322,7 +290,7 @@ class ObjectMoveSweep : public PlugHostFolderTest, public testing::WithParamInte
                        onGrey = PopplerRender(OnGreyPaper(opened, n, Path("opened-on-grey.pdf")), n, kDpi, Path("grey"));
     if (before.width == 0 || after.width != before.width || after.height != before.height)
       return {"run: the saves do not render as the page does"};
-    const std::vector<Box> boxes = ShownBoxes(r.out);
+    const std::vector<Box> boxes = sweep_inputs::ShownSelectionBoxes(r.out);
     const Box box = boxes.empty() ? Box{0, 0, -1, -1} : boxes.front();
     const bool selected = box[2] >= box[0] && box[3] >= box[1];
     const int dx = c.nudge ? 0 : c.dx, dy = c.nudge ? 0 : c.dy;
@@ -403,7 +371,7 @@ TEST_P(ObjectMoveSweep, MovedObjectsKeepTheirMasksClipsAndResources) {
     GTEST_SKIP() << "not among DV_MOVE_SWEEP_PAGES";
   const HostRgbImage render = PopplerRender(page.file, page.page, kDpi, Path("page"));
   ASSERT_GT(render.width, 0) << page.file;
-  for (uint64_t seed : Seeds(page)) {
+  for (uint64_t seed : sweep_inputs::SeedsFromEnvironment("DV_MOVE_SWEEP_SEEDS", page.ciSeeds)) {
     const MoveCase c = MakeCase(page, seed, render);
     const std::vector<std::string> findings = Judge(c);
     std::string report;

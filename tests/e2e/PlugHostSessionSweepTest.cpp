@@ -40,6 +40,7 @@
 
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/SessionSweep.h"
+#include "tests/e2e/SweepInputs.h"
 #include "tests/e2e/SweepTools.h"
 #include "tests/support/QpdfNormalForm.h"
 #include "tests/support/ToolOutput.h"
@@ -89,22 +90,6 @@ const SweepPage kSweepPages[] = {
 
 // The steps of each sequence.
 constexpr int kCiSteps = 6;
-
-std::vector<uint64_t> Seeds(const SweepPage& page) {
-  const char* given = std::getenv("DV_SESSION_SWEEP_SEEDS");
-  if (!given || !*given) return page.ciSeeds.empty() ? std::vector<uint64_t>{1, 2, 3} : page.ciSeeds;
-  const std::string text = given;
-  std::vector<uint64_t> seeds;
-  if (const size_t colon = text.find(':'); colon != std::string::npos) {
-    const uint64_t first = std::stoull(text.substr(0, colon)), count = std::stoull(text.substr(colon + 1));
-    for (uint64_t s = first; s < first + count; ++s) seeds.push_back(s);
-  } else {
-    std::istringstream in(text);
-    for (std::string s; std::getline(in, s, ',');)
-      if (!s.empty()) seeds.push_back(std::stoull(s));
-  }
-  return seeds;
-}
 
 int Steps(const SweepPage& page) {
   const char* given = std::getenv("DV_SESSION_SWEEP_STEPS");
@@ -204,7 +189,8 @@ void SweepThePage(const fs::path& dir, const SweepPage& page) {
   FindLinesInForms(dir / "plug_ins", page, text);
   SweepTools tools((dir / "tools").string(), 72);
   const ParagraphAt paragraphAt = ParagraphsShown(dir / "plug_ins", page);
-  for (const uint64_t seed : Seeds(page)) {
+  for (const uint64_t seed : sweep_inputs::SeedsFromEnvironment(
+           "DV_SESSION_SWEEP_SEEDS", page.ciSeeds.empty() ? std::vector<uint64_t>{1, 2, 3} : page.ciSeeds)) {
     SweepSequence sequence = MakeSequence(page, text, seed, Steps(page), paragraphAt);
     ASSERT_FALSE(sequence.steps.empty());
     RunAndJudge(dir, tools, sequence);

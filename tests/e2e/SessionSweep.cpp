@@ -17,6 +17,7 @@
 
 #include "tests/e2e/PlugHostFolderTest.h"
 #include "tests/e2e/PlugHostRun.h"
+#include "tests/e2e/SweepInputs.h"
 #include "tests/e2e/SweepTools.h"
 #include "tests/platform/host/HostPopplerCompare.h"
 #include "tests/platform/win/WinTestRoot.h"
@@ -543,25 +544,6 @@ std::vector<std::array<double, 4>> FramesShown(const std::string& out) {
   return frames;
 }
 
-// The boxes (left, bottom, right, top in page space) that the Inspector's
-// Position pages showed, in the order of the first printout of the
-// run's pages; a page with no box (nothing selected) gives none of its
-// sides.
-std::vector<std::array<double, 4>> SelectionBoxes(const std::string& out) {
-  std::vector<std::array<double, 4>> boxes;
-  const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> \"71002=5\"\n";
-  static const std::regex side(R"(^  717(22|24|32|34): (-?[0-9.]+)$)");
-  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
-    std::array<double, 4> box{0, 0, -1, -1};
-    std::istringstream in(out.substr(at + start.size()));
-    for (std::string line; std::getline(in, line) && line.rfind("  ", 0) == 0;)
-      if (std::smatch m; std::regex_match(line, m, side))
-        box[m[1] == "22" ? 0 : m[1] == "32" ? 1 : m[1] == "24" ? 2 : 3] = std::stod(m[2].str());
-    boxes.push_back(box);
-  }
-  return boxes;
-}
-
 // The Inspector's records of a run: each panel step's texts.
 std::vector<std::string> InspectorRecords(const std::string& out) {
   std::vector<std::string> records;
@@ -940,7 +922,7 @@ void FindLinesInForms(const fs::path& plugins, const SweepPage& page, PageText& 
   }
   const PlugHostResult r = RunScriptOver(plugins, script + "dialogs\nclose discard\n");
   const std::string start = "panel dialog \"Tarlemo Dorvane Inspector\" -> \"71002=5\"\n  71001: ";
-  const std::vector<std::array<double, 4>> boxes = SelectionBoxes(r.out);
+  const std::vector<std::array<double, 4>> boxes = sweep_inputs::ShownSelectionBoxes(r.out);
   int l = 0;
   for (size_t at = r.out.find(start); at != std::string::npos; at = r.out.find(start, at + 1), ++l)
     if (r.out.compare(at + start.size(), 15, "1 Form Selected") == 0 && static_cast<size_t>(l) < boxes.size())
@@ -1160,7 +1142,7 @@ SweepResult Judge(SweepTools& tools, const SweepRuns& runs, const SweepSequence&
   // steps an Undo took back whole, which must leave their lines as they were.
   std::vector<TextBand> bands;
   const auto frames = FramesShown(runs.first.out);
-  const auto boxes = SelectionBoxes(runs.first.out);
+  const auto boxes = sweep_inputs::ShownSelectionBoxes(runs.first.out);
   const PageText text = ReadPageText(runs.opened, page);
   std::set<int> takenBack;
   for (const SweepStep& step : sequence.steps) takenBack.insert(step.takesBack.begin(), step.takesBack.end());
