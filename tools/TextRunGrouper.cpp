@@ -984,11 +984,14 @@ bool TextRunGrouper::LocateParagraph(GPtrArray& elements, ASFixedRect& rect, ASF
     // A first line that starts further left than the others (a hanging
     // indent, a right-aligned title's longer first line) reaches left of
     // the frame by the (negative) indent: the frame is where the others
-    // start.
-    all[0] = std::max(all[0], paragraph.style.left);
+    // start. Centred lines have no indent: each is centred in the frame of
+    // them all, where a frame cut to the shorter lines would centre the
+    // longer first line out past its right edge.
+    const bool centred = paragraph.style.alignment == 2;
+    if (!centred) all[0] = std::max(all[0], paragraph.style.left);
     rect = FixedRect(all);
     alignment = paragraph.style.alignment;
-    indent = DoubleToFixed(paragraph.style.firstLeft) - DoubleToFixed(paragraph.style.left);
+    indent = centred ? 0 : DoubleToFixed(paragraph.style.firstLeft) - DoubleToFixed(paragraph.style.left);
     return true;
   }
   return false;

@@ -223,6 +223,8 @@ class XATextEditLayout : public XATextLayout, public XAActiveTextLayout {
   // The words that fill a line from the first, with the gaps they stood
   // with or those they take where the line is set anew; one past the last.
   size_t TakeWords(const std::vector<Word>& words, size_t first, ASFixed limit, bool asTheyStood) const;
+  static void BreakWiderThan(std::vector<Word>& words, size_t at, ASFixed limit, const std::vector<ASFixedPoint>& p,
+                             const std::vector<ASFixed>& w);
   void LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<Word>& words,
                    size_t from, size_t to, ASFixed baseline, const std::vector<ASFixed>& rises, int32_t line,
                    bool lastLine, bool asTheyStood) const;

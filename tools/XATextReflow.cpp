@@ -341,6 +341,34 @@ size_t XATextEditLayout::TakeWords(const std::vector<Word>& words, size_t first,
   return end;
 }
 
+void XATextEditLayout::BreakWiderThan(std::vector<Word>& words, size_t at, ASFixed limit,
+                                      const std::vector<ASFixedPoint>& p, const std::vector<ASFixed>& w) {
+  // A word wider than the whole line (one typed into a column as narrow
+  // as it) is broken after its last character that the line holds, and
+  // the rest starts the next line: the frame grows downwards, as for any
+  // text that does not fit, instead of the word running past its right
+  // edge. Its characters keep their steps.
+  Word& word = words[at];
+  const auto x = [&](int32_t c) { return p[static_cast<size_t>(c)].h; };
+  const auto end = [&](int32_t c) { return x(c) + w[static_cast<size_t>(c)] - x(word.first); };
+  const int32_t inked = word.space ? word.last - 1 : word.last;
+  if (inked <= word.first || word.width <= limit + fixedOne / 2) return;
+  int32_t cut = word.first;
+  while (cut + 1 < inked && end(cut + 1) <= limit + fixedOne / 2) ++cut;
+  Word rest = word;
+  rest.first = cut + 1;
+  rest.lineStart = false;
+  rest.gap = rest.fitGap = 0;
+  const ASFixed offset = x(rest.first) - x(word.first);
+  rest.width -= offset;
+  rest.full -= offset;
+  word.last = cut;
+  word.width = word.full = end(cut);
+  word.space = word.hyphen = false;
+  word.parted = true;
+  words.insert(words.begin() + static_cast<std::ptrdiff_t>(at) + 1, rest);
+}
+
 void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vector<Word>& words, size_t from, size_t to, ASFixed baseline,
                                    const std::vector<ASFixed>& rises, int32_t line, bool lastLine,
                                    bool asTheyStood) const {
@@ -404,7 +432,9 @@ void XATextEditLayout::LayOutWords(std::vector<ASFixedPoint>& p, const std::vect
       for (int32_t c = words[k].first; c <= words[k].last; ++c) at(c).h += moved;
     }
   } else if (fAlignment == 2) {
+    // A little right of the centre, but never past the frame's right edge.
     e = ((fFrame.right - inkEnd - fFrame.left) >> 1) + fFrame.left + kFour;
+    e = std::max(fFrame.left, std::min(e, fFrame.right - inkEnd));
   } else if (fAlignment == 4) {
     e = fFrame.right - inkEnd;
   }
@@ -496,7 +526,7 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
     // Words fill each line up to the frame's width, each with its gap;
     // lines beyond those the text had go down by its line step and take the
     // frame's bottom with them.
-    const std::vector<Word> words = CollectWords(p, w, starts);
+    std::vector<Word> words = CollectWords(p, w, starts);
     const ASFixed frameWidth = fFrame.right - fFrame.left;
     const int32_t stored = static_cast<int32_t>(fBaselines.size());
     ASFixed baseline = 0;
@@ -523,7 +553,10 @@ void XATextEditLayout::Reflow(std::vector<XATextMove>& moves) {
         const size_t i = static_cast<size_t>(c);
         asTheyStood = i < fWidthsSnapshot.size() && fWidthsSnapshot[i] == w[i];
       }
-      if (!asTheyStood) end = TakeWords(words, first, limit, false);
+      if (!asTheyStood) {
+        end = TakeWords(words, first, limit, false);
+        if (end == first + 1) BreakWiderThan(words, first, limit, p, w);
+      }
       if (fHyphenProbe != nullptr)
         for (size_t k = first; k + 1 < end; ++k)
           if (IsBreakHyphen(words, k)) fHyphenProbe->push_back(words[k].last);

@@ -253,6 +253,12 @@ const ReplayedSequence kReplayedSequences[] = {
     // a paragraph edit's start redone on the page read back after a line
     // edit kept the elements its replay reached: the next Delete lost a line
     {"cairo", 30101002},
+    // a listing's option typed wider than its frame ran on past its right
+    // edge
+    {"cairoListing", 93050000},
+    // a centred authors' line, longer than the line under it, centred in a
+    // frame cut to that line and past its right edge
+    {"LuaTeX", 31500002},
     // text under a scale: a text edit folded the scale into the run's size
     // in the session and not in the file
     {"Quartz", 1},

@@ -577,6 +577,62 @@ TEST_F(TextSessionFaults, TypingPastAParagraphsLinesAddsALineBelow) {
   }
 }
 
+// Letters typed into a paragraph as narrow as its one word (an option of
+// a listing, set apart in a column of its own), and at the end of a
+// centred authors' line longer than the line under it: what no longer fits
+// goes on a line below, and no word the edit moved or set stands left or
+// right of where the paragraph's words reached. Once the word ran on past
+// the right edge, the centred line was centred in a frame cut to the
+// shorter line, past its right edge, and a centred line as wide as the
+// frame went a little right of it whenever the paragraph was set anew.
+TEST_F(TextSessionFaults, TextThatNoLongerFitsGoesBelowNeverPastTheRightEdge) {
+  struct Case {
+    const char* fixture;
+    const char* word;   // the word clicked
+    double share;       // where in it
+    const char* keys;   // the letters typed
+    const char* reads;  // what the page reads there after it, blanks aside
+    std::vector<const char*> lines;  // a word of each line of the paragraph
+  };
+  const Case cases[] = {
+      {"gnucobol-cairo.pdf", "-Xref", 0.5, "X", "-XXref", {"-Xref"}},
+      {"luatex-luaoptions.pdf", "Liska", 0.99, "aaaa", "UrsLiskaaaaa2022-10-30", {"Liska", "2022-10-30"}},
+      // the longer line, untouched, stays where it stood
+      {"luatex-luaoptions.pdf", "2022-10-30", 0.99, "1", "UrsLiska2022-10-301", {"Liska", "2022-10-30"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string pdf = Fixture(c.fixture);
+    std::string keys;
+    for (const char* k = c.keys; *k; ++k) keys += std::string("key ") + *k + "\n";
+    const std::string edit = "button KWEL:Dorvane_ToolEditParagraph\nclick " + At(pdf, c.word, c.share) + "\n" +
+                             keys + "key Escape\n";
+    const std::string edited =
+        Session(pdf, edit, static_cast<int>(std::string(c.keys).size()) + 2, "fits" + std::to_string(++n));
+    std::string reads = RawText(edited);
+    reads.erase(std::remove_if(reads.begin(), reads.end(), [](unsigned char ch) { return std::isspace(ch); }),
+                reads.end());
+    EXPECT_NE(reads.find(c.reads), std::string::npos) << RawText(edited);
+    // Where the paragraph's words reached before the edit.
+    const std::vector<PdfWord> before = PdfWords(pdf), after = PdfWords(edited);
+    double left = 1e9, right = -1e9;
+    for (const char* word : c.lines) {
+      const PdfWord line = FirstWordBox(pdf, word);
+      for (const PdfWord& w : before)
+        if (std::abs(w.y - line.y) < 1) left = std::min(left, w.x), right = std::max(right, w.right);
+    }
+    for (const PdfWord& w : after) {
+      const bool stood = std::any_of(before.begin(), before.end(), [&](const PdfWord& b) {
+        return b.text == w.text && std::abs(b.x - w.x) < 0.5 && std::abs(b.y - w.y) < 0.5;
+      });
+      if (stood) continue;
+      EXPECT_GE(w.x, left - 0.5) << w.text;
+      EXPECT_LE(w.right, right + 0.5) << w.text;
+    }
+  }
+}
+
 // A sample copied in a document that was closed since is gone with it:
 // Paste Attributes in another document changes nothing there, and its page
 // is saved whole (its save once failed, and plughost crashed). A sample
