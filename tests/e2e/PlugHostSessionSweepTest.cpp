@@ -273,6 +273,9 @@ const ReplayedSequence kReplayedSequences[] = {
     {"Quartz", 5},
     {"Quartz", 10},
     {"Quartz", 13},
+    // a pasted colour space named as the clipboard document named it: the
+    // page came out another way in each process the sweep ran
+    {"Quartz", 31500000},
 };
 
 class ReplayedSweep : public PlugHostFolderTest, public testing::WithParamInterface<ReplayedSequence> {};
