@@ -307,7 +307,12 @@ bool Writer::Same(QPDFObjectHandle have, QPDFObjectHandle obj) {
 std::string Writer::Name(const char* category, const char* prefix, QPDFObjectHandle obj, const std::string& wanted) {
   NameKey key{category, obj.getObjectPtr(), wanted};
   if (auto known = names_.find(key); known != names_.end()) return known->second.second;
-  std::string name = NameOf(category, prefix, Import(obj), wanted);
+  // A name from another document's resources (a sample or an object kept
+  // in the clipboard document, whose names grow with every object it has
+  // held) means nothing here: the object takes the name this content's
+  // resources give it, or the first free one, whatever that document held.
+  const bool foreign = obj.isIndirect() && obj.getOwningQPDF() != &target_;
+  std::string name = NameOf(category, prefix, Import(obj), foreign ? std::string() : wanted);
   names_.emplace(std::move(key), std::make_pair(obj, name));
   return name;
 }

@@ -265,6 +265,9 @@ const ReplayedSequence kReplayedSequences[] = {
     {"Quartz", 5},
     {"Quartz", 10},
     {"Quartz", 13},
+    // a pasted colour space named as the clipboard document named it: the
+    // page came out another way in each process the sweep ran
+    {"Quartz", 31500000},
 };
 
 class ReplayedSweep : public PlugHostFolderTest, public testing::WithParamInterface<ReplayedSequence> {};
@@ -557,4 +560,36 @@ TEST_F(PlugHostFolderTest, SessionSweepCountsEachLetterTypedAsAStep) {
   const auto count = [](const std::string& text, char c) { return std::count(text.begin(), text.end(), c); };
   EXPECT_EQ(count(after, 'h'), count(before, 'h') + 1);
   EXPECT_EQ(count(after, 'a'), count(before, 'a'));
+}
+
+// Attributes pasted in one document, then in another in the same session:
+// the colour space the paste brings is named by the page's own resources,
+// not by how many samples the clipboard document has held, so that a line
+// edit's Undo 3, Redo 3 and the save give the page the objects a fresh
+// session writes (the third document once got /CS2 for /CS1, the
+// fourth /CS3).
+TEST_F(PlugHostFolderTest, PastedColourSpaceKeepsItsNameWhateverTheSessionPastedBefore) {
+  const fs::path source = DV_TEST_DATA_DIR "/e2e/fixtures/quartz-mie.pdf";
+  for (const char* name : {"first.pdf", "second.pdf", "alone.pdf", "after.pdf"}) fs::copy_file(source, dir_ / name);
+  auto pasteAndEdit = [&](const char* file) {
+    return "open \"" + (dir_ / file).string() +
+           "\"\npage 4\nbutton KWEL:Dorvane_ToolCopyAndPaste\nidle\nclick 183.16 391.06 ctrl\nclick 117.36 184.66\n"
+           "button KWEL:Dorvane_ToolEditLine\nclick 470.52 330.34\nkey Backspace\nkey e\nkey Backspace\nkey Escape\n"
+           "menu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Undo\nmenu KWEL:Dorvane_Undo\n"
+           "menu KWEL:Dorvane_Redo\nmenu KWEL:Dorvane_Redo\nmenu KWEL:Dorvane_Redo\n";
+  };
+  const PlugHostResult alone = Run(pasteAndEdit("alone.pdf") + "save \"" + (dir_ / "alone-saved.pdf").string() + "\"\nclose discard\n");
+  ASSERT_EQ(alone.exitCode, 0) << alone.out << alone.err;
+  // The clipboard document holds a sample of each document's paste.
+  const PlugHostResult after = Run(pasteAndEdit("first.pdf") + "close discard\n" + pasteAndEdit("second.pdf") +
+                                   "close discard\n" + pasteAndEdit("after.pdf") + "save \"" +
+                                   (dir_ / "after-saved.pdf").string() + "\"\nclose discard\n");
+  ASSERT_EQ(after.exitCode, 0) << after.out << after.err;
+  auto show = [&](const char* file, const char* path) {
+    return ToolOutput("mutool show -b '" + (dir_ / file).string() + "' " + path + " 2>&1");
+  };
+  const std::string spaces = show("alone-saved.pdf", "pages/4/Resources/ColorSpace");
+  ASSERT_NE(spaces.find("/CS1 "), std::string::npos) << spaces;  // the paste brought a colour space
+  EXPECT_EQ(show("after-saved.pdf", "pages/4/Resources/ColorSpace"), spaces);
+  EXPECT_EQ(show("after-saved.pdf", "pages/4/Contents"), show("alone-saved.pdf", "pages/4/Contents"));
 }
