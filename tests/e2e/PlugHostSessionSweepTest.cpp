@@ -268,6 +268,9 @@ const ReplayedSequence kReplayedSequences[] = {
     // a pasted colour space named as the clipboard document named it: the
     // page came out another way in each process the sweep ran
     {"Quartz", 31500000},
+    // a letter typed into a word, set right, that pdftotext -raw reads as
+    // words of their own: the frame check took them for a spread line
+    {"Skia", 93060001},
 };
 
 class ReplayedSweep : public PlugHostFolderTest, public testing::WithParamInterface<ReplayedSequence> {};
@@ -476,6 +479,40 @@ TEST(SessionSweepUndoJudgement, UndoStepsAreJudgedWhereTheListsLengthTellsThePag
     std::vector<std::pair<size_t, size_t>> judged;
     for (const UndoJudgement& j : UndoStatesKept(sequence, c.lengths)) judged.push_back({j.step, j.stood});
     EXPECT_EQ(judged, c.judged);
+  }
+}
+
+// The frame check's lone letters are read by the letters' places: glyphs
+// the content splits into words of their own but sets side by side on one
+// baseline (a letter typed into a word, as pdftotext -raw reads Skia's
+// "l" "t" "ast") read as one word; letters parted by a gap, on another
+// baseline, or drawn over one another stand alone.
+TEST(SessionSweepFrameJudgement, LettersStandAloneWhereTheirPlacesPartThem) {
+  const auto word = [](const char* text, double x0, double x1, double y0 = 268.3, double y1 = 280.58) {
+    return PageWord{text, x0, y0, x1, y1};
+  };
+  const struct {
+    const char* name;
+    std::vector<PageWord> words;
+    int alone;
+  } cases[] = {
+      {"a letter typed into a word",
+       {word("l", 327.6089, 330.0516), word("t", 330.0517, 333.1064), word("ast", 333.1058, 347.7699)}, 0},
+      {"split in content order, read back to front",
+       {word("ast", 333.1058, 347.7699), word("l", 327.6089, 330.0516), word("t", 330.0517, 333.1064)}, 0},
+      {"a word of one letter between blanks", {word("a", 318.44, 324.56), word("last", 327.61, 344.72)}, 1},
+      {"a line spread letter by letter",
+       {word("l", 327.6, 330.0), word("a", 331.2, 337.3), word("s", 338.5, 344.0), word("t", 345.2, 348.3)}, 4},
+      {"spread by less than a word gap but more than the letters meet",
+       {word("l", 327.6, 330.0), word("a", 330.8, 336.9), word("st", 337.7, 346.3)}, 2},
+      {"a letter raised off the baseline",
+       {word("l", 327.6, 330.0), word("t", 330.0, 333.1, 265.3, 277.58), word("ast", 333.1, 347.8)}, 2},
+      {"a letter drawn over another", {word("x", 327.6, 333.7), word("x", 327.6, 333.7)}, 2},
+      {"a letter outside the band", {word("l", 327.6, 330.0, 300, 312.28)}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LettersStandingAlone(c.words, TextBand{260, 290}), c.alone);
   }
 }
 

@@ -1369,19 +1369,38 @@ int BreakHyphens(const PageText& text) {
   return n;
 }
 
-// Letters that stand alone as words in the band: a line spread letter by
-// letter reads so.
-int LoneLetters(const std::vector<PageWord>& words, const TextBand& band) {
+}  // namespace
+
+int LettersStandingAlone(const std::vector<PageWord>& words, const TextBand& band) {
+  // pdftotext parts words by a gap of a tenth of the size or more, and a
+  // word's box is taller than the size: a twentieth of its height is less
+  // than any gap that parts words, and within it boxes of one size and
+  // baseline meet.
+  const auto near = [](const PageWord& w) { return (w.y1 - w.y0) / 20; };
+  std::vector<PageWord> inBand;
+  for (const PageWord& w : words)
+    if (band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2)) inBand.push_back(w);
+  std::stable_sort(inBand.begin(), inBand.end(), [](const PageWord& a, const PageWord& b) { return a.x0 < b.x0; });
+  std::vector<PageWord> joined;
+  for (const PageWord& w : inBand) {
+    const double d = near(w);
+    const auto before = std::find_if(joined.rbegin(), joined.rend(), [&](const PageWord& j) {
+      return std::abs(j.y0 - w.y0) <= d && std::abs(j.y1 - w.y1) <= d && std::abs(w.x0 - j.x1) <= d;
+    });
+    if (before == joined.rend()) {
+      joined.push_back(w);
+    } else {
+      before->text += w.text;
+      before->x1 = std::max(before->x1, w.x1);
+    }
+  }
   int n = 0;
-  for (const PageWord& w : words) {
+  for (const PageWord& w : joined) {
     const std::u32string c = Characters(w.text);
-    if (c.size() == 1 && band.Holds((w.y0 + w.y1) / 2, (w.y0 + w.y1) / 2) &&
-        ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= 'A' && c[0] <= 'Z')))
-      ++n;
+    if (c.size() == 1 && ((c[0] >= 'a' && c[0] <= 'z') || (c[0] >= 'A' && c[0] <= 'Z'))) ++n;
   }
   return n;
 }
-}  // namespace
 
 bool IsUndoStep(const SweepStep& step) { return step.what.rfind("Undo ", 0) == 0; }
 
@@ -1557,7 +1576,7 @@ SweepResult JudgeSteps(SweepTools& tools, const fs::path& plugins, const fs::pat
                             " stands outside its paragraph's frame " + Number(f[0]) + "-" + Number(f[2]) + "\n");
           break;
         }
-      const int alone = LoneLetters(words[i + 1], band), wasAlone = LoneLetters(words[i], band);
+      const int alone = LettersStandingAlone(words[i + 1], band), wasAlone = LettersStandingAlone(words[i], band);
       if (alone > wasAlone + static_cast<int>(keys.typed.size()) + keys.deletes)
         find("frame", name + ": " + std::to_string(alone) + " letters stand alone in its paragraph's frame (" +
                           std::to_string(wasAlone) + " before): a line is spread letter by letter\n");

@@ -82,6 +82,13 @@ PageText ReadPageText(const std::string& file, int page);
 // content, a glyph drawn twice in the same place twice.
 std::vector<PageWord> RawWords(const std::string& file, int page);
 
+// The letters that stand alone as words in the band, the words read by
+// their places: words side by side on one baseline, one's box ending where
+// the next one's starts (closer than pdftotext parts words by a gap), read
+// as one word, however the content ordered or split their glyphs. A line
+// spread letter by letter reads so.
+int LettersStandingAlone(const std::vector<PageWord>& words, const TextBand& band);
+
 // Fills text.inForms: a click of the select tool on the first word of each
 // line, and what the Inspector says it took.
 void FindLinesInForms(const std::filesystem::path& plugins, const SweepPage& page, PageText& text);
