@@ -96,6 +96,17 @@ bool PatternMatrixIs(CosObj pattern, const ASFixed fixed[6]) {
   return std::equal(had, had + 6, fixed);
 }
 
+// The colour paints with `pattern` from now on.
+void TakePattern(XAColor& color, CosObj pattern) {
+  PDEPattern taken = PDEPatternCreate(pattern);
+  XAColorSpec spec = color.GetSpec();
+  spec.pattern = taken;
+  XAColor followed(-1.0);
+  followed.InitFrom(spec);
+  PDERelease(taken);
+  color.Assign(followed);
+}
+
 // A pattern colour whose pattern space follows the transform: a copy of the
 // pattern with Matrix := Matrix x T takes its place. False for any other
 // colour.
@@ -107,7 +118,7 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
   PDEPatternGetCosObj(pattern, &cos);
   const CosType type = CosObjGetType(cos);
   if (type != CosDict && type != CosStream) return false;
-  CosObj dict = type == CosStream ? CosStreamDict(cos) : cos;
+  CosObj dict = PatternDict(cos);
   double read[6] = {1, 0, 0, 1, 0, 0};
   const ASAtom matrixKey = ASAtomFromString("Matrix");
   CosObj matrix = CosDictGet(dict, matrixKey);
@@ -123,29 +134,17 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
   // its way back), the colour takes that pattern again, not a new copy.
   const CosObj origin = PatternCopiedFrom(cos);
   if (CosObjGetType(origin) == type && PatternMatrixIs(origin, fixed)) {
-    PDEPattern original = PDEPatternCreate(origin);
-    XAColorSpec spec = color.GetSpec();
-    spec.pattern = original;
-    XAColor followed(-1.0);
-    followed.InitFrom(spec);
-    PDERelease(original);
-    color.Assign(followed);
+    TakePattern(color, origin);
     return true;
   }
   // Its resources are shared, not copied: they are the same for the copy.
   CosObj copy = CopyCosObjSharing(cos);
-  CosObj copyDict = CosObjGetType(copy) == CosStream ? CosStreamDict(copy) : copy;
+  CosObj copyDict = PatternDict(copy);
   NotePatternCopy(copy, CosObjGetType(origin) == type ? origin : cos);
   CosObj array = CosNewArray(doc, false, 6);
   for (ASInt32 i = 0; i < 6; ++i) CosArrayPut(array, i, CosNewFixed(doc, false, fixed[i]));
   CosDictPut(copyDict, matrixKey, array);
-  PDEPattern created = PDEPatternCreate(copy);
-  XAColorSpec spec = color.GetSpec();
-  spec.pattern = created;
-  XAColor followed(-1.0);
-  followed.InitFrom(spec);
-  PDERelease(created);
-  color.Assign(followed);
+  TakePattern(color, copy);
   return true;
 }
 
