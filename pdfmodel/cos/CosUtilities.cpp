@@ -343,6 +343,35 @@ bool CosContentsReadAlike(CosObj written, CosObj read) {
   return j == r.size();
 }
 
+bool CosContentNamesResolveAlike(CosObj contents, CosObj readWith, CosObj now) {
+  if (CosObjGetType(contents) != CosStream || CosObjGetType(readWith) != CosDict || CosObjGetType(now) != CosDict)
+    return false;
+  const std::string bytes = DecodedBytes(contents);
+  if (bytes.find('#') != std::string::npos) return CosObjDeepEqual(readWith, now);
+  // Whether the bytes hold "/name" ending where a name token ends.
+  auto mentions = [&](const std::string& name) {
+    const std::string token = "/" + name;
+    for (size_t at = bytes.find(token); at != std::string::npos; at = bytes.find(token, at + 1)) {
+      const size_t end = at + token.size();
+      if (end == bytes.size() || std::isspace(static_cast<unsigned char>(bytes[end])) ||
+          std::strchr("()<>[]{}/%", bytes[end]) != nullptr)
+        return true;
+    }
+    return false;
+  };
+  for (const CosDictEntry& category : CosDictEntriesOf(readWith)) {
+    if (CosObjGetType(category.value) != CosDict) continue;  // ProcSet: not named by operators
+    const CosObj nowCategory = CosDictGet(now, category.key);
+    for (const CosDictEntry& e : CosDictEntriesOf(category.value)) {
+      if (!mentions(ASAtomGetString(e.key))) continue;
+      if (CosObjGetType(nowCategory) != CosDict || !CosDictKnown(nowCategory, e.key) ||
+          !CosObjDeepEqual(e.value, CosDictGet(nowCategory, e.key)))
+        return false;
+    }
+  }
+  return true;
+}
+
 void RegisterCosUtilitiesModule(GModule* module) { CosUtilitiesModuleList().Add(module); }
 
 bool StartCosUtilities() { return gStart.Start(CosUtilitiesModuleList()); }

@@ -109,6 +109,11 @@ bool CosStreamsDataEqual(CosObj a, CosObj b);
 // line breaks a writer puts between the pieces it copies as they were read
 // (before whitespace of the read bytes, or at their end): both draw alike.
 bool CosContentsReadAlike(CosObj written, CosObj read);
+// Whether every name of the resources `readWith` that a content stream may
+// use means in `now` what it meant there. A name whose text the content
+// does not hold is one it does not use; a content holding a name written
+// with # escapes is judged by the whole dictionaries.
+bool CosContentNamesResolveAlike(CosObj contents, CosObj readWith, CosObj now);
 
 // Shared atoms made by the Cos copy module's start.
 struct CosSharedAtoms {

@@ -1,7 +1,11 @@
 #include "pdfmodel/elements/XAElement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "binding/CosCalls.h"
 #include "binding/HostFrame.h"
@@ -35,6 +39,74 @@ constexpr ASFixedMatrix kIdentity{fixedOne, 0, 0, fixedOne, 0, 0};
 bool gSharingReads = false;
 uint32_t gReadsEpoch = 1;
 
+// The patterns TransformPattern copied, each with the pattern as read it
+// was first copied from. A copy is known by its object only while it holds
+// what its origin holds but for the matrix (the number of an object let go
+// of may come back for another).
+std::map<uint64_t, CosObj>& PatternOrigins() {
+  static std::map<uint64_t, CosObj> origins;
+  return origins;
+}
+
+uint64_t PatternKey(CosObj obj) { return static_cast<uint64_t>(obj.a) << 32 | obj.b; }
+
+CosObj PatternDict(CosObj pattern) {
+  return CosObjGetType(pattern) == CosStream ? CosStreamDict(pattern) : pattern;
+}
+
+// Whether two patterns hold the same but for their matrices.
+bool SameButMatrix(CosObj a, CosObj b) {
+  const ASAtom matrixKey = ASAtomFromString("Matrix");
+  std::vector<CosDictEntry> ea = CosDictEntriesOf(PatternDict(a)), eb = CosDictEntriesOf(PatternDict(b));
+  auto unmatrixed = [&](std::vector<CosDictEntry>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const CosDictEntry& e) { return e.key == matrixKey; }), v.end());
+  };
+  unmatrixed(ea);
+  unmatrixed(eb);
+  if (ea.size() != eb.size()) return false;
+  for (const CosDictEntry& e : ea) {
+    const CosObj other = CosDictGet(PatternDict(b), e.key);
+    if (!CosObjEqual(e.value, other) && !CosObjDeepEqual(e.value, other)) return false;
+  }
+  return CosObjGetType(a) != CosStream || CosStreamsDataEqual(a, b);
+}
+
+CosObj PatternCopiedFrom(CosObj pattern) {
+  const auto found = PatternOrigins().find(PatternKey(pattern));
+  if (found == PatternOrigins().end() || CosObjGetDoc(found->second) != CosObjGetDoc(pattern)) return CosNewNull();
+  if (CosObjGetType(found->second) != CosObjGetType(pattern) || !SameButMatrix(found->second, pattern)) {
+    PatternOrigins().erase(found);
+    return CosNewNull();
+  }
+  return found->second;
+}
+
+void NotePatternCopy(CosObj copy, CosObj origin) {
+  if (CosObjIsIndirect(copy) && CosObjIsIndirect(origin)) PatternOrigins()[PatternKey(copy)] = origin;
+}
+
+// Whether a pattern's matrix (identity when it has none) is `fixed`, both
+// as the 16.16 numbers a moved copy is written with.
+bool PatternMatrixIs(CosObj pattern, const ASFixed fixed[6]) {
+  double m[6] = {1, 0, 0, 1, 0, 0};
+  const CosObj matrix = CosDictGet(PatternDict(pattern), ASAtomFromString("Matrix"));
+  if (CosObjGetType(matrix) == CosArray) ReadCosMatrix(matrix, m);
+  ASFixed had[6];
+  DoubleMatrixToFixed(m, had);
+  return std::equal(had, had + 6, fixed);
+}
+
+// The colour paints with `pattern` from now on.
+void TakePattern(XAColor& color, CosObj pattern) {
+  PDEPattern taken = PDEPatternCreate(pattern);
+  XAColorSpec spec = color.GetSpec();
+  spec.pattern = taken;
+  XAColor followed(-1.0);
+  followed.InitFrom(spec);
+  PDERelease(taken);
+  color.Assign(followed);
+}
+
 // A pattern colour whose pattern space follows the transform: a copy of the
 // pattern with Matrix := Matrix x T takes its place. False for any other
 // colour.
@@ -46,31 +118,33 @@ bool TransformPattern(XAColor& color, const XAMatrix& t) {
   PDEPatternGetCosObj(pattern, &cos);
   const CosType type = CosObjGetType(cos);
   if (type != CosDict && type != CosStream) return false;
-  CosObj dict = type == CosStream ? CosStreamDict(cos) : cos;
+  CosObj dict = PatternDict(cos);
   double read[6] = {1, 0, 0, 1, 0, 0};
   const ASAtom matrixKey = ASAtomFromString("Matrix");
   CosObj matrix = CosDictGet(dict, matrixKey);
   if (CosObjGetType(matrix) == CosArray) ReadCosMatrix(matrix, read);
   CosDoc doc = CosObjGetDoc(cos);
-  // Its resources are shared, not copied: they are the same for the copy.
-  CosObj copy = CopyCosObjSharing(cos);
-  CosObj copyDict = CosObjGetType(copy) == CosStream ? CosStreamDict(copy) : copy;
   XAMatrix p = XAMatrix::FromArray(read);
   p.Concat(t);
   double moved[6];
   p.ToArray(moved);
   ASFixed fixed[6];
   DoubleMatrixToFixed(moved, fixed);
+  // Moved back to where the pattern it was copied from stands (a nudge and
+  // its way back), the colour takes that pattern again, not a new copy.
+  const CosObj origin = PatternCopiedFrom(cos);
+  if (CosObjGetType(origin) == type && PatternMatrixIs(origin, fixed)) {
+    TakePattern(color, origin);
+    return true;
+  }
+  // Its resources are shared, not copied: they are the same for the copy.
+  CosObj copy = CopyCosObjSharing(cos);
+  CosObj copyDict = PatternDict(copy);
+  NotePatternCopy(copy, CosObjGetType(origin) == type ? origin : cos);
   CosObj array = CosNewArray(doc, false, 6);
   for (ASInt32 i = 0; i < 6; ++i) CosArrayPut(array, i, CosNewFixed(doc, false, fixed[i]));
   CosDictPut(copyDict, matrixKey, array);
-  PDEPattern created = PDEPatternCreate(copy);
-  XAColorSpec spec = color.GetSpec();
-  spec.pattern = created;
-  XAColor followed(-1.0);
-  followed.InitFrom(spec);
-  PDERelease(created);
-  color.Assign(followed);
+  TakePattern(color, copy);
   return true;
 }
 

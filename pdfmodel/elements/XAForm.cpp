@@ -451,12 +451,17 @@ bool XAForm::WritesAsBefore(CosObj old, CosObj contents, CosObj resources, XAPag
   if (fChanged || fParked) return false;
   bool same = false;
   RunInHostFrame([&] {
-    // A form without resources of its own uses its page's: written with
-    // those, it is as it was.
-    CosObj had = CosDictGet(CosStreamDict(old), Atom("Resources"));
-    if (CosObjGetType(had) != CosDict && page != nullptr && page->GetHostPage() != nullptr)
-      had = CosDictGet(PDPageGetCosObj(page->GetHostPage()), Atom("Resources"));
-    same = CosObjDeepEqual(resources, had) && CosContentsReadAlike(contents, old);
+    if (!CosContentsReadAlike(contents, old)) return;
+    const CosObj had = CosDictGet(CosStreamDict(old), Atom("Resources"));
+    if (CosObjGetType(had) == CosDict || page == nullptr || page->GetHostPage() == nullptr) {
+      same = CosObjDeepEqual(resources, had);
+      return;
+    }
+    // A form without resources of its own uses its page's, which an edit of
+    // the page may have written anew since (a moved pattern, a form written
+    // anew): it is as it was when every name it uses means there what it
+    // meant where it was read.
+    same = CosContentNamesResolveAlike(old, resources, CosDictGet(PDPageGetCosObj(page->GetHostPage()), Atom("Resources")));
   });
   return same;
 }

@@ -5,7 +5,8 @@
 // shadow moved shows at its new place; a marquee over an SVG group moves
 // no clip its other elements stand in; a faded text moved takes its fading
 // along; Release Mask paints nothing; a
-// gradient box moved keeps sharing the document's fonts.
+// gradient box moved keeps sharing the document's fonts; a nudge and back
+// over matplotlib's hatches and glyph forms writes no new form or pattern.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,6 +290,42 @@ TEST_F(MovedMasksRun, AMovedPatternSharesTheDocumentsResources) {
   const unsigned char *was = before.At(60, before.height - 1 - 185), *now = after.At(60, after.height - 1 - 85);
   EXPECT_NEAR(was[0], now[0], 24);
   EXPECT_NEAR(was[2], now[2], 24);
+}
+
+// matplotlib's page: hatched fills (tiling patterns a transform moves with
+// the fill) and the minus of its tick labels drawn by a form without
+// resources of its own. Select All, the arrow keys there and back, a save
+// in place: the page names the forms and patterns it was read with, the
+// file holds no other, and the save appends the page's content and little
+// more, whatever the number of steps.
+TEST_F(MovedMasksRun, ANudgeAndBackKeepsFormsAndPatternsTheObjectsTheyWere) {
+  const std::string input = kMovedMaskFixtures + "/matplotlib-alpha.pdf";
+  // The objects a page's resources category names, one a line, sorted.
+  auto named = [](const std::string& pdf, const char* category) {
+    return ToolOutput("mutool show '" + pdf + "' pages/1/Resources/" + category + " | grep -o '[0-9]* 0 R' | sort");
+  };
+  // Forms and patterns the file holds (qpdf writes only those it reaches).
+  auto formsAndPatterns = [](const std::string& pdf) {
+    return ToolOutput("qpdf --qdf --object-streams=disable '" + pdf + "' - | grep -a -c '/PatternType\\|/Subtype /Form'");
+  };
+  const std::string xobjects = named(input, "XObject"), patterns = named(input, "Pattern");
+  ASSERT_NE(xobjects, "");
+  ASSERT_NE(patterns, "");
+  for (const char* keys : {"key Up\nkey Down\n", "key Up\nkey Up\nkey Up\nkey Down\nkey Down\nkey Down\n"}) {
+    SCOPED_TRACE(keys);
+    const std::string nudged = Copy(input, "nudged.pdf");
+    const PlugHostResult r = Run("open " + nudged + " doc\nbutton KWEL:Dorvane_ToolSelect\nmenu SelectAll\n"
+                                 "button KWEL:Dorvane_ToolMove\n" + std::string(keys) + "save\nclose discard\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadersComplaints(nudged, 1), "");
+    EXPECT_EQ(named(nudged, "XObject"), xobjects);
+    EXPECT_EQ(named(nudged, "Pattern"), patterns);
+    EXPECT_EQ(formsAndPatterns(nudged), formsAndPatterns(input));
+    const auto grown = std::filesystem::file_size(nudged) - std::filesystem::file_size(input);
+    const auto content = std::stoul(ToolOutput("mutool show '" + nudged + "' pages/1/Contents/Length"));
+    EXPECT_LT(grown, content + 2000) << grown << " bytes appended for " << content << " of content";
+    EXPECT_EQ(CompareRenders(Render(nudged), Render(input), 8).differing, 0u);
+  }
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ const MovePage kMovePages[] = {
     {"LibreOffice", FIXTURE("writer-background.pdf"), 1, {1, 2}},
     // many graphics states, one named only by edited elements after a move
     {"Visio", FIXTURE("visio-use-case.pdf"), 1, {1, 2, 3}},
-    // alpha fills, hatches (tiling patterns), clipped lines
-    {"matplotlib", FIXTURE("matplotlib-alpha.pdf"), 1, {1, 2}},
+    // alpha fills, hatches (tiling patterns), clipped lines (29400022:
+    // Select All nudged there and back writes no new hatch or glyph form)
+    {"matplotlib", FIXTURE("matplotlib-alpha.pdf"), 1, {1, 2, 29400022}},
     {"matplotlib2", FIXTURE("matplotlib-alpha.pdf"), 2, {1}},
     {"beamer", FIXTURE("beamer-bfh-demo.pdf"), 2, {1, 2}},
 };
