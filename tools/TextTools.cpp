@@ -905,7 +905,9 @@ bool CheckFontsEditable(XADocSession& session, const GPtrArray& elements, bool w
   for (int32_t i = 0; i < elements.Count() && failure == 0; ++i) {
     const auto* run = dynamic_cast<const XATextRun*>(static_cast<XAElement*>(elements[i]));
     if (run == nullptr) continue;
-    const XAFont font = run->GetFont();
+    // A letter typed into a copy of the font (one the subset had no code
+    // for) is the font's own text: the answer given for the font holds.
+    const XAFont font = XAFont::LetterCopyOriginal(run->GetFont().GetPDEFont());
     if (!font.IsSet() || holds(checked, font)) continue;
     checked.Append(font);
     const int32_t editability = font.GetEditability();

@@ -1394,6 +1394,26 @@ TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsAfterUndoAndRedoGiveThe
                        "at runtyime whether to use kpathsea or the built-in core Lua function. It uses kpathsea"}));
 }
 
+// A letter the subset lacks is set in a copy of the font; the next key,
+// its caret beside that letter, touches the copy. The Yes given for the
+// font holds for its copy: once the question came again there, unanswered
+// it said No, and the second letter was not typed.
+TEST_F(TextSessionFaults, TheLicensingAnswerForAFontHoldsForTheCopyOfItsLettersTyped) {
+  WriteProductPreferences(root_.Root(), "");  // the question is asked
+  const std::string pdf = Fixture("pdftex-inherited-boxes.pdf");
+  const std::string edit = "answer Yes\nbutton KWEL:Dorvane_ToolEditLine\nclick " + At(pdf, "page", 0.2) +
+                           "\nkey Z\nkey Q\nkey Escape\n";
+  const PlugHostResult r = Run("open " + pdf + "\n" + edit);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string question = "alert (alert): Font Licensing Restrictions";
+  const size_t first = r.out.find(question);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(question, first + 1), std::string::npos) << r.out;
+
+  const std::string edited = Session(pdf, edit, 4, "licence-copy");
+  EXPECT_NE(RawText(edited).find("pZQage"), std::string::npos) << RawText(edited);
+}
+
 // Undo of a letter typed into an open edit replaces the text's runs, while
 // the edit still listed the runs its last reflow had moved; the Inspector's
 // summary of the selection then read a run that was gone, and plughost
