@@ -168,14 +168,16 @@ void ActionListEditor::ShowAttributes() {
   if (kind == kChangeKind) SetControlValue(kChangeReport, operation->IsEnabled() ? 0 : 1);
   const int32_t severity = operation->GetSeverity();
   if (kind == kCheckKind) SetControlValue(kCheckReport, severity == 1 ? 0 : severity == 2 ? 1 : 2);
-  if (fPane && fPane->GetOperation() == operation) return;
-  DeletePane();
-  const XAVEditorTable* table = nullptr;
-  operation->GetEditorTable(&table);
-  fPane = new ActionAttributePane(*this, GetControl(kPanePlace), operation,
-                                  table ? table->GetViewId() : kNoAttributesView);
+  if (!fPane || fPane->GetOperation() != operation) {
+    DeletePane();
+    const XAVEditorTable* table = nullptr;
+    operation->GetEditorTable(&table);
+    fPane = new ActionAttributePane(*this, GetControl(kPanePlace), operation,
+                                    table ? table->GetViewId() : kNoAttributesView);
+  }
+  // Shown after every change, so that what a control shows, hides or
+  // enables follows the operation's parameters at once.
   fPane->Show();
-  fPane->Update();
 }
 
 void ActionListEditor::CheckLogic() {

@@ -31,6 +31,8 @@ class ActionAttributePane : public UIPanel {
   // The operation's editor stands at the top left of the pane's place,
   // wherever its own frame puts it.
   void OnViewCreated() override;
+  // Showing the pane fills it (Update).
+  void UpdateControls() override { Update(); }
 
  private:
   ActionListEditor& fEditor;
