@@ -9,7 +9,9 @@
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UnitField.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kTypeCode = 1010;
@@ -18,7 +20,17 @@ constexpr uint32_t kDescriptionText = 400056;
 constexpr uint32_t kSummaryText = 308117;
 constexpr int32_t kWidthKey = 1;
 constexpr int32_t kWidthControl = 1;
+constexpr int32_t kUnitPopup = 1300;
 constexpr double kTolerance = 0.0009;
+
+// The width in the unit the pop-up beside it chooses.
+constexpr auto kEditorWords = bob::Layout(
+    bob::View(500000, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible)),
+    bob::Caption(0, {0, 3, 135, 16}, bob::Text(450000)),
+    bob::Field(kWidthControl, {140, 0, 70, 22}, bob::Style(bob::TextStyle::kFieldRight),
+               bob::Filter(bob::KeyFilter::kPositiveNumber)),
+    bob::PopupMenu(kUnitPopup, {215, 0, 85, 22}, bob::MinValue(1300 - 1)), bob::EndView());
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class ChangeLineWeightRegistration : public GModule {
  public:
@@ -79,8 +91,13 @@ void XAVChangeLineWeight::ReadProperties(const XAVPropertyDictionary& dict, XARe
   if (!dict.GetReal(kWidthKey, fWidth)) fWidth = 0;
 }
 
+void XAVChangeLineWeight::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
+}
+
 void XAVChangeLineWeight::ToEditor(UIDialog& editor) const {
-  UnitField(&editor).SetPoints(kWidthControl, fWidth, 2, false);
+  UnitField(&editor).SetPoints(kWidthControl, fWidth, 0, false);
 }
 
 void XAVChangeLineWeight::FromEditor(UIDialog& editor, int32_t control) {

@@ -19,6 +19,8 @@ class XAVChangeLineWeight : public XAVMergeableChange, public XAVTextRunChange, 
   void GetDescription(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // Layout 500000: the width with the unit pop-up.
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -41,6 +41,12 @@ class XAVChangePageBox : public XAVPageChange {
   int32_t GetClassVersion() const override { return 3; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // Mode 0: the table of its box (the kind's three groups, the unit, and
+  // the contents position or "always define"); modes 1 and 2: the page
+  // scaling factor; mode 3: none.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   // Modes 1 and 2: the page-size gatherer, then the action.
   GPtrArray* GetDependencies() override;
   void BeginRun() override;
@@ -64,6 +70,8 @@ class XAVChangePageBox : public XAVPageChange {
   bool ChangeBox(XAPage& page);
   void GrowMediaBoxToContain(XAPage& page, const XARect& r) const;
   void RestoreBox(XAPage& page, int32_t box, const XARect& saved) const;
+  // The boxes the editor offers as the source box, in its radios' order.
+  void SourceBoxes(int32_t out[4]) const;
 
   XARect fTarget{0, 0, 0, 0};
   XARect fSavedMedia{0, 0, 0, 0};
@@ -78,7 +86,8 @@ class XAVChangePageBox : public XAVPageChange {
   int32_t fMode;
   double fResize[2] = {0, 0};
   int32_t fBox;
-  int32_t fSourceBox = 0;
+  // The editor shows a box that names none as the first of its list.
+  mutable int32_t fSourceBox = 0;
   int32_t fKind = kNewRectangle;
   int32_t fContentsPosition;
   bool fIgnoreScaling;

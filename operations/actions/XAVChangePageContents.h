@@ -47,6 +47,12 @@ class XAVChangePageContents : public XAVPageChange {
   int32_t GetClassVersion() const override { return 2; }
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // One table per group of kinds (none for centring): the corner, the
+  // anchor of a fit, the offset, the factors, the direction of a flip, the
+  // angle. The type code stays the one the action was made with.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   // A scale factor of 0 flattens the contents beyond undo.
   bool Validate(GText& message) const override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

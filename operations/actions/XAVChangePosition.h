@@ -28,6 +28,11 @@ class XAVChangePosition : public XAVGraphicChange {
   // keys 1 to 3.
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The move to a position (the reference point, of each object or the
+  // selection, and the position) or by an offset, in the unit chosen.
+  void GetEditorTable(const XAVEditorTable** out) const override;
+  void ToEditor(UIDialog& editor) const override;
+  void FromEditor(UIDialog& editor, int32_t control) override;
   uint32_t GetObjectMask() const override { return 0xFD812; }
   // A form transformed as a whole takes its inside along: the walk enters
   // only a form that is not itself selected, for selected elements inside.

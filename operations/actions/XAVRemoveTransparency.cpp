@@ -16,9 +16,21 @@
 #include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
+#include "ui/toolkit/UILayoutBuilders.h"
+#include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
 constexpr int32_t kConditionsKey = 1;
+
+// A caption over the three conditions' boxes, whose ids are the bits of
+// the stored conditions.
+constexpr auto kEditorWords = bob::Layout(
+    bob::View(3133, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible)),
+    bob::Caption(3, {0, 0, 280, 16}, bob::Text(492355)),
+    bob::CheckBox(0, {10, 24, 280, 16}, bob::Text(492356)),
+    bob::CheckBox(1, {10, 46, 280, 16}, bob::Text(492357)),
+    bob::CheckBox(2, {10, 68, 280, 16}, bob::Text(492358)), bob::EndView());
+constexpr XAVEditorTable kEditorTable = MakeEditorTable(kEditorWords);
 
 class RemoveTransparencyRegistration : public GModule {
  public:
@@ -139,6 +151,11 @@ void XAVRemoveTransparency::ReadProperties(const XAVPropertyDictionary& dict, XA
   fOnlyFillOverprint = (bits & 1) != 0;
   fOnlyStrokeOverprint = (bits & 2) != 0;
   fOnlySpotColor = (bits & 4) != 0;
+}
+
+void XAVRemoveTransparency::GetEditorTable(const XAVEditorTable** out) const {
+  RegisterUIStringTable(kEditorTable);
+  *out = &kEditorTable;
 }
 
 void XAVRemoveTransparency::ToEditor(UIDialog& editor) const {

@@ -39,6 +39,8 @@ class XAVRemoveTransparency : public XAVPageChange,
   void GetName(GText& out) const override;
   void WriteProperties(XAVPropertyDictionary& dict, XARepositoryDocument* repository) const override;
   void ReadProperties(const XAVPropertyDictionary& dict, XARepositoryDocument* repository) override;
+  // The three conditions' check boxes.
+  void GetEditorTable(const XAVEditorTable** out) const override;
   void ToEditor(UIDialog& editor) const override;
   void FromEditor(UIDialog& editor, int32_t control) override;
   bool Report(XACosDict& record, ReportWriter& writer) override;

@@ -1,8 +1,6 @@
 #include "operations/selections/XAVSelectRegion.h"
 
-#include <utility>
-
-#include "foundation/system/GOSVersion.h"
+#include "operations/framework/EditorFields.h"
 #include "operations/framework/XAVActionSequence.h"
 #include "operations/framework/XAVKindSelection.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -183,22 +181,7 @@ void XAVSelectRegion::VisitItem(XANode& node) {
   if (fRectSelection == nullptr) node.PushBit(false);
 }
 
-void XAVSelectRegion::SetCorner(int32_t index, double points) {
-  if (index < 0 || index > 3) return;
-  fRect[index] = points;
-  for (int axis = 0; axis < 2; ++axis) {
-    double& low = fRect[axis];
-    double& high = fRect[axis + 2];
-    if (high < low) {
-      std::swap(low, high);
-      GBeep();
-    }
-    if (low == high) {
-      high += 1;
-      GBeep();
-    }
-  }
-}
+void XAVSelectRegion::SetCorner(int32_t index, double points) { SetEditedCorner(fRect, index, points); }
 
 // Item visitor.
 

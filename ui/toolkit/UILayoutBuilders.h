@@ -160,6 +160,11 @@ template <std::size_t... N>
 constexpr auto GroupBox(int32_t id, Frame f, const Words<N>&... entries) {
   return Control(kClassGroupBox, id, f, entries...);
 }
+// A group box whose controls follow, placed in it, up to its EndView.
+template <std::size_t... N>
+constexpr auto GroupBoxHolding(int32_t id, Frame f, const Words<N>&... entries) {
+  return Layout(Words<8>{kClassGroupBox, id, 30, 4, f.x, f.y, f.w, f.h}, entries..., Words<1>{1});
+}
 template <std::size_t... N>
 constexpr auto PopupMenu(int32_t id, Frame f, const Words<N>&... entries) {
   return Control(kClassPopupMenu, id, f, entries...);

@@ -5,6 +5,7 @@
 // operation's ToEditor and FromEditor.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +19,12 @@ struct XAVEditorTable {
 template <std::size_t N>
 constexpr XAVEditorTable MakeEditorTable(const int32_t (&words)[N]) {
   return XAVEditorTable{words, static_cast<int32_t>(N)};
+}
+
+// A table made with the layout builders.
+template <std::size_t N>
+constexpr XAVEditorTable MakeEditorTable(const std::array<int32_t, N>& words) {
+  return XAVEditorTable{words.data(), static_cast<int32_t>(N)};
 }
 
 // The language words of the editor tables: English for the view itself,
