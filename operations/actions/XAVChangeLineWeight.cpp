@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/EditorLayoutWords.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/XAVPropertyDictionary.h"
 #include "operations/framework/XAVReportEntry.h"
 #include "pdfmodel/cos/XACosDict.h"
 #include "pdfmodel/elements/XAElement.h"
 #include "ui/toolkit/UIDialog.h"
-#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UnitField.h"
 #include "ui/toolkit/XAVEditorTable.h"
 
@@ -25,7 +25,7 @@ constexpr double kTolerance = 0.0009;
 
 // The width in the unit the pop-up beside it chooses.
 constexpr auto kEditorWords = bob::Layout(
-    bob::View(500000, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible)),
+    OperationEditorView(500000),
     bob::Caption(0, {0, 3, 135, 16}, bob::Text(450000)),
     bob::Field(kWidthControl, {140, 0, 70, 22}, bob::Style(bob::TextStyle::kFieldRight),
                bob::Filter(bob::KeyFilter::kPositiveNumber)),

@@ -9,9 +9,9 @@
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVChangePageBox.h"
 #include "operations/framework/EditorFields.h"
+#include "operations/framework/EditorLayoutWords.h"
 #include "operations/framework/OperationLibrary.h"
 #include "ui/toolkit/UIDialog.h"
-#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UnitField.h"
 #include "ui/toolkit/XAVEditorTable.h"
 
@@ -102,16 +102,16 @@ constexpr auto KindGroups(int32_t box) {
   return Layout(
       RadioButton(kNewRectangleRadio, {0, 0, 200, 16}, Text(kNewRectangleText)),
       Caption(kLowerLeftCaption, {18, 24, 80, 16}, Text(kLowerLeftText)),
-      Field(kLeftField, {100, 21, 70, 22}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kNumber)),
-      Field(kBottomField, {180, 21, 70, 22}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kNumber)),
+      NumberField(kLeftField, {100, 21, 70, 22}),
+      NumberField(kBottomField, {180, 21, 70, 22}),
       Caption(kUpperRightCaption, {18, 51, 80, 16}, Text(kUpperRightText)),
-      Field(kRightField, {100, 48, 70, 22}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kNumber)),
-      Field(kTopField, {180, 48, 70, 22}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kNumber)),
+      NumberField(kRightField, {100, 48, 70, 22}),
+      NumberField(kTopField, {180, 48, 70, 22}),
       RadioButton(kResizeRadio, {0, 78, 200, 16}, Text(kResizeText)),
       Caption(kDeltaXCaption, {18, 102, 50, 16}, Text(kDeltaXText)),
-      Field(kDeltaXField, {70, 99, 65, 22}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kNumber)),
+      NumberField(kDeltaXField, {70, 99, 65, 22}),
       Caption(kDeltaYCaption, {150, 102, 50, 16}, Text(kDeltaYText)),
-      Field(kDeltaYField, {202, 99, 65, 22}, Style(TextStyle::kFieldRight), Filter(KeyFilter::kNumber)),
+      NumberField(kDeltaYField, {202, 99, 65, 22}),
       RadioButton(kSourceSizeRadio, {0, 130, 200, 16}, Text(kSourceSizeText)),
       RadioButton(kFirstSourceRadio, {18, 152, 16, 16}),
       Caption(kFirstSourceRadio + 1, {38, 152, 80, 16}, Text(kBoxNameTexts + OtherBox(box, 0))),
@@ -125,13 +125,10 @@ constexpr auto KindGroups(int32_t box) {
       PopupMenu(kUnitPopup, {10, 22, 120, 22}, MinValue(1300 - 1)), EndView());
 }
 
-constexpr auto EditorView(int32_t id) {
-  return bob::View(id, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible));
-}
 
 // The media box's table places the contents in the new box.
 constexpr auto kMediaBoxWords = bob::Layout(
-    EditorView(1044), KindGroups(1),
+    OperationEditorView(1044), KindGroups(1),
     bob::GroupBoxHolding(kPositionGroup, {150, 200, 150, 78}, bob::Text(kPositionContentsText)),
     bob::Caption(kPositionCaption, {10, 22, 135, 16}, bob::Text(kMoveContentsText)),
     bob::PopupMenu(kPositionPopup, {10, 44, 130, 22}, bob::MinValue(kPositionTexts - 1)), bob::EndView(),
@@ -139,7 +136,7 @@ constexpr auto kMediaBoxWords = bob::Layout(
 
 // The other boxes' tables may require the box to be written.
 constexpr auto BoxWords(int32_t box) {
-  return bob::Layout(EditorView(1043 + box), KindGroups(box),
+  return bob::Layout(OperationEditorView(1043 + box), KindGroups(box),
                      bob::CheckBox(kAlwaysDefineBox, {0, 264, 300, 16}, bob::Text(kAlwaysDefineText)),
                      bob::EndView());
 }
@@ -150,7 +147,7 @@ constexpr auto kBleedBoxWords = BoxWords(5);
 
 // The page-size modes.
 constexpr auto kPageSizeWords =
-    bob::Layout(EditorView(3115), bob::CheckBox(kIgnoreScalingBox, {0, 0, 16, 16}),
+    bob::Layout(OperationEditorView(3115), bob::CheckBox(kIgnoreScalingBox, {0, 0, 16, 16}),
                 bob::Caption(kIgnoreScalingCaption, {20, 0, 250, 16}, bob::Text(kIgnoreScalingText)),
                 bob::EndView());
 

@@ -6,9 +6,9 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVChangePageContents.h"
+#include "operations/framework/EditorLayoutWords.h"
 #include "operations/framework/OperationLibrary.h"
 #include "ui/toolkit/UIDialog.h"
-#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UnitField.h"
 #include "ui/toolkit/XAVEditorTable.h"
 
@@ -72,45 +72,41 @@ class ChangePageContentsEditorTexts : public GModule {
 };
 ChangePageContentsEditorTexts gTexts;
 
-constexpr auto EditorView(int32_t id) {
-  return bob::View(id, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible));
-}
-constexpr auto NumberField(int32_t id, bob::Frame f) {
-  return bob::Field(id, f, bob::Style(bob::TextStyle::kFieldRight), bob::Filter(bob::KeyFilter::kNumber));
-}
 
 // The corners, laid out as they lie on the page.
 constexpr auto kCornerWords = bob::Layout(
-    EditorView(1050), bob::Caption(0, {0, 0, 280, 16}, bob::Text(kMoveToText)),
+    OperationEditorView(1050), bob::Caption(0, {0, 0, 280, 16}, bob::Text(kMoveToText)),
     bob::RadioButton(kUpperLeftRadio, {10, 24, 130, 16}, bob::Text(kUpperLeftText)),
     bob::RadioButton(kUpperRightRadio, {150, 24, 130, 16}, bob::Text(kUpperRightText)),
     bob::RadioButton(kLowerLeftRadio, {10, 46, 130, 16}, bob::Text(kLowerLeftText)),
     bob::RadioButton(kLowerRightRadio, {150, 46, 130, 16}, bob::Text(kLowerRightText)), bob::EndView());
 
 constexpr auto kFitWords = bob::Layout(
-    EditorView(1054), bob::Caption(0, {0, 3, 100, 16}, bob::Text(kAnchorPointText)),
+    OperationEditorView(1054), bob::Caption(0, {0, 3, 100, 16}, bob::Text(kAnchorPointText)),
     bob::PopupMenu(kFitAnchorPopup, {105, 0, 130, 22}, bob::MinValue(kAnchorTexts - 1)), bob::EndView());
 
 constexpr auto kMoveWords = bob::Layout(
-    EditorView(1056), bob::Caption(0, {0, 0, 280, 16}, bob::Text(kMoveContentsText)),
+    OperationEditorView(1056), bob::Caption(0, {0, 0, 280, 16}, bob::Text(kMoveContentsText)),
     bob::Caption(1, {10, 25, 80, 16}, bob::Text(kHorizontalText)), NumberField(kHorizontalField, {95, 22, 70, 22}),
     bob::Caption(4, {10, 52, 80, 16}, bob::Text(kVerticalText)), NumberField(kVerticalField, {95, 49, 70, 22}),
     bob::Caption(6, {0, 82, 120, 16}, bob::Text(kUnitsText)),
     bob::PopupMenu(kUnitPopup, {125, 79, 100, 22}, bob::MinValue(1300 - 1)), bob::EndView());
 
 constexpr auto kScaleWords = bob::Layout(
-    EditorView(2018), bob::Caption(0, {0, 3, 20, 16}, bob::Text(kXText)), NumberField(kXField, {25, 0, 70, 22}),
+    OperationEditorView(2018), bob::Caption(0, {0, 3, 20, 16}, bob::Text(kXText)),
+    NumberField(kXField, {25, 0, 70, 22}),
     bob::Caption(2, {100, 3, 20, 16}, bob::Text(kPercentText)), bob::Caption(3, {0, 30, 20, 16}, bob::Text(kYText)),
     NumberField(kYField, {25, 27, 70, 22}), bob::Caption(5, {100, 30, 20, 16}, bob::Text(kPercentText)),
     bob::Caption(6, {0, 60, 100, 16}, bob::Text(kAnchorPointText)),
     bob::PopupMenu(kScaleAnchorPopup, {105, 57, 130, 22}, bob::MinValue(kAnchorTexts - 1)), bob::EndView());
 
 constexpr auto kFlipWords = bob::Layout(
-    EditorView(2067), bob::RadioButton(kHorizontallyRadio, {0, 0, 200, 16}, bob::Text(kHorizontallyText)),
+    OperationEditorView(2067), bob::RadioButton(kHorizontallyRadio, {0, 0, 200, 16}, bob::Text(kHorizontallyText)),
     bob::RadioButton(kVerticallyRadio, {0, 22, 200, 16}, bob::Text(kVerticallyText)), bob::EndView());
 
 constexpr auto kRotateWords = bob::Layout(
-    EditorView(2068), bob::Caption(1, {0, 3, 45, 16}, bob::Text(kAngleText)), NumberField(kAngleField, {50, 0, 70, 22}),
+    OperationEditorView(2068), bob::Caption(1, {0, 3, 45, 16}, bob::Text(kAngleText)),
+    NumberField(kAngleField, {50, 0, 70, 22}),
     bob::Caption(3, {0, 33, 125, 16}, bob::Text(kRotationCenterText)),
     bob::PopupMenu(kRotationAnchorPopup, {130, 30, 130, 22}, bob::MinValue(kAnchorTexts - 1)), bob::EndView());
 

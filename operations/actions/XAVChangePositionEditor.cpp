@@ -5,10 +5,10 @@
 #include "foundation/base/GBytes.h"
 #include "foundation/base/GLocalizedText.h"
 #include "operations/actions/XAVChangePosition.h"
+#include "operations/framework/EditorLayoutWords.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReferencePointTexts.h"
 #include "ui/toolkit/UIDialog.h"
-#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/UnitField.h"
 #include "ui/toolkit/XAVEditorTable.h"
 
@@ -60,12 +60,9 @@ class ChangePositionEditorTexts : public GModule {
 };
 ChangePositionEditorTexts gTexts;
 
-constexpr auto NumberField(int32_t id, bob::Frame f) {
-  return bob::Field(id, f, bob::Style(bob::TextStyle::kFieldRight), bob::Filter(bob::KeyFilter::kNumber));
-}
 
 constexpr auto kEditorWords = bob::Layout(
-    bob::View(2003, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible)),
+    OperationEditorView(2003),
     bob::RadioButton(kMoveToRadio, {0, 0, 250, 16}, bob::Text(kMoveToText)),
     bob::Caption(20, {18, 25, 40, 16}, bob::Text(kMoveText)),
     bob::PopupMenu(kReferencePopup, {60, 22, 160, 22}, bob::MinValue(kReferencePointTexts - 1)),

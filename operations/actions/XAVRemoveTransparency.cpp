@@ -6,6 +6,7 @@
 #include "binding/HostCalls.h"
 #include "color/XAColor.h"
 #include "foundation/base/GLocalizedText.h"
+#include "operations/framework/EditorLayoutWords.h"
 #include "operations/framework/OperationLibrary.h"
 #include "operations/framework/ReportWriter.h"
 #include "operations/framework/XAVPropertyDictionary.h"
@@ -16,7 +17,6 @@
 #include "pdfmodel/elements/XAImage.h"
 #include "pdfmodel/elements/XAPage.h"
 #include "ui/toolkit/UIDialog.h"
-#include "ui/toolkit/UILayoutBuilders.h"
 #include "ui/toolkit/XAVEditorTable.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int32_t kConditionsKey = 1;
 // A caption over the three conditions' boxes, whose ids are the bits of
 // the stored conditions.
 constexpr auto kEditorWords = bob::Layout(
-    bob::View(3133, kEditorLanguageEnUS, {253, 35, 300, 300}, bob::State(bob::ControlState::kInvisible)),
+    OperationEditorView(3133),
     bob::Caption(3, {0, 0, 280, 16}, bob::Text(492355)),
     bob::CheckBox(0, {10, 24, 280, 16}, bob::Text(492356)),
     bob::CheckBox(1, {10, 46, 280, 16}, bob::Text(492357)),

@@ -57,7 +57,8 @@ std::string Show(const std::string& pdf, const std::string& what) {
 std::vector<double> Numbers(const std::string& text) {
   std::vector<double> out;
   static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
-  for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) out.push_back(std::stod(it->str()));
+  for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+    out.push_back(std::stod(it->str()));
   return out;
 }
 
@@ -298,7 +299,8 @@ TEST_F(PlugHostOperationEditors, APaneFollowsEachChangeOnTheSameRow) {
        {{13, "EditField", "value=0 disabled \"0.00\""}, {22, "RadioButton", "value=1"},
         {23, "Caption", "value=0 \"TrimBox\""}}, "Change CropBox to TrimBox Size"},
       {"1", "Change Position", "8=1",
-       {{4, "EditField", "value=0 disabled \"0.00\""}, {10, "EditField", "value=0 \"0.00\""}}, "Move by (0.00 pt,0.00 pt)"},
+       {{4, "EditField", "value=0 disabled \"0.00\""}, {10, "EditField", "value=0 \"0.00\""}},
+       "Move by (0.00 pt,0.00 pt)"},
   };
   std::ostringstream script;
   script << "menu KWEL:Dorvane_ShowActionListControlPanel\n";
