@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -244,9 +245,12 @@ bool SweepTools::SameContent(const std::string& a, const std::string& b, bool da
 
 SweepTools::SweepTools(std::string scratch, int dpi, std::string cache)
     : scratch_(std::move(scratch)), dpi_(dpi), cache_(std::move(cache)) {
-  // What poppler found before holds for the very same poppler only.
+  // What poppler found before holds for the very same poppler only, and for
+  // the same fonts to stand in for those a file does not embed.
   if (!cache_.empty()) {
     renderer_ = ProgramOutput({"pdftoppm", "-v"}, nullptr, true);
+    if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && !renderer_.empty())
+      renderer_ += FileBytes(fonts);
     std::error_code ec;
     std::filesystem::create_directories(cache_, ec);
     if (renderer_.empty() || ec) cache_.clear();

@@ -2,7 +2,7 @@
 // form made in the test's process agree with the qpdf program's, also on a
 // damaged file; texts read for many files in one run of pdftotext agree
 // with each file read alone; a render is shared by files of the same
-// objects, and only by them; pages drawn without their annotations lose
+// objects, and only by them, under the same fonts; pages drawn without their annotations lose
 // only those; a page's content compares by its decoded data; the objects
 // a revision appended are those another program appended; a run whose
 // saves hang on the runs before it in its session is told from its run
@@ -13,6 +13,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -136,6 +138,28 @@ TEST_F(SweepToolsTest, ARenderIsSharedByTheSameObjectsOnly) {
   EXPECT_EQ(other.renders[1], first.renders[1]);
   EXPECT_NE(first.fonts.find("Times-Roman"), std::string::npos) << first.fonts;
 }
+// A render kept for later runs holds for the fonts it was drawn with: the
+// FOP pages' Courier is not embedded, and a configuration without the URW
+// fonts gives poppler another to draw it with.
+TEST_F(SweepToolsTest, AKeptRenderHoldsUnderTheSameFontsOnly) {
+  const std::string input = DV_SOURCE_DIR "/tests/e2e/fixtures/fop-pages.pdf", cache = Path("cache");
+  const std::string tests = std::getenv("FONTCONFIG_FILE"), other = Path("other-fonts.conf");
+  std::istringstream lines(FileBytes(tests));
+  std::ofstream without(other);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("NimbusMono") == std::string::npos) without << line << "\n";
+  without.close();
+  const std::vector<size_t> kept = SweepTools(Path(""), 36, cache).Judge(input).renders;
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(SweepTools(Path(""), 36, cache).Judge(input).renders, kept);
+  setenv("FONTCONFIG_FILE", other.c_str(), 1);
+  const std::vector<size_t> drawn = SweepTools(Path(""), 36, cache).Judge(input).renders;
+  const std::vector<size_t> fresh = SweepTools(Path(""), 36).Judge(input).renders;
+  setenv("FONTCONFIG_FILE", tests.c_str(), 1);
+  EXPECT_NE(fresh, kept) << "Courier was drawn alike without the URW fonts";
+  EXPECT_EQ(drawn, fresh);
+}
+
 TEST_F(SweepToolsTest, PagesDrawnWithoutAnnotationsLoseOnlyThem) {
   SweepTools tools(Path(""), 36);
   // Page 1 holds a square annotation, page 2 none.
